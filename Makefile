@@ -1,0 +1,38 @@
+# The two commands of the README:
+#   make run    installs what is missing, builds and starts the editor
+#   make check  builds and runs every test (GUI tests under Xvfb)
+BUILD       ?= build
+BUILD_TYPE  ?= RelWithDebInfo
+CMAKE_FLAGS ?=
+JOBS        ?= $(shell nproc)
+
+.PHONY: all deps configure build run check bench clean
+
+all: build
+
+deps:
+	@scripts/install-deps
+
+configure: deps
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(CMAKE_FLAGS) > $(BUILD).configure.log \
+	  || { cat $(BUILD).configure.log; exit 1; }
+
+build: configure
+	@cmake --build $(BUILD) -j $(JOBS)
+
+run: build
+	@if [ -x $(BUILD)/bin/DuvorudIzav ]; then \
+	  scripts/first-run $(BUILD) && exec $(BUILD)/bin/DuvorudIzav; \
+	else \
+	  echo "The libraries and tests are built; the editor program itself is not built yet."; \
+	fi
+
+check: build
+	@xvfb-run -a -s "-screen 0 1280x1024x24" \
+	  ctest --test-dir $(BUILD) -j $(JOBS) --output-on-failure --timeout 600
+
+bench: build
+	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
+
+clean:
+	rm -rf $(BUILD) $(BUILD).configure.log

@@ -1,0 +1,37 @@
+# Third-party libraries as imported targets.
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+find_package(ZLIB REQUIRED)
+find_package(PNG REQUIRED)
+find_package(JPEG REQUIRED)
+pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
+pkg_check_modules(PUGIXML REQUIRED IMPORTED_TARGET pugixml)
+pkg_check_modules(ODBC IMPORTED_TARGET odbc)
+
+# wxWidgets through wx-config: wx::base (no GUI) and wx::gui.
+find_program(WX_CONFIG wx-config REQUIRED)
+function(izav_wx_target name libs)
+    execute_process(COMMAND ${WX_CONFIG} --cxxflags ${libs}
+                    OUTPUT_VARIABLE cflags OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+    execute_process(COMMAND ${WX_CONFIG} --libs ${libs}
+                    OUTPUT_VARIABLE ldflags OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+    separate_arguments(cflags UNIX_COMMAND "${cflags}")
+    separate_arguments(ldflags UNIX_COMMAND "${ldflags}")
+    add_library(${name} INTERFACE IMPORTED GLOBAL)
+    set(inc "")
+    set(opts "")
+    foreach(f IN LISTS cflags)
+        if(f MATCHES "^-I(.*)")
+            list(APPEND inc "${CMAKE_MATCH_1}")
+        else()
+            list(APPEND opts "${f}")
+        endif()
+    endforeach()
+    set_target_properties(${name} PROPERTIES
+        INTERFACE_INCLUDE_DIRECTORIES "${inc}"
+        INTERFACE_COMPILE_OPTIONS "${opts}"
+        INTERFACE_LINK_LIBRARIES "${ldflags}")
+endfunction()
+izav_wx_target(wx::base "base")
+izav_wx_target(wx::gui "std,aui,html,xrc,propgrid")
+find_program(WXRC wxrc)

@@ -1,0 +1,92 @@
+// The settings of the current user, kept in one INI file that stands in for
+// the registry: $DUVORUDIZAV_REGISTRY when set, else
+// $XDG_CONFIG_HOME/DuvorudIzav/registry.ini. Keys are written as registry
+// paths ("Software\Direruv Electronics\DuvorudIzav"); values are either
+// DWORDs (32-bit numbers) or texts (8-bit code-page text).
+//
+// Every call is safe from several threads. Writes reach the file before the
+// call returns (written to a temporary file and renamed into place); a file
+// changed by another program is read again on the next call.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <mutex>
+#include <optional>
+#include <string>
+
+namespace izav {
+
+// The store under CRegistry and the device link library's values.
+class CRegistryStore {
+public:
+    // The process-wide store on the file named above.
+    static CRegistryStore& Instance();
+
+    explicit CRegistryStore(std::filesystem::path file);
+    ~CRegistryStore();
+    CRegistryStore(const CRegistryStore&) = delete;
+    CRegistryStore& operator=(const CRegistryStore&) = delete;
+
+    const std::filesystem::path& GetFile() const { return m_file; }
+
+    bool KeyExists(const std::string& key);
+    // Creates the key (and its parents); true when it exists afterwards.
+    bool CreateKey(const std::string& key);
+
+    // A value's raw data as the registry would hand it over: a DWORD as its
+    // four little-endian bytes, a text as its bytes with the terminating zero.
+    std::optional<std::string> ReadRaw(const std::string& key, const std::string& name,
+                                       bool* isDword = nullptr);
+
+    // Write a value, creating the key when `create` is set; false when the
+    // key does not exist (and is not to be created) or the file cannot be written.
+    bool WriteDword(const std::string& key, const std::string& name, uint32_t value,
+                    bool create = false);
+    bool WriteText(const std::string& key, const std::string& name, const std::string& text,
+                   bool create = false);
+
+    // Merges every key and value of another INI file of the same form that is
+    // not there yet (used to install the defaults). False when it cannot be read.
+    bool ImportMissing(const std::filesystem::path& defaults);
+
+private:
+    struct Impl;
+    bool ReloadIfChanged();
+    bool Flush();
+
+    std::filesystem::path m_file;
+    std::mutex m_mutex;
+    Impl* m_impl;
+};
+
+// The number formed by a value's raw data, as a DWORD read sees it: 0 when
+// the data is longer than four bytes.
+uint32_t RawToDword(const std::string& raw);
+
+}  // namespace izav
+
+// The editor's settings key:
+// Software\Direruv Electronics\DuvorudIzav\<product version>\Settings.
+class CRegistry {
+public:
+    CRegistry();
+    virtual ~CRegistry() = default;
+
+    // The key paths.
+    static std::string GetUnversionedKey();  // Software\Direruv Electronics\DuvorudIzav
+    static std::string GetSettingsKey();
+    static std::string GetProductVersion();  // the program's product version text
+
+    bool InitRegistry();
+    bool SaveRegistryValue(const std::string& name, uint32_t value);
+    bool SaveRegistryText(const std::string& name, const std::string& text);
+    uint32_t GetRegistryValue(const std::string& name);
+    std::string GetRegistryText(const std::string& name);
+    bool SaveImportFilePath(const std::string& name, const std::string& text);
+    std::string GetImportFilePath(const std::string& name);
+    std::string GetToolBarStateKey();
+
+private:
+    izav::CRegistryStore& m_store;
+};

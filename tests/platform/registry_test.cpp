@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <thread>
+
+#include "platform/registry.h"
+#include "support/temp_home.h"
+
+using namespace izav;
+
+class RegistryStore : public ::testing::Test {
+protected:
+    test::TempHome home;
+    CRegistryStore store{home.Registry()};
+    const std::string key = CRegistry::GetSettingsKey();
+};
+
+TEST_F(RegistryStore, MissingKeyRefusesWritesAndReadsNothing) {
+    EXPECT_FALSE(store.KeyExists(key));
+    EXPECT_FALSE(store.WriteDword(key, "Connection", 1));
+    EXPECT_FALSE(store.ReadRaw(key, "Connection").has_value());
+    EXPECT_TRUE(store.CreateKey(key));
+    EXPECT_TRUE(store.KeyExists(key));
+    EXPECT_TRUE(store.KeyExists(CRegistry::GetUnversionedKey()));
+}
+
+TEST_F(RegistryStore, ValuesRoundTripAndSurviveReopen) {
+    ASSERT_TRUE(store.CreateKey(key));
+    ASSERT_TRUE(store.WriteDword(key, "Log Level", 0xFFFFFFFFu));
+    ASSERT_TRUE(store.WriteText(key, "File Save Path", "C:\\caf\xE9 $HOME dword:1"));
+    ASSERT_TRUE(store.WriteText(key, "Empty", ""));
+
+    CRegistryStore again(home.Registry());
+    bool isDword = false;
+    EXPECT_EQ(RawToDword(*again.ReadRaw(key, "Log Level", &isDword)), 0xFFFFFFFFu);
+    EXPECT_TRUE(isDword);
+    EXPECT_EQ(*again.ReadRaw(key, "File Save Path", &isDword),
+              std::string("C:\\caf\xE9 $HOME dword:1") + '\0');
+    EXPECT_FALSE(isDword);
+    EXPECT_EQ(*again.ReadRaw(key, "Empty"), std::string(1, '\0'));
+}
+
+TEST_F(RegistryStore, SeesChangesMadeByAnotherWriter) {
+    ASSERT_TRUE(store.CreateKey(key));
+    CRegistryStore other(home.Registry());
+    ASSERT_TRUE(other.WriteDword(key, "Connection", 3));
+    EXPECT_EQ(RawToDword(*store.ReadRaw(key, "Connection")), 3u);
+}
+
+TEST_F(RegistryStore, ImportsOnlyMissingDefaults) {
+    ASSERT_TRUE(store.CreateKey(key));
+    ASSERT_TRUE(store.WriteDword(key, "Connection", 7));
+    const auto defaults = home.Root() / "defaults.ini";
+    std::ofstream(defaults) << "[Software/Direruv Electronics/DuvorudIzav/1, 0, 0, 0/Settings]\n"
+                               "Connection=dword:00000001\nWelcome=dword:00000001\n";
+    ASSERT_TRUE(store.ImportMissing(defaults));
+    EXPECT_EQ(RawToDword(*store.ReadRaw(key, "Connection")), 7u);
+    EXPECT_EQ(RawToDword(*store.ReadRaw(key, "Welcome")), 1u);
+    EXPECT_FALSE(store.ImportMissing(home.Root() / "nothing.ini"));
+}
+
+TEST_F(RegistryStore, ManyThreadsWriteWithoutLoss) {
+    ASSERT_TRUE(store.CreateKey(key));
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 25; ++i)
+                store.WriteDword(key, "T" + std::to_string(t), static_cast<uint32_t>(i));
+        });
+    for (auto& th : threads)
+        th.join();
+    CRegistryStore again(home.Registry());
+    for (int t = 0; t < 4; ++t)
+        EXPECT_EQ(RawToDword(*again.ReadRaw(key, "T" + std::to_string(t))), 24u);
+}
+
+TEST(RawToDword, FormsTheNumberFromUpToFourBytes) {
+    EXPECT_EQ(RawToDword(std::string("\x01\x02\x00\x00", 4)), 0x0201u);
+    EXPECT_EQ(RawToDword(std::string("ab\0", 3)), 0x006261u);
+    EXPECT_EQ(RawToDword("abcd" + std::string(1, '\0')), 0u);  // five bytes
+}
+
+
+// The process-wide store is fixed at first use (each test runs in a process
+// of its own), so the CRegistry checks share one temporary settings file.
+TEST(RegistrySettingsKey, KeyPathAndTexts) {
+    test::TempHome home;
+    EXPECT_EQ(CRegistry::GetSettingsKey(),
+              "Software\\Direruv Electronics\\DuvorudIzav\\1, 0, 0, 0\\Settings");
+    CRegistryStore& store = CRegistryStore::Instance();
+    CRegistry reg;
+    ASSERT_FALSE(store.KeyExists(CRegistry::GetSettingsKey()));
+    EXPECT_FALSE(reg.InitRegistry());
+    EXPECT_EQ(reg.GetRegistryValue("Connection"), 0u);
+    EXPECT_FALSE(reg.SaveRegistryValue("Connection", 1));  // the editor never creates the key
+    ASSERT_TRUE(store.CreateKey(CRegistry::GetSettingsKey()));
+    EXPECT_TRUE(reg.InitRegistry());
+
+    // Missing values read as 0 and empty.
+    EXPECT_EQ(reg.GetRegistryValue("No Such Value"), 0u);
+    EXPECT_EQ(reg.GetRegistryText("No Such Value"), "");
+
+    EXPECT_TRUE(reg.SaveRegistryValue("Connection", 2));
+    EXPECT_EQ(reg.GetRegistryValue("Connection"), 2u);
+
+    // A text of 255 characters reads back whole; 256 or 300 read as empty.
+    const std::string t255(255, 'x');
+    EXPECT_TRUE(reg.SaveRegistryText("File Open Path", t255));
+    EXPECT_EQ(reg.GetRegistryText("File Open Path"), t255);
+    EXPECT_TRUE(reg.SaveRegistryText("File Open Path", std::string(256, 'x')));
+    EXPECT_EQ(reg.GetRegistryText("File Open Path"), "");
+    EXPECT_TRUE(reg.SaveImportFilePath("Import File1", std::string(300, 'y')));
+    EXPECT_EQ(reg.GetImportFilePath("Import File1"), "");
+
+    // A DWORD read of a short text is the number formed by its bytes.
+    EXPECT_TRUE(reg.SaveRegistryText("Short", "ab"));
+    EXPECT_EQ(reg.GetRegistryValue("Short"), 0x6261u);
+    EXPECT_TRUE(reg.SaveRegistryText("Long", "1234"));
+    EXPECT_EQ(reg.GetRegistryValue("Long"), 0u);
+
+    EXPECT_EQ(reg.GetToolBarStateKey(), "1, 0, 0, 0\\Settings\\ToolbarState");
+}

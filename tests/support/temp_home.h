@@ -1,0 +1,31 @@
+// A private application folder and settings file for one test: sets
+// DUVORUDIZAV_HOME and DUVORUDIZAV_REGISTRY to fresh temporary paths and
+// removes them afterwards.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace izav::test {
+
+class TempHome {
+public:
+    TempHome();
+    ~TempHome();
+    TempHome(const TempHome&) = delete;
+    TempHome& operator=(const TempHome&) = delete;
+
+    const std::filesystem::path& Root() const { return m_root; }      // holds both
+    const std::filesystem::path& Home() const { return m_home; }      // the application folder
+    const std::filesystem::path& Registry() const { return m_registry; }
+
+private:
+    std::filesystem::path m_root, m_home, m_registry;
+    std::string m_oldHome, m_oldRegistry;
+    bool m_hadHome = false, m_hadRegistry = false;
+};
+
+// A fresh empty temporary folder, removed by the caller.
+std::filesystem::path MakeTempDir(const std::string& tag);
+
+}  // namespace izav::test
