@@ -63,11 +63,11 @@ std::string TraceLogFileName(const std::filesystem::path& programPath);
 // Escapes CR, LF and the other control characters of `text` as \r, \n, \t or \xHH.
 std::string EscapeTraceText(std::string_view text);
 
-#define IZAV_TRACE(level, text)                                     \
-    do {                                                            \
-        CTraceLog& izav_trace_log_ = ::GetTraceLog();               \
-        if (izav_trace_log_.IsWritten(level))                       \
-            izav_trace_log_.Write((text), (level));                 \
+#define IZAV_TRACE(level, text)                                                                    \
+    do {                                                                                           \
+        CTraceLog& izav_trace_log_ = ::GetTraceLog();                                              \
+        if (izav_trace_log_.IsWritten(level))                                                      \
+            izav_trace_log_.Write((text), (level));                                                \
     } while (0)
 
 // Entry trace of an ordinary operation: IZAV_TRACE_FN("CFolder::AddFolder").

@@ -273,6 +273,8 @@ INSTANTIATE_TEST_SUITE_P(
                       HintCase{"PageJpegImportThenAFileBmp",
                                {{"a.bmp", 1, 4321, 0, 1, 4321}, {"b.bmp", -1, -1, 1, 0, -1}}},
                       HintCase{"PageBmpImport", {{"a.bmp", 0, 777, 0, 0, 777}}},
+                      HintCase{"PageJpegImportWithoutConversion",
+                               {{"photo.jpeg", 1, 2222, 0, 1, 2222}, {"a.bmp", -1, -1, 1, 0, -1}}},
                       HintCase{"JpegFileThenBmpFile",
                                {{"photo.jpeg", -1, -1, 0, 1, -1}, {"a.bmp", -1, -1, 1, 0, -1}}},
                       HintCase{"PngTakesNeitherFlagNorSize", {{"alpha.png", 1, 55, 0, 0, 0}}},

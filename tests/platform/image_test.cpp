@@ -123,6 +123,19 @@ TEST(BmpDecode, BitFieldsAfterA40ByteHeader) {
     EXPECT_FALSE(img.HasAlpha());
 }
 
+TEST(BmpDecode, ShortPaletteWithCountZeroIsTakenUpToThePixels) {
+    const auto pal = izav::test::TestPalette(4);
+    const auto bytes = MakeBmp(2, 1, 8, {3, 1}, pal, [] {
+        BmpOptions o;
+        o.clrUsed = 0; // says 256 entries; 4 are stored before the pixels
+        return o;
+    }());
+    Image img;
+    ASSERT_TRUE(izav::DecodeBmp(bytes, img)) << izav::DecodeBmp(bytes, img).error;
+    EXPECT_EQ(img.Palette().size(), 4u);
+    EXPECT_EQ(img.GetPixelRgb(0, 0), ExpectedRgb(8, 3, pal));
+}
+
 TEST(BmpEncode, IndexedFileHasItsPaletteSizeAsColoursUsed) {
     // The layout the translator writes: 16 entries, 4 bits, offset 118.
     Image img;
