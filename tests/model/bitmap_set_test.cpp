@@ -84,6 +84,9 @@ struct FormatCase {
     const char* extension;
     int width, height;
 };
+void PrintTo(const FormatCase& c, std::ostream* os) {
+    *os << c.file;
+}
 
 class StoredFormats : public BitmapStore, public ::testing::WithParamInterface<FormatCase> {};
 
@@ -249,6 +252,9 @@ struct HintCase {
     const char* name;
     std::vector<HintStep> steps;
 };
+void PrintTo(const HintCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class JpegFlagAndHint : public BitmapStore, public ::testing::WithParamInterface<HintCase> {};
 
@@ -362,6 +368,9 @@ struct BadFile {
     const char* name;
     std::vector<std::uint8_t> bytes;
 };
+void PrintTo(const BadFile& c, std::ostream* os) {
+    *os << c.name;
+}
 
 std::vector<BadFile> BadFiles() {
     const auto bmp = MakeBmp(4, 4, 24, Solid(4, 4, 0x123456));

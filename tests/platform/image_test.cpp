@@ -40,6 +40,10 @@ struct BmpForm {
     bool topDown;
     std::uint32_t headerSize;
 };
+void PrintTo(const BmpForm& c, std::ostream* os) {
+    *os << c.bits << "bit_" << c.width << "x" << c.height << (c.topDown ? "_topdown_" : "_")
+        << c.headerSize;
+}
 
 class BmpDecode : public ::testing::TestWithParam<BmpForm> {};
 
@@ -170,6 +174,9 @@ struct BadBmp {
     const char* name;
     std::vector<std::uint8_t> bytes;
 };
+void PrintTo(const BadBmp& c, std::ostream* os) {
+    *os << c.name;
+}
 
 std::vector<std::uint8_t> Good24() {
     return MakeBmp(2, 2, 24, {1, 2, 3, 4});
