@@ -3,6 +3,8 @@
 // clamped to the int range (values from files may be huge).
 #pragma once
 
+#include "editor/model/values.h"
+
 struct CPoint {
     int x = 0;
     int y = 0;
@@ -40,5 +42,8 @@ int TruncToInt(float value);
 int ZoomIn(int real, float factor);
 // zoomed -> real: trunc(value / factor).
 int ZoomOut(int zoomed, float factor);
+// Both sides of a dimension.
+CDimension ZoomIn(const CDimension& real, float factor);
+CDimension ZoomOut(const CDimension& zoomed, float factor);
 
 } // namespace izav

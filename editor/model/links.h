@@ -63,3 +63,26 @@ private:
     CAliasLinkNode* m_tail = nullptr;
     int m_size = 0;
 };
+
+class IModelOwner;
+class CAction;
+
+namespace izav {
+
+// Which target field of an alias a back-reference list stands for.
+enum class LinkRole { Device, Page, Button, Hardkey };
+
+// True when the action sits in an action list that belongs to the live
+// configuration of `document`: held by a button on a page of a device (or of
+// the root), by a hard key of such a folder, or by a device, each link of the
+// chain currently held by its container and the top folder held by the
+// document's top set.
+bool IsInConfiguration(const CAction* action, IModelOwner* document);
+
+// Removes from their lists (deleting them) the aliases of `links` that are in
+// the live configuration of `document` and whose alias type counts on the
+// role's target. Returns how many were removed. The cost is that of the
+// aliases in the list, not of the configuration.
+int RemoveLiveAliases(CAliasLinkList& links, LinkRole role, IModelOwner* document);
+
+} // namespace izav

@@ -13,9 +13,11 @@ void PlatformWrite(std::string_view text, int level) {
     GetTraceLog().Write(std::string(text), level);
 }
 
-}  // namespace
+} // namespace
 
-CTraceLog::~CTraceLog() { Close(); }
+CTraceLog::~CTraceLog() {
+    Close();
+}
 
 bool CTraceLog::Open(const std::filesystem::path& path, int level) {
     m_level.store(level, std::memory_order_relaxed);
@@ -36,7 +38,7 @@ bool CTraceLog::IsOpen() const {
 void CTraceLog::Close() {
     std::lock_guard lock(m_mutex);
     if (m_fd >= 0)
-        ::close(m_fd);  // an error while closing is of no use to anyone
+        ::close(m_fd); // an error while closing is of no use to anyone
     m_fd = -1;
 }
 
@@ -72,7 +74,7 @@ void CTraceLog::Write(std::string text, int level) {
         if (w < 0 && errno == EINTR)
             continue;
         if (w <= 0)
-            return;  // this line is lost; the next one is tried again
+            return; // this line is lost; the next one is tried again
         p += w;
         left -= static_cast<size_t>(w);
     }
@@ -106,9 +108,15 @@ std::string EscapeTraceText(std::string_view text) {
             continue;
         }
         switch (c) {
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
         default:
             out += "\\x";
             out += hex[c >> 4];
