@@ -30,7 +30,7 @@ class CHardkey;
 class CWidget;
 class CWidgetButton;
 class CWidgetPanel;
-class IFactoryDocument;
+class IConfigDocument;
 
 class CFactoryRIV4100 : public CFactory {
 public:
@@ -49,7 +49,7 @@ public:
     // and then an existing target is never replaced. A file error while
     // packing is shown in the standard file-error box; an archive error
     // raises CArchiveException to the caller.
-    bool SaveArchitecture(IFactoryDocument* document, bool compress,
+    bool SaveArchitecture(IConfigDocument* document, bool compress,
                           std::optional<std::filesystem::path> target = std::nullopt);
 
     // Files of this family need no translation before a download.
@@ -66,7 +66,7 @@ public:
     // The whole document text for `document` (writing the bitmap files into
     // the working folder's Bitmaps folder, which must exist). False in
     // `complete` when a bitmap could not be written.
-    std::string MakeXMLStream(IFactoryDocument* document, bool* complete = nullptr);
+    std::string MakeXMLStream(IConfigDocument* document, bool* complete = nullptr);
 
     // The bitmap form chosen for a DIB bitmap: optimisation type 1 looks the
     // threshold index up in {-1, 5, 10, 20, 50, 100, 200, 500, 0} KiB (0: BMP,
@@ -114,7 +114,7 @@ private:
     int PageNumber(const CFolder* page, int missing) const;
     int ItemNumber(const CWidget* item, int missing) const;
 
-    IFactoryDocument* m_pDocument = nullptr;
+    IConfigDocument* m_pDocument = nullptr;
     Clock m_clock;
 
     // Record counters; a record's number is the counter when it is written.

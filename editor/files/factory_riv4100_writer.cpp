@@ -5,7 +5,7 @@
 
 #include "editor/files/archive_comment.h"
 #include "editor/files/compression.h"
-#include "editor/files/factory_document.h"
+#include "editor/files/config_document.h"
 #include "editor/files/factory_riv4100.h"
 #include "editor/files/file_error.h"
 #include "editor/model/model.h"
@@ -104,7 +104,7 @@ int CFactoryRIV4100::ItemNumber(const CWidget* item, int missing) const {
 
 // ---- Saving ----------------------------------------------------------------
 
-bool CFactoryRIV4100::SaveArchitecture(IFactoryDocument* document, bool compress,
+bool CFactoryRIV4100::SaveArchitecture(IConfigDocument* document, bool compress,
                                        std::optional<fs::path> target) {
     IZAV_TRACE_FN("CFactoryRIV4100::SaveArchitecture");
     s_progress.store(0.0f);
@@ -160,7 +160,7 @@ bool CFactoryRIV4100::SaveArchitecture(IFactoryDocument* document, bool compress
     return result;
 }
 
-std::string CFactoryRIV4100::MakeXMLStream(IFactoryDocument* document, bool* complete) {
+std::string CFactoryRIV4100::MakeXMLStream(IConfigDocument* document, bool* complete) {
     IZAV_TRACE_FN("CFactoryRIV4100::MakeXMLStream");
     m_pDocument = document;
     if (m_workingFolder.empty())
@@ -182,7 +182,7 @@ bool CFactoryRIV4100::BuildDocument(DocumentParts& parts) {
     fs::create_directories(m_workingFolder / kBitmapFolder, ec);
 
     WriteDocumentStart(parts.head);
-    const ZODSegHeader header = m_pDocument->GetSysProps()->GetZODSegHeader();
+    const ZODSegHeader header = m_pDocument->GetSystemProperties().GetZODSegHeader();
     m_optimisationType = header.GetOptimisationType();
     m_thresholdIndex = header.GetCheckedThresholdIndex();
     GenerateJumps();
@@ -277,7 +277,7 @@ void CFactoryRIV4100::WriteModules(std::string& out) {
         }
         WriteModuleStart(out);
 
-        ModuleRecord record;
+        ModuleFields record;
         std::string keysText;
         WriteHardkeys(folder, keysText, record.keys);
 
@@ -285,7 +285,7 @@ void CFactoryRIV4100::WriteModules(std::string& out) {
         for (size_t p = 0; p < pages.size(); ++p) {
             if (p == 0)
                 record.firstPage = m_page;
-            PageRecord page;
+            PageFields page;
             page.number = m_page;
             WritePage(pages[p], out, page.items);
             page.nameLabel = WriteLabel(pages[p]->GetFolderName(), out);
@@ -299,7 +299,7 @@ void CFactoryRIV4100::WriteModules(std::string& out) {
         if (device && (type == FOLDER_DEVICE || type == FOLDER_HOME_DEVICE)) {
             const CExtendedData data = device->GetExtendedData();
             if (data.IsValid()) {
-                ExtDataRecord ext;
+                ExtDataFields ext;
                 ext.number = m_actionExt;
                 ext.codeSet = data.GetCodeSetId().GetCodeSetId();
                 ext.device = data.GetDeviceId().GetDeviceId();
@@ -340,7 +340,7 @@ void CFactoryRIV4100::WriteHardkeys(CFolder* module, std::string& out, std::vect
         // Numbers are taken in the order label, item, actions; the text goes
         // out as actions, label, item.
         std::string labelText;
-        HardkeyItemRecord record;
+        HardkeyItemFields record;
         if (key->GetHardkeyID() < 0x3600)
             record.label = WriteLabel(key->GetHardkeyLabel(), labelText);
         record.number = m_item;
@@ -377,7 +377,7 @@ void CFactoryRIV4100::WritePage(CFolderPage* page, std::string& out,
 }
 
 void CFactoryRIV4100::WriteItem(CWidgetButton* button, std::string& out) {
-    ButtonItemRecord record;
+    ButtonItemFields record;
     record.number = m_item;
     record.textNormal = button->GetColorText(BUTTON_ACTIVE_RELEASED);
     record.textPressed = button->GetColorText(BUTTON_ACTIVE_PRESSED);
@@ -404,7 +404,7 @@ void CFactoryRIV4100::WriteItem(CWidgetButton* button, std::string& out) {
 }
 
 void CFactoryRIV4100::WriteItem(CWidgetPanel* panel, std::string& out) {
-    PanelItemRecord record;
+    PanelItemFields record;
     record.number = m_item;
     record.background = panel->GetColor();
     record.text = panel->GetColorText();
@@ -521,12 +521,12 @@ int CFactoryRIV4100::WriteAction(CAction* action, std::string& out) {
 // ---- System records ------------------------------------------------------------
 
 void CFactoryRIV4100::WriteSegHeader(std::string& out) {
-    const ZODSegHeader header = m_pDocument->GetSysProps()->GetZODSegHeader();
+    const ZODSegHeader header = m_pDocument->GetSystemProperties().GetZODSegHeader();
     WriteSegHeaderSection(out, header.GetVersionString(), m_clock(), header.GetToolsRadioStatus());
 }
 
 void CFactoryRIV4100::WriteSettings(std::string& out) {
-    const ZODSettings settings = m_pDocument->GetSysProps()->GetZODSettings();
+    const ZODSettings settings = m_pDocument->GetSystemProperties().GetZODSettings();
     WriteSettingsSection(out, settings.GetLCDTimeOut(), settings.GetBackLightTimeOut());
 }
 
