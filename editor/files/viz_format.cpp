@@ -306,7 +306,7 @@ void WriteLabelRecord(std::string& out, int number, std::string_view text) {
     CloseSection(x, "Labels", "label");
 }
 
-void WriteModuleRecord(std::string& out, const ModuleRecord& m) {
+void WriteModuleRecord(std::string& out, const ModuleFields& m) {
     CXmlLines x(out);
     OpenSection(x, "Modules", "module", m.number);
     x.Element(4, "type", TypeCodeText(m.home ? XML_TYPE_MODULE_HOME : XML_TYPE_MODULE_DEVICE));
@@ -326,7 +326,7 @@ void WriteModuleRecord(std::string& out, const ModuleRecord& m) {
     CloseSection(x, "Modules", "module");
 }
 
-void WritePageRecord(std::string& out, const PageRecord& p) {
+void WritePageRecord(std::string& out, const PageFields& p) {
     CXmlLines x(out);
     OpenSection(x, "Pages", "page", p.number);
     x.Element(4, "type", TypeCodeText(XML_TYPE_PAGE));
@@ -339,7 +339,7 @@ void WritePageRecord(std::string& out, const PageRecord& p) {
     x.EmptyLine();
 }
 
-void WriteButtonItem(std::string& out, const ButtonItemRecord& b) {
+void WriteButtonItem(std::string& out, const ButtonItemFields& b) {
     CXmlLines x(out);
     OpenSection(x, "Items", "item", b.number);
     x.Element(4, "type", TypeCodeText(b.gid ? XML_TYPE_ITEM_BUTTON_GID : XML_TYPE_ITEM_BUTTON));
@@ -363,7 +363,7 @@ void WriteButtonItem(std::string& out, const ButtonItemRecord& b) {
     CloseSection(x, "Items", "item");
 }
 
-void WritePanelItem(std::string& out, const PanelItemRecord& p) {
+void WritePanelItem(std::string& out, const PanelItemFields& p) {
     CXmlLines x(out);
     OpenSection(x, "Items", "item", p.number);
     x.Element(4, "type", TypeCodeText(XML_TYPE_ITEM_PANEL));
@@ -377,7 +377,7 @@ void WritePanelItem(std::string& out, const PanelItemRecord& p) {
     CloseSection(x, "Items", "item");
 }
 
-void WriteHardkeyItem(std::string& out, const HardkeyItemRecord& k) {
+void WriteHardkeyItem(std::string& out, const HardkeyItemFields& k) {
     CXmlLines x(out);
     OpenSection(x, "Items", "item", k.number);
     std::string type;
@@ -474,7 +474,7 @@ void WriteHardkeyAliasAction(std::string& out, int number, int module, int keyPo
     CloseAction(x);
 }
 
-void WriteExtDataRecord(std::string& out, const ExtDataRecord& e) {
+void WriteExtDataRecord(std::string& out, const ExtDataFields& e) {
     CXmlLines x(out);
     OpenSection(x, "ExtendedData", "extdata", e.number);
     x.Hex(4, "udp_trxcodesetid", static_cast<std::uint32_t>(e.codeSet));

@@ -130,7 +130,7 @@ void WriteModuleEnd(std::string& out);   // "<!--  End of Module -->" and an emp
 // A label for Windows-1252 `text`, in its section.
 void WriteLabelRecord(std::string& out, int number, std::string_view text);
 
-struct ModuleRecord {
+struct ModuleFields {
     int number = 0;
     bool home = false; // 8004; else a device module (8008)
     int x = 0, y = 0, width = 0, height = 0;
@@ -142,22 +142,22 @@ struct ModuleRecord {
     std::optional<int> extData;
     std::vector<int> keys; // item numbers of the written hard keys
 };
-void WriteModuleRecord(std::string& out, const ModuleRecord& m);
+void WriteModuleRecord(std::string& out, const ModuleFields& m);
 
 struct PageItemRef {
     int number;
     bool panel; // a panel's reference stands at column 0
 };
-struct PageRecord {
+struct PageFields {
     int number = 0;
     int nameLabel = 0;
     std::vector<PageItemRef> items;
     std::optional<int> next;
 };
 // The page section followed by an empty line.
-void WritePageRecord(std::string& out, const PageRecord& p);
+void WritePageRecord(std::string& out, const PageFields& p);
 
-struct ButtonItemRecord {
+struct ButtonItemFields {
     int number = 0;
     std::uint32_t textNormal = 0, textPressed = 0, backNormal = 0, backPressed = 0;
     std::optional<int> bitmapNormal, bitmapPressed;
@@ -168,9 +168,9 @@ struct ButtonItemRecord {
     std::optional<int> gid; // a GID button has no action list
     int actionList = 0;
 };
-void WriteButtonItem(std::string& out, const ButtonItemRecord& b);
+void WriteButtonItem(std::string& out, const ButtonItemFields& b);
 
-struct PanelItemRecord {
+struct PanelItemFields {
     int number = 0;
     std::uint32_t background = 0, text = 0;
     std::optional<int> bitmap;
@@ -178,9 +178,9 @@ struct PanelItemRecord {
     int x = 0, y = 0, width = 0, height = 0;
     int label = 0;
 };
-void WritePanelItem(std::string& out, const PanelItemRecord& p);
+void WritePanelItem(std::string& out, const PanelItemFields& p);
 
-struct HardkeyItemRecord {
+struct HardkeyItemFields {
     int number = 0;
     int keyId = 0;
     std::string name; // Windows-1252, goes into the KeyType comment
@@ -189,7 +189,7 @@ struct HardkeyItemRecord {
     int actionList = 0;
     std::optional<int> label;
 };
-void WriteHardkeyItem(std::string& out, const HardkeyItemRecord& k);
+void WriteHardkeyItem(std::string& out, const HardkeyItemFields& k);
 
 void WriteActionListRecord(std::string& out, int number, const std::vector<int>& actions);
 
@@ -203,13 +203,13 @@ void WriteJumpAction(std::string& out, int number, int module, int page);
 void WriteButtonAliasAction(std::string& out, int number, int module, int page, int button);
 void WriteHardkeyAliasAction(std::string& out, int number, int module, int keyPosition);
 
-struct ExtDataRecord {
+struct ExtDataFields {
     int number = 0;
     int codeSet = 0, device = 0, brand = 0;
     bool viaExtender = false; // signal type 1: the host name is written
     std::string hostName;     // Windows-1252
 };
-void WriteExtDataRecord(std::string& out, const ExtDataRecord& e);
+void WriteExtDataRecord(std::string& out, const ExtDataFields& e);
 
 // The three system sections. `version` is the configuration's comment text
 // (Windows-1252); `created` the local time of writing.

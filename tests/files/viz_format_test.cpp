@@ -121,7 +121,7 @@ TEST(Records, IrActionsOpenWithABlankBeforeTheTabs) {
 }
 
 TEST(Records, DeviceModuleWritesHiddenAtColumnZero) {
-    ModuleRecord m;
+    ModuleFields m;
     m.number = 2;
     m.x = 1, m.y = 2, m.width = 3, m.height = 4;
     m.nameLabel = 11;
@@ -167,7 +167,7 @@ TEST(Records, PageWritesPanelReferencesAtColumnZero) {
 }
 
 TEST(Records, HardkeyCommentIsSafeForAnyName) {
-    HardkeyItemRecord k;
+    HardkeyItemFields k;
     k.number = 1;
     k.keyId = 14600;
     k.name = "Vol -->\x02<x/>";
