@@ -246,3 +246,13 @@ TEST(Page, ParentOfAPageHeldOnlyByTheClipboardIsNull) {
     CFolderPage none;
     EXPECT_EQ(none.GetParentFolder(), nullptr);
 }
+
+TEST_F(PageOrder, RemovingAMemberDropsItFromItsFrame) {
+    Fill("ABC");
+    CWidgetFrame* frame = Group("AB");
+    ASSERT_TRUE(page.RemoveWidget(0));
+    ASSERT_EQ(frame->GetNrOfMembers(), 1);
+    EXPECT_EQ(frame->GetMember(0), W("B"));
+    frame->RecalculateFrameCoord(); // touches only live members
+    EXPECT_FALSE(page.RemoveWidget(5));
+}
