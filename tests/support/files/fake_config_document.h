@@ -40,13 +40,13 @@ public:
     void AddColor(COLORREF colour) { m_colors.push_back(colour); }
 
     struct StoredBitmap {
-        std::string key;  // file bytes or "resource:N"
+        std::string key; // file bytes or "resource:N"
         int refs = 0;
         CDimension size;
         std::filesystem::path file;
     };
     const std::vector<StoredBitmap>& Bitmaps() const { return m_bitmaps; }
-    int LiveBitmaps() const;  // slots holding a bitmap
+    int LiveBitmaps() const; // slots holding a bitmap
     int FileDecodes() const { return m_decodes; }
 
 private:
@@ -60,4 +60,4 @@ private:
     int m_decodes = 0;
 };
 
-}  // namespace izav::test
+} // namespace izav::test
