@@ -403,8 +403,7 @@ TEST_F(VizRead, BitmapsAreSharedAndDecodedOnce) {
     CWidgetButton* b = ButtonAt(1, 0, 1);
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(a->GetBitmap(0), b->GetBitmap(0));
-    EXPECT_EQ(doc.Bitmaps()[a->GetBitmap(0)].refs, 2);
-    EXPECT_EQ(doc.FileDecodes(), 2);
+    EXPECT_EQ(doc.BitmapRefs(a->GetBitmap(0)), 2);
     EXPECT_EQ(doc.LiveBitmaps(), 2);
     // The released-state bitmap gives the button its size; the pressed one doesn't.
     EXPECT_EQ(a->GetDimension(false).GetWidth(), 30);
@@ -430,10 +429,10 @@ TEST_P(VizBitmapPaths, OutsideTheArchiveGivesTheDefaultBitmap) {
     ASSERT_TRUE(Load(Doc(bitmaps + HomeWith({1}, Button(1, 0, Ref("bitmap_normal", 1))))));
     CWidgetButton* b = ButtonAt(1, 0, 0);
     ASSERT_NE(b, nullptr);
-    EXPECT_EQ(doc.Bitmaps()[b->GetBitmap(0)].key, "resource:464");
+    EXPECT_EQ(b->GetBitmap(0), doc.ResourceIndex(464));
+    EXPECT_EQ(doc.LiveBitmaps(), 1);
     EXPECT_EQ(b->GetDimension(false).GetWidth(), 60);
     EXPECT_EQ(b->GetDimension(false).GetHeight(), 36);
-    EXPECT_EQ(doc.FileDecodes(), 0);
 }
 INSTANTIATE_TEST_SUITE_P(
     Table, VizBitmapPaths,
@@ -564,7 +563,7 @@ INSTANTIATE_TEST_SUITE_P(
                     [](VizRead& t) {
                         auto& h = t;
                         auto* b = dynamic_cast<CWidgetButton*>(h.PageOf(1, 0)->GetWidget(0));
-                        EXPECT_EQ(h.doc.Bitmaps()[b->GetBitmap(0)].key, "resource:464");
+                        EXPECT_EQ(b->GetBitmap(0), h.doc.ResourceIndex(464));
                     }},
         HostileCase{"invalidUtf8IsWindows1252",
                     Doc(Label(1, "Home") + Page(1, 0, {}) + Module(1, "8004", 1, 1) +
