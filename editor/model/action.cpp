@@ -84,28 +84,36 @@ void CActionAlias::SetWidgetButton(CWidgetButton* button) {
 
 void CActionAlias::ClearLinks() {
     IZAV_TRACE_FN("CActionAlias::ClearLinks");
+    LowerCounts(nullptr);
+}
+
+void CActionAlias::LowerCounts(const CAliasLinkNode* except) {
     // Copies held by the clipboard or the history have no document and were
-    // never counted.
+    // never counted; an alias missing a target its type needs counts nowhere.
     if (!GetDocument())
         return;
+    const auto lower = [except](auto* target, const CAliasLinkNode& node) {
+        if (&node != except)
+            target->DecreaseLink();
+    };
     switch (m_aliasType) {
     case ALIAS_JUMP:
         if (m_page && m_device) {
-            m_device->DecreaseLink();
-            m_page->DecreaseLink();
+            lower(m_device, m_deviceNode);
+            lower(m_page, m_pageNode);
         }
         break;
     case ALIAS_BUTTON:
         if (m_page && m_device && m_button) {
-            m_device->DecreaseLink();
-            m_page->DecreaseLink();
-            m_button->DecreaseLink();
+            lower(m_device, m_deviceNode);
+            lower(m_page, m_pageNode);
+            lower(m_button, m_buttonNode);
         }
         break;
     case ALIAS_HARDKEY:
         if (m_device && m_hardkey) {
-            m_device->DecreaseLink();
-            m_hardkey->DecreaseLink();
+            lower(m_device, m_deviceNode);
+            lower(m_hardkey, m_hardkeyNode);
         }
         break;
     default:
@@ -114,6 +122,11 @@ void CActionAlias::ClearLinks() {
 }
 
 void CActionAlias::ForgetTarget(const CAliasLinkNode* node) {
+    IZAV_TRACE_FN("CActionAlias::ForgetTarget");
+    // A counted alias loses a target it needs: it stops counting on the other
+    // ones now, since it can never lower them later. Every target still named
+    // here has not begun its destruction (each forgets its aliases first).
+    LowerCounts(node);
     if (node == &m_pageNode)
         m_page = nullptr;
     else if (node == &m_deviceNode)

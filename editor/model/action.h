@@ -84,6 +84,10 @@ public:
     bool Names(const void* target) const;
 
 private:
+    // Lowers the counts of the targets the type needs, all set, except the
+    // one behind `except`.
+    void LowerCounts(const CAliasLinkNode* except);
+
     int m_aliasType = -1;
     CFolderPage* m_page = nullptr;
     CFolderDevice* m_device = nullptr;

@@ -77,6 +77,14 @@ bool CFolderPage::SetWidgetSet(const CWidgetRefs& order) {
 
 bool CFolderPage::RemoveWidget(int index) {
     IZAV_TRACE_FN("CFolderPage::RemoveWidget");
+    CWidget* widget = m_widgets.GetWidget(index);
+    if (index < 0 || index >= GetNrOfWidgets())
+        return false;
+    // A deleted item must not stay behind as a frame member.
+    if (widget)
+        for (auto& frame : m_frames)
+            if (frame)
+                frame->ForgetMember(widget);
     return m_widgets.RemoveWidget(index);
 }
 

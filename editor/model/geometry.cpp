@@ -45,3 +45,11 @@ CDimension ZoomOut(const CDimension& zoomed, float factor) {
 }
 
 } // namespace izav
+
+CDimension izav::ZoomIn(const CDimension& real, float factor) {
+    return CDimension(ZoomIn(real.GetHeight(), factor), ZoomIn(real.GetWidth(), factor));
+}
+
+CDimension izav::ZoomOut(const CDimension& zoomed, float factor) {
+    return CDimension(ZoomOut(zoomed.GetHeight(), factor), ZoomOut(zoomed.GetWidth(), factor));
+}

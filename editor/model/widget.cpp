@@ -86,9 +86,12 @@ void CWidget::SetPosition(int x, int y, bool zoomed) {
         m_zoomedX = izav::ZoomIn(x, factor);
         m_zoomedY = izav::ZoomIn(y, factor);
     }
-    // The holder is kept by the page's own set, so it is never stale.
-    if (m_holder && m_holder->GetOwnerPage())
-        m_holder->GetOwnerPage()->EmptyLastInsertRect();
+    if (CFolderPage* page = GetHoldingPage())
+        page->EmptyLastInsertRect();
+}
+
+CFolderPage* CWidget::GetHoldingPage() const {
+    return m_holder ? m_holder->GetOwnerPage() : nullptr;
 }
 
 CRect CWidget::GetZoomedRect() const {

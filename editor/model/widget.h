@@ -72,7 +72,12 @@ public:
     // Also records the document's bitmap store as the one this item's bitmap
     // indexes refer to.
     virtual void SetDocument(IModelOwner* document);
+    // The stored parent page (set by the page's adding operations; it is not
+    // cleared when the item leaves the page).
     CFolderPage* GetParentFolder() const { return m_parentFolder; }
+    // The page whose item list holds this item now; null while none does.
+    // Never stale, unlike the stored parent.
+    CFolderPage* GetHoldingPage() const;
     void SetParentFolder(CFolderPage* page) { m_parentFolder = page; }
     CWidget* GetParentWidget() const { return nullptr; }
 

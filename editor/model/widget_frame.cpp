@@ -89,3 +89,10 @@ void CWidgetFrame::RecalculateFrameCoord() {
             frame = CRect::Union(frame, member->GetZoomedRect());
     m_frame = frame;
 }
+
+void CWidgetFrame::ForgetMember(const CWidget* widget) {
+    IZAV_TRACE_FN("CWidgetFrame::ForgetMember");
+    for (int i = m_members.GetNrOfWidgets() - 1; i >= 0; --i)
+        if (m_members.GetWidget(i) == widget)
+            m_members.DeleteWidget(i);
+}

@@ -37,6 +37,8 @@ public:
     void RemoveAllWidgets();
     // Drops every member reference without deleting anything owned by others.
     void DetachAllMembers();
+    // Drops every reference to `widget` (a page item about to be deleted).
+    void ForgetMember(const CWidget* widget);
 
     void SetFrameCoord(int left, int top, int right, int bottom);
     CRect GetFrameCoord() const { return m_frame; }

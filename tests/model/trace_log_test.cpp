@@ -26,9 +26,13 @@ protected:
     void TearDown() override { fs::remove_all(dir); }
 };
 
-}  // namespace
+} // namespace
 
-struct LevelCase { int configured; int line; bool written; };
+struct LevelCase {
+    int configured;
+    int line;
+    bool written;
+};
 class TraceLevels : public TraceLogFile, public ::testing::WithParamInterface<LevelCase> {};
 
 TEST_P(TraceLevels, WrittenOnlyUpToTheConfiguredLevel) {
@@ -39,9 +43,10 @@ TEST_P(TraceLevels, WrittenOnlyUpToTheConfiguredLevel) {
     log.Close();
     EXPECT_EQ(!ReadAll(file).empty(), c.written);
 }
-INSTANTIATE_TEST_SUITE_P(Table, TraceLevels, ::testing::Values(
-    LevelCase{0, 0, true}, LevelCase{0, 5, false}, LevelCase{40, 40, true},
-    LevelCase{40, 41, false}, LevelCase{50, 10, true}, LevelCase{-1, 0, false}));
+INSTANTIATE_TEST_SUITE_P(Table, TraceLevels,
+                         ::testing::Values(LevelCase{0, 0, true}, LevelCase{0, 5, false},
+                                           LevelCase{40, 40, true}, LevelCase{40, 41, false},
+                                           LevelCase{50, 10, true}, LevelCase{-1, 0, false}));
 
 TEST_F(TraceLogFile, LineFormatIsDayFirstWithOneLineFeed) {
     CTraceLog log;
@@ -87,7 +92,7 @@ TEST_F(TraceLogFile, OpenTruncatesTheEarlierRun) {
 TEST_F(TraceLogFile, UnwritablePathOrLinkFailsOpenAndWritesAreSilent) {
     CTraceLog log;
     EXPECT_FALSE(log.Open(dir / "no" / "such" / "folder.log", 40));
-    EXPECT_EQ(log.GetLevel(), 40);  // the level is kept
+    EXPECT_EQ(log.GetLevel(), 40); // the level is kept
     log.Write("dropped", 0);
 
     const fs::path target = dir / "target.txt";
@@ -120,7 +125,7 @@ TEST_F(TraceLogFile, ConcurrentWritersKeepEveryLineWhole) {
         std::smatch m;
         ASSERT_TRUE(std::regex_match(line, m, shape)) << line;
         const int t = std::stoi(m[1]);
-        EXPECT_EQ(std::stoi(m[2]), next[t]++);  // each thread's lines in its own order
+        EXPECT_EQ(std::stoi(m[2]), next[t]++); // each thread's lines in its own order
         ++count;
     }
     EXPECT_EQ(count, kThreads * kLines);
@@ -133,7 +138,10 @@ TEST(TraceLogName, ReplacesOrAppendsTheExtension) {
 
 TEST(TraceMacro, BuildsNoTextWhenSuppressed) {
     int built = 0;
-    auto text = [&] { ++built; return std::string("x"); };
+    auto text = [&] {
+        ++built;
+        return std::string("x");
+    };
     GetTraceLog().Open("/nonexistent-dir/x.log", 0);
     IZAV_TRACE(TRACE_FUNCTION, text());
     EXPECT_EQ(built, 0);
