@@ -36,14 +36,6 @@ int ZoomOut(int zoomed, float factor) {
     return TruncToInt(quotient);
 }
 
-CDimension ZoomIn(const CDimension& real, float factor) {
-    return CDimension(ZoomIn(real.GetHeight(), factor), ZoomIn(real.GetWidth(), factor));
-}
-
-CDimension ZoomOut(const CDimension& zoomed, float factor) {
-    return CDimension(ZoomOut(zoomed.GetHeight(), factor), ZoomOut(zoomed.GetWidth(), factor));
-}
-
 } // namespace izav
 
 CDimension izav::ZoomIn(const CDimension& real, float factor) {
