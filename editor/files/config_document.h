@@ -23,17 +23,6 @@ public:
     // The configuration's system properties (settings, segment header, root).
     virtual CSysPropsZOR120& GetSystemProperties() = 0;
 
-    // Adds a bitmap file or a built-in bitmap resource to the document's
-    // bitmap store; the index of the stored (or identical, now shared)
-    // bitmap, -1 when it can't be loaded.
-    virtual int SetBitmap(const std::filesystem::path& file) = 0;
-    virtual int SetBitmap(int resourceId) = 0;
-    // One more reference to the stored bitmap at `index` (a further item
-    // uses it); false for an empty slot or a bad index.
-    virtual bool AddBitmapReference(int index) = 0;
-    // The size of the stored bitmap at `index`; -1 by -1 for none.
-    virtual CDimension GetBitmapDimension(int index) const = 0;
-
     // Gives `folder` (and everything below it) this document and appends it
     // to the top folders; a home device or device of the network family
     // receives the default hard keys unless `noDefaultHardkeys`.

@@ -121,6 +121,7 @@ private:
     CWidgetButton* GetItem(ItemRecord& record);
     CWidgetPanel* GetItemPanel(ItemRecord& record);
     int LoadItemBitmap(int32_t number, int resource);
+    CDimension GetBitmapDimension(int index);
     void GetPage(ModuleRecord& module, const std::vector<PagePlan>& chain);
     void GetHardkey(int32_t number, CFolderDevice* device);
 

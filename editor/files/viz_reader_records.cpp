@@ -6,6 +6,7 @@
 #include "editor/files/config_document.h"
 #include "editor/files/viz_reader.h"
 #include "editor/model/action.h"
+#include "editor/model/bitmap_set.h"
 #include "editor/model/folder_device.h"
 #include "editor/model/folder_page.h"
 #include "editor/model/hardkey.h"
@@ -520,29 +521,42 @@ void CVizReader::GetActionlist(int32_t number, CHardkey* hardkey) {
 }
 
 int CVizReader::LoadItemBitmap(int32_t number, int resource) {
+    CBitmapSet* store = m_document.GetBitmapSet();
+    if (!store)
+        return -1;
     // Every item naming a bitmap takes one reference in the store; the file
     // is decoded once per bitmap record, not once per item.
+    auto share = [store](int index) {
+        CCeBitmap* bitmap = store->GetBitmap(index);
+        if (!bitmap)
+            return false;
+        bitmap->IncreaseRef();
+        return true;
+    };
     if (auto it = m_bitmapIndex.find(number); it != m_bitmapIndex.end()) {
-        if (m_document.AddBitmapReference(it->second))
+        if (share(it->second))
             return it->second;
     } else {
         const std::filesystem::path file = GetBitmap(number);
-        const int index = file.empty() ? -1 : m_document.SetBitmap(file);
+        const int index = file.empty() ? -1 : store->AddBitmap(file, false);
         if (index >= 0) {
             m_bitmapIndex.emplace(number, index);
             return index;
         }
-        if (!file.empty())
-            IZAV_TRACE(TRACE_BITMAPS, "Bitmap could not be loaded: " + file.string());
     }
     if (auto it = m_resourceIndex.find(resource); it != m_resourceIndex.end()) {
-        if (m_document.AddBitmapReference(it->second))
+        if (share(it->second))
             return it->second;
     }
-    const int index = m_document.SetBitmap(resource);
+    const int index = store->AddBitmap(resource);
     if (index >= 0)
         m_resourceIndex[resource] = index;
     return index;
+}
+
+CDimension CVizReader::GetBitmapDimension(int index) {
+    const BitmapDimension d = m_document.GetBitmapSet()->GetDimension(index);
+    return CDimension(d.height, d.width);
 }
 
 CWidgetButton* CVizReader::GetItem(ItemRecord& r) {
@@ -555,12 +569,12 @@ CWidgetButton* CVizReader::GetItem(ItemRecord& r) {
     if (r.bitmapNormal != 0) {
         const int index = LoadItemBitmap(r.bitmapNormal, kDefaultReleasedBitmap);
         if (index >= 0)
-            b->SetBitmap(BUTTON_ACTIVE_RELEASED, index, m_document.GetBitmapDimension(index));
+            b->SetBitmap(BUTTON_ACTIVE_RELEASED, index, GetBitmapDimension(index));
     }
     if (r.bitmapPressed != 0) {
         const int index = LoadItemBitmap(r.bitmapPressed, kDefaultPressedBitmap);
         if (index >= 0)
-            b->SetBitmap(BUTTON_ACTIVE_PRESSED, index, m_document.GetBitmapDimension(index));
+            b->SetBitmap(BUTTON_ACTIVE_PRESSED, index, GetBitmapDimension(index));
     }
     // The writer writes "gid" and "udp_functionid" whenever the button has
     // them, 0 included, so their presence is what counts.
@@ -585,7 +599,7 @@ CWidgetPanel* CVizReader::GetItemPanel(ItemRecord& r) {
     if (r.bitmapNormal != 0) {
         const int index = LoadItemBitmap(r.bitmapNormal, kDefaultReleasedBitmap);
         if (index >= 0)
-            p->SetBitmap(index, m_document.GetBitmapDimension(index));
+            p->SetBitmap(index, GetBitmapDimension(index));
     }
     return p;
 }

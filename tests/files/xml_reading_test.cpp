@@ -5,6 +5,8 @@
 
 using namespace izav;
 
+namespace xml_reading_test {
+
 struct NumberCase {
     const char* text;
     int32_t value;
@@ -124,3 +126,5 @@ TEST(XmlLoad, MissingFileFailsWithTrace) {
     EXPECT_FALSE(XmlLoadFile(doc, "/nonexistent/ConfigEdit.xml"));
     EXPECT_FALSE(trace.Lines().empty());
 }
+
+} // namespace xml_reading_test

@@ -1,15 +1,16 @@
 // A document for the configuration-file tests: a network-family document with
-// its folder tree, system properties, a small colour table and a bitmap
-// store that shares identical files and counts references, as the real
-// store does. Built-in resources 462 and 464 are 60 by 36.
+// its folder tree, system properties, a small colour table and a real bitmap
+// store. While one lives, the built-in bitmap resources 462 and 464 are two
+// distinct 60 by 36 images.
 #pragma once
 
 #include <filesystem>
-#include <string>
 #include <vector>
 
 #include "editor/files/config_document.h"
+#include "editor/model/bitmap_set.h"
 #include "editor/model/folder.h"
+#include "editor/model/image_services.h"
 
 namespace izav::test {
 
@@ -22,42 +23,38 @@ public:
 
     // IModelOwner
     float GetZoomFactor() const override { return 1.0f; }
-    bool RemoveBitmap(int index) override;
+    bool RemoveBitmap(int index) override { return m_bitmaps.RemoveBitmap(index); }
     CFolderSet* GetTopFolders() override { return &m_folders; }
     bool IsNetworkFamily() const override { return true; }
-    CBitmapSet* GetBitmapSet() override { return nullptr; }
+    CBitmapSet* GetBitmapSet() override { return &m_bitmaps; }
 
     // IConfigDocument
     std::filesystem::path GetFileName() const override { return m_fileName; }
     COLORREF GetColor(int index) const override;
     CSysPropsZOR120& GetSystemProperties() override { return m_props; }
-    int SetBitmap(const std::filesystem::path& file) override;
-    int SetBitmap(int resourceId) override;
-    bool AddBitmapReference(int index) override;
-    CDimension GetBitmapDimension(int index) const override;
 
     void SetFileName(std::filesystem::path file) { m_fileName = std::move(file); }
     void AddColor(COLORREF colour) { m_colors.push_back(colour); }
 
-    struct StoredBitmap {
-        std::string key;  // file bytes or "resource:N"
-        int refs = 0;
-        CDimension size;
-        std::filesystem::path file;
-    };
-    const std::vector<StoredBitmap>& Bitmaps() const { return m_bitmaps; }
-    int LiveBitmaps() const;  // slots holding a bitmap
-    int FileDecodes() const { return m_decodes; }
+    // The reference count of the bitmap at `index`, 0 for an empty slot.
+    int BitmapRefs(int index) const;
+    int LiveBitmaps() const; // slots holding a bitmap
+    // The index the store gives a resource (adding and releasing it again).
+    int ResourceIndex(int resourceId);
 
 private:
-    int Store(std::string key, CDimension size, std::filesystem::path file);
+    class Resources : public IBitmapResources {
+    public:
+        std::optional<std::vector<std::uint8_t>> GetBitmapResource(int resourceId) const override;
+    };
 
+    Resources m_resources;
+    const IBitmapResources* m_previousResources;
+    CBitmapSet m_bitmaps;
     CFolderSet m_folders;
     CSysPropsZOR120 m_props;
     std::vector<COLORREF> m_colors;
-    std::vector<StoredBitmap> m_bitmaps;
     std::filesystem::path m_fileName;
-    int m_decodes = 0;
 };
 
-}  // namespace izav::test
+} // namespace izav::test

@@ -29,4 +29,4 @@ std::vector<std::string> DescribeTree(const CFolderSet& folders,
                                       const BitmapDescriber& expectedBitmaps = {},
                                       const BitmapDescriber& actualBitmaps = {});
 
-}  // namespace izav::test
+} // namespace izav::test
