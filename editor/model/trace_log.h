@@ -24,7 +24,7 @@ enum TraceLevel : int {
 
 class CTraceLog {
 public:
-    CTraceLog() = default;
+    constexpr CTraceLog() = default;
     virtual ~CTraceLog();
     CTraceLog(const CTraceLog&) = delete;
     CTraceLog& operator=(const CTraceLog&) = delete;
@@ -52,9 +52,11 @@ private:
     int m_fd = -1;
 };
 
-// The application's one trace log (a member of the application object in
-// spirit; reachable from every layer).
-CTraceLog& GetTraceLog();
+// The application's one trace log, reachable from every layer. Constant
+// initialised, so it is usable from any static constructor and a call site
+// costs no initialisation check.
+extern constinit CTraceLog g_theTraceLog;
+inline CTraceLog& GetTraceLog() { return g_theTraceLog; }
 
 // The log file's name for a program path: the extension replaced by "log",
 // or ".log" appended when the name has none ("DuvorudIzav" -> "DuvorudIzav.log").
@@ -63,11 +65,11 @@ std::string TraceLogFileName(const std::filesystem::path& programPath);
 // Escapes CR, LF and the other control characters of `text` as \r, \n, \t or \xHH.
 std::string EscapeTraceText(std::string_view text);
 
-#define IZAV_TRACE(level, text)                                     \
-    do {                                                            \
-        CTraceLog& izav_trace_log_ = ::GetTraceLog();               \
-        if (izav_trace_log_.IsWritten(level))                       \
-            izav_trace_log_.Write((text), (level));                 \
+#define IZAV_TRACE(level, text)                                                                    \
+    do {                                                                                           \
+        CTraceLog& izav_trace_log_ = ::GetTraceLog();                                              \
+        if (izav_trace_log_.IsWritten(level))                                                      \
+            izav_trace_log_.Write((text), (level));                                                \
     } while (0)
 
 // Entry trace of an ordinary operation: IZAV_TRACE_FN("CFolder::AddFolder").
