@@ -15,6 +15,7 @@
 #include "translator/config/krf_module.h"
 #include "translator/config/krf_widgets.h"
 #include "translator/config/translate_app.h"
+#include "translator/ircode/ircode_api.h"
 
 namespace {
 
@@ -225,6 +226,30 @@ TEST(KRFIRCode, CreateFromBytesReadsBigEndianWords) {
     ASSERT_TRUE(code);
     EXPECT_EQ(code->Text(1), "RC5 0 1");
     EXPECT_EQ(code->Word(6), 0);
+}
+
+TEST(KRFIRCode, ToSIFGivesWhatHex2SIFGives) {
+    const auto code = Code({0x5000, 0x0072, 1, 0, 3, 12});
+    std::vector<uint8_t> sif;
+    uint16_t length = 0;
+    ASSERT_TRUE(code->ToSIF(sif, length));
+    EXPECT_EQ(sif.size(), 5000u);
+    uint16_t block[KPS_IRDCB_WORDS] = {0x5000, 0x0072, 1, 0, 3, 12};
+    unsigned char direct[5000];
+    uint16_t directLength = sizeof direct;
+    ASSERT_EQ(Hex2SIF(block, direct, &directLength), 1);
+    ASSERT_EQ(length, directLength);
+    EXPECT_TRUE(std::equal(direct, direct + length, sif.begin()));
+}
+
+TEST(KRFIRCode, ToSIFFailureStillHandsOutTheBuffer) {
+    // An RC5 system beyond its 5 bits cannot be encoded.
+    const auto code = Code({0x5000, 0x0072, 1, 0, 0xFF, 0xFF});
+    std::vector<uint8_t> sif;
+    uint16_t length = 7;
+    EXPECT_FALSE(code->ToSIF(sif, length));
+    EXPECT_EQ(sif.size(), 5000u);
+    EXPECT_EQ(length, 0);
 }
 
 // --- action lists ---------------------------------------------------------
