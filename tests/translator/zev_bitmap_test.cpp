@@ -90,6 +90,41 @@ TEST(ZEVBitmapRead, KeepsTheRecordAsStoredAndNoMore) {
     EXPECT_EQ(*record, Bytes(file.begin(), file.end() - 3));
 }
 
+// Every cut and every changed byte of valid compressed records is either
+// refused or read within its bounds (the sanitizers watch the reads), and
+// what is taken in always renders.
+class ZEVBitmapHostile : public ::testing::TestWithParam<Bytes> {};
+TEST_P(ZEVBitmapHostile, CutsAndFlipsNeverReadPastTheRecord) {
+    const Bytes valid = GetParam();
+    const auto check = [](const Bytes& data) {
+        ZEVDecodeStatus status;
+        const auto record = ZEVBitmapRead(data, status);
+        if (!record)
+            return;
+        EXPECT_TRUE(ZEVBitmapGreyToDevice(*record));
+        EXPECT_TRUE(ZEVBitmapColourToDevice(*record));
+        EXPECT_TRUE(ZEVBitmapDecompress(*record));
+    };
+    for (size_t cut = 0; cut <= valid.size(); ++cut) {
+        Bytes data(valid.begin(), valid.begin() + static_cast<std::ptrdiff_t>(cut));
+        data.shrink_to_fit();
+        check(data);
+    }
+    for (size_t at = 0; at < valid.size(); ++at)
+        for (uint8_t v : {0x00, 0x01, 0x7F, 0x80, 0xFF}) {
+            Bytes data = valid;
+            data[at] = v;
+            check(data);
+        }
+}
+INSTANTIATE_TEST_SUITE_P(
+    Records, ZEVBitmapHostile,
+    ::testing::Values(Record(35, 2, 0x98, 0, {0x99, 0x80, 0x55, 0x99, 0x80, 0x55}),
+                      Record(7, 3, 0x81, 0, {0x1B, 0x82, 0x1B, 0x82, 0x1B, 0x82}),
+                      Record(6, 2, 0x87, 1,
+                             {0x03, 0x80, 0x0A, 0x0B, 0x83, 0x00, 1, 2, 3, 4, 5, 6, 0x00, 0x00}),
+                      Record(5, 2, 0x07, 1, Bytes(10, 7)), Record(9, 2, 0x18, 0, Bytes(4, 0x5A))));
+
 TEST(ZEVBitmapRows, BytesPerRow) {
     EXPECT_EQ(ZEVRowBytes(ZEVBitmapForm::kOneBit, 10), 2u);
     EXPECT_EQ(ZEVRowBytes(ZEVBitmapForm::kTwoBit, 10), 4u);
