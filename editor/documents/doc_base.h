@@ -236,5 +236,22 @@ private:
     bool m_contentsDestroyed = false;
 };
 
+// Raises a document's undo-in-progress flag for its lifetime, so that an
+// early return or an exception cannot leave the flag raised.
+class CUndoInProgressGuard {
+public:
+    explicit CUndoInProgressGuard(CDocBase& document)
+        : m_document(document), m_previous(document.IsUndoInProgress()) {
+        m_document.SetUndoInProgress(true);
+    }
+    ~CUndoInProgressGuard() { m_document.SetUndoInProgress(m_previous); }
+    CUndoInProgressGuard(const CUndoInProgressGuard&) = delete;
+    CUndoInProgressGuard& operator=(const CUndoInProgressGuard&) = delete;
+
+private:
+    CDocBase& m_document;
+    bool m_previous;
+};
+
 // The zoom factor of a document as the model uses it: 0 without a document.
 float ZoomOf(const CDocBase* document);

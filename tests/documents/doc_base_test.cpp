@@ -139,6 +139,23 @@ TEST(DocBaseZoom, NewDocumentIsAtOneAndNoDocumentAnswersZero) {
     EXPECT_EQ(ZoomOf(nullptr), 0.0f);
 }
 
+TEST(DocBaseUndoInProgress, TheGuardRestoresTheFlagOnEveryPath) {
+    CDocBase doc;
+    {
+        CUndoInProgressGuard guard(doc);
+        EXPECT_TRUE(doc.IsUndoInProgress());
+        { CUndoInProgressGuard inner(doc); }
+        EXPECT_TRUE(doc.IsUndoInProgress());
+    }
+    EXPECT_FALSE(doc.IsUndoInProgress());
+    try {
+        CUndoInProgressGuard guard(doc);
+        throw std::runtime_error("step failed");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_FALSE(doc.IsUndoInProgress());
+}
+
 TEST(DocBaseTables, GettersOutOfRangeAnswerZeroOrAnEmptyGID) {
     CDocBase doc;
     EXPECT_EQ(doc.AddColor(0x112233), 0);

@@ -7,6 +7,7 @@
 #include "editor/model/widget_button.h"
 #include "platform/registry.h"
 #include "support/documents/doc_fixture.h"
+#include "support/documents/fake_bitmap_resources.h"
 
 using izav::test::DocFixture;
 
@@ -274,6 +275,7 @@ TEST(DocRIV4100Commands, UpdateReadsTheSelectionTheClipboardAndTheLayoutView) {
 }
 
 TEST(DocRIV4100Destruction, AFullTreeGoesCleanly) {
+    izav::test::FakeResources resources; // the items hold bitmaps of the store
     DocFixture f;
     CDocRIV4100& doc = f.NewDocument();
     auto* home = dynamic_cast<CFolderDevice*>(doc.GetFolder(1));
@@ -287,7 +289,10 @@ TEST(DocRIV4100Destruction, AFullTreeGoesCleanly) {
             page->SetDocument(&doc);
             for (int b = 0; b < 4; ++b) {
                 auto button = std::make_unique<CWidgetButton>();
+                button->SetDocument(&doc);
                 button->SetButtonType(BUTTON_TYPE_ORDINARY);
+                for (int state = 0; state < 4; ++state)
+                    button->SetBitmap(state, doc.SetBitmap(400 + b + state), CDimension(12, 20));
                 button->AddAction(std::make_unique<CActionDelay>());
                 page->AddWidget(std::move(button));
             }
@@ -297,8 +302,10 @@ TEST(DocRIV4100Destruction, AFullTreeGoesCleanly) {
     }
     f.AddSystemPages();
     doc.InsertSystemItems(STATUS_TIME);
+    doc.InsertSystemItems(STATUS_BATTERY_LEVEL);
     f.app.selection.SetSelection(SEL_TREE_DEVICE, &doc);
     EXPECT_EQ(doc.GetNrOfFolders(), 5);
+    EXPECT_GT(doc.GetNrOfBitmaps(), 4);
     EXPECT_EQ(home->GetNrOfHardkeys(), 5);
     f.doc.reset();
     EXPECT_EQ(f.app.selection.GetDocument(), nullptr);
