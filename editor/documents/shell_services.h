@@ -2,7 +2,9 @@
 // shell installs its application with izav::SetApp; until then (and in the
 // layers' own tests unless a fake is installed) there is none, which the
 // documents treat as "no main window": no selection, no database, no prompt
-// beyond the notifier.
+// beyond the notifier. The shell removes its application (SetApp(nullptr))
+// only after the last document is gone, since a dying document clears the
+// selection through it.
 #pragma once
 
 #include <memory>

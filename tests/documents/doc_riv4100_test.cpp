@@ -142,6 +142,21 @@ TEST(DocRIV4100Folders, IndexChannelAndPageWidth) {
     EXPECT_EQ(doc.GetPageWidth(), 628);
 }
 
+TEST(DocRIV4100Flags, ProtectedAndReadOnlyFileAreKeptAsSet) {
+    CDocRIV4100 doc;
+    EXPECT_FALSE(doc.IsProtected());
+    EXPECT_FALSE(doc.IsReadOnlyFile());
+    doc.SetProtected(true);
+    doc.SetReadOnlyFile(true);
+    EXPECT_TRUE(doc.IsProtected());
+    EXPECT_TRUE(doc.GetProtected());
+    EXPECT_TRUE(doc.IsReadOnlyFile());
+    for (int code = 0; code < CDocRIV4100::kNrOfSystemItemCodes; ++code)
+        EXPECT_FALSE(doc.GetSystemItemPresent(code));
+    EXPECT_EQ(CDocRIV4100::kWatchLabels.front(), std::string("1"));
+    EXPECT_EQ(CDocRIV4100::kWatchLabels.back(), std::string("DELAY"));
+}
+
 TEST(DocRIV4100Folders, CommonChannelWithOnlyTheRootIsMinusOne) {
     CDocRIV4100 doc;
     doc.AddFolder(std::make_unique<CFolderHome>());
