@@ -70,6 +70,8 @@ void CDocBase::DestroyContents() {
     // The selection must not outlive the objects it names.
     if (ISelection* selection = izav::Selection(); selection && selection->GetDocument() == this)
         selection->UnSelectAll();
+    if (IApplication* app = izav::App())
+        app->OnDocumentDestroyed(this);
     m_closing = true;
     m_history.RemoveAllElements(false);
     m_history.RemoveAllElements(true);

@@ -111,6 +111,11 @@ public:
     virtual IFileDialogs* GetFileDialogs() = 0;
     // A new memory-card export dialog; null when none can be shown.
     virtual std::unique_ptr<IMmcExportDialog> CreateMmcExportDialog() = 0;
+
+    // A document is being destroyed (after the selection was cleared, before
+    // its tree goes): whatever the application keeps that names it or its
+    // objects (the clipboard's source, the drag object's page views) lets go.
+    virtual void OnDocumentDestroyed(CDocBase* document) = 0;
 };
 
 namespace izav {

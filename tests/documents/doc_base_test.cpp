@@ -390,10 +390,13 @@ TEST(DocBaseSelection, DestroyingTheSelectedDocumentClearsTheSelectionFirst) {
     EXPECT_FALSE(app.log.Contains("UnSelectAll"));
 
     doc = std::make_unique<CDocBase>();
-    app.selection.SetSelection(2, doc.get());
+    CDocBase* raw = doc.get();
+    app.selection.SetSelection(2, raw);
+    app.log.Clear();
     doc.reset();
-    EXPECT_TRUE(app.log.Contains("UnSelectAll"));
+    EXPECT_EQ(app.log.calls, (std::vector<std::string>{"UnSelectAll", "OnDocumentDestroyed"}));
     EXPECT_EQ(app.selection.GetDocument(), nullptr);
+    EXPECT_EQ(app.destroyed.back(), raw);
 }
 
 // A history entry that, as it is destroyed, looks at the tree it referred to.

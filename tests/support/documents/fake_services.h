@@ -218,6 +218,11 @@ public:
     void AddToRecentFileList(const std::string& path) override { log.Add("AddToRecent " + path); }
     int GetClipboardType() const override { return clipboardType; }
     IFileDialogs* GetFileDialogs() override { return &fileDialogs; }
+    void OnDocumentDestroyed(CDocBase* document) override {
+        log.Add("OnDocumentDestroyed");
+        destroyed.push_back(document);
+    }
+    std::vector<CDocBase*> destroyed;
     std::unique_ptr<IMmcExportDialog> CreateMmcExportDialog() override {
         log.Add("CreateMmcExportDialog");
         if (!mmcTarget)
