@@ -8,29 +8,12 @@
 #include "translator/config/krf_doc.h"
 #include "translator/config/translate_app.h"
 #include "translator/config/trx_api.h"
+#include "translator/config/trx_products.h"
 #include "translator/config/trx_strings.h"
 
 namespace {
 
 enum class Dialect { kV1, kV2, kV3 };
-
-struct ProductName {
-    std::string_view name;
-    int index;
-};
-constexpr ProductName kProductsV2[] = {{"LZK1700", 0}, {"MQ310", 1}, {"VB370", 4}};
-constexpr ProductName kProductsV3[] = {
-    {"LZK3600", 2}, {"MQ440", 3}, {"LZK1700", 0}, {"MQ310", 1}, {"VB520", 5}};
-
-// Names compare exactly, case included; -1 for a name of no product.
-template <size_t N> int ProductIndex(const ProductName (&table)[N], const char* name) {
-    if (!name)
-        return -1;
-    for (const auto& p : table)
-        if (p.name == name)
-            return p.index;
-    return -1;
-}
 
 std::string_view Text(const char* s) {
     return s ? std::string_view(s) : std::string_view();
@@ -65,8 +48,8 @@ unsigned char Convert(Dialect dialect, const char* zevPath, const char* xmlPath,
                     break;
                 case Dialect::kV2:
                 case Dialect::kV3: {
-                    const int index = dialect == Dialect::kV2 ? ProductIndex(kProductsV2, product)
-                                                              : ProductIndex(kProductsV3, product);
+                    const int index = dialect == Dialect::kV2 ? TRXProductIndexV2(product)
+                                                              : TRXProductIndexV3(product);
                     if (index < 0)
                         break;
                     app.SetJobName("Convert to HVF");
@@ -129,4 +112,34 @@ int32_t TRX_GetProgress(void) {
 
 void TRX_FreeString(char* text) {
     delete[] text;
+}
+
+namespace {
+
+struct ProductName {
+    std::string_view name;
+    int index;
+};
+constexpr ProductName kProductsV2[] = {{"LZK1700", 0}, {"MQ310", 1}, {"VB370", 4}};
+constexpr ProductName kProductsV3[] = {
+    {"LZK3600", 2}, {"MQ440", 3}, {"LZK1700", 0}, {"MQ310", 1}, {"VB520", 5}};
+
+// Names compare exactly, case included; -1 for a name of no product.
+template <size_t N> int ProductIndex(const ProductName (&table)[N], const char* name) {
+    if (!name)
+        return -1;
+    for (const auto& p : table)
+        if (p.name == name)
+            return p.index;
+    return -1;
+}
+
+} // namespace
+
+int TRXProductIndexV2(const char* name) {
+    return ProductIndex(kProductsV2, name);
+}
+
+int TRXProductIndexV3(const char* name) {
+    return ProductIndex(kProductsV3, name);
 }
