@@ -4,6 +4,7 @@
 #include <new>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 #include "translator/config/krf_doc.h"
 #include "translator/config/translate_app.h"
@@ -19,8 +20,14 @@ std::string_view Text(const char* s) {
     return s ? std::string_view(s) : std::string_view();
 }
 
+// Made absolute once, at the entry: everything derived from it (the bitmap
+// folder beside the XML file) then stays right whatever the process's
+// current directory does later.
 std::filesystem::path PathOf(std::string_view text) {
-    return std::filesystem::path(std::u8string(text.begin(), text.end()));
+    std::filesystem::path path(std::u8string(text.begin(), text.end()));
+    std::error_code ec;
+    auto absolute = std::filesystem::absolute(path, ec);
+    return ec ? path : absolute;
 }
 
 unsigned char Convert(Dialect dialect, const char* zevPath, const char* xmlPath,
