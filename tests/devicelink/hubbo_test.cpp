@@ -21,6 +21,9 @@ struct AnnounceCase {
     const char* host;
     int bridge, admin;
 };
+void PrintTo(const AnnounceCase& c, std::ostream* os) {
+    *os << ::testing::PrintToString(c.datagram.substr(0, 40));
+}
 class Announce : public ::testing::TestWithParam<AnnounceCase> {};
 
 TEST_P(Announce, FillsTheRecord) {
