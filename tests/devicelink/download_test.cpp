@@ -150,6 +150,12 @@ TEST_F(Download, WrongTerminatorAnswer) {
     EXPECT_EQ(Session().commands.back(), "CLOSE");
 }
 
+TEST_F(Download, PortExportsDoNotMoveTheTransfer) {
+    SetDownloadPort(7);
+    SetUploadPort(7);
+    EXPECT_EQ(Run({}), 1) << LinkLastError();
+}
+
 TEST_F(Download, WrongCloseAnswer) {
     RemoteScript script;
     script.closeAck = "ACK\r\n";

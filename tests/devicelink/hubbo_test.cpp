@@ -110,6 +110,14 @@ TEST_F(Discovery, SameMacOnceFirstKeptOtherDatagramsIgnored) {
     EXPECT_STREQ(records[1].hostName, "third");
 }
 
+TEST_F(Discovery, MissingOutArgumentsAreRefused) {
+    int count = 0;
+    HubboInfo* list = nullptr;
+    EXPECT_NE(RIV4100_DiscoverHubbo(nullptr, &count, 1, 1), HUBBO_DISCOVERY_OK);
+    EXPECT_NE(RIV4100_DiscoverHubbo(&list, nullptr, 1, 1), HUBBO_DISCOVERY_OK);
+    EXPECT_EQ(RIV4100_SelectHubbo(nullptr), HUBBO_SELECT_NONE);
+}
+
 TEST_F(Discovery, NoExtenderGivesAnEmptyList) {
     Extender({});
     int r = -1;
