@@ -45,11 +45,17 @@ void CTraceLog::Close() {
 void CTraceLog::Write(std::string text, int level) {
     if (!IsWritten(level))
         return;
+    // The time stamp changes once a second: keep each thread's last one.
+    thread_local std::time_t lastSecond = -1;
+    thread_local char stamp[32];
+    thread_local size_t n = 0;
     const std::time_t now = std::time(nullptr);
-    std::tm tm{};
-    ::localtime_r(&now, &tm);
-    char stamp[32];
-    const size_t n = std::strftime(stamp, sizeof stamp, "%d/%m/%Y %H:%M:%S", &tm);
+    if (now != lastSecond) {
+        std::tm tm{};
+        ::localtime_r(&now, &tm);
+        n = std::strftime(stamp, sizeof stamp, "%d/%m/%Y %H:%M:%S", &tm);
+        lastSecond = now;
+    }
 
     std::string line;
     line.reserve(n + 4 + text.size());
@@ -80,10 +86,7 @@ void CTraceLog::InstallAsPlatformTrace() {
     hook.level.store(GetLevel(), std::memory_order_relaxed);
 }
 
-CTraceLog& GetTraceLog() {
-    static CTraceLog log;
-    return log;
-}
+constinit CTraceLog g_theTraceLog;
 
 std::string TraceLogFileName(const std::filesystem::path& programPath) {
     std::filesystem::path name = programPath.filename();

@@ -1,0 +1,430 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <zlib.h>
+
+#include <climits>
+#include <cstring>
+
+#include "platform/image.h"
+#include "platform/image_bmp.h"
+#include "support/image_fixtures.h"
+#include "support/temp_home.h"
+
+namespace fs = std::filesystem;
+using izav::Image;
+using izav::ImageStatus;
+using izav::PaletteEntry;
+using izav::test::BmpOptions;
+using izav::test::MakeBmp;
+
+namespace {
+
+std::vector<std::uint32_t> Pattern(int w, int h, std::uint32_t modulo) {
+    std::vector<std::uint32_t> px;
+    for (int i = 0; i < w * h; ++i)
+        px.push_back(modulo ? std::uint32_t(i * 7 + 1) % modulo : 0x102030u * std::uint32_t(i + 1));
+    return px;
+}
+
+std::uint32_t ExpectedRgb(int bits, std::uint32_t v, const std::vector<PaletteEntry>& pal) {
+    if (bits <= 8)
+        return std::uint32_t(pal[v].red) << 16 | std::uint32_t(pal[v].green) << 8 | pal[v].blue;
+    return v & 0xFFFFFF;
+}
+
+// ---- BMP decoding of the accepted forms -----------------------------------
+
+struct BmpForm {
+    int bits;
+    int width, height;
+    bool topDown;
+    std::uint32_t headerSize;
+};
+void PrintTo(const BmpForm& c, std::ostream* os) {
+    *os << c.bits << "bit_" << c.width << "x" << c.height << (c.topDown ? "_topdown_" : "_")
+        << c.headerSize;
+}
+
+class BmpDecode : public ::testing::TestWithParam<BmpForm> {};
+
+TEST_P(BmpDecode, GivesEveryPixelAndKeepsTheDepth) {
+    const BmpForm f = GetParam();
+    const auto pal =
+        f.bits <= 8 ? izav::test::TestPalette(1 << f.bits) : std::vector<PaletteEntry>{};
+    const auto px = Pattern(f.width, f.height, f.bits <= 8 ? (1u << f.bits) : 0);
+    BmpOptions opt;
+    opt.topDown = f.topDown;
+    opt.headerSize = f.headerSize;
+    const auto bytes = MakeBmp(f.width, f.height, f.bits, px, pal, opt);
+
+    Image img;
+    ASSERT_TRUE(izav::DecodeBmp(bytes, img)) << izav::DecodeBmp(bytes, img).error;
+    EXPECT_EQ(img.GetWidth(), f.width);
+    EXPECT_EQ(img.GetHeight(), f.height);
+    EXPECT_EQ(img.GetBitCount(), f.bits);
+    EXPECT_EQ(img.m_sourceBitCount, f.bits);
+    EXPECT_FALSE(img.HasAlpha());
+    for (int y = 0; y < f.height; ++y)
+        for (int x = 0; x < f.width; ++x)
+            ASSERT_EQ(img.GetPixelRgb(x, y), ExpectedRgb(f.bits, px[y * f.width + x], pal))
+                << x << "," << y;
+
+    // Written back and read again: the same picture, with a 40-byte header.
+    std::vector<std::uint8_t> again;
+    ASSERT_TRUE(izav::EncodeBmp(img, again));
+    izav::BmpLayout layout;
+    ASSERT_TRUE(izav::ParseBmpLayout(again, layout));
+    EXPECT_EQ(layout.info.biSize, 40u);
+    EXPECT_FALSE(layout.topDown);
+    Image back;
+    ASSERT_TRUE(izav::DecodeBmp(again, back));
+    for (int y = 0; y < f.height; ++y)
+        for (int x = 0; x < f.width; ++x)
+            ASSERT_EQ(back.GetPixelRgb(x, y), img.GetPixelRgb(x, y));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, BmpDecode,
+    ::testing::Values(BmpForm{1, 9, 3, false, 40}, BmpForm{4, 3, 2, false, 40},
+                      BmpForm{4, 5, 4, true, 40}, BmpForm{8, 7, 5, false, 40},
+                      BmpForm{24, 2, 2, false, 40}, BmpForm{24, 5, 3, true, 40},
+                      BmpForm{32, 3, 3, false, 40}, BmpForm{24, 4, 2, false, 108},
+                      BmpForm{8, 4, 2, false, 124}, BmpForm{24, 3, 3, true, 124}));
+
+TEST(BmpDecode, FourBitPixelTwoIsTheHighNibbleOfByteOne) {
+    // Width 3: a row of 2 pixel bytes padded to 4. Pixel 2 = high half of byte 1.
+    const auto pal = izav::test::TestPalette(16);
+    const auto bytes = MakeBmp(3, 1, 4, {1, 2, 9}, pal);
+    ASSERT_EQ(bytes.size(), 14u + 40 + 64 + 4);
+    EXPECT_EQ(bytes[14 + 40 + 64 + 1], 0x90);
+    Image img;
+    ASSERT_TRUE(izav::DecodeBmp(bytes, img));
+    EXPECT_EQ(img.GetPixelRgb(2, 0), ExpectedRgb(4, 9, pal));
+}
+
+TEST(BmpDecode, BitFieldsWithAlphaMaskOfAVersion5Header) {
+    BmpOptions opt;
+    opt.headerSize = 124;
+    opt.compression = izav::kBiBitFields;
+    opt.masks = {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000};
+    const auto bytes = MakeBmp(2, 1, 32, {0x80112233, 0xFF445566}, {}, opt);
+    Image img;
+    ASSERT_TRUE(izav::DecodeBmp(bytes, img)) << izav::DecodeBmp(bytes, img).error;
+    EXPECT_TRUE(img.HasAlpha());
+    EXPECT_EQ(img.GetPixelRgb(0, 0), 0x112233u);
+    EXPECT_EQ(img.GetPixelAlpha(0, 0), 0x80);
+    EXPECT_EQ(img.GetPixelAlpha(1, 0), 0xFF);
+}
+
+TEST(BmpDecode, BitFieldsAfterA40ByteHeader) {
+    BmpOptions opt;
+    opt.compression = izav::kBiBitFields;
+    opt.masks = {0x000000FF, 0x0000FF00, 0x00FF0000}; // red in the low byte
+    const auto bytes = MakeBmp(1, 1, 32, {0x00112233}, {}, opt);
+    Image img;
+    ASSERT_TRUE(izav::DecodeBmp(bytes, img)) << izav::DecodeBmp(bytes, img).error;
+    EXPECT_EQ(img.GetPixelRgb(0, 0), 0x332211u);
+    EXPECT_FALSE(img.HasAlpha());
+}
+
+TEST(BmpDecode, ShortPaletteWithCountZeroIsTakenUpToThePixels) {
+    const auto pal = izav::test::TestPalette(4);
+    const auto bytes = MakeBmp(2, 1, 8, {3, 1}, pal, [] {
+        BmpOptions o;
+        o.clrUsed = 0; // says 256 entries; 4 are stored before the pixels
+        return o;
+    }());
+    Image img;
+    ASSERT_TRUE(izav::DecodeBmp(bytes, img)) << izav::DecodeBmp(bytes, img).error;
+    EXPECT_EQ(img.Palette().size(), 4u);
+    EXPECT_EQ(img.GetPixelRgb(0, 0), ExpectedRgb(8, 3, pal));
+}
+
+TEST(BmpEncode, IndexedFileHasItsPaletteSizeAsColoursUsed) {
+    // The layout the translator writes: 16 entries, 4 bits, offset 118.
+    Image img;
+    ASSERT_TRUE(img.Allocate(5, 2, 4));
+    img.Palette() = izav::test::TestPalette(16);
+    img.Row(0)[4] = 15;
+    std::vector<std::uint8_t> out;
+    ASSERT_TRUE(izav::EncodeBmp(img, out));
+    izav::BmpLayout l;
+    ASSERT_TRUE(izav::ParseBmpLayout(out, l));
+    EXPECT_EQ(l.file.bfOffBits, 118u);
+    EXPECT_EQ(l.info.biClrUsed, 16u);
+    EXPECT_EQ(l.info.biClrImportant, 16u);
+    EXPECT_EQ(l.info.biSizeImage, 8u);
+    EXPECT_EQ(l.file.bfSize, 118u + 8);
+    EXPECT_EQ(out.size(), 126u);
+}
+
+TEST(BmpEncode, RefusesAnIndexPastThePalette) {
+    Image img;
+    ASSERT_TRUE(img.Allocate(2, 1, 8));
+    img.Palette() = izav::test::TestPalette(2);
+    img.Row(0)[1] = 5;
+    std::vector<std::uint8_t> out;
+    EXPECT_FALSE(izav::EncodeBmp(img, out));
+    EXPECT_TRUE(out.empty());
+}
+
+// ---- BMP files that must be refused ---------------------------------------
+
+struct BadBmp {
+    const char* name;
+    std::vector<std::uint8_t> bytes;
+};
+void PrintTo(const BadBmp& c, std::ostream* os) {
+    *os << c.name;
+}
+
+std::vector<std::uint8_t> Good24() {
+    return MakeBmp(2, 2, 24, {1, 2, 3, 4});
+}
+template <class Edit> std::vector<std::uint8_t> With(Edit edit, int bits = 24) {
+    BmpOptions opt;
+    edit(opt);
+    const auto pal = bits <= 8 ? izav::test::TestPalette(1 << bits) : std::vector<PaletteEntry>{};
+    return MakeBmp(2, 2, bits, {0, 1, 1, 0}, pal, opt);
+}
+std::vector<std::uint8_t> Cut(std::vector<std::uint8_t> b, std::size_t n) {
+    b.resize(n);
+    return b;
+}
+
+std::vector<BadBmp> BadBmps() {
+    std::vector<BadBmp> v;
+    v.push_back({"empty", {}});
+    v.push_back({"only_signature", {'B', 'M'}});
+    v.push_back({"not_bm", Cut(MakeBmp(2, 2, 24, {1, 2, 3, 4}), 70)});
+    v.back().bytes[0] = 'X';
+    v.push_back({"header_truncated", Cut(Good24(), 30)});
+    v.push_back({"pixels_truncated", Cut(Good24(), Good24().size() - 1)});
+    v.push_back({"huge_offbits", With([](BmpOptions& o) { o.offBits = 0x7FFFFFF0; })});
+    v.push_back({"offbits_inside_header", With([](BmpOptions& o) { o.offBits = 20; })});
+    v.push_back(
+        {"offbits_inside_palette", With([](BmpOptions& o) { o.offBits = 14 + 40 + 4; }, 8)});
+    v.push_back({"width_zero", With([](BmpOptions& o) { o.width = 0; })});
+    v.push_back({"width_negative", With([](BmpOptions& o) { o.width = -2; })});
+    v.push_back({"height_zero", With([](BmpOptions& o) { o.height = 0; })});
+    v.push_back({"height_int_min", With([](BmpOptions& o) { o.height = INT_MIN; })});
+    v.push_back({"huge_dimensions", With([](BmpOptions& o) {
+                     o.width = 100000;
+                     o.height = 100000;
+                 })});
+    v.push_back({"width_past_cap", With([](BmpOptions& o) {
+                     o.width = 8193;
+                     o.height = 1;
+                 })});
+    v.push_back({"rows_past_cap", With([](BmpOptions& o) {
+                     o.width = 1;
+                     o.height = -8193;
+                 })});
+    v.push_back({"planes_two", With([](BmpOptions& o) { o.planes = 2; })});
+    v.push_back({"rle8", With([](BmpOptions& o) { o.compression = izav::kBiRle8; }, 8)});
+    v.push_back({"rle4", With([](BmpOptions& o) { o.compression = izav::kBiRle4; }, 4)});
+    v.push_back({"bitfields_24", With([](BmpOptions& o) { o.compression = izav::kBiBitFields; })});
+    v.push_back({"bitfields_zero_masks", With(
+                                             [](BmpOptions& o) {
+                                                 o.compression = izav::kBiBitFields;
+                                                 o.masks = {0, 0, 0};
+                                             },
+                                             32)});
+    v.push_back({"jpeg_compression", With([](BmpOptions& o) { o.compression = 4; })});
+    v.push_back({"palette_count_17_for_4_bits", With([](BmpOptions& o) { o.clrUsed = 17; }, 4)});
+    v.push_back({"palette_count_huge", With([](BmpOptions& o) { o.clrUsed = 0xFFFFFFFF; }, 8)});
+    v.push_back({"header_size_12", With([](BmpOptions& o) { o.headerSize = 12; })});
+    v.push_back({"header_size_64", With([](BmpOptions& o) { o.headerSize = 64; })});
+    v.push_back({"header_size_huge", With([](BmpOptions& o) { o.headerSize = 0xFFFFFFF0; })});
+    {
+        // A palette of 2 entries while the pixels use index 3.
+        const auto pal = izav::test::TestPalette(2);
+        v.push_back({"index_past_palette", MakeBmp(2, 1, 8, {0, 3}, pal)});
+    }
+    {
+        auto b = MakeBmp(2, 2, 16, {0, 0, 0, 0});
+        v.push_back({"bits_16", b});
+        auto c = Good24();
+        c[28] = 7; // bit count 7
+        v.push_back({"bits_7", c});
+    }
+    return v;
+}
+
+class BmpRefusal : public ::testing::TestWithParam<BadBmp> {};
+
+TEST_P(BmpRefusal, FailsCleanlyWithAReason) {
+    Image img;
+    ASSERT_TRUE(img.Allocate(1, 1, 24)); // a failed decode leaves it empty
+    const ImageStatus st = izav::DecodeBmp(GetParam().bytes, img);
+    EXPECT_FALSE(st);
+    EXPECT_FALSE(st.error.empty());
+    EXPECT_TRUE(img.IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Hostile, BmpRefusal, ::testing::ValuesIn(BadBmps()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(BmpRefusal, RunLengthIsNamedInTheReason) {
+    Image img;
+    const ImageStatus st =
+        izav::DecodeBmp(With([](BmpOptions& o) { o.compression = izav::kBiRle8; }, 8), img);
+    EXPECT_NE(st.error.find("run-length"), std::string::npos);
+}
+
+// ---- PNG ------------------------------------------------------------------
+
+TEST(Png, AlphaIsKept) {
+    const std::vector<std::uint32_t> px = {0x00FF0000, 0x8000FF00, 0xFF0000FF, 0x40102030};
+    Image img;
+    ASSERT_TRUE(izav::DecodePng(izav::test::MakePng(2, 2, px, true), img));
+    EXPECT_TRUE(img.HasAlpha());
+    EXPECT_EQ(img.m_sourceBitCount, 32);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(img.GetPixelRgb(i % 2, i / 2), px[i] & 0xFFFFFF);
+        EXPECT_EQ(img.GetPixelAlpha(i % 2, i / 2), px[i] >> 24);
+    }
+}
+
+TEST(Png, OpaqueImageHasNoAlpha) {
+    Image img;
+    ASSERT_TRUE(izav::DecodePng(izav::test::MakePng(3, 1, {1, 2, 3}, false), img));
+    EXPECT_FALSE(img.HasAlpha());
+    EXPECT_EQ(img.m_sourceBitCount, 24);
+    EXPECT_EQ(img.GetPixelRgb(2, 0), 3u);
+}
+
+TEST(Png, CompositeOverWhite) {
+    Image img = izav::test::MakeRgbaImage(2, 1, {0x00000000, 0xFF000000}, true);
+    const Image flat = img.CompositeOverWhite();
+    EXPECT_EQ(flat.GetPixelRgb(0, 0), 0xFFFFFFu);
+    EXPECT_EQ(flat.GetPixelRgb(1, 0), 0x000000u);
+}
+
+// Sets the width in a PNG's IHDR and fixes its CRC.
+std::vector<std::uint8_t> WithPngSize(std::vector<std::uint8_t> b, std::uint32_t w,
+                                      std::uint32_t h) {
+    for (int i = 0; i < 4; ++i) {
+        b[16 + i] = std::uint8_t(w >> (24 - 8 * i));
+        b[20 + i] = std::uint8_t(h >> (24 - 8 * i));
+    }
+    const uLong crc = crc32(0, b.data() + 12, 17);
+    for (int i = 0; i < 4; ++i)
+        b[29 + i] = std::uint8_t(crc >> (24 - 8 * i));
+    return b;
+}
+
+TEST(Png, HostileFilesFailCleanly) {
+    const auto good = izav::test::MakePng(16, 16, Pattern(16, 16, 0), true);
+    std::vector<std::vector<std::uint8_t>> bad;
+    for (std::size_t n : {std::size_t(0), std::size_t(8), std::size_t(20), std::size_t(40),
+                          good.size() / 2, good.size() - 13})
+        bad.push_back(Cut(good, n));
+    auto crc = good;
+    crc[30] ^= 0xFF; // IHDR CRC
+    bad.push_back(crc);
+    bad.push_back(WithPngSize(good, 100000, 100000));
+    bad.push_back(WithPngSize(good, 8193, 1));
+    bad.push_back(WithPngSize(good, 4096, 4096)); // claims more rows than its data holds
+    for (std::size_t i = 0; i < bad.size(); ++i) {
+        Image img;
+        const ImageStatus st = izav::DecodePng(bad[i], img);
+        EXPECT_FALSE(st) << "case " << i;
+        EXPECT_FALSE(st.error.empty()) << "case " << i;
+        EXPECT_TRUE(img.IsEmpty());
+    }
+}
+
+// ---- JPEG -----------------------------------------------------------------
+
+TEST(Jpeg, DecodesCloseToTheSource) {
+    std::vector<std::uint32_t> px(64, 0x3080C0);
+    Image img;
+    ASSERT_TRUE(izav::DecodeJpeg(izav::test::MakeJpeg(8, 8, px, 95), img));
+    EXPECT_EQ(img.GetWidth(), 8);
+    EXPECT_EQ(img.GetLayout(), izav::PixelLayout::Rgb);
+    const std::uint32_t c = img.GetPixelRgb(3, 3);
+    EXPECT_NEAR(int(c >> 16), 0x30, 4);
+    EXPECT_NEAR(int(c >> 8 & 0xFF), 0x80, 4);
+    EXPECT_NEAR(int(c & 0xFF), 0xC0, 4);
+}
+
+TEST(Jpeg, QualityChangesTheSize) {
+    const auto px = Pattern(64, 64, 0);
+    EXPECT_LT(izav::test::MakeJpeg(64, 64, px, 10).size(),
+              izav::test::MakeJpeg(64, 64, px, 95).size());
+    std::vector<std::uint8_t> out;
+    EXPECT_FALSE(izav::EncodeJpeg(izav::test::MakeRgbaImage(1, 1, {0}, false), 0, out));
+}
+
+TEST(Jpeg, HostileFilesFailCleanly) {
+    const auto good = izav::test::MakeJpeg(32, 32, Pattern(32, 32, 0));
+    std::vector<std::vector<std::uint8_t>> bad;
+    for (std::size_t n :
+         {std::size_t(2), std::size_t(3), std::size_t(100), good.size() / 2, good.size() - 2})
+        bad.push_back(Cut(good, n));
+    auto garbage = good;
+    for (std::size_t i = 20; i < garbage.size(); ++i)
+        garbage[i] = std::uint8_t(i * 37);
+    bad.push_back(garbage);
+    for (std::size_t i = 0; i < bad.size(); ++i) {
+        Image img;
+        EXPECT_FALSE(izav::DecodeJpeg(bad[i], img)) << "case " << i;
+        EXPECT_TRUE(img.IsEmpty());
+    }
+}
+
+TEST(Jpeg, DimensionsPastTheCapAreRefused) {
+    auto b = izav::test::MakeJpeg(8, 8, Pattern(8, 8, 0));
+    // The frame header (SOF0: FF C0) holds height and width as 16-bit values.
+    for (std::size_t i = 0; i + 8 < b.size(); ++i)
+        if (b[i] == 0xFF && b[i + 1] == 0xC0) {
+            b[i + 5] = 0xFF, b[i + 6] = 0xFF; // height 65535
+            break;
+        }
+    Image img;
+    const ImageStatus st = izav::DecodeJpeg(b, img);
+    EXPECT_FALSE(st);
+}
+
+// ---- formats and files ----------------------------------------------------
+
+TEST(ImageFormat, DetectedBySignature) {
+    EXPECT_EQ(izav::DetectImageFormat(Good24()), izav::ImageFormat::Bmp);
+    EXPECT_EQ(izav::DetectImageFormat(izav::test::MakePng(1, 1, {0}, false)),
+              izav::ImageFormat::Png);
+    EXPECT_EQ(izav::DetectImageFormat(izav::test::MakeJpeg(1, 1, {0})), izav::ImageFormat::Jpeg);
+    EXPECT_EQ(izav::DetectImageFormat({}), izav::ImageFormat::Unknown);
+}
+
+class ImageFiles : public ::testing::Test {
+protected:
+    fs::path dir = izav::test::MakeTempDir("image");
+    void TearDown() override { fs::remove_all(dir); }
+};
+
+TEST_F(ImageFiles, WriteLeavesOnlyTheTarget) {
+    const Image img = izav::test::MakeRgbaImage(2, 2, {1, 2, 3, 4}, false);
+    std::uint64_t written = 0;
+    ASSERT_TRUE(izav::WriteImageFile(dir / "a.bmp", izav::ImageFormat::Bmp, img, 75, &written));
+    EXPECT_EQ(written, fs::file_size(dir / "a.bmp"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+    Image back;
+    ASSERT_TRUE(izav::ReadImageFile(dir / "a.bmp", back));
+    EXPECT_EQ(back.GetPixelRgb(1, 1), 4u);
+}
+
+TEST_F(ImageFiles, WriteIntoAMissingFolderFails) {
+    const Image img = izav::test::MakeRgbaImage(1, 1, {0}, false);
+    EXPECT_FALSE(izav::WriteImageFile(dir / "no" / "a.png", izav::ImageFormat::Png, img));
+}
+
+TEST_F(ImageFiles, FifoAndFolderAreRefusedWithoutBlocking) {
+    ASSERT_EQ(::mkfifo((dir / "fifo.bmp").c_str(), 0600), 0);
+    std::vector<std::uint8_t> bytes;
+    EXPECT_FALSE(izav::ReadFileBytes(dir / "fifo.bmp", bytes));
+    EXPECT_FALSE(izav::ReadFileBytes(dir, bytes));
+    EXPECT_FALSE(izav::ReadFileBytes(dir / "missing.bmp", bytes));
+}
+
+} // namespace
