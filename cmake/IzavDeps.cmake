@@ -7,6 +7,7 @@ find_package(JPEG REQUIRED)
 pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
 pkg_check_modules(PUGIXML REQUIRED IMPORTED_TARGET pugixml)
 pkg_check_modules(ODBC IMPORTED_TARGET odbc)
+pkg_check_modules(ODBCINST IMPORTED_TARGET odbcinst)
 
 # wxWidgets through wx-config: wx::base (no GUI) and wx::gui.
 find_program(WX_CONFIG wx-config REQUIRED)
@@ -21,6 +22,13 @@ function(izav_wx_target name libs)
     set(inc "")
     set(opts "")
     foreach(f IN LISTS cflags)
+        # wx-config --cxxflags base says -DwxUSE_GUI=0. CMake drops the options
+        # that wx::gui repeats, so a GUI target that also links wx::base
+        # (through the platform layer) would keep that define and see no GUI
+        # classes: leave it out; base-only code compiles the same without it.
+        if(f STREQUAL "-DwxUSE_GUI=0")
+            continue()
+        endif()
         if(f MATCHES "^-I(.*)")
             list(APPEND inc "${CMAKE_MATCH_1}")
         else()

@@ -71,6 +71,16 @@ bool DecodeUtf8(std::string_view text, size_t& i, char32_t& cp) {
 
 }  // namespace
 
+bool IsValidUtf8(std::string_view text) {
+    size_t i = 0;
+    char32_t cp;
+    while (i < text.size()) {
+        if (!DecodeUtf8(text, i, cp))
+            return false;
+    }
+    return true;
+}
+
 char32_t CodePageToUnicode(unsigned char byte) {
     if (byte >= 0x80 && byte < 0xA0)
         return kHigh[byte - 0x80];

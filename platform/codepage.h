@@ -15,6 +15,9 @@ char32_t CodePageToUnicode(unsigned char byte);
 // The code-page byte of a code point; false when the code page has none.
 bool UnicodeToCodePage(char32_t cp, unsigned char& byte);
 
+// True when `text` is well-formed UTF-8 (no overlong forms, no surrogates).
+bool IsValidUtf8(std::string_view text);
+
 // Code-page text to UTF-8. Never fails.
 std::string CodePageToUtf8(std::string_view text);
 

@@ -13,9 +13,11 @@ void PlatformWrite(std::string_view text, int level) {
     GetTraceLog().Write(std::string(text), level);
 }
 
-}  // namespace
+} // namespace
 
-CTraceLog::~CTraceLog() { Close(); }
+CTraceLog::~CTraceLog() {
+    Close();
+}
 
 bool CTraceLog::Open(const std::filesystem::path& path, int level) {
     m_level.store(level, std::memory_order_relaxed);
@@ -36,18 +38,24 @@ bool CTraceLog::IsOpen() const {
 void CTraceLog::Close() {
     std::lock_guard lock(m_mutex);
     if (m_fd >= 0)
-        ::close(m_fd);  // an error while closing is of no use to anyone
+        ::close(m_fd); // an error while closing is of no use to anyone
     m_fd = -1;
 }
 
 void CTraceLog::Write(std::string text, int level) {
     if (!IsWritten(level))
         return;
+    // The time stamp changes once a second: keep each thread's last one.
+    thread_local std::time_t lastSecond = -1;
+    thread_local char stamp[32];
+    thread_local size_t n = 0;
     const std::time_t now = std::time(nullptr);
-    std::tm tm{};
-    ::localtime_r(&now, &tm);
-    char stamp[32];
-    const size_t n = std::strftime(stamp, sizeof stamp, "%d/%m/%Y %H:%M:%S", &tm);
+    if (now != lastSecond) {
+        std::tm tm{};
+        ::localtime_r(&now, &tm);
+        n = std::strftime(stamp, sizeof stamp, "%d/%m/%Y %H:%M:%S", &tm);
+        lastSecond = now;
+    }
 
     std::string line;
     line.reserve(n + 4 + text.size());
@@ -66,7 +74,7 @@ void CTraceLog::Write(std::string text, int level) {
         if (w < 0 && errno == EINTR)
             continue;
         if (w <= 0)
-            return;  // this line is lost; the next one is tried again
+            return; // this line is lost; the next one is tried again
         p += w;
         left -= static_cast<size_t>(w);
     }
@@ -78,10 +86,7 @@ void CTraceLog::InstallAsPlatformTrace() {
     hook.level.store(GetLevel(), std::memory_order_relaxed);
 }
 
-CTraceLog& GetTraceLog() {
-    static CTraceLog log;
-    return log;
-}
+constinit CTraceLog g_theTraceLog;
 
 std::string TraceLogFileName(const std::filesystem::path& programPath) {
     std::filesystem::path name = programPath.filename();
@@ -103,9 +108,15 @@ std::string EscapeTraceText(std::string_view text) {
             continue;
         }
         switch (c) {
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
         default:
             out += "\\x";
             out += hex[c >> 4];

@@ -24,7 +24,7 @@ enum TraceLevel : int {
 
 class CTraceLog {
 public:
-    CTraceLog() = default;
+    constexpr CTraceLog() = default;
     virtual ~CTraceLog();
     CTraceLog(const CTraceLog&) = delete;
     CTraceLog& operator=(const CTraceLog&) = delete;
@@ -52,9 +52,11 @@ private:
     int m_fd = -1;
 };
 
-// The application's one trace log (a member of the application object in
-// spirit; reachable from every layer).
-CTraceLog& GetTraceLog();
+// The application's one trace log, reachable from every layer. Constant
+// initialised, so it is usable from any static constructor and a call site
+// costs no initialisation check.
+extern constinit CTraceLog g_theTraceLog;
+inline CTraceLog& GetTraceLog() { return g_theTraceLog; }
 
 // The log file's name for a program path: the extension replaced by "log",
 // or ".log" appended when the name has none ("DuvorudIzav" -> "DuvorudIzav.log").

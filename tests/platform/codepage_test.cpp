@@ -33,3 +33,12 @@ TEST(CodePage, BadUtf8AndForeignCharactersAreReplaced) {
     EXPECT_FALSE(lossless);
     EXPECT_EQ(Utf8ToCodePage("truncated \xE2\x82"), "truncated ??");
 }
+
+TEST(CodePage, Utf8Validity) {
+    EXPECT_TRUE(IsValidUtf8("plain \xC3\xA9\xE2\x82\xAC"));
+    EXPECT_TRUE(IsValidUtf8(""));
+    EXPECT_FALSE(IsValidUtf8("caf\xE9"));
+    EXPECT_FALSE(IsValidUtf8("\xC0\xAF"));
+    EXPECT_FALSE(IsValidUtf8("\xED\xA0\x80"));
+    EXPECT_FALSE(IsValidUtf8("\xE2\x82"));
+}

@@ -1,0 +1,521 @@
+// The transfer protocol: GET_INFO and its checks, the download (PC to
+// remote) and the upload (remote to PC) with their chunked data, and the
+// terminator and close handshakes.
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "devicelink/device_info.h"
+#include "devicelink/messages.h"
+#include "devicelink/riv4100_app.h"
+#include "devicelink/ui_callbacks.h"
+#include "devicelink/vevarud_session.h"
+
+namespace fs = std::filesystem;
+
+namespace riv4100 {
+namespace {
+
+enum class Completeness { Complete, NeedMore, Invalid };
+
+// Reads one answer of at most kMaxAnswer bytes. The first receive waits the
+// full time-out; when the answer has come in part (as TCP may split it), the
+// rest is awaited for a short gap. `check` tells whether the bytes so far
+// form the whole answer. Closed only when nothing came at all.
+IoStatus ReadAnswer(CLink& link, const std::function<Completeness(std::string_view)>& check,
+                    std::string* answer) {
+    CStreamReader& r = link.reader;
+    r.Clear();
+    IoStatus s = r.Fill(CVevarudSession::kMaxAnswer);
+    if (s != IoStatus::Ok)
+        return s;
+    while (r.Size() < CVevarudSession::kMaxAnswer && check(r.Buffered()) == Completeness::NeedMore)
+        if (r.Fill(CVevarudSession::kMaxAnswer - r.Size(), link.gapMs) != IoStatus::Ok)
+            break;
+    *answer = std::string(r.Buffered());
+    r.Clear();
+    return IoStatus::Ok;
+}
+
+// A fixed answer is complete at its line end; bytes that cannot begin it
+// make it wrong at once.
+IoStatus ReadFixedAnswer(CLink& link, std::string_view expected, std::string* answer) {
+    return ReadAnswer(
+        link,
+        [expected](std::string_view got) {
+            if (got.find('\n') != std::string_view::npos)
+                return Completeness::Complete;
+            return expected.substr(0, got.size()) == got ? Completeness::NeedMore
+                                                         : Completeness::Invalid;
+        },
+        answer);
+}
+
+// The GET_INFO answer has no terminator of its own; most remotes end it
+// with a line end.
+IoStatus ReadInfoAnswer(CLink& link, std::string* answer) {
+    return ReadAnswer(
+        link,
+        [](std::string_view got) {
+            return (!got.empty() && got.back() == '\n') ? Completeness::Complete
+                                                        : Completeness::NeedMore;
+        },
+        answer);
+}
+
+// "FILENAME:" LLLL ":" and L bytes of name.
+constexpr std::string_view kFilenamePrefix = "FILENAME:";
+constexpr size_t kFilenameNameOffset = 14;
+
+bool ParseFilenameLength(std::string_view got, size_t* length) {
+    size_t l = 0;
+    for (size_t i = kFilenamePrefix.size(); i < kFilenamePrefix.size() + 4; ++i) {
+        if (got[i] < '0' || got[i] > '9')
+            return false;
+        l = l * 10 + static_cast<size_t>(got[i] - '0');
+    }
+    *length = l;
+    return true;
+}
+
+Completeness CheckFilenameAnswer(std::string_view got) {
+    const size_t n = std::min(got.size(), kFilenamePrefix.size());
+    if (got.substr(0, n) != kFilenamePrefix.substr(0, n))
+        return Completeness::Invalid;
+    if (got.size() < kFilenameNameOffset)
+        return Completeness::NeedMore;
+    size_t length = 0;
+    if (!ParseFilenameLength(got, &length))
+        return Completeness::Invalid;
+    return got.size() >= kFilenameNameOffset + length ? Completeness::Complete
+                                                      : Completeness::NeedMore;
+}
+
+bool Send(CLink& link, std::string_view text, IoStatus* status) {
+    *status = SendAll(link.socket.Fd(), text, link.timeoutMs);
+    return *status == IoStatus::Ok;
+}
+
+// The answer's receive went wrong: the text for "failed", "closed", or the
+// time-out text.
+bool FailAnswer(CLink& link, IoStatus s, const char* failed, const char* closed) {
+    link.socket.Close();
+    return Fail(s, s == IoStatus::Closed ? closed : failed);
+}
+
+bool FailClosed(CLink& link, IoStatus s, const char* text) {
+    link.socket.Close();
+    return Fail(s, text);
+}
+
+// The temporary file of an upload, created beside the target so that the
+// finished file can replace the target in one rename. Removed unless kept.
+class CUploadFile {
+public:
+    bool Create(const fs::path& target) {
+        const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+        m_path = (folder / "tmpUploadedConfiguration-XXXXXX.zip").string();
+        m_fd = ::mkstemps(m_path.data(), 4);
+        if (m_fd < 0)
+            m_path.clear();
+        return m_fd >= 0;
+    }
+    ~CUploadFile() {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        if (!m_path.empty())
+            ::unlink(m_path.c_str());
+    }
+    // Buffered: the remote's chunks are small, the disk likes large writes.
+    bool Write(const char* data, size_t size) {
+        m_pending.append(data, size);
+        return m_pending.size() < kFlushAt || Flush();
+    }
+    // Flushes and closes the file; false when the data did not reach the disk.
+    bool Finish() {
+        const bool ok = Flush() && ::fsync(m_fd) == 0;
+        const bool closed = ::close(m_fd) == 0;
+        m_fd = -1;
+        return ok && closed;
+    }
+    // Renames the file over the target: 0, or the errno of the failure.
+    int ReplaceTarget(const fs::path& target) {
+        if (::rename(m_path.c_str(), target.c_str()) != 0)
+            return errno;
+        m_path.clear();
+        return 0;
+    }
+
+private:
+    static constexpr size_t kFlushAt = 256 * 1024;
+
+    bool Flush() {
+        const char* data = m_pending.data();
+        size_t size = m_pending.size();
+        while (size > 0) {
+            const ssize_t n = ::write(m_fd, data, size);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return false;
+            data += n;
+            size -= static_cast<size_t>(n);
+        }
+        m_pending.clear();
+        return true;
+    }
+
+    std::string m_path;
+    int m_fd = -1;
+    std::string m_pending;
+};
+
+} // namespace
+
+bool CVevarudSession::Connect(const CLinkSettings& settings, CLink* link) {
+    in_addr target{};
+    ParseIpv4(GetTargetAddress(), &target);
+    bool opened = false;
+    const IoStatus s = ConnectTcp(MakeEndpoint(target, settings.transferPort),
+                                  settings.receiveTimeoutMs, &link->socket, &opened);
+    if (!opened)
+        return Fail(msg::kConnectInit);
+    if (s != IoStatus::Ok)
+        return Fail(s, msg::kConnect);
+    link->reader = CStreamReader(link->socket.Fd(), settings.receiveTimeoutMs);
+    link->timeoutMs = settings.receiveTimeoutMs;
+    link->gapMs = settings.FragmentGapMs();
+    return true;
+}
+
+bool CVevarudSession::RequestInfo(CLink& link, Direction direction, int* protocolMajor,
+                                  int* protocolMinor) {
+    IoStatus s;
+    if (!Send(link, "GET_INFO\r\n", &s))
+        return FailClosed(link, s, msg::kInfoSend);
+    std::string answer;
+    s = ReadInfoAnswer(link, &answer);
+    if (s != IoStatus::Ok)
+        return FailAnswer(link, s, msg::kInfoRead, msg::kInfoClosed);
+    if (answer.size() <= 2 || answer.compare(0, 2, "ho") != 0)
+        return FailClosed(link, s, msg::kInfoWrong);
+    if (!CheckInfo(answer, direction, protocolMajor, protocolMinor)) {
+        link.socket.Close();
+        return false;
+    }
+    return true;
+}
+
+namespace {
+
+std::string Format(const char* pattern, int major, int minor) {
+    char text[512];
+    std::snprintf(text, sizeof text, pattern, major, minor);
+    return text;
+}
+
+std::string NewerFormatQuestion(const char* pattern, int major, int minor) {
+    return Format(pattern, major, minor) + msg::kCompatibilitySentence + msg::kContinue;
+}
+
+} // namespace
+
+bool CVevarudSession::CheckInfo(const std::string& answer, Direction direction, int* protocolMajor,
+                                int* protocolMinor) {
+    const char* keys[] = {"battery_level",          "viz_support_from_major",
+                          "viz_support_from_minor", "viz_support_to_major",
+                          "viz_support_to_minor",   "protocol_version_major",
+                          "protocol_version_minor"};
+    int v[7];
+    for (int i = 0; i < 7; ++i) {
+        const auto n = GetInfoNumber(answer, keys[i]);
+        if (!n)
+            return Fail(msg::kInfoWrong);
+        v[i] = *n;
+    }
+    const int battery = v[0], FM = v[1], Fm = v[2], TM = v[3], Tm = v[4];
+    *protocolMajor = v[5];
+    *protocolMinor = v[6];
+    if (battery < 20)
+        return Fail(msg::kBattery);
+    const VizSupport e = GetVIZSupport();
+    if (direction == Direction::Download) {
+        if (e.editorMajor < FM || e.editorMajor > TM)
+            return Fail(msg::kUpgrade);
+        if (e.editorMajor == TM && e.editorMinor > Tm &&
+            !AskYesNo(
+                NewerFormatQuestion(msg::kDownloadNewerQuestion, e.editorMajor, e.editorMinor)))
+            return Fail(msg::kDownloadCancelled);
+        return true;
+    }
+    if (direction == Direction::Upload) {
+        std::string question;
+        if (FM < e.fromMajor)
+            question = Format(msg::kUploadOlderQuestion, FM, Fm);
+        else if (TM > e.toMajor)
+            question = Format(msg::kUploadNewerQuestion, TM, Tm);
+        else if (TM == e.toMajor && Tm > e.toMinor)
+            question = NewerFormatQuestion(msg::kUploadNewerProperlyQuestion, TM, Tm);
+        if (!question.empty() && !AskYesNo(question))
+            return Fail(msg::kUploadCancelled);
+    }
+    return true;
+}
+
+void CVevarudSession::SaveDeviceAddress() {
+    WriteLastAddress(GetTargetAddress());
+}
+
+bool CVevarudSession::CloseLink(CLink& link) {
+    IoStatus s;
+    bool ok = false;
+    if (!Send(link, "CLOSE\r\n", &s)) {
+        Fail(s, msg::kCloseSend);
+    } else {
+        std::string answer;
+        s = ReadFixedAnswer(link, "ACK_CLOSE\r\n", &answer);
+        if (s != IoStatus::Ok)
+            Fail(s, s == IoStatus::Closed ? msg::kCloseClosed : msg::kCloseRead);
+        else if (answer != "ACK_CLOSE\r\n")
+            Fail(msg::kCloseWrong);
+        else
+            ok = true;
+    }
+    link.socket.Close();
+    return ok;
+}
+
+bool CVevarudSession::SendTerminator(CLink& link) {
+    IoStatus s;
+    if (!Send(link, "0\r\n", &s)) {
+        CloseLink(link);
+        return Fail(s, msg::kTerminatorSend);
+    }
+    std::string answer;
+    s = ReadFixedAnswer(link, "TERMINATOR_ACK\r\n", &answer);
+    if (s != IoStatus::Ok)
+        return FailAnswer(link, s, msg::kTerminatorRead, msg::kTerminatorClosed);
+    if (answer != "TERMINATOR_ACK\r\n") {
+        TheApp().SetErrorText(msg::kTerminatorWrong);
+        CloseLink(link);
+        return false;
+    }
+    return true;
+}
+
+namespace {
+
+bool IsVersion11OrLater(int major, int minor) {
+    return major > 1 || (major == 1 && minor > 0);
+}
+
+} // namespace
+
+bool CVevarudSession::DownloadFile(const std::string& path, const std::string& /*ignored*/,
+                                   const std::string& name) {
+    // Everything that can be checked on the PC is checked before the remote
+    // is contacted.
+    std::error_code ec;
+    const uintmax_t size = fs::file_size(path, ec);
+    if (ec)
+        return Fail(msg::kOpenViz);
+    const auto maxSize = ReadVizMaxSize();
+    if (!maxSize)
+        return Fail(msg::kRegistry);
+    if (size > *maxSize)
+        return Fail(msg::kTooLarge);
+    if (name.size() > kMaxDownloadName)
+        return Fail(msg::kInitiate);
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
+                                                         &std::fclose);
+    if (!file)
+        return Fail(msg::kOpenViz);
+
+    const CLinkSettings settings = CLinkSettings::Read();
+    CLink link;
+    int pm = 0, pmn = 0;
+    if (!Connect(settings, &link) || !RequestInfo(link, Direction::Download, &pm, &pmn))
+        return false;
+    SaveDeviceAddress();
+
+    IoStatus s;
+    if (!Send(link, "CAN_DOWNLD\r\n", &s))
+        return FailClosed(link, s, msg::kCanDownloadSend);
+    std::string answer;
+    s = ReadFixedAnswer(link, "YES\r\n", &answer);
+    if (s != IoStatus::Ok)
+        return FailAnswer(link, s, msg::kAnswerRead, msg::kAnswerClosed);
+    if (answer != "YES\r\n") {
+        TheApp().SetErrorText(msg::kDownloadRefused);
+        CloseLink(link);
+        return false;
+    }
+    if (name.size() > 4 && IsVersion11OrLater(pm, pmn)) {
+        char command[512];
+        std::snprintf(command, sizeof command, "FILENAME:%04d:%s", static_cast<int>(name.size()),
+                      name.c_str());
+        if (!Send(link, command, &s))
+            return FailClosed(link, s, msg::kInitiate);
+    }
+    if (!Send(link, "START_DOWNLOAD\r\n", &s))
+        return FailClosed(link, s, msg::kInitiate);
+
+    // Chunks of at most 1024 bytes; the file's end shows after a short read,
+    // so the last chunk is always shorter ("0:" for a multiple of 1024).
+    // Headers and data are gathered and sent in larger pieces: the bytes on
+    // the wire are the same.
+    constexpr size_t kChunk = 1024, kBatch = 64 * 1024;
+    std::string out;
+    out.reserve(kBatch + kChunk + 16);
+    char data[kChunk];
+    for (;;) {
+        const size_t n = std::fread(data, 1, kChunk, file.get());
+        if (std::ferror(file.get()))
+            return FailClosed(link, IoStatus::Failed, msg::kSendViz);
+        out += std::to_string(n);
+        out += ':';
+        out.append(data, n);
+        const bool last = n < kChunk;
+        if (out.size() >= kBatch || last) {
+            if (!Send(link, out, &s))
+                return FailClosed(link, s, msg::kSendViz);
+            out.clear();
+        }
+        if (last)
+            break;
+    }
+    file.reset();
+    if (!SendTerminator(link))
+        return false;
+    return CloseLink(link);
+}
+
+std::string SanitizeRemoteName(const std::string& name) {
+    std::string base = name;
+    if (const size_t slash = base.find_last_of("/\\"); slash != std::string::npos)
+        base.erase(0, slash + 1);
+    std::string clean;
+    for (const char c : base)
+        if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7f)
+            clean += c;
+    if (clean == "." || clean == "..")
+        clean.clear();
+    return clean;
+}
+
+bool CVevarudSession::UploadFile(const std::string& path, const std::string& /*ignored*/,
+                                 std::string* nameOut) {
+    nameOut->clear();
+    const CLinkSettings settings = CLinkSettings::Read();
+    const uint64_t maxTotal = ReadVizMaxSize().value_or(kDefaultMaxUpload);
+    CLink link;
+    int pm = 0, pmn = 0;
+    if (!Connect(settings, &link) || !RequestInfo(link, Direction::Upload, &pm, &pmn))
+        return false;
+    SaveDeviceAddress();
+
+    IoStatus s;
+    if (!Send(link, "CAN_UPLOAD\r\n", &s))
+        return FailClosed(link, s, msg::kCanUploadSend);
+    std::string answer;
+    s = ReadFixedAnswer(link, "YES\r\n", &answer);
+    if (s != IoStatus::Ok)
+        return FailAnswer(link, s, msg::kAnswerRead, msg::kAnswerClosed);
+    if (answer != "YES\r\n") {
+        TheApp().SetErrorText(msg::kUploadRefused);
+        CloseLink(link);
+        return false;
+    }
+    CUploadFile temp;
+    if (!temp.Create(path))
+        return FailClosed(link, IoStatus::Failed, msg::kTempFile);
+
+    if (IsVersion11OrLater(pm, pmn)) {
+        if (!Send(link, "GET_FILENAME\r\n", &s))
+            return FailClosed(link, s, msg::kUploadSend);
+        s = ReadAnswer(link, CheckFilenameAnswer, &answer);
+        if (s != IoStatus::Ok)
+            return FailAnswer(link, s, msg::kAnswerRead, msg::kAnswerClosed);
+        // The name must lie within what the remote sent.
+        if (CheckFilenameAnswer(answer) != Completeness::Complete) {
+            TheApp().SetErrorText(msg::kUploadRefused);
+            CloseLink(link);
+            return false;
+        }
+        size_t length = 0;
+        ParseFilenameLength(answer, &length);
+        *nameOut = SanitizeRemoteName(answer.substr(kFilenameNameOffset, length));
+    }
+    if (!Send(link, "START_UPLOAD\r\n", &s))
+        return FailClosed(link, s, msg::kUploadSend);
+
+    CStreamReader& r = link.reader;
+    uint64_t total = 0;
+    for (;;) {
+        // Header: decimal digits up to ":", or the end marker "0\r\n".
+        std::string header;
+        bool end = false;
+        for (;;) {
+            char c;
+            s = r.ReadByte(&c);
+            if (s != IoStatus::Ok)
+                return FailAnswer(link, s, msg::kDataRead, msg::kDataStopped);
+            if (c == ':')
+                break;
+            header += c;
+            if (header == "0\r\n") {
+                end = true;
+                break;
+            }
+            const bool digit = c >= '0' && c <= '9';
+            if ((!digit && header != "0\r") || header.size() > 7)
+                return FailClosed(link, IoStatus::Failed, msg::kDataStopped);
+        }
+        if (end)
+            break;
+        const unsigned long length = header.empty() ? 0 : std::stoul(header);
+        total += length;
+        if (length > kMaxChunk || total > maxTotal)
+            return FailClosed(link, IoStatus::Failed, msg::kDataStopped);
+        for (size_t left = length; left > 0;) {
+            if (r.Size() == 0) {
+                s = r.Fill(std::max<size_t>(left, 4096));
+                if (s != IoStatus::Ok)
+                    return FailAnswer(link, s, msg::kDataRead, msg::kDataClosed);
+            }
+            const size_t take = std::min(left, r.Size());
+            if (!temp.Write(r.Buffered().data(), take))
+                return FailClosed(link, IoStatus::Failed, msg::kTempFile);
+            r.Consume(take);
+            left -= take;
+        }
+    }
+    if (!SendTerminator(link))
+        return false;
+    CloseLink(link);
+    if (!temp.Finish())
+        return Fail(msg::kTempFile);
+    switch (const int err = temp.ReplaceTarget(path)) {
+    case 0:
+        return true;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return Fail(msg::kTargetAccess);
+    case EISDIR:
+    case ENOTEMPTY:
+    case EEXIST:
+    case EBUSY:
+        return Fail(msg::kTargetOpen);
+    default:
+        (void)err;
+        return Fail(msg::kRename);
+    }
+}
+
+} // namespace riv4100

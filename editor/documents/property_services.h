@@ -1,0 +1,50 @@
+// What the documents and the history use of the modeless Properties sheet:
+// activating one of its pages and asking pages to load their controls again
+// from the model. The GUI implements it on its sheet; tests with a recorder.
+#pragma once
+
+// Position codes of SetActiveTab.
+enum PropertiesTab : int {
+    TAB_LABEL = 0,
+    TAB_BITMAP = 1, // the bitmap page of the selected button or panel
+    TAB_BUTTON_ACTIONS = 2,
+    TAB_SYSTEM = 4, // activates nothing on the sheet as it is
+    TAB_COLOR = 5,  // the colour page of the selected button or panel
+    TAB_DEVICE_SETTINGS = 6,
+    TAB_GENERAL = 7,
+    TAB_BUTTON_DIMENSION = 8,
+    TAB_RF = 9,
+};
+
+// Codes of the sheet's refresh message (TRX_WDM_ModelessProperties towards the sheet).
+enum PropertiesRefreshCode : int {
+    REFRESH_BITMAP_PAGES = 2,
+    REFRESH_LABEL_PAGE = 3,
+    REFRESH_DIMENSION_PAGES = 5,
+    REFRESH_COLOR_PAGES = 6,
+    REFRESH_GENERAL_PAGE = 7,
+    REFRESH_SETTINGS_PAGE = 8,
+    REFRESH_DEVICE_SETTINGS_PAGE = 9,
+    REFRESH_RF_PAGE = 10,
+    REFRESH_BUTTON_ACTIONS_PAGE = 12,
+    REFRESH_SYSTEM_PAGE = 14,
+};
+
+// The button or panel bitmap page (CPropPgeButtonBitmap / CPropPgePanelBitmap).
+class IBitmapPage {
+public:
+    virtual ~IBitmapPage() = default;
+    // Loads the transparency choice of the selected item into the page's controls.
+    virtual void UpdateTransparency(int mode) = 0;
+};
+
+// The modeless Properties sheet (CPropShtProperties).
+class IPropertiesSheet {
+public:
+    virtual ~IPropertiesSheet() = default;
+    // A code the sheet cannot serve at the moment changes nothing.
+    virtual void SetActiveTab(int positionCode) = 0;
+    virtual void Refresh(int refreshCode) = 0;
+    virtual IBitmapPage* GetPageButtonBitmap() = 0;
+    virtual IBitmapPage* GetPagePanelBitmap() = 0;
+};

@@ -1,0 +1,215 @@
+// What the documents use of the editor views: the application's one
+// selection with its controllers, the page layout view with its page views,
+// the device/page tree view, and the views attached to a document. The GUI
+// implements these with its real views; tests implement them with recording
+// fakes. Nothing here owns a model object: every pointer refers to an object
+// that the document (or the history, or the clipboard) owns.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "editor/model/geometry.h"
+
+class CDocBase;
+class CFolder;
+class CFolderDevice;
+class CFolderHome;
+class CFolderPage;
+class CWidget;
+class CWidgetButton;
+class CWidgetFrame;
+class CWidgetPanel;
+class CWidgetStatusField;
+
+// The kind of the current selection as ISelection::GetSelection answers it.
+enum SelectionKind : int {
+    SEL_NONE = 0,
+    SEL_BUTTON = 2,
+    SEL_PANEL = 3,
+    SEL_STATUS_FIELD = 4,
+    SEL_PAGE = 5,
+    SEL_SYSTEM_PAGE = 6,
+    SEL_CAPTION = 7,
+    SEL_CLOSE_BOX = 8,
+    SEL_GROUP = 10,
+    SEL_SEVERAL = 11,
+    SEL_DEVICE_TEMPLATE_PAGE = 13,
+    SEL_PAGE_TEMPLATE_PAGE = 14,
+    SEL_OTHER_PAGE = 15,
+    SEL_TREE_PAGE = 101,
+    SEL_TREE_SYSTEM_PAGE = 102,
+    SEL_TREE_DEVICE = 103,
+    SEL_TREE_ROOT = 104,
+    SEL_TREE_PROPERTIES = 105,
+    SEL_TREE_HOME_DEVICE = 107,
+    SEL_TREE_HOME_PAGE = 108,
+    SEL_TREE_DEVICE_TEMPLATE = 109,
+    SEL_TREE_PAGE_TEMPLATE = 110,
+};
+
+// The hints that the history passes to UpdateAllViews, each with the model
+// object it names.
+enum DocUpdateHint : int {
+    HINT_DEVICE_SHOWHIDE = 107,
+    HINT_DEVICE_TEMPLATE = 108,
+    HINT_FILE_PROTECTED = 109,
+    HINT_PAGE_SHOWHIDE = 110,
+    HINT_WATCH_DEVICE = 111,
+    HINT_BUTTON_REMOVED = 301,
+    HINT_BUTTON_ADDED = 302,
+    HINT_STATUSFIELD_REMOVED = 303,
+    HINT_STATUSFIELD_ADDED = 304,
+    HINT_BUTTON_LABEL = 305,
+    HINT_BUTTON_POSITION = 306,
+    HINT_STATUSFIELD_POSITION = 307,
+    HINT_BUTTON_DIMENSION = 308,
+    HINT_BUTTON_COLORS = 309,
+    HINT_BUTTON_BITMAP = 310,
+    HINT_BUTTON_TRANSPARENCY = 311,
+    HINT_PANEL_REMOVED = 401,
+    HINT_PANEL_ADDED = 402,
+    HINT_PANEL_LABEL = 403,
+    HINT_PANEL_POSITION = 404,
+    HINT_PANEL_DIMENSION = 405,
+    HINT_PANEL_COLORS = 406,
+    HINT_PANEL_BITMAP = 407,
+    HINT_PANEL_TRANSPARENCY = 408,
+    HINT_FRAMES_CHANGED = 501,
+    HINT_FRAME_MOVED = 503,
+    HINT_SELECTION_MOVED = 551,
+    HINT_SELECTION_REMOVED = 552,
+    HINT_PAGE_NAME = 601,
+    HINT_PAGE_LEAVING = 602,
+    HINT_PAGE_BACK = 603,
+    HINT_DEVICE_NAME = 701,
+    HINT_DEVICE_LEAVING = 702,
+    HINT_DEVICE_BACK = 703,
+    HINT_DEVICE_RF = 704,
+    HINT_DEVICE_ACTIONS = 705,
+    HINT_ZORDER = 800,
+};
+
+// An update hint as the history sends it: the code and the model object it
+// names (one of the two pointers, or none).
+struct CUpdateHint {
+    int code = 0;
+    CFolder* folder = nullptr;
+    CWidget* widget = nullptr;
+};
+
+// A tree item as the history keeps it. The tree view hands these out and
+// checks them when they come back: a stale handle selects nothing.
+using TreeItemHandle = std::uint64_t;
+constexpr TreeItemHandle kNoTreeItem = 0;
+
+// The application's single current selection and its controllers.
+class ISelection {
+public:
+    virtual ~ISelection() = default;
+
+    virtual int GetSelection() const = 0;
+    // Kind 0 with no document clears the selection; an open Properties sheet follows it.
+    virtual void SetSelection(int kind, CDocBase* document) = 0;
+    virtual CDocBase* GetDocument() const = 0;
+    virtual void UnSelectAll() = 0;
+
+    // The model objects the controllers hold (null when they hold none).
+    virtual CWidgetButton* GetWidgetButton() const = 0;           // CCtrlButton
+    virtual CWidgetPanel* GetWidgetPanel() const = 0;             // CCtrlPanel
+    virtual CWidgetStatusField* GetWidgetStatusField() const = 0; // CCtrlStatusField
+    virtual CWidgetFrame* GetWidgetFrame() const = 0;             // CCtrlFrame
+    virtual CFolderPage* GetFolderPage() const = 0;               // CCtrlPage
+    virtual CFolderDevice* GetFolderDevice() const = 0;           // CCtrlDevice
+    virtual CFolderHome* GetFolderHome() const = 0;               // CCtrlHome
+    // True when the page controller also holds the selected page's view.
+    virtual bool HasViewPage() const = 0;
+
+    // The label dialogs of the selected button or panel (CCtrlButton::Label,
+    // CCtrlPanel::Label): true when a label was stored.
+    virtual bool LabelButton() = 0;
+    virtual bool LabelPanel() = 0;
+
+    // CCtrlFrame::SetWidgetFrame / SetViewFrame with none: forgets a dissolved group.
+    virtual void ForgetFrame() = 0;
+};
+
+// One open page of the layout view (CViewPage / CViewFolder).
+class IPageView {
+public:
+    virtual ~IPageView() = default;
+    virtual CFolderPage* GetFolderPage() const = 0;
+    virtual void AddAllWidgets() = 0;             // rebuilds the item views from the model page
+    virtual void RepositionWidgets() = 0;         // recomputes their screen rectangles
+    virtual CRect GetScrnCoordinates() const = 0; // in layout coordinates
+    virtual void Invalidate() = 0;                // repaints the whole page view
+    virtual void InvalidateTitle() = 0;           // repaints its top fifth (the page title)
+};
+
+// The page layout view (CScrollViewBase / CScrollViewRIV4100).
+class ILayoutView {
+public:
+    virtual ~ILayoutView() = default;
+
+    // Nothing for a null page or a factor outside 0.5..4.0; otherwise stores
+    // the factor in the document and recomputes the page's zoomed geometry.
+    virtual void ZoomPage(float factor, CFolderPage* page) = 0;
+    virtual int GetNrOfFolders() const = 0;
+    virtual IPageView* GetFolder(int index) const = 0; // null out of range
+    virtual IPageView* FindViewPage(const CFolderPage* page) const = 0;
+    virtual CRect RecalculateRect(const CRect& layoutRect) const = 0;
+    virtual void RefreshLayout() = 0;
+
+    virtual void OpenPage(CFolderPage* page, bool show) = 0;
+    virtual IPageView* IsPageOpen(const CFolderPage* page) const = 0;
+    virtual void ClosePage(CFolderPage* page) = 0;
+    virtual void CloseAllPages() = 0;
+
+    // A free place for a new item of that zoomed size, in zoomed coordinates.
+    virtual CPoint FindFreePlace(CFolderPage* page, int width, int height) = 0;
+};
+
+// The device/page tree view (CTreeViewRIV4100 / CTreeViewBase).
+class ITreeView {
+public:
+    virtual ~ITreeView() = default;
+
+    virtual void PopulateTree() = 0;
+    virtual void PopulateHome() = 0;
+    virtual void ResetData() = 0; // texts and folder indexes, without rebuilding
+
+    virtual void ResetProgressValue() = 0;
+    virtual int GetProgressValue() const = 0;
+
+    // Appends a new page to a top folder of the document and shows it; the
+    // new page, or null when none was made.
+    virtual CFolderPage* AddNewPageAtEnd(CFolder* device) = 0;
+
+    // Position of a device (and page, -1 for the device itself).
+    virtual void SwapWithPrevItem(int deviceIndex, int pageIndex) = 0;
+    virtual void SwapWithNextItem(int deviceIndex, int pageIndex) = 0;
+    virtual void MoveDevice(int oldPosition, int newPosition, bool record) = 0;
+    virtual void MovePage(int deviceIndex, int oldPosition, int newPosition, bool record) = 0;
+
+    virtual void ExpandAll() = 0;
+    virtual void CollapseAll() = 0;
+    // Makes a kept item the tree's current item; false (and nothing) when stale.
+    virtual bool SelectItem(TreeItemHandle item) = 0;
+};
+
+// A view attached to a document (the class library's view list).
+class IDocView {
+public:
+    virtual ~IDocView() = default;
+
+    // What the view is, for CDocRIV4100::SetViewPointers.
+    virtual ILayoutView* AsLayoutView() { return nullptr; }
+    virtual ITreeView* AsTreeView() { return nullptr; }
+
+    virtual void OnUpdate(IDocView* sender, const CUpdateHint& hint) = 0;
+    // The document's title changed (the frame shows it).
+    virtual void OnTitleChanged(const std::string& title) {}
+
+    // Asks the view's frame window to close; false when the view has no frame.
+    virtual bool PostCloseFrame() = 0;
+};

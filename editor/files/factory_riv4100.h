@@ -1,0 +1,143 @@
+// The factory of the network remote's configuration files (VIZ). Its writing
+// side turns a document into the XML document "ConfigEdit.xml" and one image
+// file per referenced bitmap in the working folder, and packs the folder into
+// a VIZ archive typed "Type:004\nVersion:003.100\n".
+//
+// A factory serves one job and is destroyed after it: its record counters,
+// lookup lists and bitmap map are never reset. The record emitters append to
+// one growing buffer each (module blocks, bitmap records), so writing costs
+// time in proportion to the configuration's size.
+#pragma once
+
+#include <atomic>
+#include <ctime>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "editor/files/factory.h"
+#include "editor/files/viz_format.h"
+
+class CAction;
+class CActionSet;
+class CCeBitmap;
+class CFolder;
+class CFolderPage;
+class CHardkey;
+class CWidget;
+class CWidgetButton;
+class CWidgetPanel;
+class IConfigDocument;
+
+class CFactoryRIV4100 : public CFactory {
+public:
+    // The local time the segment header records as the creation time.
+    using Clock = std::function<std::tm()>;
+
+    CFactoryRIV4100();
+    ~CFactoryRIV4100() override;
+
+    // Writes the document's XML and bitmap files into the working folder
+    // ("DATA" under the application folder, emptied first). With `compress`
+    // it packs the folder into `target` (the document's file name when none
+    // is given) and empties the folder again; without, the files stay for
+    // the caller. True only when everything was written: a bitmap or the XML
+    // that cannot be written in full, or a packing that fails, gives false,
+    // and then an existing target is never replaced. A file error while
+    // packing is shown in the standard file-error box; an archive error
+    // raises CArchiveException to the caller.
+    bool SaveArchitecture(IConfigDocument* document, bool compress,
+                          std::optional<std::filesystem::path> target = std::nullopt);
+
+    // Files of this family need no translation before a download.
+    bool TranslateToCF() { return true; }
+
+    // The job's progress in percent, shared by all factories of this kind;
+    // the user-interface thread polls it while a job runs.
+    static float GetProgressValue() { return s_progress.load(std::memory_order_relaxed); }
+    static void ResetProgressValue() { s_progress.store(0.0f, std::memory_order_relaxed); }
+
+    // Replaces the clock (tests write with a fixed time).
+    void SetClock(Clock clock) { m_clock = std::move(clock); }
+
+    // The whole document text for `document` (writing the bitmap files into
+    // the working folder's Bitmaps folder, which must exist). False in
+    // `complete` when a bitmap could not be written.
+    std::string MakeXMLStream(IConfigDocument* document, bool* complete = nullptr);
+
+    // The bitmap form chosen for a DIB bitmap: optimisation type 1 looks the
+    // threshold index up in {-1, 5, 10, 20, 50, 100, 200, 500, 0} KiB (0: BMP,
+    // -1: JPEG, else JPEG from that file size up, smaller ones JPEG only with
+    // the JPEG flag); any other type follows the JPEG flag alone. An index
+    // outside 0..8 counts as the default 4.
+    static izav::viz::BitmapForm ChooseDibForm(int optimisationType, int thresholdIndex,
+                                               unsigned long fileSize, bool jpegFlag);
+
+protected:
+    // Writes one bitmap file; records the file's size and JPEG flag in the
+    // document's bitmap. Tests override it to make a write fail.
+    virtual bool SaveBitmapFile(CCeBitmap& bitmap, const std::filesystem::path& file);
+
+    static std::atomic<float> s_progress;
+
+private:
+    struct DocumentParts {
+        std::string head;    // declaration and the bitmaps section
+        std::string modules; // the module blocks
+        std::string tail;    // the system sections and the closing tag
+    };
+    bool BuildDocument(DocumentParts& parts);
+    bool WriteDocumentFile(const std::filesystem::path& file, const DocumentParts& parts);
+
+    void GenerateJumps();
+    void WriteModules(std::string& out);
+    void WriteHardkeys(CFolder* module, std::string& out, std::vector<int>& keyItems);
+    void WritePage(CFolderPage* page, std::string& out, std::vector<izav::viz::PageItemRef>& items);
+    void WriteItem(CWidgetButton* button, std::string& out);
+    void WriteItem(CWidgetPanel* panel, std::string& out);
+    int WriteLabel(const std::string& text, std::string& out);
+    int WriteActionList(const CActionSet& actions, std::string& out);
+    // Appends the action's record and returns its number; 0 when the action
+    // is dropped (no text, no number) or takes a number without text.
+    int WriteAction(CAction* action, std::string& out);
+    int ExportBitmap(int index);
+    void WriteSegHeader(std::string& out);
+    void WriteSettings(std::string& out);
+    void WriteCFRoots(std::string& out);
+
+    // The number a reference to the object takes; `missing` when the object
+    // is not written.
+    int ModuleNumber(const CFolder* folder, int missing) const;
+    int PageNumber(const CFolder* page, int missing) const;
+    int ItemNumber(const CWidget* item, int missing) const;
+
+    IConfigDocument* m_pDocument = nullptr;
+    Clock m_clock;
+
+    // Record counters; a record's number is the counter when it is written.
+    int m_module = 1;
+    int m_page = 1;
+    int m_item = 1;
+    int m_label = 1;
+    int m_actionExt = 1; // actions and extended data share one count
+    int m_actionList = 1;
+    int m_bitmapCount = 0; // a new bitmap's number is this plus 1
+    int m_homeModule = 0;
+    int m_firstDeviceModule = 0;
+    bool m_deviceModuleMet = false;
+
+    // The numbers references take, filled before writing: modules and pages
+    // by folder, buttons and panels by item.
+    std::unordered_map<const CFolder*, int> m_moduleNumbers;
+    std::unordered_map<const CFolder*, int> m_pageNumbers;
+    std::unordered_map<const CWidget*, int> m_itemNumbers;
+
+    std::unordered_map<int, int> m_bitmapNumbers; // document bitmap index -> number
+    std::string m_bitmapRecords;
+    bool m_bitmapsComplete = true;
+    int m_optimisationType = 0;
+    int m_thresholdIndex = 4;
+};

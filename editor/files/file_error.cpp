@@ -1,0 +1,63 @@
+#include "editor/files/file_error.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/notifier.h"
+
+namespace izav {
+
+CFileException::Cause FileCauseFromErrno(int err) {
+    switch (err) {
+    case ENOENT:
+        return CFileException::fileNotFound;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case ETXTBSY:
+        return CFileException::accessDenied;
+    case ENOTDIR:
+    case EISDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
+    case EINVAL:
+        return CFileException::badPath;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+        return CFileException::diskFull;
+    default:
+        return CFileException::generic;
+    }
+}
+
+CFileException MakeFileException(int err, const std::string& fileName) {
+    return CFileException(FileCauseFromErrno(err), fileName,
+                          fileName + ": " + (err ? std::strerror(err) : "file error"));
+}
+
+std::string FileErrorText(const CFileException& e) {
+    const std::string& f =
+        e.GetFileName().empty() ? std::string("an unnamed file") : e.GetFileName();
+    switch (e.GetCause()) {
+    case CFileException::fileNotFound:
+        return f + " was not found.";
+    case CFileException::badPath:
+        return f + " contains an incorrect path.";
+    case CFileException::accessDenied:
+        return "Access to " + f + " was denied.";
+    case CFileException::diskFull:
+        return "The disk is full while accessing " + f + ".";
+    case CFileException::endOfFile:
+        return "An attempt was made to access " + f + " past its end.";
+    case CFileException::generic:
+    default:
+        return "An unexpected file error occurred while accessing " + f + ".";
+    }
+}
+
+void ReportFileException(const CFileException& e) {
+    Notifier().MessageBox(FileErrorText(e), MsgButtons::OK, MsgIcon::Warning);
+}
+
+} // namespace izav

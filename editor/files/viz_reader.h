@@ -1,0 +1,159 @@
+// The reading half of the network remote's configuration files: turns a VIZ
+// archive's ConfigEdit.xml into a document's folder tree.
+//
+// CVizReader walks the parsed document section by section into temporary
+// records (viz_reader_records.h), then assembles the tree from them: the root
+// "Vevarud", the home device and the devices with their default keys, their
+// page chains with buttons and panels, the programmed hard keys, actions,
+// labels, bitmaps and extended data, and the segment header and settings.
+//
+// A hand-edited or hostile file never makes it crash, hang or place one
+// object twice: page chains are followed with a visited set, every record is
+// placed at most once, records are kept in maps (a huge id allocates
+// nothing), a type code that disagrees with the element is skipped, and
+// bitmap paths are confined to the extracted folder. A file without a home
+// device is repaired to the shape a new document has (see GetModule).
+#pragma once
+
+#include <atomic>
+#include <filesystem>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include <pugixml.hpp>
+
+#include "editor/files/viz_reader_records.h"
+
+class CAction;
+class CFolderDevice;
+class CHardkey;
+class CExtendedData;
+class IConfigDocument;
+
+namespace izav {
+
+// What a running load shares with the job that runs it. The progress is a
+// percentage the UI thread polls; the no-cancel flag is set while the load is
+// in a step that must not be interrupted; `cancel`, when given, asks the load
+// to stop at its next check (per section of the document and per module).
+struct VizLoadControl {
+    std::atomic<float>* progress = nullptr;
+    std::atomic<bool>* noCancel = nullptr;
+    const std::atomic<bool>* cancel = nullptr;
+};
+
+// The message shown for a module of a type the reader does not know.
+extern const char* const kVizUnknownModuleMessage;
+
+// The whole load of `document`'s file (its GetFileName): empties its
+// folders, extracts the archive into the working folder "DATA", parses
+// ConfigEdit.xml, reads it and empties the working folder again, whatever
+// the outcome. False when there is no document, the archive can't be
+// extracted, ConfigEdit.xml is missing or does not parse, it holds no
+// "ConfigurationFile" element, or the load was cancelled; the document then
+// holds no folders.
+bool LoadVizArchitecture(IConfigDocument* document, const VizLoadControl& control);
+
+class CVizReader {
+public:
+    // `workingFolder` is where the archive was extracted; bitmap paths of the
+    // document are resolved inside it and nowhere else.
+    CVizReader(IConfigDocument& document, std::filesystem::path workingFolder,
+               const VizLoadControl& control = {});
+    ~CVizReader();
+    CVizReader(const CVizReader&) = delete;
+    CVizReader& operator=(const CVizReader&) = delete;
+
+    enum class Result { Loaded, NoConfiguration, Cancelled };
+
+    // Walks `xml` and assembles the folder tree into the document, which
+    // should hold no folders. With a result other than Loaded the document
+    // may hold a partial tree; the caller removes it.
+    Result Read(const pugi::xml_document& xml);
+
+private:
+    using ItemRecord = viz::ItemRecord;
+    using ModuleRecord = viz::ModuleRecord;
+    using PageRecord = viz::PageRecord;
+
+    // One page of a module's chain as the assembly will place it.
+    struct PagePlan {
+        PageRecord* record = nullptr;
+        int counter = 0; // 1 for the chain's first page
+        std::vector<ItemRecord*> items;
+    };
+
+    bool Cancelled() const;
+    void SetProgress(float value);
+    void AddProgress(float step);
+
+    // Section walk.
+    bool WalkCF(const pugi::xml_node& cf);
+    void WalkSection(const pugi::xml_node& section);
+    void WalkCFRoot(const pugi::xml_node& node);
+    void WalkSegHeader(const pugi::xml_node& node);
+    void WalkSettings(const pugi::xml_node& node);
+
+    // Record readers.
+    void WalkBitmap(const pugi::xml_node& node);
+    void WalkModule(const pugi::xml_node& node);
+    void WalkModuleExtData(const pugi::xml_node& node);
+    void WalkPage(const pugi::xml_node& node);
+    void WalkItem(const pugi::xml_node& node);
+    void WalkItemPanel(const pugi::xml_node& node);
+    void WalkLabel(const pugi::xml_node& node);
+    void WalkActionlist(const pugi::xml_node& node);
+    void WalkAction(const pugi::xml_node& node);
+
+    // Lookups.
+    std::string GetLabel(int32_t number);
+    std::filesystem::path GetBitmap(int32_t number);
+    CExtendedData GetExtData(int32_t number);
+    CFolderDevice* GetDevicePtr(int32_t number);
+    CFolderPage* GetPagePtr(int32_t number);
+    CWidgetButton* GetWidgetPtr(int32_t number);
+    std::unique_ptr<CAction> GetAction(int32_t number);
+    std::unique_ptr<CAction> MakeAlias(int aliasType, const viz::ActionRecord& record);
+    void GetActionlist(int32_t number, CWidgetButton* button);
+    void GetActionlist(int32_t number, CHardkey* hardkey);
+    CWidgetButton* GetItem(ItemRecord& record);
+    CWidgetPanel* GetItemPanel(ItemRecord& record);
+    int LoadItemBitmap(int32_t number, int resource);
+    CDimension GetBitmapDimension(int index);
+    void GetPage(ModuleRecord& module, const std::vector<PagePlan>& chain);
+    void GetHardkey(int32_t number, CFolderDevice* device);
+
+    // Assembly.
+    bool GetModule();
+    std::vector<PagePlan> PlanChain(const ModuleRecord& module);
+    void AddHomePage(CFolderDevice* home);
+    void CleanUp();
+
+    IConfigDocument& m_document;
+    std::filesystem::path m_workingFolder;
+    VizLoadControl m_control;
+
+    viz::CRecordTable<viz::BitmapRecord> m_bitmaps;
+    std::vector<ModuleRecord> m_modules; // in reading order
+    viz::CRecordTable<viz::ExtDataRecord> m_extData;
+    viz::CRecordTable<PageRecord> m_pages;
+    viz::CRecordTable<ItemRecord> m_items;
+    viz::CRecordTable<viz::ActionListRecord> m_actionLists;
+    viz::CRecordTable<viz::ActionRecord> m_actions;
+    viz::CRecordTable<viz::LabelRecord> m_labels;
+
+    // What the assembly is going to place; lookups that give alias targets
+    // answer only these, so no alias ever names an object the document
+    // won't hold.
+    std::unordered_set<const PageRecord*> m_plannedPages;
+    std::unordered_set<const ItemRecord*> m_plannedItems;
+
+    std::unordered_map<int32_t, int> m_bitmapIndex; // bitmap number -> store index
+    std::unordered_map<int, int> m_resourceIndex;   // resource id -> store index
+    size_t m_actionsBuilt = 0;
+    bool m_budgetTraced = false;
+};
+
+} // namespace izav

@@ -1,0 +1,167 @@
+// The temporary records of a VIZ load: one per record element of
+// ConfigEdit.xml, holding what the element said and, for modules, pages and
+// items, the model object made for it.
+//
+// A record owns its model object until the assembly places it (the object
+// then passes to the document, its device or its page); the raw pointer stays
+// for lookups. A record whose object was placed no longer owns it, so no
+// object can be placed twice, whatever the references in the file say.
+// Objects that nothing placed are deleted with their records.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "editor/files/xml_reading.h"
+#include "editor/model/folder_device.h"
+#include "editor/model/folder_page.h"
+#include "editor/model/widget_button.h"
+#include "editor/model/widget_panel.h"
+
+namespace izav::viz {
+
+// Record type codes and sizes the reader relies on.
+inline constexpr int32_t kModuleHome = 0x8004;
+inline constexpr int32_t kModuleDevice = 0x8008;
+inline constexpr int32_t kItemButton = 0x3101;
+inline constexpr int32_t kItemGidButton = 0x3181;
+inline constexpr int32_t kItemPanel = 0xF000;
+inline constexpr int32_t kGidMarkedAbove = 0x3980; // hard-key codes above carry a GID mark
+inline constexpr int32_t kGidMark = 0x80;
+inline constexpr int32_t kFirstDefaultKey = 0x3908; // the five default keys 3908..390c
+inline constexpr int32_t kLastDefaultKey = 0x390C;
+inline constexpr int kDefaultReleasedBitmap = 464; // built-in 60 by 36 button bitmaps
+inline constexpr int kDefaultPressedBitmap = 462;
+inline constexpr int kPageWidth = 582;
+inline constexpr int kPageWidthNoTools = 628;
+inline constexpr int kPageHeight = 468;
+
+inline bool Is(const pugi::xml_node& node, const char* name) {
+    return std::strcmp(node.name(), name) == 0;
+}
+
+// The child elements of a node, comments and text passed over.
+template <class F> void ForEachElement(const pugi::xml_node& node, F&& f) {
+    for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
+        if (child.type() == pugi::node_element)
+            f(child);
+    }
+}
+
+// `dir`/`name`, or else the entry of `dir` whose name matches without regard
+// to case (archives made on Windows may say "BITMAPS" or "configedit.xml").
+std::filesystem::path FindNoCase(const std::filesystem::path& dir, const std::string& name);
+
+struct BitmapRecord {
+    int32_t number = 0;
+    std::string data; // the file path as written (".\Bitmaps\Bitmap_id1.bmp")
+};
+
+struct ModuleRecord {
+    std::unique_ptr<CFolderDevice> owned;
+    CFolderDevice* device = nullptr;
+    int32_t type = 0;
+    int32_t number = 0;
+    int32_t firstPage = 0;
+    int32_t nameLabel = 0;
+    int32_t extData = 0;
+    bool watchDevice = false;
+    bool hidden = false;
+    std::vector<int32_t> keys; // item numbers of the hard-key items
+};
+
+struct ExtDataRecord {
+    int32_t number = 0;
+    int32_t codeSet = 0;
+    int32_t device = 0;
+    int32_t brand = 0;
+    std::string hostName;
+    int32_t extender = 0; // 1 when a host name element was read
+};
+
+struct PageRecord {
+    std::unique_ptr<CFolderPage> owned;
+    CFolderPage* page = nullptr;
+    int32_t number = 0;
+    int32_t next = 0;
+    int32_t nameLabel = 0;
+    std::vector<int32_t> items;
+};
+
+struct ItemRecord {
+    std::unique_ptr<CWidgetButton> ownedButton;
+    CWidgetButton* button = nullptr;
+    std::unique_ptr<CWidgetPanel> ownedPanel;
+    CWidgetPanel* panel = nullptr;
+    int32_t type = 0;
+    int32_t number = 0;
+    int32_t label = 0;
+    int32_t bitmapNormal = 0;
+    int32_t bitmapPressed = 0;
+    int32_t actionList = 0;
+    int32_t gid = 0;
+    int32_t functionId = 0;
+    bool hasGid = false;        // a "gid" element was read
+    bool hasFunctionId = false; // a "udp_functionid" element was read
+    XmlRgb rgb;                 // the numbers carry over between colour elements
+};
+
+struct LabelRecord {
+    int32_t number = 0;
+    std::string chars;
+    bool hasExtended = false;      // at least one "extended_char" element
+    std::vector<uint8_t> extended; // the character codes 1..255 in order
+};
+
+struct ActionListRecord {
+    int32_t number = 0;
+    std::vector<int32_t> actions;
+};
+
+struct ActionRecord {
+    int32_t number = 0;
+    int32_t type = 0;
+    int32_t module = 0;
+    int32_t page = 0;
+    int32_t button = 0; // button item number or hard-key position
+    int32_t duration = 0;
+    int32_t durationType = 0;
+    int32_t frequency = 0;
+    int32_t volume = 0;
+    std::vector<uint8_t> code;
+};
+
+// Records of one kind by their own number. A later record with the same
+// number replaces the earlier one; numbers of 0 and below are never stored
+// (the writer numbers from 1 and a reference of 0 means "none").
+template <class Record> class CRecordTable {
+public:
+    void Store(Record record) {
+        if (record.number <= 0)
+            return;
+        const int32_t n = record.number;
+        m_records.insert_or_assign(n, std::move(record));
+    }
+    Record* Find(int32_t number) {
+        if (number <= 0)
+            return nullptr;
+        auto it = m_records.find(number);
+        return it == m_records.end() ? nullptr : &it->second;
+    }
+    template <class F> void ForEach(F&& f) {
+        for (auto& [number, record] : m_records)
+            f(record);
+    }
+    size_t Size() const { return m_records.size(); }
+    void Clear() { m_records.clear(); }
+
+private:
+    std::unordered_map<int32_t, Record> m_records;
+};
+
+} // namespace izav::viz

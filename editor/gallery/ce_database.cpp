@@ -1,0 +1,95 @@
+#include "editor/gallery/ce_database.h"
+
+#include <odbcinst.h>
+
+#include <filesystem>
+#include <system_error>
+
+#include "editor/gallery/odbc_connection.h"
+#include "editor/model/trace_log.h"
+#include "platform/notifier.h"
+
+namespace {
+
+constexpr int IDS_DATABASE_OPEN_FAILED = 61449;
+
+// Reads one value of a data source from the current user's ODBC data
+// sources only (a source registered for all users does not count).
+std::string ReadUserDsnValue(const std::string& dsn, const char* key) {
+    UWORD previous = ODBC_BOTH_DSN;
+    SQLGetConfigMode(&previous);
+    SQLSetConfigMode(ODBC_USER_DSN);
+    char buffer[512] = {};
+    SQLGetPrivateProfileString(dsn.c_str(), key, "", buffer, sizeof(buffer), "odbc.ini");
+    SQLSetConfigMode(previous);
+    buffer[sizeof(buffer) - 1] = '\0';
+    return buffer;
+}
+
+} // namespace
+
+CCeDatabase::CCeDatabase() = default;
+
+CCeDatabase::~CCeDatabase() {
+    IZAV_TRACE_FN("CCeDatabase::~CCeDatabase");
+    m_connection.reset();
+}
+
+std::string CCeDatabase::ParseDSN(const std::string& connectText) {
+    const size_t at = connectText.find("DSN=");
+    if (at == std::string::npos)
+        return std::string();
+    const size_t start = at + 4;
+    const size_t end = connectText.find(';', start);
+    return connectText.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
+ICodeDatabase* CCeDatabase::OpenDatabase(const std::string& connectText) {
+    IZAV_TRACE_FN("CCeDatabase::OpenDatabase");
+    CloseDatabase();
+    if (connectText.find("DSN=") == std::string::npos)
+        return nullptr;
+    SetDSN(ParseDSN(connectText));
+    if (!IsDBOnDisk())
+        return nullptr;
+    m_connection = COdbcConnection::Connect(connectText);
+    if (!m_connection) {
+        izav::Notifier().MessageBox(IDS_DATABASE_OPEN_FAILED, izav::MsgButtons::OK);
+        return nullptr;
+    }
+    return m_connection.get();
+}
+
+void CCeDatabase::CloseDatabase() {
+    IZAV_TRACE_FN("CCeDatabase::CloseDatabase");
+    m_connection.reset();
+}
+
+ICodeDatabase* CCeDatabase::GetDatabase() {
+    return m_connection.get();
+}
+
+bool CCeDatabase::ReadDSNDataFromRegistry() {
+    IZAV_TRACE_FN("CCeDatabase::ReadDSNDataFromRegistry");
+    if (m_dsn.empty())
+        return false;
+    // The SQLite driver names the file "Database"; other drivers say "DBQ".
+    std::string path = ReadUserDsnValue(m_dsn, "Database");
+    if (path.empty())
+        path = ReadUserDsnValue(m_dsn, "DBQ");
+    if (path.empty())
+        return false;
+    const size_t slash = path.find_last_of("/\\");
+    m_directory = slash == std::string::npos ? std::string() : path.substr(0, slash);
+    m_name = slash == std::string::npos ? path : path.substr(slash + 1);
+    m_dsnDataRead = true;
+    return true;
+}
+
+bool CCeDatabase::IsDBOnDisk() {
+    IZAV_TRACE_FN("CCeDatabase::IsDBOnDisk");
+    if (!ReadDSNDataFromRegistry())
+        return false;
+    std::error_code ec;
+    return std::filesystem::is_regular_file(std::filesystem::path(m_directory) / m_name, ec);
+}

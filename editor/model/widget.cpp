@@ -1,0 +1,408 @@
+#include "editor/model/widget.h"
+
+#include <algorithm>
+#include <unordered_map>
+#include <utility>
+
+#include "editor/model/folder_page.h"
+#include "editor/model/model_owner.h"
+#include "editor/model/trace_log.h"
+
+// ---- CWidget ----
+
+CWidget::CWidget() {
+    IZAV_TRACE_FN("CWidget::CWidget");
+}
+
+CWidget::~CWidget() {
+    IZAV_TRACE_FN("CWidget::~CWidget");
+    m_aliasLinks.ForgetAll();
+    ReleaseBitmap(m_bitmap);
+}
+
+CWidget& CWidget::operator=(const CWidget& other) {
+    IZAV_TRACE_FN("CWidget::operator =");
+    if (this == &other)
+        return *this;
+    m_widgetType = other.m_widgetType;
+    m_dimension = other.m_dimension;
+    m_x = other.m_x;
+    m_y = other.m_y;
+    m_fontSize = other.m_fontSize;
+    m_colorText = other.m_colorText;
+    m_color = other.m_color;
+    m_bitmap = other.m_bitmap;
+    m_tabStop = other.m_tabStop;
+    m_selected = other.m_selected;
+    m_groupState = other.m_groupState;
+    m_linkCount = other.m_linkCount;
+    m_gid = other.m_gid;
+    m_transparentColorIndex = other.m_transparentColorIndex;
+    return *this;
+}
+
+bool CWidget::SetWidgetType(int type) {
+    IZAV_TRACE_FN("CWidget::SetWidgetType");
+    if (type < WIDGET_BUTTON || type > WIDGET_FRAME)
+        return false;
+    m_widgetType = type;
+    return true;
+}
+
+float CWidget::GetZoomFactor() const {
+    return m_document ? m_document->GetZoomFactor() : 0.0f;
+}
+
+void CWidget::SetDimension(const CDimension& dimension, bool zoomed) {
+    IZAV_TRACE_FN("CWidget::SetDimension");
+    const float factor = GetZoomFactor();
+    m_dimension = zoomed ? izav::ZoomOut(dimension, factor) : dimension;
+    m_zoomedDimension = zoomed ? dimension : izav::ZoomIn(dimension, factor);
+}
+
+void CWidget::SetDimension(int width, int height, bool zoomed) {
+    SetDimension(CDimension(height, width), zoomed);
+}
+
+CPoint CWidget::GetPosition(bool zoomed) const {
+    return zoomed ? CPoint{m_zoomedX, m_zoomedY} : CPoint{m_x, m_y};
+}
+
+void CWidget::SetPosition(const CPoint& point, bool zoomed) {
+    SetPosition(point.x, point.y, zoomed);
+}
+
+void CWidget::SetPosition(int x, int y, bool zoomed) {
+    IZAV_TRACE_FN("CWidget::SetPosition");
+    const float factor = GetZoomFactor();
+    if (zoomed) {
+        m_zoomedX = x;
+        m_zoomedY = y;
+        m_x = izav::ZoomOut(x, factor);
+        m_y = izav::ZoomOut(y, factor);
+    } else {
+        m_x = x;
+        m_y = y;
+        m_zoomedX = izav::ZoomIn(x, factor);
+        m_zoomedY = izav::ZoomIn(y, factor);
+    }
+    if (CFolderPage* page = GetHoldingPage())
+        page->EmptyLastInsertRect();
+}
+
+CFolderPage* CWidget::GetHoldingPage() const {
+    return m_holder ? m_holder->GetOwnerPage() : nullptr;
+}
+
+CRect CWidget::GetZoomedRect() const {
+    return CRect{m_zoomedX, m_zoomedY, m_zoomedX + m_zoomedDimension.GetWidth(),
+                 m_zoomedY + m_zoomedDimension.GetHeight()};
+}
+
+void CWidget::RecalculateZoomedCoord() {
+    IZAV_TRACE_FN("CWidget::RecalculateZoomedCoord");
+    const float factor = GetZoomFactor();
+    m_zoomedX = izav::ZoomIn(m_x, factor);
+    m_zoomedY = izav::ZoomIn(m_y, factor);
+    m_zoomedDimension = izav::ZoomIn(m_dimension, factor);
+}
+
+bool CWidget::SetFontSize(int size) {
+    IZAV_TRACE_FN("CWidget::SetFontSize");
+    if (size < 0)
+        return false;
+    m_fontSize = size;
+    return true;
+}
+
+void CWidget::SetDocument(IModelOwner* document) {
+    IZAV_TRACE_FN("CWidget::SetDocument");
+    m_document = document;
+    m_bitmapStore = document ? document->GetBitmapSet() : nullptr;
+}
+
+int CWidget::GetBitmap(int state) const {
+    return state == 0 ? m_bitmap : -1;
+}
+
+bool CWidget::SetBitmap(int state, int bitmap, const CDimension& dimension) {
+    IZAV_TRACE_FN("CWidget::SetBitmap");
+    if (state != 0)
+        return false;
+    m_bitmap = bitmap;
+    // The zoomed copy follows, so the two never disagree.
+    SetDimension(dimension, false);
+    return true;
+}
+
+COLORREF CWidget::GetColorText(int state) const {
+    return state == 0 ? m_colorText : 0;
+}
+
+bool CWidget::SetColorText(int state, COLORREF colour) {
+    if (state != 0)
+        return false;
+    m_colorText = colour;
+    return true;
+}
+
+COLORREF CWidget::GetColor(int state) const {
+    return state == 0 ? m_color : 0;
+}
+
+bool CWidget::SetColor(int state, COLORREF colour) {
+    if (state != 0)
+        return false;
+    m_color = colour;
+    return true;
+}
+
+void CWidget::RemoveBitmaps() {
+    IZAV_TRACE_FN("CWidget::RemoveBitmaps");
+    ReleaseBitmap(m_bitmap);
+}
+
+void CWidget::ReleaseBitmap(int& field) {
+    if (field == -1)
+        return;
+    const int index = field;
+    field = -1;
+    if (!m_document)
+        return;
+    if (m_document->GetBitmapSet() != m_bitmapStore) {
+        IZAV_TRACE(TRACE_FUNCTION, "CWidget::ReleaseBitmap: index of another store kept");
+        return;
+    }
+    m_document->RemoveBitmap(index);
+}
+
+// ---- CWidgetRefs ----
+
+CWidget* CWidgetRefs::GetWidget(int index) const {
+    if (index < 0 || index >= GetNrOfWidgets())
+        return nullptr;
+    return m_widgets[static_cast<size_t>(index)];
+}
+
+int CWidgetRefs::AddWidget(CWidget* widget) {
+    if (!widget)
+        return -1;
+    m_widgets.push_back(widget);
+    return GetNrOfWidgets() - 1;
+}
+
+bool CWidgetRefs::InsertElement(int index, CWidget* widget) {
+    if (index < 0)
+        return false;
+    if (index >= GetNrOfWidgets()) {
+        m_widgets.resize(static_cast<size_t>(index), nullptr);
+        m_widgets.push_back(widget);
+    } else {
+        m_widgets.insert(m_widgets.begin() + index, widget);
+    }
+    return true;
+}
+
+bool CWidgetRefs::SetWidget(int index, CWidget* widget) {
+    if (index < 0 || index >= GetNrOfWidgets())
+        return false;
+    m_widgets[static_cast<size_t>(index)] = widget;
+    return true;
+}
+
+bool CWidgetRefs::DeleteWidget(int index) {
+    if (index < 0 || index >= GetNrOfWidgets())
+        return false;
+    m_widgets.erase(m_widgets.begin() + index);
+    return true;
+}
+
+int CWidgetRefs::GetWidgetIndex(const CWidget* widget) const {
+    if (!widget)
+        return -1;
+    for (int i = GetNrOfWidgets() - 1; i >= 0; --i)
+        if (m_widgets[static_cast<size_t>(i)] == widget)
+            return i;
+    return -1;
+}
+
+void CWidgetRefs::CopyWidgets(const CWidgetSet& set) {
+    IZAV_TRACE_FN("CWidgetRefs::CopyWidgets");
+    m_widgets.clear();
+    m_widgets.reserve(static_cast<size_t>(set.GetNrOfWidgets()));
+    for (int i = 0; i < set.GetNrOfWidgets(); ++i)
+        m_widgets.push_back(set.GetWidget(i));
+}
+
+// ---- CWidgetSet ----
+
+CWidgetSet::~CWidgetSet() {
+    RemoveAllWidgets();
+}
+
+void CWidgetSet::Hold(CWidget* widget) {
+    if (widget)
+        widget->m_holder = this;
+}
+
+void CWidgetSet::Release(CWidget* widget) {
+    if (widget && widget->m_holder == this)
+        widget->m_holder = nullptr;
+}
+
+CWidget* CWidgetSet::GetWidget(int index) const {
+    if (index < 0 || index >= GetNrOfWidgets())
+        return nullptr;
+    return m_widgets[static_cast<size_t>(index)].get();
+}
+
+int CWidgetSet::AddWidget(std::unique_ptr<CWidget> widget) {
+    IZAV_TRACE_FN("CWidgetSet::AddWidget");
+    if (!widget)
+        return -1;
+    Hold(widget.get());
+    m_widgets.push_back(std::move(widget));
+    return GetNrOfWidgets() - 1;
+}
+
+bool CWidgetSet::InsertElement(int index, std::unique_ptr<CWidget> widget) {
+    IZAV_TRACE_FN("CWidgetSet::InsertElement");
+    if (!widget || index < 0)
+        return false;
+    Hold(widget.get());
+    if (index >= GetNrOfWidgets()) {
+        m_widgets.resize(static_cast<size_t>(index));
+        m_widgets.push_back(std::move(widget));
+    } else {
+        m_widgets.insert(m_widgets.begin() + index, std::move(widget));
+    }
+    return true;
+}
+
+bool CWidgetSet::SetWidget(int index, std::unique_ptr<CWidget>& widget) {
+    IZAV_TRACE_FN("CWidgetSet::SetWidget");
+    if (!widget || index < 0 || index >= GetNrOfWidgets())
+        return false;
+    auto& slot = m_widgets[static_cast<size_t>(index)];
+    Release(slot.get());
+    Hold(widget.get());
+    std::swap(slot, widget);
+    return true;
+}
+
+std::unique_ptr<CWidget> CWidgetSet::SetWidgetToNULL(int index) {
+    IZAV_TRACE_FN("CWidgetSet::SetWidgetToNULL");
+    if (index < 0 || index >= GetNrOfWidgets())
+        return nullptr;
+    auto taken = std::move(m_widgets[static_cast<size_t>(index)]);
+    Release(taken.get());
+    return taken;
+}
+
+bool CWidgetSet::RemoveWidget(int index) {
+    IZAV_TRACE_FN("CWidgetSet::RemoveWidget");
+    if (index < 0 || index >= GetNrOfWidgets())
+        return false;
+    DeleteWidget(index).reset();
+    return true;
+}
+
+std::unique_ptr<CWidget> CWidgetSet::DeleteWidget(int index) {
+    IZAV_TRACE_FN("CWidgetSet::DeleteWidget");
+    if (index < 0 || index >= GetNrOfWidgets())
+        return nullptr;
+    auto it = m_widgets.begin() + index;
+    auto taken = std::move(*it);
+    m_widgets.erase(it);
+    Release(taken.get());
+    return taken;
+}
+
+void CWidgetSet::RemoveAllWidgets() {
+    IZAV_TRACE_FN("CWidgetSet::RemoveAllWidgets");
+    auto widgets = std::move(m_widgets);
+    m_widgets.clear();
+    for (auto& widget : widgets) {
+        Release(widget.get());
+        widget.reset();
+    }
+}
+
+std::vector<std::unique_ptr<CWidget>> CWidgetSet::DetachAllWidgets() {
+    IZAV_TRACE_FN("CWidgetSet::DetachAllWidgets");
+    auto widgets = std::move(m_widgets);
+    m_widgets.clear();
+    for (auto& widget : widgets)
+        Release(widget.get());
+    return widgets;
+}
+
+int CWidgetSet::GetWidgetIndex(const CWidget* widget) const {
+    if (!widget)
+        return -1;
+    for (int i = GetNrOfWidgets() - 1; i >= 0; --i)
+        if (m_widgets[static_cast<size_t>(i)].get() == widget)
+            return i;
+    return -1;
+}
+
+bool CWidgetSet::SwapWidgets(int a, int b) {
+    if (a < 0 || b < 0 || a >= GetNrOfWidgets() || b >= GetNrOfWidgets())
+        return false;
+    std::swap(m_widgets[static_cast<size_t>(a)], m_widgets[static_cast<size_t>(b)]);
+    return true;
+}
+
+bool CWidgetSet::MoveWidget(int from, int to) {
+    if (from < 0 || to < 0 || from >= GetNrOfWidgets() || to >= GetNrOfWidgets())
+        return false;
+    auto first = m_widgets.begin();
+    if (from < to)
+        std::rotate(first + from, first + from + 1, first + to + 1);
+    else if (from > to)
+        std::rotate(first + to, first + from, first + from + 1);
+    return true;
+}
+
+CWidgetRefs CWidgetSet::CopyWidgets() const {
+    CWidgetRefs refs;
+    refs.CopyWidgets(*this);
+    return refs;
+}
+
+bool CWidgetSet::Reorder(const std::vector<CWidget*>& order) {
+    IZAV_TRACE_FN("CWidgetSet::Reorder");
+    if (order.size() != m_widgets.size())
+        return false;
+    std::unordered_map<CWidget*, size_t> where;
+    where.reserve(m_widgets.size());
+    size_t nulls = 0;
+    for (size_t i = 0; i < m_widgets.size(); ++i) {
+        if (!m_widgets[i]) {
+            ++nulls;
+            continue;
+        }
+        if (!where.emplace(m_widgets[i].get(), i).second)
+            return false;
+    }
+    size_t orderNulls = 0;
+    std::vector<bool> used(m_widgets.size(), false);
+    for (CWidget* widget : order) {
+        if (!widget) {
+            ++orderNulls;
+            continue;
+        }
+        auto it = where.find(widget);
+        if (it == where.end() || used[it->second])
+            return false;
+        used[it->second] = true;
+    }
+    if (orderNulls != nulls)
+        return false;
+    std::vector<std::unique_ptr<CWidget>> reordered(m_widgets.size());
+    for (size_t k = 0; k < order.size(); ++k)
+        if (order[k])
+            reordered[k] = std::move(m_widgets[where[order[k]]]);
+    m_widgets = std::move(reordered);
+    return true;
+}

@@ -1,0 +1,315 @@
+#include <gtest/gtest.h>
+
+#include "editor/model/model.h"
+#include "support/model/config_builder.h"
+#include "support/model/fake_model_owner.h"
+
+using izav::test::FakeModelOwner;
+
+struct WidgetZoomCase {
+    float factor;
+    bool zoomed;
+    CPoint given;
+    CPoint real;
+    CPoint zoomedPos;
+};
+class WidgetZoom : public ::testing::TestWithParam<WidgetZoomCase> {};
+
+TEST_P(WidgetZoom, PositionFollowsTheDocumentFactor) {
+    const auto c = GetParam();
+    FakeModelOwner doc;
+    doc.zoom = c.factor;
+    CWidgetButton button;
+    button.SetDocument(&doc);
+    button.SetPosition(c.given, c.zoomed);
+    EXPECT_EQ(button.GetPosition(false), c.real);
+    EXPECT_EQ(button.GetPosition(true), c.zoomedPos);
+}
+INSTANTIATE_TEST_SUITE_P(
+    Factors, WidgetZoom,
+    ::testing::Values(WidgetZoomCase{0.5f, false, {101, 51}, {101, 51}, {50, 25}},
+                      WidgetZoomCase{0.5f, true, {25, 25}, {50, 50}, {25, 25}},
+                      WidgetZoomCase{1.5f, false, {-3, 7}, {-3, 7}, {-4, 10}},
+                      WidgetZoomCase{1.1f, true, {110, 11}, {100, 10}, {110, 11}},
+                      WidgetZoomCase{0.0f, true, {9, 9}, {9, 9}, {9, 9}},
+                      WidgetZoomCase{
+                          2.0f, false, {2000000000, 0}, {2000000000, 0}, {2147483647, 0}}));
+
+TEST(Widget, WithoutDocumentRealAndZoomedAgree) {
+    CWidgetPanel panel;
+    panel.SetPosition(12, 34, true);
+    panel.SetDimension(56, 78, false);
+    EXPECT_EQ(panel.GetPosition(false), (CPoint{12, 34}));
+    EXPECT_EQ(panel.GetDimension(true), CDimension(78, 56));
+}
+
+TEST(Widget, RecalculateZoomedCoordFollowsANewFactor) {
+    FakeModelOwner doc;
+    CWidgetButton button;
+    button.SetDocument(&doc);
+    button.SetPosition(10, 20, false);
+    button.SetDimension(30, 40, false);
+    doc.zoom = 2.0f;
+    button.RecalculateZoomedCoord();
+    EXPECT_EQ(button.GetZoomedRect(), (CRect{20, 40, 80, 120}));
+}
+
+TEST(Widget, InitialValuesAndRefusals) {
+    CWidgetButton button;
+    EXPECT_EQ(button.GetWidgetType(), -1);
+    EXPECT_TRUE(button.GetTabStop());
+    EXPECT_EQ(button.GetFontSize(), -1);
+    EXPECT_EQ(button.GetTransparentColorIndex(), -1);
+    EXPECT_EQ(button.GetGID(), -1);
+    EXPECT_EQ(button.GetNrOfWidgets(), 0);
+    EXPECT_EQ(button.GetParentWidget(), nullptr);
+    EXPECT_FALSE(button.SetWidgetType(5));
+    EXPECT_TRUE(button.SetWidgetType(4));
+    EXPECT_TRUE(button.SetFontSize(12));
+    EXPECT_FALSE(button.SetFontSize(-1));
+    EXPECT_EQ(button.GetFontSize(), 12);
+    EXPECT_FALSE(button.SetButtonType(-1));
+    EXPECT_TRUE(button.SetButtonType(21));
+    EXPECT_FALSE(button.SetButtonType(-1));
+    EXPECT_EQ(button.GetButtonType(), 21);
+}
+
+TEST(Widget, BaseAccessorsServeStateZeroOnly) {
+    CWidgetPanel panel; // does not override the state accessors
+    CWidget& base = panel;
+    EXPECT_FALSE(base.SetBitmap(1, 3, CDimension(1, 1)));
+    EXPECT_EQ(base.GetBitmap(1), -1);
+    EXPECT_TRUE(base.SetBitmap(0, 3, CDimension(10, 20)));
+    EXPECT_EQ(base.GetBitmap(0), 3);
+    EXPECT_EQ(base.GetDimension(false), CDimension(10, 20));
+    EXPECT_FALSE(base.SetColor(1, 5));
+    EXPECT_EQ(base.GetColor(1), 0u);
+    EXPECT_FALSE(base.SetColorText(2, 5));
+    // The panel's own fields are separate.
+    EXPECT_EQ(panel.GetBitmap(), -1);
+    EXPECT_FALSE(panel.SetPanelType(-1));
+    EXPECT_TRUE(panel.SetPanelType(8));
+}
+
+struct StateCase {
+    int state;
+    bool accepted;
+};
+class ButtonStates : public ::testing::TestWithParam<StateCase> {};
+TEST_P(ButtonStates, PerStateBitmapsAndColours) {
+    const auto c = GetParam();
+    CWidgetButton button;
+    button.SetDimension(5, 5, false);
+    EXPECT_EQ(button.SetBitmap(c.state, 10 + c.state, CDimension(30, 60)), c.accepted);
+    EXPECT_EQ(button.SetColor(c.state, 0x100u + c.state), c.accepted);
+    EXPECT_EQ(button.SetColorText(c.state, 0x200u + c.state), c.accepted);
+    EXPECT_EQ(button.GetBitmap(c.state), c.accepted ? 10 + c.state : -1);
+    EXPECT_EQ(button.GetColor(c.state), c.accepted ? 0x100u + c.state : 0u);
+    EXPECT_EQ(button.GetColorText(c.state), c.accepted ? 0x200u + c.state : 0u);
+    // Only state 0 sets the dimension.
+    EXPECT_EQ(button.GetDimension(false), c.state == 0 ? CDimension(30, 60) : CDimension(5, 5));
+}
+INSTANTIATE_TEST_SUITE_P(States, ButtonStates,
+                         ::testing::Values(StateCase{0, true}, StateCase{1, true},
+                                           StateCase{2, true}, StateCase{3, true},
+                                           StateCase{4, false}, StateCase{-1, false}));
+
+class StatusFieldStates : public ::testing::TestWithParam<StateCase> {};
+TEST_P(StatusFieldStates, EightBitmapStates) {
+    const auto c = GetParam();
+    CWidgetStatusField field;
+    EXPECT_EQ(field.SetBitmap(c.state, 20 + c.state, CDimension(8, 8)), c.accepted);
+    EXPECT_EQ(field.GetBitmap(c.state), c.accepted ? 20 + c.state : -1);
+}
+INSTANTIATE_TEST_SUITE_P(States, StatusFieldStates,
+                         ::testing::Values(StateCase{0, true}, StateCase{1, true},
+                                           StateCase{7, true}, StateCase{8, false},
+                                           StateCase{-1, false}));
+
+TEST(StatusField, TypeAndSampleText) {
+    CWidgetStatusField field;
+    EXPECT_FALSE(field.SetStatusFieldType(-1));
+    EXPECT_TRUE(field.SetStatusFieldType(STATUS_DATE));
+    field.SetLabel("Sat Jan 01");
+    EXPECT_EQ(field.GetLabel(), "Sat Jan 01");
+}
+
+TEST(Bitmaps, DestroyingAButtonReleasesFourIndexesOnce) {
+    FakeModelOwner doc;
+    {
+        auto button = std::make_unique<CWidgetButton>();
+        button->SetDocument(&doc);
+        for (int s = 0; s < 4; ++s)
+            button->SetBitmap(s, s + 1, CDimension(10, 10));
+        button->RemoveBitmaps(); // states 1..3, reset to -1
+        EXPECT_EQ(button->GetBitmap(1), -1);
+        EXPECT_EQ(button->GetBitmap(0), 1);
+    }
+    EXPECT_EQ(doc.released, (std::vector<int>{2, 3, 4, 1}));
+}
+
+TEST(Bitmaps, PanelAndStatusFieldReleaseTheirOwnOnDestruction) {
+    FakeModelOwner doc;
+    {
+        CWidgetPanel panel;
+        panel.SetDocument(&doc);
+        panel.SetBitmap(5, CDimension(1, 1));
+        CWidgetStatusField field;
+        field.SetDocument(&doc);
+        field.SetBitmap(0, 6, CDimension(1, 1));
+        field.SetBitmap(7, 7, CDimension(1, 1));
+        field.RemoveBitmaps();
+        field.RemoveBitmaps();
+    }
+    EXPECT_EQ(doc.released, (std::vector<int>{7, 6, 5}));
+}
+
+TEST(Bitmaps, IndexesOfAnotherStoreAreNotReleasedIntoTheDocument) {
+    FakeModelOwner doc;
+    {
+        CWidgetButton kept;
+        kept.SetDocument(&doc);
+        kept.SetBitmap(0, 3, CDimension(1, 1));
+        kept.SetBitmap(2, 4, CDimension(1, 1));
+        kept.SetBitmapStore(FakeModelOwner::OtherStore());
+    }
+    EXPECT_TRUE(doc.released.empty());
+}
+
+TEST(WidgetSet, OwnershipOperations) {
+    CWidgetSet set;
+    EXPECT_EQ(set.AddWidget(nullptr), -1);
+    set.AddWidget(izav::test::MakeButton());
+    ASSERT_TRUE(set.InsertElement(3, izav::test::MakeButton()));
+    EXPECT_EQ(set.GetNrOfWidgets(), 4);
+    EXPECT_EQ(set.GetWidget(1), nullptr);
+    CWidget* last = set.GetWidget(3);
+    EXPECT_EQ(set.GetWidgetIndex(last), 3);
+    EXPECT_EQ(set.GetWidgetIndex(nullptr), -1);
+    auto taken = set.DeleteWidget(3);
+    EXPECT_EQ(taken.get(), last);
+    EXPECT_EQ(taken->GetHolderSet(), nullptr);
+    EXPECT_FALSE(set.DeleteWidget(3));
+    EXPECT_TRUE(set.RemoveWidget(2));
+    EXPECT_FALSE(set.RemoveWidget(5));
+    EXPECT_FALSE(set.SetWidgetToNULL(-1));
+    set.RemoveAllWidgets();
+    EXPECT_EQ(set.GetNrOfWidgets(), 0);
+}
+
+TEST(WidgetSet, ASnapshotNeverOwns) {
+    CWidgetRefs snapshot;
+    {
+        CWidgetSet set;
+        set.AddWidget(izav::test::MakeButton());
+        set.AddWidget(izav::test::MakeButton());
+        snapshot = set.CopyWidgets();
+        CWidgetRefs copy;
+        copy.CopyWidgets(set);
+        copy.DetachAllWidgets();
+        EXPECT_EQ(set.GetNrOfWidgets(), 2);
+        EXPECT_EQ(set.GetWidget(0), snapshot.GetWidget(0));
+    }
+    EXPECT_EQ(snapshot.GetNrOfWidgets(), 2);
+}
+
+TEST(WidgetRefs, IndexOfAnItemHeldTwiceIsTheHigher) {
+    CWidgetButton a, b;
+    CWidgetRefs refs({&a, &b, &a});
+    EXPECT_EQ(refs.GetWidgetIndex(&a), 2);
+    EXPECT_EQ(refs.GetWidgetIndex(&b), 1);
+}
+
+TEST(Frame, RectangleIsTheUnionOfMembers) {
+    CWidgetButton a, b, unset;
+    a.SetPosition(10, 10, false);
+    a.SetDimension(10, 10, false);
+    b.SetPosition(30, 5, false);
+    b.SetDimension(10, 10, false);
+    unset.SetPosition(100, 100, false); // dimension -1: adds nothing
+    CWidgetFrame frame;
+    frame.RecalculateFrameCoord();
+    EXPECT_EQ(frame.GetFrameCoord(), CRect{});
+    frame.AddWidget(&a);
+    frame.AddWidget(nullptr);
+    frame.AddWidget(&b);
+    frame.AddWidget(&unset);
+    EXPECT_EQ(frame.GetNrOfWidgets(), 3);
+    frame.RecalculateFrameCoord();
+    EXPECT_EQ(frame.GetFrameCoord(), (CRect{10, 5, 40, 20}));
+    frame.RemoveAllWidgets(); // refers only: nothing deleted
+    EXPECT_EQ(frame.GetNrOfWidgets(), 0);
+}
+
+TEST(Frame, AnOwningCopyDeletesAndHandsBackItsMembers) {
+    FakeModelOwner doc;
+    auto frame = std::make_unique<CWidgetFrame>();
+    auto member = izav::test::MakeButton();
+    CWidget* raw = member.get();
+    frame->AddOwnedWidget(std::move(member));
+    frame->AddOwnedWidget(izav::test::MakeButton());
+    EXPECT_TRUE(frame->OwnsMembers());
+    auto released = frame->ReleaseOwnedMembers();
+    ASSERT_EQ(released.size(), 2u);
+    EXPECT_EQ(released[0].get(), raw);
+    EXPECT_EQ(frame->GetNrOfWidgets(), 0);
+    frame->AddOwnedWidget(std::move(released[1]));
+    frame.reset(); // deletes the one owned member, under the sanitizers
+}
+
+TEST(Widget, AssignmentCopiesTheListedFieldsOnly) {
+    FakeModelOwner doc;
+    CWidgetFrame source;
+    source.SetDocument(&doc);
+    source.SetWidgetType(4);
+    source.SetPosition(5, 6, false);
+    source.SetTransparency(2);
+    source.SetGID(9);
+    source.IncreaseLink();
+    CWidgetFrame copy;
+    static_cast<CWidget&>(copy) = source;
+    EXPECT_EQ(copy.GetWidgetType(), 4);
+    EXPECT_EQ(copy.GetPosition(false), (CPoint{5, 6}));
+    EXPECT_EQ(copy.GetPosition(true), (CPoint{0, 0}));
+    EXPECT_EQ(copy.GetTransparency(), 0);
+    EXPECT_EQ(copy.GetGID(), 9);
+    EXPECT_EQ(copy.IsLinked(), 1);
+    EXPECT_EQ(copy.GetDocument(), nullptr);
+}
+
+struct ItemTypeCase {
+    const char* setter;
+    int value;
+    bool accepted;
+};
+class ItemTypeSetters : public ::testing::TestWithParam<ItemTypeCase> {};
+TEST_P(ItemTypeSetters, RefusedValueKeepsTheOldOne) {
+    const auto c = GetParam();
+    const std::string setter = c.setter;
+    CWidgetButton button;
+    CWidgetPanel panel;
+    CWidgetStatusField field;
+    ASSERT_TRUE(button.SetWidgetType(0) && button.SetButtonType(21));
+    ASSERT_TRUE(panel.SetPanelType(7) && field.SetStatusFieldType(9));
+    if (setter == "widget") {
+        EXPECT_EQ(button.SetWidgetType(c.value), c.accepted);
+        EXPECT_EQ(button.GetWidgetType(), c.accepted ? c.value : 0);
+    } else if (setter == "button") {
+        EXPECT_EQ(button.SetButtonType(c.value), c.accepted);
+        EXPECT_EQ(button.GetButtonType(), c.accepted ? c.value : 21);
+    } else if (setter == "panel") {
+        EXPECT_EQ(panel.SetPanelType(c.value), c.accepted);
+        EXPECT_EQ(panel.GetPanelType(), c.accepted ? c.value : 7);
+    } else {
+        EXPECT_EQ(field.SetStatusFieldType(c.value), c.accepted);
+        EXPECT_EQ(field.GetStatusFieldType(), c.accepted ? c.value : 9);
+    }
+}
+INSTANTIATE_TEST_SUITE_P(
+    Codes, ItemTypeSetters,
+    ::testing::Values(ItemTypeCase{"widget", 4, true}, ItemTypeCase{"widget", 3, true},
+                      ItemTypeCase{"widget", 5, false}, ItemTypeCase{"widget", -1, false},
+                      ItemTypeCase{"button", 0, true}, ItemTypeCase{"button", 6, true},
+                      ItemTypeCase{"button", -1, false}, ItemTypeCase{"panel", 9, true},
+                      ItemTypeCase{"panel", -1, false}, ItemTypeCase{"status", 15, true},
+                      ItemTypeCase{"status", -1, false}));

@@ -1,0 +1,32 @@
+// Structural comparison of two configurations: each folder tree is described
+// as canonical lines of text (folders, pages, items, hard keys, actions with
+// their alias targets as tree positions, link counts, bitmaps by size and
+// sharing), and the two descriptions are compared line by line.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "editor/model/values.h"
+
+class CFolderSet;
+
+namespace izav::test {
+
+// How a bitmap index is described; by default only "bitmap#k", numbered by
+// first appearance, so two stores that share the same way compare equal.
+using BitmapDescriber = std::function<std::string(int index)>;
+
+std::vector<std::string> DescribeTree(const CFolderSet& folders,
+                                      const BitmapDescriber& bitmaps = {});
+
+// Equal when both trees give the same description; otherwise says where the
+// first difference is.
+::testing::AssertionResult TreesEqual(const CFolderSet& expected, const CFolderSet& actual,
+                                      const BitmapDescriber& expectedBitmaps = {},
+                                      const BitmapDescriber& actualBitmaps = {});
+
+} // namespace izav::test

@@ -1,0 +1,214 @@
+// The TRX_ exports: results, texts and state after each kind of call.
+#include "translator/config/trx_api.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/temp_home.h"
+#include "translator/config/translate_app.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Takes the text an export hands out and releases it the library's way.
+std::string Take(char* text) {
+    if (!text)
+        return "<NULL>";
+    std::string s(text);
+    TRX_FreeString(text);
+    return s;
+}
+
+class TrxExports : public ::testing::Test {
+protected:
+    void SetUp() override { m_dir = izav::test::MakeTempDir("trx"); }
+    void TearDown() override { fs::remove_all(m_dir); }
+
+    std::string PathIn(const std::string& name) const { return (m_dir / name).string(); }
+    std::string WriteFile(const std::string& name, const std::vector<uint8_t>& bytes) const {
+        const std::string path = PathIn(name);
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()),
+                   static_cast<std::streamsize>(bytes.size()));
+        return path;
+    }
+    // A file header up to the version word at offset 36.
+    static std::vector<uint8_t> Header(uint32_t magic, uint32_t version) {
+        std::vector<uint8_t> b(32, 0);
+        for (uint32_t w : {magic, version})
+            for (int i = 3; i >= 0; --i)
+                b.push_back(static_cast<uint8_t>(w >> (8 * i)));
+        b.resize(64, 0);
+        return b;
+    }
+    void ExpectIdleAfterFailure(const char* error) {
+        EXPECT_EQ(Take(TRX_GetLastError()), error);
+        EXPECT_EQ(Take(TRX_GetJobName()), "<NULL>");
+        EXPECT_EQ(TRX_GetProgress(), 0);
+    }
+
+    fs::path m_dir;
+};
+
+constexpr const char* kFailed = "Error 011: Conversion Failed";
+constexpr const char* kCannotOpen = "Error 002: Could not open the given ZEV file!";
+
+enum class Export { kV1, kV2, kV3 };
+unsigned char RunExport(Export e, const char* zev, const char* xml,
+                        const char* product = "LZK1700") {
+    switch (e) {
+    case Export::kV1:
+        return TRX_ZEV2XML_V_1_0(zev, xml);
+    case Export::kV2:
+        return TRX_ZEV2XML_V_2_0(zev, xml, product);
+    case Export::kV3:
+        return TRX_ZEV2XML_V_3_0(zev, xml, product);
+    }
+    return 2;
+}
+
+struct EmptyCase {
+    Export which;
+    const char* zev;
+    const char* xml;
+};
+class TrxEmptyPath : public TrxExports, public ::testing::WithParamInterface<EmptyCase> {};
+
+TEST_P(TrxEmptyPath, FailsAtOnceWithConversionFailed) {
+    const auto c = GetParam();
+    TranslateApp().SetLastErrorId(61498);
+    EXPECT_EQ(RunExport(c.which, c.zev, c.xml), 0);
+    ExpectIdleAfterFailure(kFailed);
+}
+INSTANTIATE_TEST_SUITE_P(
+    Paths, TrxEmptyPath,
+    ::testing::Values(EmptyCase{Export::kV1, "", "out.xml"}, EmptyCase{Export::kV1, "in.zev", ""},
+                      EmptyCase{Export::kV2, "", "out.xml"}, EmptyCase{Export::kV2, "in.zev", ""},
+                      EmptyCase{Export::kV2, nullptr, nullptr},
+                      EmptyCase{Export::kV3, "", "out.xml"}, EmptyCase{Export::kV3, "in.zev", ""}));
+
+class TrxMissingFile : public TrxExports, public ::testing::WithParamInterface<Export> {};
+
+TEST_P(TrxMissingFile, ReportsThatTheFileCannotBeOpened) {
+    EXPECT_EQ(RunExport(GetParam(), PathIn("missing.zev").c_str(), PathIn("out.xml").c_str()), 0);
+    ExpectIdleAfterFailure(kCannotOpen);
+    EXPECT_FALSE(fs::exists(PathIn("out.xml")));
+}
+INSTANTIATE_TEST_SUITE_P(Exports, TrxMissingFile,
+                         ::testing::Values(Export::kV1, Export::kV2, Export::kV3));
+
+TEST_F(TrxExports, AFolderIsNoFileToOpen) {
+    EXPECT_EQ(RunExport(Export::kV2, m_dir.c_str(), PathIn("out.xml").c_str()), 0);
+    ExpectIdleAfterFailure(kCannotOpen);
+}
+
+struct RefusedFileCase {
+    const char* what;
+    std::vector<uint8_t> bytes;
+};
+class TrxRefusedFile : public TrxExports, public ::testing::WithParamInterface<RefusedFileCase> {};
+
+// Files refused before any record is read set no message of their own.
+TEST_P(TrxRefusedFile, EndsAsConversionFailed) {
+    const std::string zev = WriteFile("in.zev", GetParam().bytes);
+    EXPECT_EQ(TRX_ZEV2XML_V_2_0(zev.c_str(), PathIn("out.xml").c_str(), "LZK1700"), 0);
+    ExpectIdleAfterFailure(kFailed);
+    EXPECT_FALSE(fs::exists(PathIn("out.xml")));
+}
+INSTANTIATE_TEST_SUITE_P(
+    Files, TrxRefusedFile,
+    ::testing::Values(RefusedFileCase{"empty", {}},
+                      RefusedFileCase{"cut in the version word", std::vector<uint8_t>(38, 0)},
+                      RefusedFileCase{
+                          "unknown version",
+                          [] {
+                              std::vector<uint8_t> b(32, 0);
+                              b.insert(b.end(), {0x4B, 0x52, 0x46, 0x00, 0x00, 0x06, 0x04, 0x01});
+                              return b;
+                          }()},
+                      RefusedFileCase{"version 0", std::vector<uint8_t>(64, 0)}));
+
+TEST_F(TrxExports, ProgressAndJobNameAreIdleAfterARefusedFile) {
+    const std::string zev = WriteFile("in.zev", Header(0x4B524600, 0x00060401));
+    TRX_ZEV2XML_V_3_0(zev.c_str(), PathIn("out.xml").c_str(), "VB520");
+    ExpectIdleAfterFailure(kFailed);
+}
+
+TEST_F(TrxExports, UnknownVersionLeavesTheCurrentModel) {
+    TranslateApp().SelectModel(0x00000B01);
+    const std::string zev = WriteFile("in.zev", Header(0x4B524600, 0x00060401));
+    TRX_ZEV2XML_V_2_0(zev.c_str(), PathIn("out.xml").c_str(), "LZK1700");
+    EXPECT_EQ(TranslateApp().CurrentModelRow(), 1);
+    EXPECT_EQ(TranslateApp().FileModelRow(), 0);
+}
+
+TEST_F(TrxExports, XmlToZevDoesNothing) {
+    TranslateApp().SetLastErrorId(61489);
+    EXPECT_EQ(TRX_XML2ZEV("a.xml", "b.zev"), 0);
+    EXPECT_EQ(TRX_XML2ZEV(nullptr, nullptr), 0);
+    EXPECT_EQ(Take(TRX_GetLastError()), kCannotOpen);
+    EXPECT_FALSE(fs::exists("b.zev"));
+}
+
+TEST_F(TrxExports, TextsAreNewCopiesOrNull) {
+    TranslateApp().ClearLastError();
+    EXPECT_EQ(TRX_GetLastError(), nullptr);
+    TranslateApp().SetLastErrorId(61498);
+    char* a = TRX_GetLastError();
+    char* b = TRX_GetLastError();
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_NE(a, b);
+    EXPECT_STREQ(a, "Error 000: Success");
+    TRX_FreeString(a);
+    TRX_FreeString(b);
+    TRX_FreeString(nullptr);
+}
+
+TEST_F(TrxExports, ASecondConversionWhileOneRunsIsRefused) {
+    auto& app = TranslateApp();
+    const auto running = app.TryBeginJob(); // stands for a conversion on another thread
+    ASSERT_TRUE(running.owns_lock());
+    app.SetProgress(40);
+    app.SetJobName("Load ZEV");
+    app.ClearLastError();
+    EXPECT_EQ(TRX_ZEV2XML_V_2_0(PathIn("missing.zev").c_str(), PathIn("o.xml").c_str(), "MQ310"),
+              0);
+    EXPECT_EQ(TRX_GetProgress(), 40);
+    EXPECT_EQ(Take(TRX_GetJobName()), "Load ZEV");
+    EXPECT_EQ(TRX_GetLastError(), nullptr);
+}
+
+// The progress dialog polls from its own thread while conversions run.
+TEST_F(TrxExports, ProgressPolledFromAnotherThreadStaysInRange) {
+    const std::string known = WriteFile("known.zev", Header(0x4B524600, 0x00020001));
+    const std::string missing = PathIn("missing.zev");
+    const std::string xml = PathIn("out.xml");
+    std::atomic<bool> done{false};
+    std::atomic<int> outOfRange{0};
+    std::thread poller([&] {
+        while (!done.load()) {
+            const int32_t p = TRX_GetProgress();
+            if (p < 0 || p > 100)
+                ++outOfRange;
+            TRX_FreeString(TRX_GetJobName());
+            TRX_FreeString(TRX_GetLastError());
+        }
+    });
+    for (int i = 0; i < 200; ++i) {
+        TRX_ZEV2XML_V_2_0((i % 2 ? known : missing).c_str(), xml.c_str(), "LZK1700");
+        TranslateApp().SetProgress(i % 101);
+    }
+    done = true;
+    poller.join();
+    EXPECT_EQ(outOfRange.load(), 0);
+}
+
+} // namespace

@@ -1,0 +1,73 @@
+#include "translator/config/krf_bitmap.h"
+
+#include <algorithm>
+
+#include "platform/trace_hook.h"
+
+CKRFBitmap::CKRFBitmap(std::span<const uint8_t> data) {
+    auto record = ZEVBitmapRead(data, m_status);
+    if (!record)
+        return;
+    const auto header = ZEVBitmapHeader::Parse(std::span<const uint8_t, 8>(record->data(), 8));
+    m_width = header.width;
+    m_height = header.height;
+    m_data = std::move(*record);
+    // Sum of the record's 32-bit words as they lie in memory on a
+    // little-endian machine; only equal records need equal sums.
+    for (size_t off = 0; off + 4 <= m_data.size(); off += 4)
+        m_checksum += uint32_t{m_data[off]} | (uint32_t{m_data[off + 1]} << 8) |
+                      (uint32_t{m_data[off + 2]} << 16) | (uint32_t{m_data[off + 3]} << 24);
+}
+
+CKRFBitmap::~CKRFBitmap() = default;
+
+bool CKRFBitmap::Discard(CKRFBitmap* bitmap) {
+    if (!bitmap)
+        return true;
+    if (bitmap->m_useCount != 0) {
+        izav::PlatformTrace("Error, delete from bitmap, while refcount != 0", 0);
+        return false;
+    }
+    delete bitmap;
+    return true;
+}
+
+void CKRFBitmap::AddUse() {
+    if (++m_useCount == 1)
+        TranslateApp().RegisterBitmap(this);
+}
+
+void CKRFBitmap::Release() {
+    if (--m_useCount < 1) {
+        TranslateApp().UnregisterBitmap(this);
+        m_useCount = 0;
+        delete this;
+    }
+}
+
+void KRFHoldBitmap(CKRFBitmap*& slot, CKRFBitmap* bitmap) {
+    if (bitmap)
+        bitmap->AddUse();
+    if (slot)
+        slot->Release();
+    slot = bitmap;
+}
+
+bool CKRFBitmap::Equals(const CKRFBitmap& other) const {
+    // Equal sizes and sums first: the byte comparison runs only for likely twins.
+    if (Size() != other.Size() || m_checksum != other.m_checksum)
+        return false;
+    const size_t words = m_data.size() / 2 * 2; // whole 16-bit words
+    return std::equal(m_data.begin(), m_data.begin() + static_cast<std::ptrdiff_t>(words),
+                      other.m_data.begin());
+}
+
+const ZEVImage* CKRFBitmap::DeviceBitmap() {
+    if (!IsValid())
+        return nullptr;
+    if (!m_device) {
+        m_device = TranslateApp().IsColourModel() ? ZEVBitmapColourToDevice(m_data)
+                                                  : ZEVBitmapGreyToDevice(m_data);
+    }
+    return m_device ? &*m_device : nullptr;
+}

@@ -1,0 +1,69 @@
+// Dispatch of the conversions by code type.
+#include "translator/ircode/ir_codec.h"
+
+#include "translator/ircode/protocol_encoders.h"
+#include "translator/ircode/sif_format.h"
+
+namespace izav::ircode {
+
+bool IrCodec::Hex2SIF(const IRDCB& code, std::vector<uint8_t>& sif) {
+    if (code.DataWordCount() > kDataWords)
+        return false;
+    std::vector<uint8_t> result;
+    switch (code.details) {
+    case kTypeRC5:
+        result = EncodeRC5((unsigned(code.data[0] & 0xFF) << 8) | (code.data[1] & 0xFF));
+        break;
+    case kTypeRC5x:
+        result = EncodeRC5x(code.data[0] & 0xFF, code.data[1] & 0xFF, code.data[2] & 0xFF);
+        break;
+    case kTypeRC6:
+        result = EncodeRC6(code.data[0] & 0xFF, code.data[1] & 0xFF);
+        break;
+    default:
+        // Learned and table codes need the learned-code encoder.
+        return false;
+    }
+    if (result.empty() || result.size() > kSifWorkArea)
+        return false;
+    sif = std::move(result);
+    return true;
+}
+
+bool IrCodec::SIF2Hex(const uint8_t* sif, std::size_t length, IRDCB& out) {
+    if (sif == nullptr || !CheckSIFStructure(sif, length))
+        return false;
+    return false;
+}
+
+bool IrCodec::CheckSIFStructure(const uint8_t* sif, std::size_t length) {
+    if (sif == nullptr || length <= std::size_t(sif::kHeaderSize))
+        return false;
+    if (sif[sif::kLeadByte] != 0x00 || sif[sif::kFormatTag] != sif::kFormatTagValue)
+        return false;
+    const int entries = sif[sif::kTableByte] & sif::kTableCountMask;
+    if (entries > sif::kMaxTableEntries || sif[sif::kMultiplier] == 0)
+        return false;
+    std::size_t at = std::size_t(sif::kTable) + std::size_t(entries);
+    const uint8_t sections = sif[sif::kTableByte] & (sif::kSectionOffsets | sif::kSectionIds);
+    if (sections != 0) {
+        if (at >= length)
+            return false;
+        const std::size_t perSection =
+            sections == (sif::kSectionOffsets | sif::kSectionIds) ? 2 : 1;
+        at += 1 + perSection * sif[at];
+    }
+    return at < length; // the stream must hold at least one byte
+}
+
+IrCodec& LibraryCodec() {
+    static IrCodec codec;
+    return codec;
+}
+
+std::mutex& LibraryMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+} // namespace izav::ircode
