@@ -11,6 +11,8 @@
 
 #include "editor/files/archive_comment.h"
 
+class IConfigDocument;
+
 class CFactory {
 public:
     CFactory() = default;

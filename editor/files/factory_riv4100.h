@@ -115,7 +115,6 @@ private:
     int PageNumber(const CFolder* page, int missing) const;
     int ItemNumber(const CWidget* item, int missing) const;
 
-    IConfigDocument* m_pDocument = nullptr;
     Clock m_clock;
 
     // Record counters; a record's number is the counter when it is written.

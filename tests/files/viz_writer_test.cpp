@@ -8,7 +8,9 @@
 #include "editor/files/compression.h"
 #include "editor/files/factory.h"
 #include "editor/files/factory_riv4100.h"
+#include "editor/files/viz_reader.h"
 #include "platform/app_paths.h"
+#include "support/files/tree_compare.h"
 #include "support/files/writer_document.h"
 #include "support/files/zip_fixture.h"
 #include "support/scripted_notifier.h"
@@ -329,4 +331,30 @@ TEST_F(VizWriter, DiskFullWhilePackingKeepsTheOldTargetByteIdentical) {
     EXPECT_FALSE(saved);
     EXPECT_TRUE(ReadFileBytes(target) == before);
     EXPECT_EQ(test::ListTree(files), (std::vector<std::string>{"b.bmp", "noise.bmp", "old.viz"}));
+}
+
+TEST_F(VizWriter, WhatTheFormatCarriesReadsBackUnchanged) {
+    WriterDocument doc;
+    test::BuildGoldenConfiguration(doc, bmp);
+    doc.SetFileName(files / "round.viz");
+    ASSERT_TRUE(CFactoryRIV4100().SaveArchitecture(&doc, true));
+
+    test::FakeConfigDocument back;
+    back.SetFileName(files / "round.viz");
+    ASSERT_TRUE(LoadVizArchitecture(&back, {}));
+
+    // What the file cannot carry: status fields, the actions of a GID
+    // button, and hard keys other than the five default ones.
+    CFolder* home = doc.GetTopFolders()->GetFolder(1);
+    auto* page = static_cast<CFolderPage*>(home->GetFolder(0));
+    for (int w = page->GetNrOfWidgets() - 1; w >= 0; --w)
+        if (dynamic_cast<CWidgetStatusField*>(page->GetWidget(w)))
+            page->RemoveWidget(w);
+    for (int w = 0; w < page->GetNrOfWidgets(); ++w)
+        if (auto* b = dynamic_cast<CWidgetButton*>(page->GetWidget(w)); b && b->GetGID() != -1)
+            b->RemoveAllActions();
+    home->GetHardkeySet().DetachHardkey(5);
+    EXPECT_TRUE(test::TreesEqual(*doc.GetTopFolders(), *back.GetTopFolders()));
+    EXPECT_EQ(back.GetSystemProperties().GetZODSegHeader().GetVersionString(),
+              "Living room & <den>");
 }
