@@ -10,6 +10,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <ctime>
 #include <filesystem>
 #include <functional>
@@ -74,7 +75,7 @@ public:
     // the JPEG flag); any other type follows the JPEG flag alone. An index
     // outside 0..8 counts as the default 4.
     static izav::viz::BitmapForm ChooseDibForm(int optimisationType, int thresholdIndex,
-                                               unsigned long fileSize, bool jpegFlag);
+                                               std::uint64_t fileSize, bool jpegFlag);
 
 protected:
     // Writes one bitmap file; records the file's size and JPEG flag in the
@@ -114,7 +115,6 @@ private:
     int PageNumber(const CFolder* page, int missing) const;
     int ItemNumber(const CWidget* item, int missing) const;
 
-    IConfigDocument* m_pDocument = nullptr;
     Clock m_clock;
 
     // Record counters; a record's number is the counter when it is written.
