@@ -22,6 +22,13 @@ function(izav_wx_target name libs)
     set(inc "")
     set(opts "")
     foreach(f IN LISTS cflags)
+        # wx-config --cxxflags base says -DwxUSE_GUI=0. CMake drops the options
+        # that wx::gui repeats, so a GUI target that also links wx::base
+        # (through the platform layer) would keep that define and see no GUI
+        # classes: leave it out; base-only code compiles the same without it.
+        if(f STREQUAL "-DwxUSE_GUI=0")
+            continue()
+        endif()
         if(f MATCHES "^-I(.*)")
             list(APPEND inc "${CMAKE_MATCH_1}")
         else()

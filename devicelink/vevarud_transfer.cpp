@@ -131,21 +131,14 @@ public:
         if (!m_path.empty())
             ::unlink(m_path.c_str());
     }
+    // Buffered: the remote's chunks are small, the disk likes large writes.
     bool Write(const char* data, size_t size) {
-        while (size > 0) {
-            const ssize_t n = ::write(m_fd, data, size);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                return false;
-            data += n;
-            size -= static_cast<size_t>(n);
-        }
-        return true;
+        m_pending.append(data, size);
+        return m_pending.size() < kFlushAt || Flush();
     }
     // Flushes and closes the file; false when the data did not reach the disk.
     bool Finish() {
-        const bool ok = ::fsync(m_fd) == 0;
+        const bool ok = Flush() && ::fsync(m_fd) == 0;
         const bool closed = ::close(m_fd) == 0;
         m_fd = -1;
         return ok && closed;
@@ -159,8 +152,27 @@ public:
     }
 
 private:
+    static constexpr size_t kFlushAt = 256 * 1024;
+
+    bool Flush() {
+        const char* data = m_pending.data();
+        size_t size = m_pending.size();
+        while (size > 0) {
+            const ssize_t n = ::write(m_fd, data, size);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return false;
+            data += n;
+            size -= static_cast<size_t>(n);
+        }
+        m_pending.clear();
+        return true;
+    }
+
     std::string m_path;
     int m_fd = -1;
+    std::string m_pending;
 };
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "platform/image_bmp.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <new>
@@ -127,7 +128,12 @@ ImageStatus ParseBmpLayout(std::span<const std::uint8_t> data, BmpLayout& out) {
 
     if (bits <= 8) {
         const std::uint32_t maxColours = 1u << bits;
-        const std::uint32_t count = info.biClrUsed == 0 ? maxColours : info.biClrUsed;
+        std::uint32_t count = info.biClrUsed == 0 ? maxColours : info.biClrUsed;
+        // Some writers leave the count 0 and store a shorter table: take the
+        // entries that lie before the pixel data (the indexes are checked).
+        if (info.biClrUsed == 0 && out.file.bfOffBits >= tableEnd && out.file.bfOffBits <= size)
+            count =
+                std::min<std::uint32_t>(count, std::uint32_t((out.file.bfOffBits - tableEnd) / 4));
         if (count > maxColours)
             return ImageStatus::Fail("BMP palette count " + std::to_string(info.biClrUsed) +
                                      " too large");

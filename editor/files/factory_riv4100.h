@@ -10,6 +10,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <ctime>
 #include <filesystem>
 #include <functional>
@@ -85,7 +86,7 @@ public:
     // the JPEG flag); any other type follows the JPEG flag alone. An index
     // outside 0..8 counts as the default 4.
     static izav::viz::BitmapForm ChooseDibForm(int optimisationType, int thresholdIndex,
-                                               unsigned long fileSize, bool jpegFlag);
+                                               std::uint64_t fileSize, bool jpegFlag);
 
 protected:
     // Writes one bitmap file; records the file's size and JPEG flag in the

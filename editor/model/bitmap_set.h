@@ -33,6 +33,9 @@ public:
     // A PNG file ("png" in any case) becomes a PNG image, any other file a
     // DIB. The size recorded for a DIB is the pending size hint, else the
     // file's length; the hint is cleared by this load whatever its outcome.
+    // The JPEG flag of a new DIB is the application's last JPEG flag. A JPEG
+    // file the user chose is added as it is (no conversion to a BMP file
+    // first): it gets JPEG flag 1 and its own size, as the conversion did.
     int AddBitmap(const std::filesystem::path& path, bool makeDevice = false);
     // Stores a copy of `source`'s image (JPEG flag and file size 0).
     int AddBitmap(const CCeBitmap* source);

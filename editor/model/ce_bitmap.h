@@ -33,7 +33,9 @@ struct BitmapDimension {
 };
 
 // The GUI's screen-compatible bitmap for a CCeBitmap (a wxBitmap in the
-// views). Made, used and replaced on the UI thread only.
+// views), made from MakeDeviceImage(). Made, used and replaced on the UI
+// thread only; it is destroyed with its CCeBitmap, which a job may do on its
+// thread while the UI thread waits (RemoveAllBitmaps of a reverted load).
 class IDeviceBitmap {
 public:
     virtual ~IDeviceBitmap() = default;
@@ -91,7 +93,8 @@ public:
 
     BitmapDimension GetDimension() const;
     // A 40-byte information header of the picture as drawn: 24 bits per
-    // pixel, the image size from the full rows. All zero for kind -1.
+    // pixel, the image size from the full rows. For kind -1 only the
+    // header size is set.
     izav::BmpInfoHeader GetBitmapInfoHeader() const;
     // "bmp" for kind 0, "png" for kind 1, empty otherwise.
     std::string GetExtension() const;

@@ -48,18 +48,18 @@ INSTANTIATE_TEST_SUITE_P(Items, ListItem,
                          ::testing::Values(ListCase{0, "a"}, ListCase{1, "b"}, ListCase{2, "c"},
                                            ListCase{3, ""}));
 
-struct NameCase {
+struct RemoteNameCase {
     const char* received;
     const char* kept;
 };
-class RemoteName : public ::testing::TestWithParam<NameCase> {};
+class RemoteName : public ::testing::TestWithParam<RemoteNameCase> {};
 TEST_P(RemoteName, KeepsOnlyABareName) {
     EXPECT_EQ(SanitizeRemoteName(GetParam().received), GetParam().kept);
 }
 INSTANTIATE_TEST_SUITE_P(Hostile, RemoteName,
-                         ::testing::Values(NameCase{"remote.viz", "remote.viz"},
-                                           NameCase{"../x", "x"}, NameCase{"/etc/passwd", "passwd"},
-                                           NameCase{"..\\..\\boot.ini", "boot.ini"},
-                                           NameCase{"a\r\nb\x01.viz", "ab.viz"}, NameCase{"..", ""},
-                                           NameCase{"dir/", ""},
-                                           NameCase{"Caf\xe9.viz", "Caf\xe9.viz"}));
+                         ::testing::Values(RemoteNameCase{"remote.viz", "remote.viz"},
+                                           RemoteNameCase{"../x", "x"}, RemoteNameCase{"/etc/passwd", "passwd"},
+                                           RemoteNameCase{"..\\..\\boot.ini", "boot.ini"},
+                                           RemoteNameCase{"a\r\nb\x01.viz", "ab.viz"}, RemoteNameCase{"..", ""},
+                                           RemoteNameCase{"dir/", ""},
+                                           RemoteNameCase{"Caf\xe9.viz", "Caf\xe9.viz"}));

@@ -56,12 +56,12 @@ INSTANTIATE_TEST_SUITE_P(Sizes, DownloadChunks,
                                            ChunkCase{2048, {1024, 1024, 0}},
                                            ChunkCase{2049, {1024, 1024, 1}}));
 
-struct NameCase {
+struct DownloadNameCase {
     const char* name;
     int protoMajor, protoMinor;
     const char* filenameCommand; // "" when none is sent
 };
-class DownloadName : public Download, public ::testing::WithParamInterface<NameCase> {};
+class DownloadName : public Download, public ::testing::WithParamInterface<DownloadNameCase> {};
 
 TEST_P(DownloadName, FilenameOnlyForLongNamesFromProtocol11) {
     const auto c = GetParam();
@@ -75,10 +75,10 @@ TEST_P(DownloadName, FilenameOnlyForLongNamesFromProtocol11) {
     EXPECT_EQ(Session().commands, expected);
 }
 INSTANTIATE_TEST_SUITE_P(Rule, DownloadName,
-                         ::testing::Values(NameCase{"b.vz", 1, 0, ""}, NameCase{"b.vz", 1, 1, ""},
-                                           NameCase{"b.vz", 2, 0, ""}, NameCase{"a.viz", 1, 0, ""},
-                                           NameCase{"a.viz", 1, 1, "FILENAME:0005:a.viz"},
-                                           NameCase{"a.viz", 2, 0, "FILENAME:0005:a.viz"}));
+                         ::testing::Values(DownloadNameCase{"b.vz", 1, 0, ""}, DownloadNameCase{"b.vz", 1, 1, ""},
+                                           DownloadNameCase{"b.vz", 2, 0, ""}, DownloadNameCase{"a.viz", 1, 0, ""},
+                                           DownloadNameCase{"a.viz", 1, 1, "FILENAME:0005:a.viz"},
+                                           DownloadNameCase{"a.viz", 2, 0, "FILENAME:0005:a.viz"}));
 
 TEST_F(Download, RefusalsEndWithTheCloseHandshake) {
     for (const char* answer : {"YES", "yes\r\n", "NO\r\n", "YES\r\nX"}) {
@@ -104,12 +104,12 @@ TEST_F(Download, InfoWithoutLineEndIsAccepted) {
     EXPECT_EQ(Run(script), 1) << LinkLastError();
 }
 
-struct StepCase {
+struct DownloadStepCase {
     RemoteStep step;
     bool silent;
     const char* message;
 };
-class DownloadBreaks : public Download, public ::testing::WithParamInterface<StepCase> {};
+class DownloadBreaks : public Download, public ::testing::WithParamInterface<DownloadStepCase> {};
 
 TEST_P(DownloadBreaks, EachStepFailsWithItsMessage) {
     const auto c = GetParam();
@@ -120,14 +120,14 @@ TEST_P(DownloadBreaks, EachStepFailsWithItsMessage) {
 }
 INSTANTIATE_TEST_SUITE_P(
     Steps, DownloadBreaks,
-    ::testing::Values(StepCase{RemoteStep::GetInfo, false, msg::kInfoClosed},
-                      StepCase{RemoteStep::CanDownload, false, msg::kAnswerClosed},
-                      StepCase{RemoteStep::Terminator, false, msg::kTerminatorClosed},
-                      StepCase{RemoteStep::Close, false, msg::kCloseClosed},
-                      StepCase{RemoteStep::GetInfo, true, msg::kTimedOut},
-                      StepCase{RemoteStep::CanDownload, true, msg::kTimedOut},
-                      StepCase{RemoteStep::Terminator, true, msg::kTimedOut},
-                      StepCase{RemoteStep::Close, true, msg::kTimedOut}));
+    ::testing::Values(DownloadStepCase{RemoteStep::GetInfo, false, msg::kInfoClosed},
+                      DownloadStepCase{RemoteStep::CanDownload, false, msg::kAnswerClosed},
+                      DownloadStepCase{RemoteStep::Terminator, false, msg::kTerminatorClosed},
+                      DownloadStepCase{RemoteStep::Close, false, msg::kCloseClosed},
+                      DownloadStepCase{RemoteStep::GetInfo, true, msg::kTimedOut},
+                      DownloadStepCase{RemoteStep::CanDownload, true, msg::kTimedOut},
+                      DownloadStepCase{RemoteStep::Terminator, true, msg::kTimedOut},
+                      DownloadStepCase{RemoteStep::Close, true, msg::kTimedOut}));
 
 TEST_F(Download, WrongTerminatorAnswer) {
     RemoteScript script;

@@ -123,12 +123,12 @@ TEST_F(Upload, TotalAboveVizMaxSizeIsRefused) {
     ExpectOldFileKept();
 }
 
-struct NameCase {
+struct UploadNameCase {
     const char* answer;
     int result;
     const char* name;
 };
-class UploadName : public Upload, public ::testing::WithParamInterface<NameCase> {};
+class UploadName : public Upload, public ::testing::WithParamInterface<UploadNameCase> {};
 
 TEST_P(UploadName, NameMustLieWithinTheAnswerAndIsStripped) {
     RemoteScript script;
@@ -146,22 +146,22 @@ TEST_P(UploadName, NameMustLieWithinTheAnswerAndIsStripped) {
     }
 }
 INSTANTIATE_TEST_SUITE_P(Answers, UploadName,
-                         ::testing::Values(NameCase{"FILENAME:0004:../x", 1, "x"},
-                                           NameCase{"FILENAME:0005:a.viz\r\n", 1, "a.viz"},
-                                           NameCase{"FILENAME:0000:", 1, ""},
-                                           NameCase{"FILENAME:0009:/tmp/evil", 1, "evil"},
-                                           NameCase{"FILENAME:0050:short", 0, ""},
-                                           NameCase{"FILENAME:9999:short", 0, ""},
-                                           NameCase{"FILENAME:00x5:a.viz", 0, ""},
-                                           NameCase{"NAME:0005:a.viz", 0, ""}));
+                         ::testing::Values(UploadNameCase{"FILENAME:0004:../x", 1, "x"},
+                                           UploadNameCase{"FILENAME:0005:a.viz\r\n", 1, "a.viz"},
+                                           UploadNameCase{"FILENAME:0000:", 1, ""},
+                                           UploadNameCase{"FILENAME:0009:/tmp/evil", 1, "evil"},
+                                           UploadNameCase{"FILENAME:0050:short", 0, ""},
+                                           UploadNameCase{"FILENAME:9999:short", 0, ""},
+                                           UploadNameCase{"FILENAME:00x5:a.viz", 0, ""},
+                                           UploadNameCase{"NAME:0005:a.viz", 0, ""}));
 
-struct StepCase {
+struct UploadStepCase {
     RemoteStep step;
     size_t sendLimit;
     int result;
     const char* message;
 };
-class UploadBreaks : public Upload, public ::testing::WithParamInterface<StepCase> {};
+class UploadBreaks : public Upload, public ::testing::WithParamInterface<UploadStepCase> {};
 
 TEST_P(UploadBreaks, EachStepFailsWithItsMessage) {
     const auto c = GetParam();
@@ -179,15 +179,15 @@ TEST_P(UploadBreaks, EachStepFailsWithItsMessage) {
 }
 INSTANTIATE_TEST_SUITE_P(
     Steps, UploadBreaks,
-    ::testing::Values(StepCase{RemoteStep::GetInfo, SIZE_MAX, 0, msg::kInfoClosed},
-                      StepCase{RemoteStep::CanUpload, SIZE_MAX, 0, msg::kAnswerClosed},
-                      StepCase{RemoteStep::GetFilename, SIZE_MAX, 0, msg::kAnswerClosed},
-                      StepCase{RemoteStep::StartUpload, SIZE_MAX, 0, msg::kDataStopped},
-                      StepCase{RemoteStep::StartUpload, 8, 0, msg::kDataClosed},
-                      StepCase{RemoteStep::StartUpload, 2, 0, msg::kDataStopped},
-                      StepCase{RemoteStep::Terminator, SIZE_MAX, 0, msg::kTerminatorClosed},
+    ::testing::Values(UploadStepCase{RemoteStep::GetInfo, SIZE_MAX, 0, msg::kInfoClosed},
+                      UploadStepCase{RemoteStep::CanUpload, SIZE_MAX, 0, msg::kAnswerClosed},
+                      UploadStepCase{RemoteStep::GetFilename, SIZE_MAX, 0, msg::kAnswerClosed},
+                      UploadStepCase{RemoteStep::StartUpload, SIZE_MAX, 0, msg::kDataStopped},
+                      UploadStepCase{RemoteStep::StartUpload, 8, 0, msg::kDataClosed},
+                      UploadStepCase{RemoteStep::StartUpload, 2, 0, msg::kDataStopped},
+                      UploadStepCase{RemoteStep::Terminator, SIZE_MAX, 0, msg::kTerminatorClosed},
                       // The upload's own close handshake does not decide its result.
-                      StepCase{RemoteStep::Close, SIZE_MAX, 1, msg::kCloseClosed}));
+                      UploadStepCase{RemoteStep::Close, SIZE_MAX, 1, msg::kCloseClosed}));
 
 TEST_F(Upload, SilentRemoteTimesOut) {
     RemoteScript script;

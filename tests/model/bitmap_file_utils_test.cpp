@@ -106,6 +106,9 @@ struct Refused {
     std::vector<std::uint8_t> bytes; // empty: no source file
     int bitCount;
 };
+void PrintTo(const Refused& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ConvertRefusal : public ConvertBmp, public ::testing::WithParamInterface<Refused> {};
 

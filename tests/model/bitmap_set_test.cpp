@@ -84,6 +84,9 @@ struct FormatCase {
     const char* extension;
     int width, height;
 };
+void PrintTo(const FormatCase& c, std::ostream* os) {
+    *os << c.file;
+}
 
 class StoredFormats : public BitmapStore, public ::testing::WithParamInterface<FormatCase> {};
 
@@ -249,6 +252,9 @@ struct HintCase {
     const char* name;
     std::vector<HintStep> steps;
 };
+void PrintTo(const HintCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class JpegFlagAndHint : public BitmapStore, public ::testing::WithParamInterface<HintCase> {};
 
@@ -273,6 +279,8 @@ INSTANTIATE_TEST_SUITE_P(
                       HintCase{"PageJpegImportThenAFileBmp",
                                {{"a.bmp", 1, 4321, 0, 1, 4321}, {"b.bmp", -1, -1, 1, 0, -1}}},
                       HintCase{"PageBmpImport", {{"a.bmp", 0, 777, 0, 0, 777}}},
+                      HintCase{"PageJpegImportWithoutConversion",
+                               {{"photo.jpeg", 1, 2222, 0, 1, 2222}, {"a.bmp", -1, -1, 1, 0, -1}}},
                       HintCase{"JpegFileThenBmpFile",
                                {{"photo.jpeg", -1, -1, 0, 1, -1}, {"a.bmp", -1, -1, 1, 0, -1}}},
                       HintCase{"PngTakesNeitherFlagNorSize", {{"alpha.png", 1, 55, 0, 0, 0}}},
@@ -360,6 +368,9 @@ struct BadFile {
     const char* name;
     std::vector<std::uint8_t> bytes;
 };
+void PrintTo(const BadFile& c, std::ostream* os) {
+    *os << c.name;
+}
 
 std::vector<BadFile> BadFiles() {
     const auto bmp = MakeBmp(4, 4, 24, Solid(4, 4, 0x123456));

@@ -270,3 +270,22 @@ TEST(FolderDevice, ActionOperationsRefuseBadInput) {
     EXPECT_TRUE(device.RemoveAction(0));
     EXPECT_FALSE(device.RemoveAction(0));
 }
+
+TEST(FolderTree, SetDocumentDeepReachesEveryObject) {
+    FakeModelOwner doc;
+    auto device = izav::test::MakeDevice("Loose");
+    CFolderSet::AddHardkeysRIV4100(device.get());
+    device->AddAction(izav::test::MakePlainAction(0));
+    CFolderPage* page = izav::test::AddPage(*device, "P");
+    CWidgetButton* button = izav::test::AddButton(*page);
+    button->AddAction(izav::test::MakePlainAction(1));
+    ASSERT_EQ(button->GetDocument(), nullptr);
+    device->SetDocumentDeep(&doc);
+    EXPECT_EQ(device->GetDocument(), &doc);
+    EXPECT_EQ(device->GetAction(0)->GetDocument(), &doc);
+    EXPECT_EQ(device->GetHardkey(4)->GetDocument(), &doc);
+    EXPECT_EQ(page->GetDocument(), &doc);
+    EXPECT_EQ(button->GetDocument(), &doc);
+    EXPECT_EQ(button->GetAction(0)->GetDocument(), &doc);
+    EXPECT_EQ(button->GetBitmapStore(), doc.GetBitmapSet());
+}

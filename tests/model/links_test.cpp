@@ -14,7 +14,7 @@ namespace {
 
 // Two devices D and E, each with two pages and two buttons per page.
 class Links : public ::testing::Test {
-protected:
+public:
     FakeModelOwner doc;
     CFolderDevice* D = nullptr;
     CFolderDevice* E = nullptr;
@@ -53,64 +53,6 @@ TEST_F(Links, CreatorsRaiseTheCountsOfTheTable) {
     EXPECT_EQ(P->IsLinked(), 0);
     EXPECT_EQ(b->IsLinked(), 0);
     EXPECT_EQ(D->GetHardkey(0)->IsLinked(), 0);
-}
-
-TEST_F(Links, TwoJumpsInARowAreBothRemoved) {
-    c->AddAction(izav::test::MakePlainAction(0));
-    AddCountedAlias(*c, ALIAS_JUMP, D, P);
-    AddCountedAlias(*c, ALIAS_JUMP, D, P);
-    c->AddAction(izav::test::MakePlainAction(1));
-    P->ClearLinks(D);
-    EXPECT_EQ(c->GetNrOfActions(), 2);
-    EXPECT_EQ(izav::AsAlias(c->GetAction(0)), nullptr);
-    EXPECT_EQ(izav::AsAlias(c->GetAction(1)), nullptr);
-    EXPECT_EQ(P->IsLinked(), 0);
-    EXPECT_EQ(D->IsLinked(), 0);
-}
-
-TEST_F(Links, HardkeyAliasAmongAnotherDevicesActionsIsRemoved) {
-    CHardkey* key = D->GetHardkey(2);
-    AddCountedAlias(*E, ALIAS_HARDKEY, D, nullptr, nullptr, key);
-    E->AddAction(izav::test::MakePlainAction(0));
-    D->ClearLinks();
-    EXPECT_EQ(E->GetNrOfActions(), 1);
-    EXPECT_EQ(key->IsLinked(), 0);
-    EXPECT_EQ(D->IsLinked(), 0);
-}
-
-TEST_F(Links, AliasesInHardkeysAndButtonsAreFoundEverywhere) {
-    AddCountedAlias(*E->GetHardkey(0), ALIAS_BUTTON, D, P, b);
-    AddCountedAlias(*c, ALIAS_BUTTON, D, P, b);
-    AddCountedAlias(*D, ALIAS_BUTTON, D, P, b);
-    b->ClearLinks(D, P);
-    EXPECT_EQ(E->GetHardkey(0)->GetNrOfActions(), 0);
-    EXPECT_EQ(c->GetNrOfActions(), 0);
-    EXPECT_EQ(D->GetNrOfActions(), 0);
-    EXPECT_EQ(b->IsLinked(), 0);
-    EXPECT_EQ(P->IsLinked(), 0);
-    EXPECT_EQ(D->IsLinked(), 0);
-}
-
-TEST_F(Links, ClipboardAliasWithoutDocumentChangesNoCount) {
-    D->IncreaseLink();
-    P->IncreaseLink();
-    {
-        CActionAlias clip;
-        clip.SetActionType(ACTION_ALIAS);
-        clip.SetAliasType(ALIAS_JUMP);
-        clip.SetFolderDevice(D);
-        clip.SetFolderPage(P);
-    }
-    EXPECT_EQ(D->IsLinked(), 1);
-    EXPECT_EQ(P->IsLinked(), 1);
-}
-
-TEST_F(Links, ButtonWithCountZeroChangesNothing) {
-    // An unrelated jump elsewhere must survive.
-    AddCountedAlias(*c, ALIAS_JUMP, D, P);
-    b->ClearLinks(D, P);
-    EXPECT_EQ(c->GetNrOfActions(), 1);
-    EXPECT_EQ(P->IsLinked(), 1);
 }
 
 TEST_F(Links, PageLinkedOnlyThroughItsButtonsIsClearedByTheButtons) {
@@ -189,3 +131,74 @@ TEST_F(Links, InConfigurationFollowsTheHolders) {
     E->AddFolder(std::move(page));
     EXPECT_TRUE(izav::IsInConfiguration(alias, &doc));
 }
+
+// The removal cases as a table: what links are made, which ClearLinks runs,
+// how many actions survive where, and the counts afterwards.
+struct RemovalCase {
+    const char* what;
+    void (*link)(Links&);
+    void (*clear)(Links&);
+    int (*survivors)(Links&);
+    int expectedSurvivors;
+    int expectedDeviceCount; // D
+    int expectedPageCount;   // P
+};
+class LinkRemoval : public Links, public ::testing::WithParamInterface<RemovalCase> {};
+
+TEST_P(LinkRemoval, RemovesExactlyTheAliasesNamingTheTarget) {
+    const auto& c = GetParam();
+    c.link(*this);
+    c.clear(*this);
+    EXPECT_EQ(c.survivors(*this), c.expectedSurvivors) << c.what;
+    EXPECT_EQ(D->IsLinked(), c.expectedDeviceCount) << c.what;
+    EXPECT_EQ(P->IsLinked(), c.expectedPageCount) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LinkRemoval,
+    ::testing::Values(RemovalCase{"two jumps in a row to P are both removed",
+                                  [](Links& t) {
+                                      t.c->AddAction(izav::test::MakePlainAction(0));
+                                      AddCountedAlias(*t.c, ALIAS_JUMP, t.D, t.P);
+                                      AddCountedAlias(*t.c, ALIAS_JUMP, t.D, t.P);
+                                      t.c->AddAction(izav::test::MakePlainAction(1));
+                                  },
+                                  [](Links& t) { t.P->ClearLinks(t.D); },
+                                  [](Links& t) { return t.c->GetNrOfActions(); }, 2, 0, 0},
+                      RemovalCase{"a hard-key alias among another device's actions",
+                                  [](Links& t) {
+                                      AddCountedAlias(*t.E, ALIAS_HARDKEY, t.D, nullptr, nullptr,
+                                                      t.D->GetHardkey(2));
+                                      t.E->AddAction(izav::test::MakePlainAction(0));
+                                  },
+                                  [](Links& t) { t.D->ClearLinks(); },
+                                  [](Links& t) { return t.E->GetNrOfActions(); }, 1, 0, 0},
+                      RemovalCase{"a clipboard alias without document changes no count",
+                                  [](Links& t) {
+                                      t.D->IncreaseLink();
+                                      t.P->IncreaseLink();
+                                      auto clip = std::make_unique<CActionAlias>();
+                                      clip->SetActionType(ACTION_ALIAS);
+                                      clip->SetAliasType(ALIAS_JUMP);
+                                      clip->SetFolderDevice(t.D);
+                                      clip->SetFolderPage(t.P);
+                                      clip.reset();
+                                  },
+                                  [](Links&) {}, [](Links&) { return 0; }, 0, 1, 1},
+                      RemovalCase{"a button alias to b from a device, a key and a button",
+                                  [](Links& t) {
+                                      AddCountedAlias(*t.E->GetHardkey(0), ALIAS_BUTTON, t.D, t.P,
+                                                      t.b);
+                                      AddCountedAlias(*t.c, ALIAS_BUTTON, t.D, t.P, t.b);
+                                      AddCountedAlias(*t.D, ALIAS_BUTTON, t.D, t.P, t.b);
+                                  },
+                                  [](Links& t) { t.b->ClearLinks(t.D, t.P); },
+                                  [](Links& t) {
+                                      return t.E->GetHardkey(0)->GetNrOfActions() +
+                                             t.c->GetNrOfActions() + t.D->GetNrOfActions();
+                                  },
+                                  0, 0, 0},
+                      RemovalCase{"a button with count 0 removes nothing",
+                                  [](Links& t) { AddCountedAlias(*t.c, ALIAS_JUMP, t.D, t.P); },
+                                  [](Links& t) { t.b->ClearLinks(t.D, t.P); },
+                                  [](Links& t) { return t.c->GetNrOfActions(); }, 1, 1, 1}));

@@ -276,3 +276,40 @@ TEST(Widget, AssignmentCopiesTheListedFieldsOnly) {
     EXPECT_EQ(copy.IsLinked(), 1);
     EXPECT_EQ(copy.GetDocument(), nullptr);
 }
+
+struct ItemTypeCase {
+    const char* setter;
+    int value;
+    bool accepted;
+};
+class ItemTypeSetters : public ::testing::TestWithParam<ItemTypeCase> {};
+TEST_P(ItemTypeSetters, RefusedValueKeepsTheOldOne) {
+    const auto c = GetParam();
+    const std::string setter = c.setter;
+    CWidgetButton button;
+    CWidgetPanel panel;
+    CWidgetStatusField field;
+    ASSERT_TRUE(button.SetWidgetType(0) && button.SetButtonType(21));
+    ASSERT_TRUE(panel.SetPanelType(7) && field.SetStatusFieldType(9));
+    if (setter == "widget") {
+        EXPECT_EQ(button.SetWidgetType(c.value), c.accepted);
+        EXPECT_EQ(button.GetWidgetType(), c.accepted ? c.value : 0);
+    } else if (setter == "button") {
+        EXPECT_EQ(button.SetButtonType(c.value), c.accepted);
+        EXPECT_EQ(button.GetButtonType(), c.accepted ? c.value : 21);
+    } else if (setter == "panel") {
+        EXPECT_EQ(panel.SetPanelType(c.value), c.accepted);
+        EXPECT_EQ(panel.GetPanelType(), c.accepted ? c.value : 7);
+    } else {
+        EXPECT_EQ(field.SetStatusFieldType(c.value), c.accepted);
+        EXPECT_EQ(field.GetStatusFieldType(), c.accepted ? c.value : 9);
+    }
+}
+INSTANTIATE_TEST_SUITE_P(
+    Codes, ItemTypeSetters,
+    ::testing::Values(ItemTypeCase{"widget", 4, true}, ItemTypeCase{"widget", 3, true},
+                      ItemTypeCase{"widget", 5, false}, ItemTypeCase{"widget", -1, false},
+                      ItemTypeCase{"button", 0, true}, ItemTypeCase{"button", 6, true},
+                      ItemTypeCase{"button", -1, false}, ItemTypeCase{"panel", 9, true},
+                      ItemTypeCase{"panel", -1, false}, ItemTypeCase{"status", 15, true},
+                      ItemTypeCase{"status", -1, false}));

@@ -40,6 +40,10 @@ struct BmpForm {
     bool topDown;
     std::uint32_t headerSize;
 };
+void PrintTo(const BmpForm& c, std::ostream* os) {
+    *os << c.bits << "bit_" << c.width << "x" << c.height << (c.topDown ? "_topdown_" : "_")
+        << c.headerSize;
+}
 
 class BmpDecode : public ::testing::TestWithParam<BmpForm> {};
 
@@ -123,6 +127,19 @@ TEST(BmpDecode, BitFieldsAfterA40ByteHeader) {
     EXPECT_FALSE(img.HasAlpha());
 }
 
+TEST(BmpDecode, ShortPaletteWithCountZeroIsTakenUpToThePixels) {
+    const auto pal = izav::test::TestPalette(4);
+    const auto bytes = MakeBmp(2, 1, 8, {3, 1}, pal, [] {
+        BmpOptions o;
+        o.clrUsed = 0; // says 256 entries; 4 are stored before the pixels
+        return o;
+    }());
+    Image img;
+    ASSERT_TRUE(izav::DecodeBmp(bytes, img)) << izav::DecodeBmp(bytes, img).error;
+    EXPECT_EQ(img.Palette().size(), 4u);
+    EXPECT_EQ(img.GetPixelRgb(0, 0), ExpectedRgb(8, 3, pal));
+}
+
 TEST(BmpEncode, IndexedFileHasItsPaletteSizeAsColoursUsed) {
     // The layout the translator writes: 16 entries, 4 bits, offset 118.
     Image img;
@@ -157,6 +174,9 @@ struct BadBmp {
     const char* name;
     std::vector<std::uint8_t> bytes;
 };
+void PrintTo(const BadBmp& c, std::ostream* os) {
+    *os << c.name;
+}
 
 std::vector<std::uint8_t> Good24() {
     return MakeBmp(2, 2, 24, {1, 2, 3, 4});

@@ -3,6 +3,7 @@
 // 0 the home module, 1 the devices, 2 the system modules.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -67,6 +68,11 @@ public:
     uint8_t RfChannel() const { return m_rfChannel; }
     void SetRfChannel(uint8_t channel) { m_rfChannel = channel; }
     int ProductIndex() const { return m_productIndex; }
+    // The current model's file version word (0) and second version word (1)
+    // when the document was built.
+    uint32_t ModelVersionWord(int which) const { return m_modelVersionWords[which & 1]; }
+    // The user timer writer's state: two ids (-1: none yet) and a count.
+    int32_t& UserTimerState(int which) { return m_userTimerState[std::clamp(which, 0, 2)]; }
 
 private:
     bool m_loaded = false;

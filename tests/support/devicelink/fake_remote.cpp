@@ -20,6 +20,11 @@ public:
     explicit Conn(int fd) : m_fd(fd) {}
     // False when the editor closed, the connection broke or it stayed silent.
     bool Need(size_t n, int waitMs = kPeerWaitMs) {
+        if (m_off > 0 && m_off >= m_buf.size() / 2) {
+            m_buf.erase(0, m_off);
+            m_off = 0;
+        }
+        n += m_off;
         while (m_buf.size() < n) {
             pollfd p{m_fd, POLLIN, 0};
             if (::poll(&p, 1, waitMs) <= 0)
@@ -35,20 +40,21 @@ public:
         return true;
     }
     std::string Take(size_t n) {
-        std::string s = m_buf.substr(0, n);
-        m_buf.erase(0, n);
+        std::string s = m_buf.substr(m_off, n);
+        m_off += s.size();
         return s;
     }
-    const std::string& Buf() const { return m_buf; }
+    void Skip(size_t n) { m_off = std::min(m_buf.size(), m_off + n); }
+    std::string_view Buf() const { return std::string_view(m_buf).substr(m_off); }
     // A line up to CR LF (not included); false when none comes.
     bool Line(std::string* line) {
         for (;;) {
-            const size_t e = m_buf.find("\r\n");
+            const size_t e = Buf().find("\r\n");
             if (e != std::string::npos) {
                 *line = Take(e + 2).substr(0, e);
                 return true;
             }
-            if (m_buf.size() > 4096 || !Need(m_buf.size() + 1))
+            if (Buf().size() > 4096 || !Need(Buf().size() + 1))
                 return false;
         }
     }
@@ -66,14 +72,15 @@ public:
     }
     // Waits until the editor leaves (or the wait runs out).
     void WaitForClose() {
-        while (Need(m_buf.size() + 1, kPeerWaitMs))
-            m_buf.clear();
+        while (Need(Buf().size() + 1, kPeerWaitMs))
+            Skip(Buf().size());
     }
     bool Closed() const { return m_closed; }
 
 private:
     int m_fd;
     std::string m_buf;
+    size_t m_off = 0; // bytes of m_buf already taken
     bool m_closed = false;
 };
 
@@ -159,6 +166,7 @@ void FakeRemote::RunSession(int fd) {
         return c.Send(answer, sc.answerPiece);
     };
     bool inData = false;
+    size_t dataBytes = 0;
     for (bool go = true; go && !m_stop;) {
         if (inData) {
             // Chunk header: digits and ':', or the end marker "0\r\n".
@@ -183,8 +191,11 @@ void FakeRemote::RunSession(int fd) {
             rec.chunkSizes.push_back(n);
             if (!c.Need(n))
                 break;
-            rec.data += c.Take(n);
-            if (rec.data.size() >= sc.closeAfterDataBytes) {
+            dataBytes += n;
+            if (sc.keepData)
+                rec.data += c.Buf().substr(0, n);
+            c.Skip(n);
+            if (dataBytes >= sc.closeAfterDataBytes) {
                 resetAtEnd = true;
                 break;
             }
@@ -196,7 +207,7 @@ void FakeRemote::RunSession(int fd) {
             // FILENAME:%04d:%s has no line end; its length field tells its end.
             if (!c.Need(14))
                 break;
-            const size_t n = std::stoul(c.Buf().substr(9, 4));
+            const size_t n = std::stoul(std::string(c.Buf().substr(9, 4)));
             if (!c.Need(14 + n))
                 break;
             rec.commands.push_back(c.Take(14 + n));

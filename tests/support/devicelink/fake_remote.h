@@ -44,6 +44,7 @@ struct RemoteScript {
     size_t closeAfterDataBytes = SIZE_MAX; // download: reset the connection after this much data
     size_t uploadSendLimit = SIZE_MAX;     // upload: send this much of the stream, then close
     bool closeAfterUploadStream = false;   // upload: close once the stream is sent
+    bool keepData = true;                  // record the download data (off for benchmarks)
     size_t answerPiece = 0; // > 0: answers go out in pieces of this size, with pauses
     size_t uploadPiece = 0; // > 0: the upload stream goes out in pieces of this size
 

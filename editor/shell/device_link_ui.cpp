@@ -1,0 +1,254 @@
+#include "editor/shell/device_link_ui.h"
+
+#include <arpa/inet.h>
+#include <future>
+#include <string>
+#include <vector>
+
+#include <wx/wx.h>
+
+#include <wx/button.h>
+#include <wx/dialog.h>
+#include <wx/listbox.h>
+#include <wx/msgdlg.h>
+#include <wx/sizer.h>
+#include <wx/statbox.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/thread.h>
+#include <wx/utils.h>
+
+#include "devicelink/riv4100.h"
+#include "platform/codepage.h"
+
+namespace izav {
+namespace {
+
+wxString FromText(const std::string& text) {
+    // The library's texts break lines with "\n\r" or "\r\n"; a window wants "\n".
+    std::string t;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if ((text[i] == '\n' && i + 1 < text.size() && text[i + 1] == '\r') ||
+            (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) {
+            t += '\n';
+            ++i;
+        } else {
+            t += text[i];
+        }
+    }
+    return wxString::FromUTF8(CodePageToUtf8(t).c_str());
+}
+
+// Runs `fn` on the user-interface thread and hands its result back.
+template <typename Fn> auto OnUiThread(Fn fn) -> decltype(fn()) {
+    if (wxIsMainThread() || !wxTheApp)
+        return fn();
+    std::promise<decltype(fn())> answer;
+    auto future = answer.get_future();
+    wxTheApp->CallAfter([&] { answer.set_value(fn()); });
+    return future.get();
+}
+
+bool IsTargetAddress(const wxString& text) {
+    in_addr a{};
+    return ::inet_pton(AF_INET, text.ToStdString().c_str(), &a) == 1 && a.s_addr != 0;
+}
+
+// "Looking for Vevaruds".
+class CFindVevarudWindow : public wxDialog {
+public:
+    enum { ID_FOUND = 3000, ID_LAST = 3003, ID_TARGET = 3004, ID_ADVICE = 3007 };
+
+    explicit CFindVevarudWindow(const RIV4100_RemoteChoice& choice)
+        : wxDialog(wxTheApp ? wxTheApp->GetTopWindow() : nullptr, wxID_ANY, "Looking for Vevaruds",
+                   wxDefaultPosition, wxDefaultSize, wxCAPTION | wxSYSTEM_MENU,
+                   "LookingForVevaruds") {
+        for (int i = 0; i < choice.count; ++i)
+            m_addresses.push_back(choice.remotes[i].address);
+        auto* left = new wxBoxSizer(wxVERTICAL);
+        left->Add(new wxStaticText(this, wxID_ANY, "Vevaruds found"));
+        m_found = new wxListBox(this, ID_FOUND, wxDefaultPosition, FromDIP(wxSize(220, 110)), 0,
+                                nullptr, wxLB_SINGLE | wxLB_NEEDED_SB);
+        for (int i = 0; i < choice.count; ++i) {
+            wxString entry = FromText(choice.remotes[i].entry);
+            // A host that answers for another address is shown as such.
+            if (std::string(choice.remotes[i].sender) != choice.remotes[i].address)
+                entry += " (from " + wxString(choice.remotes[i].sender) + ")";
+            m_found->Append(entry);
+        }
+        left->Add(m_found, 1, wxEXPAND | wxBOTTOM, 8);
+        left->Add(new wxStaticText(this, wxID_ANY, "Last Successful Communication"));
+        m_last = new wxListBox(this, ID_LAST, wxDefaultPosition, FromDIP(wxSize(220, 28)), 0,
+                               nullptr, wxLB_SINGLE | wxLB_SORT);
+        if (*choice.lastAddress)
+            m_last->Append(choice.lastAddress);
+        left->Add(m_last, 0, wxEXPAND | wxBOTTOM, 8);
+        left->Add(new wxStaticText(this, wxID_ANY, "Target Vevarud"));
+        m_target = new wxTextCtrl(this, ID_TARGET);
+        left->Add(m_target, 0, wxEXPAND);
+
+        auto* advice = new wxStaticText(this, ID_ADVICE, FromText(choice.adviceText),
+                                        wxDefaultPosition, wxDefaultSize, wxBORDER_SUNKEN);
+        advice->Wrap(FromDIP(170));
+        auto* top = new wxBoxSizer(wxHORIZONTAL);
+        top->Add(left, 1, wxEXPAND | wxALL, 8);
+        top->Add(advice, 0, wxEXPAND | wxALL, 8);
+
+        auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+        buttons->Add(new wxButton(this, wxID_CANCEL, "Cancel"), 0, wxALL, 4);
+        m_ok = new wxButton(this, wxID_OK, "OK");
+        m_ok->SetDefault();
+        buttons->Add(m_ok, 0, wxALL, 4);
+        auto* all = new wxBoxSizer(wxVERTICAL);
+        all->Add(top, 1, wxEXPAND);
+        all->Add(buttons, 0, wxALIGN_LEFT | wxLEFT | wxBOTTOM, 4);
+        SetSizerAndFit(all);
+
+        m_found->Bind(wxEVT_LISTBOX, &CFindVevarudWindow::OnSelchangeFoundList, this);
+        m_last->Bind(wxEVT_LISTBOX, &CFindVevarudWindow::OnSelchangeLastList, this);
+        m_target->Bind(wxEVT_TEXT, &CFindVevarudWindow::OnFieldchangedTarget, this);
+        m_ok->Enable(false);
+        CentreOnScreen();
+    }
+
+    std::string Address() const { return m_target->GetValue().ToStdString(); }
+
+private:
+    void SetTarget(const wxString& text) {
+        m_setting = true;
+        m_target->ChangeValue(text);
+        m_setting = false;
+        UpdateOk();
+    }
+    void OnSelchangeFoundList(wxCommandEvent&) {
+        const int i = m_found->GetSelection();
+        if (i < 0 || i >= static_cast<int>(m_addresses.size()))
+            return;
+        SetTarget(m_addresses[static_cast<size_t>(i)]);
+        m_last->SetSelection(wxNOT_FOUND);
+    }
+    void OnSelchangeLastList(wxCommandEvent&) {
+        m_found->SetSelection(wxNOT_FOUND);
+        const int i = m_last->GetSelection();
+        if (i >= 0)
+            SetTarget(m_last->GetString(static_cast<unsigned>(i)));
+    }
+    void OnFieldchangedTarget(wxCommandEvent&) {
+        if (!m_setting) {
+            m_found->SetSelection(wxNOT_FOUND);
+            m_last->SetSelection(wxNOT_FOUND);
+        }
+        UpdateOk();
+    }
+    // OK names a remote only with a usable address in the field.
+    void UpdateOk() { m_ok->Enable(IsTargetAddress(m_target->GetValue())); }
+
+    std::vector<std::string> m_addresses;
+    wxListBox* m_found;
+    wxListBox* m_last;
+    wxTextCtrl* m_target;
+    wxButton* m_ok;
+    bool m_setting = false;
+};
+
+// "Hubbo".
+class CSelectHubboWindow : public wxDialog {
+public:
+    enum { ID_LIST = 3008, ID_DETAILS = 3009 };
+
+    CSelectHubboWindow(const HubboInfo* records, const char* const* details, int count)
+        : wxDialog(wxTheApp ? wxTheApp->GetTopWindow() : nullptr, wxID_ANY, "Hubbo",
+                   wxDefaultPosition, wxDefaultSize, wxCAPTION | wxSYSTEM_MENU, "Hubbo") {
+        for (int i = 0; i < count; ++i)
+            m_details.push_back(FromText(details[i]));
+        auto* box = new wxStaticBoxSizer(wxVERTICAL, this, "Hubbo Found");
+        m_list = new wxListBox(box->GetStaticBox(), ID_LIST, wxDefaultPosition,
+                               FromDIP(wxSize(200, 130)));
+        for (int i = 0; i < count; ++i)
+            m_list->Append(FromText(records[i].hostName));
+        m_detail = new wxStaticText(box->GetStaticBox(), ID_DETAILS, "", wxDefaultPosition,
+                                    FromDIP(wxSize(200, 60)));
+        box->Add(m_list, 1, wxEXPAND | wxALL, 4);
+        box->Add(m_detail, 0, wxEXPAND | wxALL, 4);
+        auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+        buttons->Add(new wxButton(this, wxID_CANCEL, "Cancel"), 0, wxALL, 4);
+        auto* ok = new wxButton(this, wxID_OK, "OK");
+        ok->SetDefault();
+        buttons->Add(ok, 0, wxALL, 4);
+        auto* all = new wxBoxSizer(wxVERTICAL);
+        all->Add(box, 1, wxEXPAND | wxALL, 8);
+        all->Add(buttons, 0, wxALIGN_RIGHT | wxRIGHT | wxBOTTOM, 4);
+        SetSizerAndFit(all);
+        m_list->Bind(wxEVT_LISTBOX, [this](wxCommandEvent&) { ShowSelection(); });
+        if (count > 0) {
+            m_list->SetSelection(0);
+            ShowSelection();
+        }
+        CentreOnScreen();
+    }
+    int Selected() const { return m_selected; }
+
+private:
+    void ShowSelection() {
+        const int i = m_list->GetSelection();
+        if (i < 0 || i >= static_cast<int>(m_details.size()))
+            return;
+        m_selected = i;
+        m_detail->SetLabel(m_details[static_cast<size_t>(i)]);
+    }
+    std::vector<wxString> m_details;
+    wxListBox* m_list;
+    wxStaticText* m_detail;
+    int m_selected = -1;
+};
+
+int ChooseRemote(void*, const RIV4100_RemoteChoice* choice, char* address, int size) {
+    const std::string chosen = OnUiThread([choice] {
+        CFindVevarudWindow window(*choice);
+        return window.ShowModal() == wxID_OK ? window.Address() : std::string();
+    });
+    if (chosen.empty() || size <= 0)
+        return 0;
+    const size_t n = std::min(chosen.size(), static_cast<size_t>(size) - 1);
+    chosen.copy(address, n);
+    address[n] = '\0';
+    return 1;
+}
+
+int AskYesNo(void*, const char* text) {
+    const std::string t = text;
+    return OnUiThread([&t] {
+        return wxMessageBox(FromText(t), "DuvorudIzav", wxYES_NO | wxICON_EXCLAMATION) == wxYES ? 1
+                                                                                                : 0;
+    });
+}
+
+int ChooseExtender(void*, const HubboInfo* records, const char* const* details, int count,
+                   int* selected) {
+    return OnUiThread([&] {
+        CSelectHubboWindow window(records, details, count);
+        const int r = window.ShowModal() == wxID_OK ? 1 : 0;
+        *selected = window.Selected();
+        return r;
+    });
+}
+
+void ShowMessage(void*, const char* text) {
+    const std::string t = text;
+    OnUiThread(
+        [&t] { return wxMessageBox(FromText(t), "DuvorudIzav", wxOK | wxICON_INFORMATION); });
+}
+
+} // namespace
+
+void CDeviceLinkUi::Install() {
+    const RIV4100_UiCallbacks callbacks{nullptr, ChooseRemote, AskYesNo, ChooseExtender,
+                                        ShowMessage};
+    RIV4100_SetUiCallbacks(&callbacks);
+}
+
+void CDeviceLinkUi::Uninstall() {
+    RIV4100_SetUiCallbacks(nullptr);
+}
+
+} // namespace izav
