@@ -638,6 +638,24 @@ TEST_F(VizRead, CancelDuringTheWalkStopsTheLoad) {
     EXPECT_TRUE(DataEmpty());
 }
 
+TEST_F(VizRead, CancelDuringTheAssemblyStopsAtTheNextModule) {
+    // The unknown-module box comes up as the assembly starts; Cancel is
+    // pressed meanwhile.
+    struct CancellingNotifier : ScriptedNotifier {
+        std::atomic<bool>* cancel;
+        MsgAnswer MessageBox(const std::string& text, MsgButtons b, MsgIcon i,
+                             const std::string& c) override {
+            cancel->store(true);
+            return ScriptedNotifier::MessageBox(text, b, i, c);
+        }
+    } boxes;
+    boxes.cancel = &cancel;
+    EXPECT_FALSE(Load(Doc(HomeWith({1}, Button(1, 0)) + Module(2, "8010", 0, 0))));
+    EXPECT_EQ(boxes.History().size(), 1u);
+    EXPECT_EQ(Folders(), 0);
+    EXPECT_TRUE(DataEmpty());
+}
+
 TEST_F(VizRead, NoDocumentIsRefused) {
     EXPECT_FALSE(LoadVizArchitecture(nullptr, {&progress, &noCancel, &cancel}));
 }
