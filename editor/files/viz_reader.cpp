@@ -217,10 +217,10 @@ void CVizReader::WalkCFRoot(const pugi::xml_node& node) {
     ZODSegHeader header = props.GetZODSegHeader();
     ForEachElement(node, [&](const pugi::xml_node& child) {
         if (Is(child, "Optimization_type")) {
-            header.SetSliderPos(ReadDecimal(XmlText(child)));
+            header.SetSliderPos(XmlDecimal(child));
         } else if (Is(child, "threshold_size")) {
             // The writer indexes its threshold table with this value.
-            const int32_t index = ReadDecimal(XmlText(child));
+            const int32_t index = XmlDecimal(child);
             if (index >= 0 && index <= 8)
                 header.SetSliderPosn(index);
             else
@@ -234,9 +234,9 @@ void CVizReader::WalkSettings(const pugi::xml_node& node) {
     ZODSettings settings;
     ForEachElement(node, [&](const pugi::xml_node& child) {
         if (Is(child, "lcdtimeout"))
-            settings.SetLCDTimeOut(ReadHex(XmlText(child)));
+            settings.SetLCDTimeOut(XmlHex(child));
         else if (Is(child, "lcdbacklighttimeout"))
-            settings.SetBackLightTimeOut(ReadHex(XmlText(child)));
+            settings.SetBackLightTimeOut(XmlHex(child));
     });
     m_document.GetSystemProperties().SetZODSettings(settings);
 }
