@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "support/ircode/kps_blocks.h"
 #include "support/ircode/sif_items.h"
 #include "translator/ircode/ircode_api.h"
 #include "translator/ircode/protocol_encoders.h"
@@ -9,6 +10,7 @@ using namespace izav::ircode;
 using izav::ircode::test::Mark;
 using izav::ircode::test::StreamItem;
 using izav::ircode::test::Sym;
+using izav::ircode::test::ThroughTheExports;
 
 namespace {
 
@@ -24,20 +26,6 @@ IRDCB Decode(const std::vector<uint8_t>& sif, uint8_t& toggle) {
     IRDCB out;
     EXPECT_TRUE(DecodeSIF(sif.data(), sif.size(), toggle, out));
     return out;
-}
-
-struct Freed {
-    void operator()(void* p) const { KPS_FreeMemory(p); }
-};
-
-std::string ThroughTheExports(const char* text) {
-    unsigned char* sif = nullptr;
-    uint32_t length = 0;
-    if (KPS_IR2SIF(text, &sif, &length) != 1)
-        return "IR2SIF failed";
-    std::unique_ptr<unsigned char, Freed> block(sif);
-    std::unique_ptr<char, Freed> back(KPS_SIF2IR(sif, length));
-    return back ? back.get() : "SIF2IR failed";
 }
 
 } // namespace
