@@ -49,6 +49,21 @@ int64_t Ns(const IRDCB& code, int i) {
     return int64_t(code.data[std::size_t(i)]) * code.carrier * 241;
 }
 
+// The escape markers of a stream without explicit gaps.
+int EscapeCount(const std::vector<uint8_t>& sif) {
+    const int entries = sif[3] & 0x1F;
+    SifStreamReader reader(sif.data(), sif.size(), std::size_t(6 + entries));
+    SymbolWidth width = WidthForTableSize(entries);
+    SifStreamReader::Item item;
+    int escapes = 0;
+    while (reader.GetItem(width, item) && !(item.marker && item.value == sif::kEnd)) {
+        escapes += item.escape ? 1 : 0;
+        if (item.marker && item.value >= sif::kWidth1 && item.value <= sif::kWidth4)
+            width = WidthForMarker(uint8_t(item.value));
+    }
+    return escapes;
+}
+
 } // namespace
 
 TEST(FindRepetition, FourFramesOfEightWords) {
@@ -170,6 +185,38 @@ TEST(EncodeLearned, ModulatedTimingComesBackWithinOneTimeUnit) {
             EXPECT_NEAR(double(Ns(back, i)), double(expected), double(slack))
                 << "trial " << trial << " word " << i;
         }
+    }
+}
+
+// Runs of the second table entry give the data bits 1111 in width 1 (and
+// 3, 3 in width 2): the writer escapes them only where its reader looks.
+TEST(EncodeLearned, EscapedRunsComeBack) {
+    for (int entries : {2, 4}) {
+        std::vector<uint16_t> words;
+        auto pairs = [&](int n, uint16_t on, uint16_t off) {
+            for (int i = 0; i < n; ++i)
+                words.insert(words.end(), {on, off});
+        };
+        pairs(8, 20, 20);
+        if (entries == 2) {
+            pairs(3, 40, 40); // index 1 four times and more in width 1
+        } else {
+            pairs(4, 80, 80);
+            pairs(3, 40, 40);
+            pairs(2, 60, 60); // index 3 twice and more in width 2
+        }
+        pairs(1, 20, 900);
+        const IRDCB code = Learned(100, 0, uint16_t(words.size() / 2), words);
+        uint8_t counter = 0;
+        std::vector<uint8_t> sif;
+        ASSERT_TRUE(EncodeLearned(code, counter, sif));
+        ASSERT_EQ(sif[3], entries);
+        EXPECT_GT(EscapeCount(sif), 0);
+        const IRDCB back = DecodeTiming(sif);
+        ASSERT_EQ(back.DataWordCount(), code.DataWordCount());
+        for (int i = 0; i + 1 < code.DataWordCount(); ++i)
+            EXPECT_NEAR(double(Ns(back, i)), double(Ns(code, i)), 2.0 * TimeUnit(sif[2], sif[4]))
+                << i;
     }
 }
 

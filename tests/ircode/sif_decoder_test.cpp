@@ -208,3 +208,36 @@ TEST(SifDecoder, TheCallersBytesStayUnchanged) {
     EXPECT_EQ(copy, sif);
     EXPECT_EQ(irdcb[0], 0x6000);
 }
+
+TEST(SifDecoder, MarkersWithoutMeaningForTheWalkAreSkippedWhole) {
+    auto stream = [](bool extras) {
+        return MakeSif({0x00, 0x0F, 0x6C, 0x01, 100, 0x00, 0x20}, [&](SifStreamWriter& w) {
+            w.PutLiteral(0x3F, 0);
+            if (extras) {
+                w.PutLiteral(0x8F, 0);
+                w.PutLiteral(0xCF, 0);
+                w.PutSymbol(0xFF, 8); // the value of marker 12
+                w.PutLiteral(0x9F, 0);
+            }
+            for (int i = 0; i < 3; ++i)
+                w.PutSymbol(0, 1);
+            w.PutLiteral(0xDF, 1);
+        });
+    };
+    IRDCB plain, withExtras;
+    ASSERT_TRUE(SIFToIRDCB(stream(false), plain));
+    ASSERT_TRUE(SIFToIRDCB(stream(true), withExtras));
+    EXPECT_EQ(withExtras, plain);
+}
+
+TEST(SifDecoder, TooManyWordsFail) {
+    // 700 symbols: more words than the block holds.
+    const auto sif = MakeSif({0x00, 0x0F, 0x6C, 0x01, 100, 0x00, 0x20}, [](SifStreamWriter& w) {
+        w.PutLiteral(0x3F, 0);
+        for (int i = 0; i < 700; ++i)
+            w.PutSymbol(0, 1);
+        w.PutLiteral(0xDF, 1);
+    });
+    IRDCB code;
+    EXPECT_FALSE(SIFToIRDCB(sif, code));
+}
