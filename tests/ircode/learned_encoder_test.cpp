@@ -253,6 +253,37 @@ TEST(EncodeLearned, UnmodulatedPulsesFollowTheDecoderFormulas) {
     }
 }
 
+TEST(EncodeLearned, LongUnmodulatedPulsesKeepTheirLength) {
+    // Pulses of 40 words (125 us) without carrier: kind 00, carrier word 1.
+    const IRDCB code = Learned(13, 0, 2, {40, 200, 80, 3000}, kTypeLearnedUnmodulated);
+    uint8_t counter = 0;
+    std::vector<uint8_t> sif;
+    ASSERT_TRUE(EncodeLearned(code, counter, sif));
+    EXPECT_EQ(sif[2] & 0xC0, 0x00);
+    const IRDCB back = DecodeTiming(sif);
+    EXPECT_EQ(back.carrier, 1);
+    const int64_t unit = TimeUnit(sif[2], sif[4]);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(double(Ns(back, i)), double(Ns(code, i)), double(unit)) << i;
+}
+
+TEST(EncodeLearned, MultiplierEightCountsInTheLongUnit) {
+    // Carrier word 9 (about 455 kHz): on-times of 434 us, off-times of 4.3 ms.
+    const IRDCB code = Learned(9, 0, 2, {200, 2000, 200, 30000});
+    uint8_t counter = 0;
+    std::vector<uint8_t> sif;
+    ASSERT_TRUE(EncodeLearned(code, counter, sif));
+    EXPECT_EQ(sif[2] & 0xF8, 0x78);
+    EXPECT_EQ(sif[4], 8);
+    const IRDCB back = DecodeTiming(sif);
+    EXPECT_EQ(back.carrier, 9);
+    // Entries of 97,544 ns, read back as 97,544 * e / (9 * 274) words.
+    for (int i = 0; i < 3; ++i) {
+        const int64_t entry = (Ns(code, i) + 97544 / 2) / 97544;
+        EXPECT_EQ(back.data[std::size_t(i)], 97544 * entry / (9 * 274)) << i;
+    }
+}
+
 TEST(EncodeLearned, SizeRules) {
     std::mt19937 random(21);
     // A short code stays as its first encoding.
