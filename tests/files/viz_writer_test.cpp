@@ -358,3 +358,33 @@ TEST_F(VizWriter, WhatTheFormatCarriesReadsBackUnchanged) {
     EXPECT_EQ(back.GetSystemProperties().GetZODSegHeader().GetVersionString(),
               "Living room & <den>");
 }
+
+TEST_F(VizWriter, DocumentThatCannotBeWrittenInFullIsNeitherKeptNorPacked) {
+    WriterDocument doc;
+    test::BuildGoldenConfiguration(doc, bmp);
+    const fs::path target = files / "old.viz";
+    test::WriteFileBytes(target, "the user's previous file");
+    doc.SetFileName(target);
+
+    // Room for the small bitmap file, not for the document text.
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    ::getrlimit(RLIMIT_FSIZE, &old);
+    const rlimit limit{2048, 2048};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    const bool packed = CFactoryRIV4100().SaveArchitecture(&doc, true);
+    const bool kept = CFactoryRIV4100().SaveArchitecture(&doc, false);
+    ::setrlimit(RLIMIT_FSIZE, &old);
+
+    EXPECT_FALSE(packed);
+    EXPECT_EQ(ReadFileBytes(target), "the user's previous file");
+    EXPECT_FALSE(kept);
+    EXPECT_FALSE(fs::exists(WorkingFolder("DATA") / "ConfigEdit.xml"));
+}
+
+TEST_F(VizWriter, PackingWithoutAFileNameFails) {
+    WriterDocument doc;
+    test::BuildGoldenConfiguration(doc, bmp);
+    EXPECT_FALSE(CFactoryRIV4100().SaveArchitecture(&doc, true));
+    EXPECT_FALSE(CFactoryRIV4100().SaveArchitecture(nullptr, true));
+}
