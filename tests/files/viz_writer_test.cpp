@@ -1,9 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <cstdlib>
 #include <pugixml.hpp>
-#include <sys/resource.h>
 
 #include "editor/files/compression.h"
 #include "editor/files/factory.h"
@@ -320,14 +318,11 @@ TEST_F(VizWriter, DiskFullWhilePackingKeepsTheOldTargetByteIdentical) {
             largest = std::max(largest, e.file_size());
     ASSERT_LT(largest, before.size());
 
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit old{};
-    ::getrlimit(RLIMIT_FSIZE, &old);
-    const rlimit limit{largest + 1, largest + 1};
-    ::setrlimit(RLIMIT_FSIZE, &limit);
-    doc.GetSystemProperties().SetZODSegHeader(ZODSegHeader());
-    const bool saved = CFactoryRIV4100().SaveArchitecture(&doc, true, target);
-    ::setrlimit(RLIMIT_FSIZE, &old);
+    bool saved = true;
+    {
+        test::ScopedFileSizeLimit limit(largest + 1);
+        saved = CFactoryRIV4100().SaveArchitecture(&doc, true, target);
+    }
     EXPECT_FALSE(saved);
     EXPECT_TRUE(ReadFileBytes(target) == before);
     EXPECT_EQ(test::ListTree(files), (std::vector<std::string>{"b.bmp", "noise.bmp", "old.viz"}));
@@ -366,15 +361,12 @@ TEST_F(VizWriter, DocumentThatCannotBeWrittenInFullIsNeitherKeptNorPacked) {
     test::WriteFileBytes(target, "the user's previous file");
     doc.SetFileName(target);
 
-    // Room for the small bitmap file, not for the document text.
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit old{};
-    ::getrlimit(RLIMIT_FSIZE, &old);
-    const rlimit limit{2048, 2048};
-    ::setrlimit(RLIMIT_FSIZE, &limit);
-    const bool packed = CFactoryRIV4100().SaveArchitecture(&doc, true);
-    const bool kept = CFactoryRIV4100().SaveArchitecture(&doc, false);
-    ::setrlimit(RLIMIT_FSIZE, &old);
+    bool packed = true, kept = true;
+    {
+        test::ScopedFileSizeLimit limit(2048); // room for the bitmap, not for the text
+        packed = CFactoryRIV4100().SaveArchitecture(&doc, true);
+        kept = CFactoryRIV4100().SaveArchitecture(&doc, false);
+    }
 
     EXPECT_FALSE(packed);
     EXPECT_EQ(ReadFileBytes(target), "the user's previous file");
