@@ -178,8 +178,11 @@ private:
 } // namespace
 
 bool CVevarudSession::Connect(const CLinkSettings& settings, CLink* link) {
+    // No chosen remote (or 0.0.0.0, which would reach this machine) is no
+    // place to connect to.
     in_addr target{};
-    ParseIpv4(GetTargetAddress(), &target);
+    if (!ParseIpv4(GetTargetAddress(), &target) || target.s_addr == 0)
+        return Fail(msg::kConnect);
     bool opened = false;
     const IoStatus s = ConnectTcp(MakeEndpoint(target, settings.transferPort),
                                   settings.receiveTimeoutMs, &link->socket, &opened);

@@ -47,8 +47,8 @@ static void png_read_mem(png_structp png, png_bytep out, png_size_t count) {
     st->pos += count;
 }
 
-int izav_png_decode(const unsigned char* data, size_t size, int max_side,
-                    izav_image_alloc_fn alloc, void* ctx, char* error, size_t error_size) {
+int izav_png_decode(const unsigned char* data, size_t size, int max_side, izav_image_alloc_fn alloc,
+                    void* ctx, char* error, size_t error_size) {
     png_state st = {data, size, 0, error, error_size, NULL, NULL};
     png_structp png = NULL;
     png_infop info = NULL;
@@ -117,11 +117,12 @@ static void png_write_mem(png_structp png, png_bytep data, png_size_t count) {
         png_error(png, "out of memory");
 }
 
-static void png_flush_mem(png_structp png) { (void)png; }
+static void png_flush_mem(png_structp png) {
+    (void)png;
+}
 
-int izav_png_encode(const unsigned char* pixels, size_t stride, int width, int height,
-                    int channels, izav_image_sink_fn sink, void* ctx, char* error,
-                    size_t error_size) {
+int izav_png_encode(const unsigned char* pixels, size_t stride, int width, int height, int channels,
+                    izav_image_sink_fn sink, void* ctx, char* error, size_t error_size) {
     png_state st = {NULL, 0, 0, error, error_size, sink, ctx};
     png_structp png = NULL;
     png_infop info = NULL;
@@ -226,8 +227,7 @@ int izav_jpeg_decode(const unsigned char* data, size_t size, int max_side,
         set_error(error, error_size, "JPEG dimensions too large");
         longjmp(st.jump, 1);
     }
-    const int is_cmyk =
-        cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
+    const int is_cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
     cinfo.out_color_space = is_cmyk ? JCS_CMYK : JCS_RGB;
     jpeg_start_decompress(&cinfo);
 
@@ -282,9 +282,8 @@ int izav_jpeg_decode(const unsigned char* data, size_t size, int max_side,
     return 0;
 }
 
-int izav_jpeg_encode(const unsigned char* pixels, size_t stride, int width, int height,
-                     int quality, izav_image_sink_fn sink, void* ctx, char* error,
-                     size_t error_size) {
+int izav_jpeg_encode(const unsigned char* pixels, size_t stride, int width, int height, int quality,
+                     izav_image_sink_fn sink, void* ctx, char* error, size_t error_size) {
     struct jpeg_compress_struct cinfo;
     jpeg_state st;
     memset(&cinfo, 0, sizeof cinfo);

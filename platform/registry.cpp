@@ -1,11 +1,17 @@
 #include "platform/registry.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <sys/stat.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <wx/fileconf.h>
+#include <wx/mstream.h>
 #include <wx/wfstream.h>
 
 #include "platform/codepage.h"
@@ -78,14 +84,72 @@ fs::path DefaultRegistryFile() {
     return base / "DuvorudIzav" / "registry.ini";
 }
 
+// The configuration is read from and written to streams, so that wxWidgets
+// never looks for files of its own (and needs no application object).
 std::unique_ptr<wxFileConfig> OpenConfig(const fs::path& file) {
-    auto cfg = std::make_unique<wxFileConfig>(wxEmptyString, wxEmptyString,
-                                              wxString::FromUTF8(file.c_str()), wxEmptyString,
-                                              wxCONFIG_USE_LOCAL_FILE);
+    std::unique_ptr<wxFileConfig> cfg;
+    if (fs::is_regular_file(file)) {
+        wxFileInputStream in(wxString::FromUTF8(file.c_str()));
+        if (in.IsOk())
+            cfg = std::make_unique<wxFileConfig>(in, wxConvUTF8);
+    }
+    if (!cfg) {
+        wxMemoryInputStream empty("", 0);
+        cfg = std::make_unique<wxFileConfig>(empty, wxConvUTF8);
+    }
     cfg->SetExpandEnvVars(false);
-    cfg->SetUmask(0077);
     return cfg;
 }
+
+// Writes `bytes` to a temporary file beside `file` and renames it into place.
+bool ReplaceFile(const fs::path& file, const void* bytes, size_t size) {
+    std::string tmpl = file.string() + ".XXXXXX";
+    const int fd = ::mkstemp(tmpl.data());
+    if (fd < 0)
+        return false;
+    const char* p = static_cast<const char*>(bytes);
+    size_t left = size;
+    bool ok = true;
+    while (left > 0) {
+        const ssize_t w = ::write(fd, p, left);
+        if (w < 0 && errno == EINTR)
+            continue;
+        if (w <= 0) {
+            ok = false;
+            break;
+        }
+        p += w;
+        left -= static_cast<size_t>(w);
+    }
+    ok = ok && ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+    ok = ok && ::rename(tmpl.c_str(), file.c_str()) == 0;
+    if (!ok)
+        ::unlink(tmpl.c_str());
+    return ok;
+}
+
+// Serialises readers and writers of one settings file across every store on
+// it: the editor and each shared library hold a store of their own.
+class FileLock {
+public:
+    explicit FileLock(const fs::path& file) {
+        m_fd = ::open((file.string() + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW,
+                      0600);
+        if (m_fd >= 0)
+            while (::flock(m_fd, LOCK_EX) != 0 && errno == EINTR) {
+            }
+    }
+    ~FileLock() {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+
+private:
+    int m_fd = -1;
+};
 
 }  // namespace
 
@@ -121,19 +185,28 @@ bool CRegistryStore::ReloadIfChanged() {
 }
 
 bool CRegistryStore::Flush() {
-    const bool ok = m_impl->cfg->Flush();
+    wxMemoryOutputStream out;
+    bool ok = m_impl->cfg->Save(out, wxConvUTF8);
+    if (ok) {
+        const size_t size = out.GetSize();
+        std::string bytes(size, '\0');
+        out.CopyTo(bytes.data(), size);
+        ok = ReplaceFile(m_file, bytes.data(), bytes.size());
+    }
     m_impl->stamp = StampOf(m_file);
     return ok;
 }
 
 bool CRegistryStore::KeyExists(const std::string& key) {
     std::lock_guard lock(m_mutex);
+    FileLock fileLock(m_file);
     ReloadIfChanged();
     return m_impl->cfg->HasGroup(GroupOf(key));
 }
 
 bool CRegistryStore::CreateKey(const std::string& key) {
     std::lock_guard lock(m_mutex);
+    FileLock fileLock(m_file);
     ReloadIfChanged();
     auto& cfg = *m_impl->cfg;
     if (cfg.HasGroup(GroupOf(key)))
@@ -146,6 +219,7 @@ bool CRegistryStore::CreateKey(const std::string& key) {
 std::optional<std::string> CRegistryStore::ReadRaw(const std::string& key, const std::string& name,
                                                     bool* isDword) {
     std::lock_guard lock(m_mutex);
+    FileLock fileLock(m_file);
     ReloadIfChanged();
     auto& cfg = *m_impl->cfg;
     const wxString group = GroupOf(key);
@@ -178,6 +252,7 @@ std::optional<std::string> CRegistryStore::ReadRaw(const std::string& key, const
 bool CRegistryStore::WriteDword(const std::string& key, const std::string& name, uint32_t value,
                                 bool create) {
     std::lock_guard lock(m_mutex);
+    FileLock fileLock(m_file);
     ReloadIfChanged();
     auto& cfg = *m_impl->cfg;
     const wxString group = GroupOf(key);
@@ -192,6 +267,7 @@ bool CRegistryStore::WriteDword(const std::string& key, const std::string& name,
 bool CRegistryStore::WriteText(const std::string& key, const std::string& name,
                                const std::string& text, bool create) {
     std::lock_guard lock(m_mutex);
+    FileLock fileLock(m_file);
     ReloadIfChanged();
     auto& cfg = *m_impl->cfg;
     const wxString group = GroupOf(key);
@@ -210,10 +286,11 @@ bool CRegistryStore::ImportMissing(const fs::path& defaults) {
     wxFileInputStream in(wxString::FromUTF8(defaults.c_str()));
     if (!in.IsOk())
         return false;
-    wxFileConfig src(in);
+    wxFileConfig src(in, wxConvUTF8);
     src.SetExpandEnvVars(false);
 
     std::lock_guard lock(m_mutex);
+    FileLock fileLock(m_file);
     ReloadIfChanged();
     auto& dst = *m_impl->cfg;
     // Walk every group of the defaults, depth first.

@@ -53,6 +53,17 @@ public:
     bool SaveArchitecture(IConfigDocument* document, bool compress,
                           std::optional<std::filesystem::path> target = std::nullopt);
 
+    // Loads the document's file (its GetFileName) into the document: see
+    // izav::LoadVizArchitecture. Runs on the load job's thread, or on the UI
+    // thread for a merge.
+    bool LoadArchitecture(IConfigDocument* document);
+
+    // True while the load is in a step that must not be interrupted (the
+    // progress dialog ignores Cancel then).
+    bool IsNoCancel() const { return m_noCancel.load(); }
+    // Asks a running load to stop at its next check; safe from any thread.
+    void RequestCancel() { m_cancel.store(true); }
+
     // Files of this family need no translation before a download.
     bool TranslateToCF() { return true; }
 
@@ -116,6 +127,8 @@ private:
     int ItemNumber(const CWidget* item, int missing) const;
 
     Clock m_clock;
+    std::atomic<bool> m_noCancel{false};
+    std::atomic<bool> m_cancel{false};
 
     // Record counters; a record's number is the counter when it is written.
     int m_module = 1;

@@ -77,7 +77,10 @@ public:
     // gone). The destructor calls it.
     void ClearLinks();
 
-    // Called by a dying target through its back-reference list.
+    // Called by a dying target through its back-reference list: clears the
+    // field that named it; a counted alias (with a document and every target
+    // its type needs) first lowers the counts of its other targets, since it
+    // can never lower them later.
     void ForgetTarget(const CAliasLinkNode* node);
 
     // True when the alias's target fields name `target` (any role).

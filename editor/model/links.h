@@ -6,7 +6,8 @@
 // alias's target setters and by the two destructors:
 //   - a dying alias unlinks its nodes (after lowering the counts as usual);
 //   - a dying target forgets itself in every alias that names it, so no alias
-//     is ever left holding a pointer to a freed target.
+//     is ever left holding a pointer to a freed target (a counted alias then
+//     stops counting on its other targets).
 // The link counts (IncreaseLink/DecreaseLink) stay separate plain counters,
 // raised by whoever creates an alias; the lists make the removal walks cost
 // as much as the number of aliases that name a target, not the size of the

@@ -242,6 +242,10 @@ void ShowMessage(void*, const char* text) {
 } // namespace
 
 void CDeviceLinkUi::Install() {
+    // Without an application there is no window to show: the library then
+    // answers by itself.
+    if (!wxTheApp)
+        return;
     const RIV4100_UiCallbacks callbacks{nullptr, ChooseRemote, AskYesNo, ChooseExtender,
                                         ShowMessage};
     RIV4100_SetUiCallbacks(&callbacks);

@@ -10,8 +10,9 @@ namespace izav {
 
 class CDeviceLinkUi {
 public:
-    // Installs the windows as the library's callbacks; needs a running wx
-    // application. Uninstall before the application ends.
+    // Installs the windows as the library's callbacks (nothing without a wx
+    // application). Call once the application object exists; Uninstall
+    // before it ends.
     static void Install();
     static void Uninstall();
 };

@@ -10,6 +10,9 @@ struct InfoCase {
     const char* key;
     const char* value;
 };
+void PrintTo(const InfoCase& c, std::ostream* os) {
+    *os << ::testing::PrintToString(std::string(c.text)) << " " << c.key;
+}
 class InfoValue : public ::testing::TestWithParam<InfoCase> {};
 
 TEST_P(InfoValue, IsTheFieldOfTheKey) {
@@ -40,6 +43,9 @@ struct ListCase {
     int n;
     const char* item;
 };
+void PrintTo(const ListCase& c, std::ostream* os) {
+    *os << c.n;
+}
 class ListItem : public ::testing::TestWithParam<ListCase> {};
 TEST_P(ListItem, IsTheNthCommaSeparatedItem) {
     EXPECT_EQ(GetListItem("a,b,c", GetParam().n), GetParam().item);
@@ -52,14 +58,18 @@ struct RemoteNameCase {
     const char* received;
     const char* kept;
 };
+void PrintTo(const RemoteNameCase& c, std::ostream* os) {
+    *os << ::testing::PrintToString(std::string(c.received));
+}
 class RemoteName : public ::testing::TestWithParam<RemoteNameCase> {};
 TEST_P(RemoteName, KeepsOnlyABareName) {
     EXPECT_EQ(SanitizeRemoteName(GetParam().received), GetParam().kept);
 }
 INSTANTIATE_TEST_SUITE_P(Hostile, RemoteName,
                          ::testing::Values(RemoteNameCase{"remote.viz", "remote.viz"},
-                                           RemoteNameCase{"../x", "x"}, RemoteNameCase{"/etc/passwd", "passwd"},
+                                           RemoteNameCase{"../x", "x"},
+                                           RemoteNameCase{"/etc/passwd", "passwd"},
                                            RemoteNameCase{"..\\..\\boot.ini", "boot.ini"},
-                                           RemoteNameCase{"a\r\nb\x01.viz", "ab.viz"}, RemoteNameCase{"..", ""},
-                                           RemoteNameCase{"dir/", ""},
+                                           RemoteNameCase{"a\r\nb\x01.viz", "ab.viz"},
+                                           RemoteNameCase{"..", ""}, RemoteNameCase{"dir/", ""},
                                            RemoteNameCase{"Caf\xe9.viz", "Caf\xe9.viz"}));

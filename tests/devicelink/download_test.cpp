@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "devicelink/messages.h"
+#include "devicelink/riv4100_app.h"
+#include "devicelink/vevarud_session.h"
 #include "support/devicelink/fake_remote.h"
 #include "support/devicelink/link_files.h"
 #include "support/devicelink/link_test_env.h"
@@ -38,6 +40,9 @@ struct ChunkCase {
     size_t size;
     std::vector<size_t> chunks;
 };
+void PrintTo(const ChunkCase& c, std::ostream* os) {
+    *os << c.size << " bytes";
+}
 class DownloadChunks : public Download, public ::testing::WithParamInterface<ChunkCase> {};
 
 TEST_P(DownloadChunks, SendsKilobyteChunksEndingShort) {
@@ -61,6 +66,9 @@ struct DownloadNameCase {
     int protoMajor, protoMinor;
     const char* filenameCommand; // "" when none is sent
 };
+void PrintTo(const DownloadNameCase& c, std::ostream* os) {
+    *os << c.name << " protocol " << c.protoMajor << "." << c.protoMinor;
+}
 class DownloadName : public Download, public ::testing::WithParamInterface<DownloadNameCase> {};
 
 TEST_P(DownloadName, FilenameOnlyForLongNamesFromProtocol11) {
@@ -75,8 +83,10 @@ TEST_P(DownloadName, FilenameOnlyForLongNamesFromProtocol11) {
     EXPECT_EQ(Session().commands, expected);
 }
 INSTANTIATE_TEST_SUITE_P(Rule, DownloadName,
-                         ::testing::Values(DownloadNameCase{"b.vz", 1, 0, ""}, DownloadNameCase{"b.vz", 1, 1, ""},
-                                           DownloadNameCase{"b.vz", 2, 0, ""}, DownloadNameCase{"a.viz", 1, 0, ""},
+                         ::testing::Values(DownloadNameCase{"b.vz", 1, 0, ""},
+                                           DownloadNameCase{"b.vz", 1, 1, ""},
+                                           DownloadNameCase{"b.vz", 2, 0, ""},
+                                           DownloadNameCase{"a.viz", 1, 0, ""},
                                            DownloadNameCase{"a.viz", 1, 1, "FILENAME:0005:a.viz"},
                                            DownloadNameCase{"a.viz", 2, 0, "FILENAME:0005:a.viz"}));
 
@@ -109,6 +119,9 @@ struct DownloadStepCase {
     bool silent;
     const char* message;
 };
+void PrintTo(const DownloadStepCase& c, std::ostream* os) {
+    *os << (c.silent ? "silent at step " : "close at step ") << static_cast<int>(c.step);
+}
 class DownloadBreaks : public Download, public ::testing::WithParamInterface<DownloadStepCase> {};
 
 TEST_P(DownloadBreaks, EachStepFailsWithItsMessage) {
@@ -135,6 +148,12 @@ TEST_F(Download, WrongTerminatorAnswer) {
     EXPECT_EQ(Run(script), 0);
     EXPECT_EQ(LinkLastError(), msg::kTerminatorWrong);
     EXPECT_EQ(Session().commands.back(), "CLOSE");
+}
+
+TEST_F(Download, PortExportsDoNotMoveTheTransfer) {
+    SetDownloadPort(7);
+    SetUploadPort(7);
+    EXPECT_EQ(Run({}), 1) << LinkLastError();
 }
 
 TEST_F(Download, WrongCloseAnswer) {
@@ -195,6 +214,19 @@ TEST_F(Download, NoRemoteListening) {
     EXPECT_EQ(LinkLastError(), msg::kConnect);
 }
 
+TEST_F(Download, WithoutATargetNoConnectionIsTried) {
+    FakeRemote remote;
+    env.UseRemote(remote.Port());
+    const auto file = env.Home().Root() / "f.viz";
+    WriteFileText(file, "x");
+    for (const char* target : {"", "0.0.0.0", "not an address"}) {
+        riv4100::TheSession().SetIpAddress(target);
+        EXPECT_EQ(RIV4100_DownloadCF(file.c_str(), "", "f.viz"), 0);
+        EXPECT_EQ(LinkLastError(), msg::kConnect);
+    }
+    EXPECT_EQ(remote.Connections(), 0);
+}
+
 TEST_F(Download, TimeOutTextOnlyForTheCallThatTimedOut) {
     RemoteScript script;
     script.silentAt = RemoteStep::GetInfo;
@@ -214,6 +246,11 @@ struct CheckCase {
     const char* message;  // "" on success
     const char* question; // part of the question asked, "" when none
 };
+void PrintTo(const CheckCase& c, std::ostream* os) {
+    *os << (c.upload ? "upload" : "download") << " battery " << c.battery << " range "
+        << c.fromMajor << "." << c.fromMinor << "-" << c.toMajor << "." << c.toMinor
+        << (c.answerYes ? " yes" : " no");
+}
 class CheckInfo : public ::testing::TestWithParam<CheckCase> {};
 
 TEST_P(CheckInfo, DecidesAndAsks) {

@@ -21,6 +21,9 @@ struct AnnounceCase {
     const char* host;
     int bridge, admin;
 };
+void PrintTo(const AnnounceCase& c, std::ostream* os) {
+    *os << ::testing::PrintToString(c.datagram.substr(0, 40));
+}
 class Announce : public ::testing::TestWithParam<AnnounceCase> {};
 
 TEST_P(Announce, FillsTheRecord) {
@@ -105,6 +108,14 @@ TEST_F(Discovery, SameMacOnceFirstKeptOtherDatagramsIgnored) {
     ASSERT_EQ(records.size(), 2u);
     EXPECT_STREQ(records[0].hostName, "first");
     EXPECT_STREQ(records[1].hostName, "third");
+}
+
+TEST_F(Discovery, MissingOutArgumentsAreRefused) {
+    int count = 0;
+    HubboInfo* list = nullptr;
+    EXPECT_NE(RIV4100_DiscoverHubbo(nullptr, &count, 1, 1), HUBBO_DISCOVERY_OK);
+    EXPECT_NE(RIV4100_DiscoverHubbo(&list, nullptr, 1, 1), HUBBO_DISCOVERY_OK);
+    EXPECT_EQ(RIV4100_SelectHubbo(nullptr), HUBBO_SELECT_NONE);
 }
 
 TEST_F(Discovery, NoExtenderGivesAnEmptyList) {

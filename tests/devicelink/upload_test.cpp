@@ -73,6 +73,9 @@ TEST_F(Upload, Protocol10HasNoName) {
 struct PieceCase {
     size_t answerPiece, streamPiece;
 };
+void PrintTo(const PieceCase& c, std::ostream* os) {
+    *os << "pieces " << c.answerPiece << "/" << c.streamPiece;
+}
 class UploadPieces : public Upload, public ::testing::WithParamInterface<PieceCase> {};
 
 TEST_P(UploadPieces, SplitAndCoalescedSegmentsGiveTheSameFile) {
@@ -93,6 +96,9 @@ struct HostileCase {
     const char* stream;
     const char* message;
 };
+void PrintTo(const HostileCase& c, std::ostream* os) {
+    *os << ::testing::PrintToString(std::string(c.stream));
+}
 class UploadHostile : public Upload, public ::testing::WithParamInterface<HostileCase> {};
 
 TEST_P(UploadHostile, FailsAndKeepsTheOldFile) {
@@ -128,6 +134,9 @@ struct UploadNameCase {
     int result;
     const char* name;
 };
+void PrintTo(const UploadNameCase& c, std::ostream* os) {
+    *os << ::testing::PrintToString(std::string(c.answer));
+}
 class UploadName : public Upload, public ::testing::WithParamInterface<UploadNameCase> {};
 
 TEST_P(UploadName, NameMustLieWithinTheAnswerAndIsStripped) {
@@ -161,6 +170,10 @@ struct UploadStepCase {
     int result;
     const char* message;
 };
+void PrintTo(const UploadStepCase& c, std::ostream* os) {
+    *os << "step " << static_cast<int>(c.step) << " limit "
+        << (c.sendLimit == SIZE_MAX ? -1 : static_cast<long>(c.sendLimit));
+}
 class UploadBreaks : public Upload, public ::testing::WithParamInterface<UploadStepCase> {};
 
 TEST_P(UploadBreaks, EachStepFailsWithItsMessage) {

@@ -11,6 +11,12 @@
 #include "support/temp_home.h"
 
 namespace fs = std::filesystem;
+
+// Keeps a computed value alive so the reads are not optimised away.
+static volatile std::uint32_t g_sink;
+static void KeepValue(std::uint32_t v) {
+    g_sink = v;
+}
 using izav::Image;
 using izav::ImageStatus;
 using izav::PaletteEntry;
@@ -156,6 +162,20 @@ TEST(BmpEncode, IndexedFileHasItsPaletteSizeAsColoursUsed) {
     EXPECT_EQ(l.info.biSizeImage, 8u);
     EXPECT_EQ(l.file.bfSize, 118u + 8);
     EXPECT_EQ(out.size(), 126u);
+}
+
+TEST(BmpEncode, TwoHundredFiftySixColoursStartAt1078) {
+    Image img;
+    ASSERT_TRUE(img.Allocate(3, 2, 8));
+    img.Palette() = izav::test::TestPalette(16);
+    img.Palette().resize(256);
+    img.Row(1)[2] = 7;
+    std::vector<std::uint8_t> out;
+    ASSERT_TRUE(izav::EncodeBmp(img, out));
+    ASSERT_EQ(out.size(), 1078u + 2 * 4);
+    EXPECT_EQ(out[10] | out[11] << 8, 1078);
+    EXPECT_EQ(out[46] | out[47] << 8, 256); // colours used
+    EXPECT_EQ(out[1078 + 2], 7);            // bottom row first
 }
 
 TEST(BmpEncode, RefusesAnIndexPastThePalette) {
@@ -426,5 +446,90 @@ TEST_F(ImageFiles, FifoAndFolderAreRefusedWithoutBlocking) {
     EXPECT_FALSE(izav::ReadFileBytes(dir, bytes));
     EXPECT_FALSE(izav::ReadFileBytes(dir / "missing.bmp", bytes));
 }
+
+} // namespace
+
+namespace {
+
+// ---- mutated files: no decoder may crash, leak or read out of bounds -------
+
+struct Corpus {
+    const char* name;
+    std::vector<std::uint8_t> (*make)();
+};
+void PrintTo(const Corpus& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class Mutations : public ::testing::TestWithParam<Corpus> {};
+
+TEST_P(Mutations, DecodeFailsOrGivesAConsistentImage) {
+    const std::vector<std::uint8_t> seed = GetParam().make();
+    std::uint32_t rng = 12345;
+    const auto next = [&rng] {
+        rng = rng * 1103515245u + 12345u;
+        return rng >> 8;
+    };
+    for (int round = 0; round < 400; ++round) {
+        auto bytes = seed;
+        const int edits = 1 + int(next() % 4);
+        for (int e = 0; e < edits; ++e) {
+            // Mostly the headers, sometimes anywhere; sometimes cut the file.
+            const std::size_t span =
+                next() % 3 ? std::min<std::size_t>(bytes.size(), 160) : bytes.size();
+            const std::size_t at = next() % span;
+            switch (next() % 4) {
+            case 0:
+                bytes[at] ^= std::uint8_t(1u << (next() % 8));
+                break;
+            case 1:
+                bytes[at] = std::uint8_t(next());
+                break;
+            case 2:
+                bytes[at] = 0xFF;
+                break;
+            default:
+                bytes.resize(std::max<std::size_t>(at, 2));
+                break;
+            }
+        }
+        Image img;
+        if (izav::DecodeImage(bytes, img)) {
+            ASSERT_GT(img.GetWidth(), 0);
+            ASSERT_GT(img.GetHeight(), 0);
+            ASSERT_EQ(img.GetPixelBytes(), img.GetRowBytes() * std::size_t(img.GetHeight()));
+            // Every pixel can be read.
+            std::uint32_t sum = 0;
+            for (int y = 0; y < img.GetHeight(); ++y)
+                for (int x = 0; x < img.GetWidth(); ++x)
+                    sum += img.GetPixelRgb(x, y) + img.GetPixelAlpha(x, y);
+            KeepValue(sum);
+        } else {
+            ASSERT_TRUE(img.IsEmpty());
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Seeds, Mutations,
+    ::testing::Values(
+        Corpus{"bmp4",
+               [] { return MakeBmp(5, 3, 4, Pattern(5, 3, 16), izav::test::TestPalette(16)); }},
+        Corpus{"bmp8_v5",
+               [] {
+                   BmpOptions o;
+                   o.headerSize = 124;
+                   return MakeBmp(4, 4, 8, Pattern(4, 4, 200), izav::test::TestPalette(200), o);
+               }},
+        Corpus{"bmp32_fields",
+               [] {
+                   BmpOptions o;
+                   o.compression = izav::kBiBitFields;
+                   o.masks = {0xFF0000, 0xFF00, 0xFF};
+                   return MakeBmp(3, 3, 32, Pattern(3, 3, 0), {}, o);
+               }},
+        Corpus{"png_alpha", [] { return izav::test::MakePng(6, 5, Pattern(6, 5, 0), true); }},
+        Corpus{"jpeg", [] { return izav::test::MakeJpeg(16, 8, Pattern(16, 8, 0)); }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

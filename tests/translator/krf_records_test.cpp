@@ -559,6 +559,15 @@ TEST_F(KRFWidgets, AFrameHoldsAtMost255Children) {
     EXPECT_EQ(child->UseCount(), 256);
 }
 
+TEST_F(KRFWidgets, AFrameCannotHoldItself) {
+    Held outer(new CKRFFrame());
+    Held inner(new CKRFFrame());
+    EXPECT_EQ(outer->AddChild(outer.ptr, 0, 0), -1);
+    ASSERT_EQ(outer->AddChild(inner.ptr, 0, 0), 0);
+    EXPECT_EQ(inner->AddChild(outer.ptr, 0, 0), -1);
+    EXPECT_EQ(outer->UseCount(), 1);
+}
+
 TEST_F(KRFWidgets, DefaultColoursOnGreyAndColourModels) {
     {
         Held b(new CKRFButton());

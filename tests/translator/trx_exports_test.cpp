@@ -12,6 +12,7 @@
 
 #include "support/temp_home.h"
 #include "translator/config/translate_app.h"
+#include "translator/config/trx_products.h"
 
 namespace {
 
@@ -210,5 +211,27 @@ TEST_F(TrxExports, ProgressPolledFromAnotherThreadStaysInRange) {
     poller.join();
     EXPECT_EQ(outOfRange.load(), 0);
 }
+
+} // namespace
+
+namespace {
+
+struct ProductCase {
+    const char* name;
+    int v2, v3;
+};
+class TrxProducts : public ::testing::TestWithParam<ProductCase> {};
+TEST_P(TrxProducts, IndexPerDialect) {
+    EXPECT_EQ(TRXProductIndexV2(GetParam().name), GetParam().v2);
+    EXPECT_EQ(TRXProductIndexV3(GetParam().name), GetParam().v3);
+}
+INSTANTIATE_TEST_SUITE_P(Names, TrxProducts,
+                         ::testing::Values(ProductCase{"LZK1700", 0, 0}, ProductCase{"MQ310", 1, 1},
+                                           ProductCase{"VB370", 4, -1},
+                                           ProductCase{"LZK3600", -1, 2},
+                                           ProductCase{"MQ440", -1, 3}, ProductCase{"VB520", -1, 5},
+                                           ProductCase{"lzk1700", -1, -1},
+                                           ProductCase{"LZK1700 ", -1, -1}, ProductCase{"", -1, -1},
+                                           ProductCase{nullptr, -1, -1}));
 
 } // namespace

@@ -190,15 +190,19 @@ int CKRFFrame::AddChild(CKRFWidget* child, int32_t x, int32_t y) {
 int CKRFFrame::PlaceChild(CKRFWidget* child, int32_t x, int32_t y) {
     if (!child || ChildCount() >= kMaxChildren)
         return -1;
-    const auto free = std::find_if(m_slots.begin(), m_slots.end(),
-                                   [](const Slot& s) { return s.child == nullptr; });
-    const int slot = static_cast<int>(free - m_slots.begin());
+    // A frame inside itself would make every walk over it endless.
+    if (child == this ||
+        (child->Kind() == CB_FRAME && static_cast<const CKRFFrame*>(child)->Contains(this)))
+        return -1;
+    const auto empty = std::find_if(m_slots.begin(), m_slots.end(),
+                                    [](const Slot& s) { return s.child == nullptr; });
+    const int slot = static_cast<int>(empty - m_slots.begin());
     child->AddUse();
-    *free = Slot{child, x, y};
+    *empty = Slot{child, x, y};
     // Drawn top to bottom, then left to right; equal places keep the order of
     // adding. The key is wide enough for any pair of 32-bit coordinates.
     const auto key = [](const Slot& s) { return int64_t{s.y} * 65536 + s.x; };
-    const int64_t k = key(*free);
+    const int64_t k = key(*empty);
     const auto at = std::find_if(m_order.begin(), m_order.end(),
                                  [&](uint8_t o) { return key(m_slots[o]) > k; });
     m_order.insert(at, static_cast<uint8_t>(slot));

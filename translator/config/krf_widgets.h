@@ -125,8 +125,8 @@ public:
     void ReleaseDeviceBitmaps() override;
     // At most the size of the background bitmap, then the base clamp.
     void SetSize(int width, int height) override;
-    // Places `child` (a use) at (x, y); its slot, or -1 when the frame is full
-    // or the child is NULL.
+    // Places `child` (a use) at (x, y); its slot, or -1 when the frame is
+    // full, the child is NULL, or the child is this frame or holds it.
     virtual int AddChild(CKRFWidget* child, int32_t x, int32_t y);
     virtual void SetName(const std::string& name) { m_pageName = name; }
 

@@ -4,40 +4,30 @@
 #include <new>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 #include "translator/config/krf_doc.h"
 #include "translator/config/translate_app.h"
 #include "translator/config/trx_api.h"
+#include "translator/config/trx_products.h"
 #include "translator/config/trx_strings.h"
 
 namespace {
 
 enum class Dialect { kV1, kV2, kV3 };
 
-struct ProductName {
-    std::string_view name;
-    int index;
-};
-constexpr ProductName kProductsV2[] = {{"LZK1700", 0}, {"MQ310", 1}, {"VB370", 4}};
-constexpr ProductName kProductsV3[] = {
-    {"LZK3600", 2}, {"MQ440", 3}, {"LZK1700", 0}, {"MQ310", 1}, {"VB520", 5}};
-
-// Names compare exactly, case included; -1 for a name of no product.
-template <size_t N> int ProductIndex(const ProductName (&table)[N], const char* name) {
-    if (!name)
-        return -1;
-    for (const auto& p : table)
-        if (p.name == name)
-            return p.index;
-    return -1;
-}
-
 std::string_view Text(const char* s) {
     return s ? std::string_view(s) : std::string_view();
 }
 
+// Made absolute once, at the entry: everything derived from it (the bitmap
+// folder beside the XML file) then stays right whatever the process's
+// current directory does later.
 std::filesystem::path PathOf(std::string_view text) {
-    return std::filesystem::path(std::u8string(text.begin(), text.end()));
+    std::filesystem::path path(std::u8string(text.begin(), text.end()));
+    std::error_code ec;
+    auto absolute = std::filesystem::absolute(path, ec);
+    return ec ? path : absolute;
 }
 
 unsigned char Convert(Dialect dialect, const char* zevPath, const char* xmlPath,
@@ -65,8 +55,8 @@ unsigned char Convert(Dialect dialect, const char* zevPath, const char* xmlPath,
                     break;
                 case Dialect::kV2:
                 case Dialect::kV3: {
-                    const int index = dialect == Dialect::kV2 ? ProductIndex(kProductsV2, product)
-                                                              : ProductIndex(kProductsV3, product);
+                    const int index = dialect == Dialect::kV2 ? TRXProductIndexV2(product)
+                                                              : TRXProductIndexV3(product);
                     if (index < 0)
                         break;
                     app.SetJobName("Convert to HVF");
@@ -129,4 +119,34 @@ int32_t TRX_GetProgress(void) {
 
 void TRX_FreeString(char* text) {
     delete[] text;
+}
+
+namespace {
+
+struct ProductName {
+    std::string_view name;
+    int index;
+};
+constexpr ProductName kProductsV2[] = {{"LZK1700", 0}, {"MQ310", 1}, {"VB370", 4}};
+constexpr ProductName kProductsV3[] = {
+    {"LZK3600", 2}, {"MQ440", 3}, {"LZK1700", 0}, {"MQ310", 1}, {"VB520", 5}};
+
+// Names compare exactly, case included; -1 for a name of no product.
+template <size_t N> int ProductIndex(const ProductName (&table)[N], const char* name) {
+    if (!name)
+        return -1;
+    for (const auto& p : table)
+        if (p.name == name)
+            return p.index;
+    return -1;
+}
+
+} // namespace
+
+int TRXProductIndexV2(const char* name) {
+    return ProductIndex(kProductsV2, name);
+}
+
+int TRXProductIndexV3(const char* name) {
+    return ProductIndex(kProductsV3, name);
 }

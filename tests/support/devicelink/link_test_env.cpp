@@ -63,8 +63,6 @@ void LinkTestEnv::UseRemote(int port) {
 
 namespace {
 
-ScriptedLinkUi* g_ui = nullptr;
-
 int ChooseRemote(void* ctx, const RIV4100_RemoteChoice* choice, char* address, int size) {
     auto* ui = static_cast<ScriptedLinkUi*>(ctx);
     ui->remoteChoices++;
@@ -115,14 +113,12 @@ void ShowMessage(void* ctx, const char* text) {
 } // namespace
 
 ScriptedLinkUi::ScriptedLinkUi() {
-    g_ui = this;
     const RIV4100_UiCallbacks cb{this, ChooseRemote, AskYesNo, ChooseExtender, ShowMessage};
     RIV4100_SetUiCallbacks(&cb);
 }
 
 ScriptedLinkUi::~ScriptedLinkUi() {
     RIV4100_SetUiCallbacks(nullptr);
-    g_ui = nullptr;
 }
 
 } // namespace izav::test

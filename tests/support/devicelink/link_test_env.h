@@ -21,7 +21,7 @@ public:
 
     void SetDword(const std::string& name, uint32_t value);
     void SetText(const std::string& name, const std::string& text);
-    void Remove(const std::string& name); // leaves the value out of the file
+    void Remove(const std::string& name); // a DWORD value then reads as missing
     std::string Text(const std::string& name);
 
     // The transfer goes to 127.0.0.1:port.
