@@ -10,6 +10,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <ctime>
 #include <filesystem>
 #include <functional>
@@ -52,6 +53,17 @@ public:
     bool SaveArchitecture(IConfigDocument* document, bool compress,
                           std::optional<std::filesystem::path> target = std::nullopt);
 
+    // Loads the document's file (its GetFileName) into the document: see
+    // izav::LoadVizArchitecture. Runs on the load job's thread, or on the UI
+    // thread for a merge.
+    bool LoadArchitecture(IConfigDocument* document);
+
+    // True while the load is in a step that must not be interrupted (the
+    // progress dialog ignores Cancel then).
+    bool IsNoCancel() const { return m_noCancel.load(); }
+    // Asks a running load to stop at its next check; safe from any thread.
+    void RequestCancel() { m_cancel.store(true); }
+
     // Files of this family need no translation before a download.
     bool TranslateToCF() { return true; }
 
@@ -74,7 +86,7 @@ public:
     // the JPEG flag); any other type follows the JPEG flag alone. An index
     // outside 0..8 counts as the default 4.
     static izav::viz::BitmapForm ChooseDibForm(int optimisationType, int thresholdIndex,
-                                               unsigned long fileSize, bool jpegFlag);
+                                               std::uint64_t fileSize, bool jpegFlag);
 
 protected:
     // Writes one bitmap file; records the file's size and JPEG flag in the
@@ -114,8 +126,9 @@ private:
     int PageNumber(const CFolder* page, int missing) const;
     int ItemNumber(const CWidget* item, int missing) const;
 
-    IConfigDocument* m_pDocument = nullptr;
     Clock m_clock;
+    std::atomic<bool> m_noCancel{false};
+    std::atomic<bool> m_cancel{false};
 
     // Record counters; a record's number is the counter when it is written.
     int m_module = 1;

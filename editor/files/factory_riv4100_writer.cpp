@@ -71,7 +71,7 @@ CFactoryRIV4100::CFactoryRIV4100() : m_clock(LocalNow) {}
 CFactoryRIV4100::~CFactoryRIV4100() = default;
 
 izav::viz::BitmapForm CFactoryRIV4100::ChooseDibForm(int optimisationType, int thresholdIndex,
-                                                     unsigned long fileSize, bool jpegFlag) {
+                                                     std::uint64_t fileSize, bool jpegFlag) {
     static constexpr long long kThresholdKiB[ZODSegHeader::kNrOfThresholds] = {
         -1, 5, 10, 20, 50, 100, 200, 500, 0};
     if (optimisationType != 1)
@@ -83,8 +83,8 @@ izav::viz::BitmapForm CFactoryRIV4100::ChooseDibForm(int optimisationType, int t
         return BitmapForm::BMP;
     if (threshold < 0)
         return BitmapForm::JPEG;
-    return static_cast<long long>(fileSize) >= threshold || jpegFlag ? BitmapForm::JPEG
-                                                                     : BitmapForm::BMP;
+    return fileSize >= static_cast<std::uint64_t>(threshold) || jpegFlag ? BitmapForm::JPEG
+                                                                         : BitmapForm::BMP;
 }
 
 int CFactoryRIV4100::ModuleNumber(const CFolder* folder, int missing) const {

@@ -41,8 +41,11 @@ inline constexpr int kPageWidth = 582;
 inline constexpr int kPageWidthNoTools = 628;
 inline constexpr int kPageHeight = 468;
 
+// Element names are compared exactly; most candidates differ in the first
+// character, which is checked before the call.
 inline bool Is(const pugi::xml_node& node, const char* name) {
-    return std::strcmp(node.name(), name) == 0;
+    const char* own = node.name();
+    return own[0] == name[0] && std::strcmp(own, name) == 0;
 }
 
 // The child elements of a node, comments and text passed over.

@@ -3,7 +3,6 @@
 #include <climits>
 #include <cstdio>
 #include <fstream>
-#include <iterator>
 #include <system_error>
 
 #include "editor/model/trace_log.h"
@@ -134,15 +133,32 @@ bool XmlLoadFile(pugi::xml_document& doc, const std::filesystem::path& path) {
         IZAV_TRACE(TRACE_ERROR, "ERROR: in \"" + path.string() + "\".\n");
         return false;
     }
+    // The document parses in a buffer it then owns, so a large file is held
+    // once, not twice.
+    const size_t bytes = static_cast<size_t>(size);
+    void* buffer = pugi::get_memory_allocation_function()(bytes ? bytes : 1);
+    if (!buffer) {
+        IZAV_TRACE(TRACE_ERROR, "ERROR: Could not allocate memory");
+        return false;
+    }
     std::ifstream in(path, std::ios::binary);
-    std::string text;
-    text.reserve(static_cast<size_t>(size));
-    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (!in.good() && !in.eof()) {
+    in.read(static_cast<char*>(buffer), static_cast<std::streamsize>(bytes));
+    if (static_cast<size_t>(in.gcount()) != bytes) {
+        pugi::get_memory_deallocation_function()(buffer);
         IZAV_TRACE(TRACE_ERROR, "ERROR: Error reading from file/stream");
         return false;
     }
-    return XmlLoadText(doc, text, path.string());
+    const pugi::xml_parse_result result =
+        doc.load_buffer_inplace_own(buffer, bytes, kParseOptions, pugi::encoding_auto);
+    if (result)
+        return true;
+    doc.reset();
+    // The buffer was parsed in place; the position is counted in the file.
+    std::ifstream again(path, std::ios::binary);
+    std::string text(bytes, '\0');
+    again.read(text.data(), static_cast<std::streamsize>(bytes));
+    ReportParseError(result, text, path.string());
+    return false;
 }
 
 std::string XmlTextToCodePage(std::string_view utf8) {

@@ -256,6 +256,7 @@ TEST_P(HostileArchive, IsRefusedWithNothingWritten) {
     EXPECT_TRUE(fs::is_empty(out));
     EXPECT_EQ(test::ListTree(root), (std::vector<std::string>{"a", "a/b", "a/b/DATA", "h.viz"}));
     EXPECT_TRUE(notifier.Texts().empty());
+    EXPECT_FALSE(fs::exists("/tmp/izav-evil-x"));
     fs::remove_all(root);
 }
 

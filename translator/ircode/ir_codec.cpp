@@ -2,6 +2,7 @@
 #include "translator/ircode/ir_codec.h"
 
 #include "translator/ircode/protocol_encoders.h"
+#include "translator/ircode/sif_decoder.h"
 #include "translator/ircode/sif_format.h"
 
 namespace izav::ircode {
@@ -33,7 +34,15 @@ bool IrCodec::Hex2SIF(const IRDCB& code, std::vector<uint8_t>& sif) {
 bool IrCodec::SIF2Hex(const uint8_t* sif, std::size_t length, IRDCB& out) {
     if (sif == nullptr || !CheckSIFStructure(sif, length))
         return false;
-    return false;
+    return DecodeSIF(sif, length, m_unpackToggle, out);
+}
+
+bool IrCodec::CheckSIF(const uint8_t* sif, std::size_t length) {
+    // A dry run: the toggle state stays as it is.
+    uint8_t toggle = m_unpackToggle;
+    IRDCB decoded;
+    return sif != nullptr && CheckSIFStructure(sif, length) &&
+           DecodeSIF(sif, length, toggle, decoded);
 }
 
 bool IrCodec::CheckSIFStructure(const uint8_t* sif, std::size_t length) {

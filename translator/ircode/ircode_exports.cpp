@@ -77,7 +77,7 @@ IZAV_C_EXPORT int KPS_IsSIFvalid(const unsigned char* sif, uint32_t length) {
         codec.LastError() = izav::ircode::kErrParameterNull;
         return 0;
     }
-    if (!IrCodec::CheckSIFStructure(sif, length)) {
+    if (!codec.CheckSIF(sif, length)) {
         codec.LastError() = izav::ircode::kErrUnknown;
         return 0;
     }

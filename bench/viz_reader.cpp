@@ -1,0 +1,221 @@
+// Loading the reference configuration (a home device and 100 devices x 20
+// pages x 30 buttons, 5 actions each, 500 distinct 120 x 80 bitmaps) from a
+// VIZ file, against the floor set by the tools underneath: `unzip -p` of the
+// same archive plus a bare pugixml parse of its ConfigEdit.xml. The ratio of
+// the two is what counts (goal: the load within 1.5 times the floor).
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include <pugixml.hpp>
+
+#include "editor/files/archive_comment.h"
+#include "editor/files/compression.h"
+#include "editor/files/config_document.h"
+#include "editor/files/viz_reader.h"
+#include "editor/model/bitmap_set.h"
+#include "editor/model/model.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kDevices = 100, kPages = 20, kButtons = 30, kBitmaps = 500;
+
+double PeakRssMiB() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+class BenchDocument : public IConfigDocument {
+public:
+    ~BenchDocument() override { m_folders.RemoveAllFolders(); }
+    float GetZoomFactor() const override { return 1.0f; }
+    bool RemoveBitmap(int index) override { return m_bitmaps.RemoveBitmap(index); }
+    CFolderSet* GetTopFolders() override { return &m_folders; }
+    bool IsNetworkFamily() const override { return true; }
+    CBitmapSet* GetBitmapSet() override { return &m_bitmaps; }
+    fs::path GetFileName() const override { return m_file; }
+    COLORREF GetColor(int) const override { return 0; }
+    CSysPropsZOR120& GetSystemProperties() override { return m_props; }
+    fs::path m_file;
+
+private:
+    CBitmapSet m_bitmaps;
+    CFolderSet m_folders;
+    CSysPropsZOR120 m_props;
+};
+
+std::string Bmp(int width, int height, int seed) {
+    const int row = (width * 3 + 3) & ~3;
+    std::string b(54 + row * height, '\0');
+    auto put32 = [&](size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            b[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+    };
+    b[0] = 'B', b[1] = 'M';
+    put32(2, static_cast<uint32_t>(b.size()));
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, static_cast<uint32_t>(width));
+    put32(22, static_cast<uint32_t>(height));
+    b[26] = 1, b[28] = 24;
+    put32(34, static_cast<uint32_t>(row * height));
+    for (size_t i = 54; i < b.size(); ++i)
+        b[i] = static_cast<char>((i * 31 + static_cast<size_t>(seed) * 7919) & 0xFF);
+    return b;
+}
+
+// ConfigEdit.xml laid out as the writer writes it.
+std::string MakeDocument() {
+    std::string x;
+    x.reserve(size_t{160} << 20);
+    x += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!--written by DuvorudIzav-->\n"
+         "<ConfigurationFile>\n\t\t<Bitmaps>\n";
+    for (int b = 1; b <= kBitmaps; ++b) {
+        x += "\t\t\t<bitmap id=\"" + std::to_string(b) +
+             "\">\n\t\t\t\t<type>1800</type>\n\t\t\t\t<data>.\\Bitmaps\\Bitmap_id" +
+             std::to_string(b) + ".bmp</data>\n\t\t\t</bitmap>\n";
+    }
+    x += "\t\t</Bitmaps>\n\n";
+    int page = 1, item = 1, label = 1, action = 1, list = 1;
+    auto ref = [](const char* name, int id) {
+        return std::string("\t\t\t\t<") + name + " id=\"" + std::to_string(id) + "\"/>\n";
+    };
+    auto addLabel = [&](const std::string& text) {
+        x += "\t\t<Labels>\n\t\t\t<label id=\"" + std::to_string(label) +
+             "\">\n\t\t\t\t<type>15</type>\n\t\t\t\t<chars>" + text +
+             "</chars>\n\t\t\t</label>\n\t\t</Labels>\n";
+        return label++;
+    };
+    for (int m = 1; m <= kDevices + 1; ++m) {
+        x += "<!--  Start of Module -->\n";
+        const int pages = m == 1 ? 1 : kPages;
+        const int buttons = m == 1 ? 0 : kButtons;
+        const int firstPage = page;
+        for (int p = 0; p < pages; ++p) {
+            std::string refs;
+            for (int b = 0; b < buttons; ++b) {
+                const int text = addLabel("B" + std::to_string(b));
+                std::string actions;
+                for (int a = 0; a < 5; ++a) {
+                    static const char* const kActions[] = {
+                        "<type>0A07</type>\n\t\t\t\t<!-- Action Delay! -->\n"
+                        "\t\t\t\t<duration>100</duration>\n",
+                        "<type>0A09</type>\n\t\t\t\t<!-- Action Beep! -->\n"
+                        "\t\t\t\t<frequency>1000</frequency>\n\t\t\t\t<volume>0</volume>\n"
+                        "\t\t\t\t<duration>5</duration>\n",
+                        "<type>0D31</type>\n\t\t\t\t<!-- Action Normal IR! -->\n"
+                        "\t\t\t\t<duration>0;0</duration>\n"};
+                    x += "\t\t<Actions>\n\t\t\t<action id=\"" + std::to_string(action) +
+                         "\">\n\t\t\t\t" + kActions[a % 3] + "\t\t\t</action>\n\t\t</Actions>\n";
+                    actions += "\t\t\t<action id=\"" + std::to_string(action++) + "\"/>\n";
+                }
+                x += "\t\t<ActionLists>\n\t\t\t<actionlist id=\"" + std::to_string(list) + "\">\n" +
+                     actions + "\t\t\t</actionlist>\n\t\t</ActionLists>\n";
+                const int bitmap = 1 + (item % kBitmaps);
+                x += "\t\t<Items>\n\t\t\t<item id=\"" + std::to_string(item) +
+                     "\">\n\t\t\t\t<type>3101</type>\n"
+                     "\t\t\t\t<color_txt_normal_RGB>0 0 0</color_txt_normal_RGB>\n"
+                     "\t\t\t\t<color_txt_pressed_RGB>255 255 255</color_txt_pressed_RGB>\n"
+                     "\t\t\t\t<color_normal_RGB>10 20 30</color_normal_RGB>\n"
+                     "\t\t\t\t<color_pressed_RGB>30 20 10</color_pressed_RGB>\n" +
+                     ref("bitmap_normal", bitmap) +
+                     "\t\t\t\t<font>12</font>\n\t\t\t\t<position_x>" +
+                     std::to_string((b % 6) * 40) + "</position_x>\n\t\t\t\t<position_y>" +
+                     std::to_string((b / 6) * 20) +
+                     "</position_y>\n\t\t\t\t<dimension_width>40</dimension_width>\n"
+                     "\t\t\t\t<dimension_height>20</dimension_height>\n" +
+                     ref("label", text) + ref("actionlist", list++) +
+                     "\t\t\t</item>\n\t\t</Items>\n";
+                refs += ref("item", item++);
+            }
+            const int name = addLabel("Page" + std::to_string(p));
+            x += "\t\t<Pages>\n\t\t\t<page id=\"" + std::to_string(page) +
+                 "\">\n\t\t\t\t<type>4101</type>\n" + ref("name", name) + refs +
+                 (p + 1 < pages ? ref("next", page + 1) : std::string()) +
+                 "\t\t\t</page>\n\t\t</Pages>\n\n";
+            ++page;
+        }
+        const int name = addLabel(m == 1 ? "Home" : "Device" + std::to_string(m));
+        x += "\t\t<Modules>\n\t\t\t<module id=\"" + std::to_string(m) + "\">\n\t\t\t\t<type>" +
+             (m == 1 ? "8004" : "8008") +
+             "</type>\n\t\t\t\t<position_x>0</position_x>\n\t\t\t\t<position_y>0</position_y>\n"
+             "\t\t\t\t<dimension_width>582</dimension_width>\n"
+             "\t\t\t\t<dimension_height>468</dimension_height>\n" +
+             ref("name", name) + ref("firstpage", firstPage) +
+             (m <= kDevices ? ref("next", m + 1) : std::string()) +
+             "\t\t\t</module>\n\t\t</Modules>\n<!--  End of Module -->\n\n";
+    }
+    x += "</ConfigurationFile>\n";
+    return x;
+}
+
+struct Fixture {
+    fs::path root, archive;
+    std::string xml;
+    Fixture() {
+        char tmpl[] = "/tmp/izav-bench-viz-XXXXXX";
+        root = ::mkdtemp(tmpl);
+        ::setenv("DUVORUDIZAV_HOME", (root / "app").c_str(), 1);
+        const fs::path src = root / "src";
+        fs::create_directories(src / "Bitmaps");
+        xml = MakeDocument();
+        std::ofstream(src / "ConfigEdit.xml", std::ios::binary) << xml;
+        for (int b = 1; b <= kBitmaps; ++b) {
+            std::ofstream(src / "Bitmaps" / ("Bitmap_id" + std::to_string(b) + ".bmp"),
+                          std::ios::binary)
+                << Bmp(120, 80, b);
+        }
+        archive = root / "reference.viz";
+        izav::CCompression().Compress(src, archive, izav::MakeArchiveComment(CONFIG_DOC_RIV4100));
+        fs::remove_all(src);
+    }
+    ~Fixture() { fs::remove_all(root); }
+};
+
+Fixture& Shared() {
+    static Fixture f;
+    return f;
+}
+
+void BM_LoadVizArchitecture(benchmark::State& state) {
+    Fixture& f = Shared();
+    std::atomic<float> progress{0.0f};
+    std::atomic<bool> noCancel{false};
+    for (auto _ : state) {
+        auto doc = std::make_unique<BenchDocument>();
+        doc->m_file = f.archive;
+        if (!izav::LoadVizArchitecture(doc.get(), {&progress, &noCancel, nullptr}))
+            state.SkipWithError("load failed");
+        benchmark::DoNotOptimize(doc->GetTopFolders()->GetNrOfFolders());
+        state.PauseTiming();
+        doc.reset();
+        state.ResumeTiming();
+    }
+    state.counters["peak_rss_MiB"] = PeakRssMiB();
+    state.counters["xml_MiB"] = static_cast<double>(f.xml.size()) / (1024.0 * 1024.0);
+}
+BENCHMARK(BM_LoadVizArchitecture)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The floor: unpack the archive to nowhere and parse the XML, nothing else.
+void BM_UnzipAndBareParse(benchmark::State& state) {
+    Fixture& f = Shared();
+    const std::string command = "unzip -p '" + f.archive.string() + "' > /dev/null";
+    for (auto _ : state) {
+        if (std::system(command.c_str()) != 0)
+            state.SkipWithError("unzip failed");
+        pugi::xml_document doc;
+        benchmark::DoNotOptimize(doc.load_buffer(f.xml.data(), f.xml.size(),
+                                                 pugi::parse_default | pugi::parse_comments));
+    }
+}
+BENCHMARK(BM_UnzipAndBareParse)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
