@@ -48,3 +48,12 @@ public:
     virtual IBitmapPage* GetPageButtonBitmap() = 0;
     virtual IBitmapPage* GetPagePanelBitmap() = 0;
 };
+
+// The owner of a wait job (the learn-IR dialog, CDlgLearnIRCode): the worker
+// signals it instead of a progress dialog when it is done, from the worker
+// thread; the owner then deletes the worker on its own thread.
+class IWaitOwner {
+public:
+    virtual ~IWaitOwner() = default;
+    virtual void SignalDone() = 0;
+};

@@ -2,9 +2,13 @@
 // shell installs its application with izav::SetApp; until then (and in the
 // layers' own tests unless a fake is installed) there is none, which the
 // documents treat as "no main window": no selection, no database, no prompt
-// beyond the notifier.
+// beyond the notifier. The shell removes its application (SetApp(nullptr))
+// only after the last document is gone, since a dying document clears the
+// selection through it.
 #pragma once
 
+#include <memory>
+#include <optional>
 #include <string>
 
 class CDocBase;
@@ -44,6 +48,34 @@ public:
     virtual int GetProgressValue() = 0;
     virtual std::string GetProgressText() const = 0;
     virtual void SetProgressText(const std::string& text) = 0;
+
+    // The upload job's work, run on the job's worker thread; the job's result.
+    virtual bool OnStartUpload() = 0;
+};
+
+// The file dialogs the documents show (Save As, the merge's Open). Each
+// answers the chosen path, or nothing when the user cancelled.
+class IFileDialogs {
+public:
+    virtual ~IFileDialogs() = default;
+    // `filter` is the application's filter text ("description|pattern|...").
+    virtual std::optional<std::string> AskSaveFileName(const std::string& title,
+                                                       const std::string& initialFolder,
+                                                       const std::string& proposedName,
+                                                       const std::string& filter) = 0;
+    virtual std::optional<std::string> AskOpenFileName(const std::string& title,
+                                                       const std::string& initialFolder,
+                                                       const std::string& filter) = 0;
+};
+
+// The memory-card export dialog (CDlgMmcExport).
+class IMmcExportDialog {
+public:
+    virtual ~IMmcExportDialog() = default;
+    virtual void SetFileName(const std::string& name) = 0; // presets the name
+    virtual bool DoModal() = 0;                            // true for OK
+    // The card's configuration folder followed by the chosen file name.
+    virtual std::string GetTargetPath() const = 0;
 };
 
 // The application object (CConfigEditApp).
@@ -74,6 +106,16 @@ public:
 
     // The content type of the editor clipboard (a ClipboardType code; -1 empty).
     virtual int GetClipboardType() const = 0;
+
+    // The file dialogs; null when the application shows none.
+    virtual IFileDialogs* GetFileDialogs() = 0;
+    // A new memory-card export dialog; null when none can be shown.
+    virtual std::unique_ptr<IMmcExportDialog> CreateMmcExportDialog() = 0;
+
+    // A document is being destroyed (after the selection was cleared, before
+    // its tree goes): whatever the application keeps that names it or its
+    // objects (the clipboard's source, the drag object's page views) lets go.
+    virtual void OnDocumentDestroyed(CDocBase* document) = 0;
 };
 
 namespace izav {

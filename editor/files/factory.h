@@ -11,6 +11,8 @@
 
 #include "editor/files/archive_comment.h"
 
+class IConfigDocument;
+
 class CFactory {
 public:
     CFactory() = default;
@@ -38,8 +40,11 @@ public:
     // as a leading decimal number; out-of-range parts read as empty, giving 0.
     static int ReadCommentNumber(std::string_view comment, std::string_view key, int offset);
 
+    // The document being written or read (not owned); null until a job starts.
+    IConfigDocument* GetDocument() const { return m_pDocument; }
     const std::filesystem::path& GetWorkingFolder() const { return m_workingFolder; }
 
 protected:
+    IConfigDocument* m_pDocument = nullptr;
     std::filesystem::path m_workingFolder; // extracted into, or written into
 };

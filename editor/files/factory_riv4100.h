@@ -126,7 +126,6 @@ private:
     int PageNumber(const CFolder* page, int missing) const;
     int ItemNumber(const CWidget* item, int missing) const;
 
-    IConfigDocument* m_pDocument = nullptr;
     Clock m_clock;
     std::atomic<bool> m_noCancel{false};
     std::atomic<bool> m_cancel{false};

@@ -1,14 +1,14 @@
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <cstdlib>
 #include <pugixml.hpp>
-#include <sys/resource.h>
 
 #include "editor/files/compression.h"
 #include "editor/files/factory.h"
 #include "editor/files/factory_riv4100.h"
+#include "editor/files/viz_reader.h"
 #include "platform/app_paths.h"
+#include "support/files/tree_compare.h"
 #include "support/files/writer_document.h"
 #include "support/files/zip_fixture.h"
 #include "support/scripted_notifier.h"
@@ -318,15 +318,65 @@ TEST_F(VizWriter, DiskFullWhilePackingKeepsTheOldTargetByteIdentical) {
             largest = std::max(largest, e.file_size());
     ASSERT_LT(largest, before.size());
 
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit old{};
-    ::getrlimit(RLIMIT_FSIZE, &old);
-    const rlimit limit{largest + 1, largest + 1};
-    ::setrlimit(RLIMIT_FSIZE, &limit);
-    doc.GetSystemProperties().SetZODSegHeader(ZODSegHeader());
-    const bool saved = CFactoryRIV4100().SaveArchitecture(&doc, true, target);
-    ::setrlimit(RLIMIT_FSIZE, &old);
+    bool saved = true;
+    {
+        test::ScopedFileSizeLimit limit(largest + 1);
+        saved = CFactoryRIV4100().SaveArchitecture(&doc, true, target);
+    }
     EXPECT_FALSE(saved);
     EXPECT_TRUE(ReadFileBytes(target) == before);
     EXPECT_EQ(test::ListTree(files), (std::vector<std::string>{"b.bmp", "noise.bmp", "old.viz"}));
+}
+
+TEST_F(VizWriter, WhatTheFormatCarriesReadsBackUnchanged) {
+    WriterDocument doc;
+    test::BuildGoldenConfiguration(doc, bmp);
+    doc.SetFileName(files / "round.viz");
+    ASSERT_TRUE(CFactoryRIV4100().SaveArchitecture(&doc, true));
+
+    test::FakeConfigDocument back;
+    back.SetFileName(files / "round.viz");
+    ASSERT_TRUE(LoadVizArchitecture(&back, {}));
+
+    // What the file cannot carry: status fields, the actions of a GID
+    // button, and hard keys other than the five default ones.
+    CFolder* home = doc.GetTopFolders()->GetFolder(1);
+    auto* page = static_cast<CFolderPage*>(home->GetFolder(0));
+    for (int w = page->GetNrOfWidgets() - 1; w >= 0; --w)
+        if (dynamic_cast<CWidgetStatusField*>(page->GetWidget(w)))
+            page->RemoveWidget(w);
+    for (int w = 0; w < page->GetNrOfWidgets(); ++w)
+        if (auto* b = dynamic_cast<CWidgetButton*>(page->GetWidget(w)); b && b->GetGID() != -1)
+            b->RemoveAllActions();
+    home->GetHardkeySet().DetachHardkey(5);
+    EXPECT_TRUE(test::TreesEqual(*doc.GetTopFolders(), *back.GetTopFolders()));
+    EXPECT_EQ(back.GetSystemProperties().GetZODSegHeader().GetVersionString(),
+              "Living room & <den>");
+}
+
+TEST_F(VizWriter, DocumentThatCannotBeWrittenInFullIsNeitherKeptNorPacked) {
+    WriterDocument doc;
+    test::BuildGoldenConfiguration(doc, bmp);
+    const fs::path target = files / "old.viz";
+    test::WriteFileBytes(target, "the user's previous file");
+    doc.SetFileName(target);
+
+    bool packed = true, kept = true;
+    {
+        test::ScopedFileSizeLimit limit(2048); // room for the bitmap, not for the text
+        packed = CFactoryRIV4100().SaveArchitecture(&doc, true);
+        kept = CFactoryRIV4100().SaveArchitecture(&doc, false);
+    }
+
+    EXPECT_FALSE(packed);
+    EXPECT_EQ(ReadFileBytes(target), "the user's previous file");
+    EXPECT_FALSE(kept);
+    EXPECT_FALSE(fs::exists(WorkingFolder("DATA") / "ConfigEdit.xml"));
+}
+
+TEST_F(VizWriter, PackingWithoutAFileNameFails) {
+    WriterDocument doc;
+    test::BuildGoldenConfiguration(doc, bmp);
+    EXPECT_FALSE(CFactoryRIV4100().SaveArchitecture(&doc, true));
+    EXPECT_FALSE(CFactoryRIV4100().SaveArchitecture(nullptr, true));
 }

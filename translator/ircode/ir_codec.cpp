@@ -1,7 +1,9 @@
 // Dispatch of the conversions by code type.
 #include "translator/ircode/ir_codec.h"
 
+#include "translator/ircode/learned_encoder.h"
 #include "translator/ircode/protocol_encoders.h"
+#include "translator/ircode/sif_decoder.h"
 #include "translator/ircode/sif_format.h"
 
 namespace izav::ircode {
@@ -21,8 +23,9 @@ bool IrCodec::Hex2SIF(const IRDCB& code, std::vector<uint8_t>& sif) {
         result = EncodeRC6(code.data[0] & 0xFF, code.data[1] & 0xFF);
         break;
     default:
-        // Learned and table codes need the learned-code encoder.
-        return false;
+        if (!EncodeLearned(code, m_protocolToggle, result))
+            return false;
+        break;
     }
     if (result.empty() || result.size() > kSifWorkArea)
         return false;
@@ -33,7 +36,15 @@ bool IrCodec::Hex2SIF(const IRDCB& code, std::vector<uint8_t>& sif) {
 bool IrCodec::SIF2Hex(const uint8_t* sif, std::size_t length, IRDCB& out) {
     if (sif == nullptr || !CheckSIFStructure(sif, length))
         return false;
-    return false;
+    return DecodeSIF(sif, length, m_unpackToggle, out);
+}
+
+bool IrCodec::CheckSIF(const uint8_t* sif, std::size_t length) {
+    // A dry run: the toggle state stays as it is.
+    uint8_t toggle = m_unpackToggle;
+    IRDCB decoded;
+    return sif != nullptr && CheckSIFStructure(sif, length) &&
+           DecodeSIF(sif, length, toggle, decoded);
 }
 
 bool IrCodec::CheckSIFStructure(const uint8_t* sif, std::size_t length) {

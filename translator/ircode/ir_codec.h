@@ -29,6 +29,9 @@ public:
     // Decodes a SIF into `out`; false (out untouched) when it does not decode.
     bool SIF2Hex(const uint8_t* sif, std::size_t length, IRDCB& out);
 
+    // True when the SIF decodes; changes no state.
+    bool CheckSIF(const uint8_t* sif, std::size_t length);
+
     // Checks the SIF's header and section data against its length.
     static bool CheckSIFStructure(const uint8_t* sif, std::size_t length);
 

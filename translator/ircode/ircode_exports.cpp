@@ -7,6 +7,7 @@
 #include "translator/ircode/ir_codec.h"
 #include "translator/ircode/ircode_api.h"
 #include "translator/ircode/ircode_errors.h"
+#include "translator/ircode/learned_encoder.h"
 
 using izav::ircode::IrCodec;
 using izav::ircode::IRDCB;
@@ -77,7 +78,7 @@ IZAV_C_EXPORT int KPS_IsSIFvalid(const unsigned char* sif, uint32_t length) {
         codec.LastError() = izav::ircode::kErrParameterNull;
         return 0;
     }
-    if (!IrCodec::CheckSIFStructure(sif, length)) {
+    if (!codec.CheckSIF(sif, length)) {
         codec.LastError() = izav::ircode::kErrUnknown;
         return 0;
     }
@@ -195,6 +196,10 @@ IZAV_C_EXPORT int ZelSIF2HEX(const unsigned char* sif, uint16_t length, uint16_t
 IZAV_C_EXPORT int CleanupIRCmd(uint16_t* irdcb, const KPS_TolerancePair* tolerance) {
     if (irdcb == nullptr || tolerance == nullptr)
         return 0;
-    // The cleanup comes with the learned-code encoder.
-    return 0;
+    IRDCB code = IRDCB::FromWords(irdcb, KPS_IRDCB_WORDS);
+    if (code.DataWordCount() > izav::ircode::kDataWords)
+        return 0;
+    izav::ircode::CleanupLearned(code, *tolerance, true);
+    code.ToWords(irdcb);
+    return 1;
 }

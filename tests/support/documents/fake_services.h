@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -78,6 +79,11 @@ public:
     int GetProgressValue() override { return 0; }
     std::string GetProgressText() const override { return m_progress; }
     void SetProgressText(const std::string& text) override { m_progress = text; }
+    bool OnStartUpload() override {
+        m_log.Add("OnStartUpload");
+        return uploadResult;
+    }
+    bool uploadResult = true;
 
     void OpenSheet(bool open) { m_sheetOpen = open; }
     void SetRecoveryOpened(bool set) { m_recovery = set; }
@@ -147,6 +153,49 @@ private:
     CallLog& m_log;
 };
 
+// File dialogs that answer from a script: each call takes the next answer
+// (nothing = cancelled) and records what it was asked.
+class FakeFileDialogs : public IFileDialogs {
+public:
+    explicit FakeFileDialogs(CallLog& log) : m_log(log) {}
+    std::optional<std::string> AskSaveFileName(const std::string& title, const std::string& folder,
+                                               const std::string& proposed,
+                                               const std::string&) override {
+        m_log.Add("AskSave " + title + " | " + folder + " | " + proposed);
+        return Next();
+    }
+    std::optional<std::string> AskOpenFileName(const std::string& title, const std::string& folder,
+                                               const std::string&) override {
+        m_log.Add("AskOpen " + title + " | " + folder);
+        return Next();
+    }
+    std::vector<std::optional<std::string>> answers;
+
+private:
+    std::optional<std::string> Next() {
+        if (answers.empty())
+            return std::nullopt;
+        std::optional<std::string> a = answers.front();
+        answers.erase(answers.begin());
+        return a;
+    }
+    CallLog& m_log;
+};
+
+class FakeMmcExportDialog : public IMmcExportDialog {
+public:
+    FakeMmcExportDialog(CallLog& log, std::string target, bool answer)
+        : m_log(log), m_target(std::move(target)), m_answer(answer) {}
+    void SetFileName(const std::string& name) override { m_log.Add("MmcSetFileName " + name); }
+    bool DoModal() override { return m_answer; }
+    std::string GetTargetPath() const override { return m_target; }
+
+private:
+    CallLog& m_log;
+    std::string m_target;
+    bool m_answer;
+};
+
 // The application; installs itself while it lives.
 class FakeApplication : public IApplication {
 public:
@@ -168,10 +217,25 @@ public:
     void ClearNewConfiguration() override { newConfiguration = false; }
     void AddToRecentFileList(const std::string& path) override { log.Add("AddToRecent " + path); }
     int GetClipboardType() const override { return clipboardType; }
+    IFileDialogs* GetFileDialogs() override { return &fileDialogs; }
+    void OnDocumentDestroyed(CDocBase* document) override {
+        log.Add("OnDocumentDestroyed");
+        destroyed.push_back(document);
+    }
+    std::vector<CDocBase*> destroyed;
+    std::unique_ptr<IMmcExportDialog> CreateMmcExportDialog() override {
+        log.Add("CreateMmcExportDialog");
+        if (!mmcTarget)
+            return nullptr;
+        return std::make_unique<FakeMmcExportDialog>(log, *mmcTarget, mmcAnswer);
+    }
 
     CallLog log;
     FakeMainFrame frame;
     FakeSelection selection;
+    FakeFileDialogs fileDialogs{log};
+    std::optional<std::string> mmcTarget; // no dialog when unset
+    bool mmcAnswer = true;
     bool hasMainFrame = true;
     bool newConfiguration = false;
     int clipboardType = -1;

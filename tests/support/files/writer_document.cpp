@@ -83,7 +83,6 @@ CWidgetButton* WriterDocument::AddButton(CFolderPage* page, const std::string& l
 CWidgetPanel* WriterDocument::AddPanel(CFolderPage* page, const std::string& label, int x, int y) {
     auto panel = std::make_unique<CWidgetPanel>();
     panel->SetWidgetType(WIDGET_PANEL);
-    panel->SetPanelType(0);
     panel->SetLabel(label);
     panel->SetFontSize(12);
     panel->SetColor(0x00405060);

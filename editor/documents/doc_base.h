@@ -1,0 +1,257 @@
+// The document of one open configuration: owner of the configuration's folder
+// tree, its bitmap store, its edit history and the colour, font-size and GID
+// tables offered to the editors; keeper of the file name and title, the
+// modified, untitled, save-as-required and closing flags, the zoom factor,
+// the IR code database's connect text and the progress text of a running job.
+// It has no GUI: the views attach through IDocView and the shell through
+// the services of shell_services.h; the GUI wraps it in its document class.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "editor/documents/undo_redo.h"
+#include "editor/documents/view_services.h"
+#include "editor/model/bitmap_set.h"
+#include "editor/model/folder.h"
+#include "editor/model/model_owner.h"
+#include "editor/model/values.h"
+
+class CWidget;
+
+// The document's logical palette: one entry per colour of its colour table.
+struct CDocPalette {
+    int version = 0x300;
+    struct Entry {
+        std::uint8_t red = 0, green = 0, blue = 0, flags = 0;
+    };
+    std::vector<Entry> entries;
+};
+
+class CDocBase : public IModelOwner {
+public:
+    CDocBase();
+    ~CDocBase() override;
+    CDocBase(const CDocBase&) = delete; // owns the whole configuration
+    CDocBase& operator=(const CDocBase&) = delete;
+
+    // --- Operations of the jobs and editors (overridden by the family) ---
+    virtual void StartDownload() {}
+    virtual void StartLoad() {}
+    virtual void StartSave() {}
+    virtual void StartRevert() {}
+    virtual void ChangeSystemPageIcon() {}
+    virtual int GetProgressValue() { return 0; }
+    virtual bool SaveFile(bool saveAs) { return true; }
+    virtual int Reserved() { return 0; }
+    virtual ILayoutView* GetLayoutView() const { return nullptr; }
+    virtual void InitializePalette() {}
+    virtual void InitializeColors() {}
+    virtual void InitializeFonts() {}
+    virtual void InitializeGIDs() {}
+
+    // The class library's new-document step: names the document "Untitled<n>"
+    // with the main frame's counter (when there is a main window).
+    virtual bool OnNewDocument();
+    // Never asks: the Close commands ask instead.
+    virtual bool SaveModified() { return true; }
+
+    // --- What the model asks of its document ---
+    float GetZoomFactor() const override { return m_zoomFactor; }
+    bool RemoveBitmap(int index) override;
+    CFolderSet* GetTopFolders() override { return &m_folders; }
+    bool IsNetworkFamily() const override { return false; }
+    CBitmapSet* GetBitmapSet() override { return &m_bitmaps; }
+
+    // --- Top folders: 0 the root, then the home device and the devices ---
+    int GetNrOfFolders() const { return m_folders.GetNrOfFolders(); }
+    CFolder* GetFolder(int index) const { return m_folders.GetFolder(index); } // null out of range
+    void RemoveAllFolders() { m_folders.RemoveAllFolders(); }
+    // Deletes the folder; false out of range.
+    bool RemoveFolder(int index) { return m_folders.RemoveFolder(index); }
+    // Takes the slot out (the gap closes) and hands the folder back; null out of
+    // range.
+    std::unique_ptr<CFolder> DetachFolder(int index) { return m_folders.DetachFolder(index); }
+    // Empties the slot and hands the folder back; null out of range.
+    std::unique_ptr<CFolder> SetFolderToNULL(int index) { return m_folders.SetFolderToNULL(index); }
+    // Gives the folder this document, then appends it (a device of the
+    // network family receives the default hard keys unless the flag is set);
+    // the index, -1 for null.
+    int AddFolder(std::unique_ptr<CFolder> folder, bool noDefaultHardkeys = false);
+    bool InserFolderAt(int index, std::unique_ptr<CFolder> folder, bool noDefaultHardkeys = false);
+    // The index of the top folder that is this folder; -1 when none or null.
+    int FindSubFolder(const CFolder* folder) const;
+
+    // --- Bitmaps (indexes into the document's store) ---
+    CCeBitmap* GetBitmap(int index) const { return m_bitmaps.GetBitmap(index); }
+    int SetBitmap(const std::filesystem::path& path) { return m_bitmaps.AddBitmap(path, false); }
+    int SetBitmap(int resourceId) { return m_bitmaps.AddBitmap(resourceId); }
+    int SetBitmap(const CCeBitmap* bitmap) { return m_bitmaps.AddBitmap(bitmap); }
+    CDimension GetBitmapDimension(int index) const; // -1 by -1 for an empty slot
+    int GetNrOfBitmaps() const { return m_bitmaps.GetNrOfBitmaps(); }
+    // Empties the store and hands its bitmaps over.
+    std::vector<std::unique_ptr<CCeBitmap>> SetBitmapsToNULL() {
+        return m_bitmaps.SetBitmapsToNULL();
+    }
+
+    // --- File name and title ---
+    std::string GetFileName() const { return m_fileName; }
+    // Accepted for 1 to 260 characters; false (and nothing changed) otherwise.
+    bool SetFileName(const std::string& name);
+    void SetDocTitle();
+    void SetDocTitleModified(bool modified);
+    const std::string& GetTitle() const { return m_title; }
+    // The class library's title operation: stores it and tells the views.
+    void SetTitle(const std::string& title);
+    // The type name of the document template ("Vevarud"); empty without one.
+    void SetDocTemplateName(const std::string& typeName) { m_templateName = typeName; }
+    const std::string& GetDocTemplateName() const { return m_templateName; }
+
+    bool GetModified() const { return m_modified; }
+    void SetModified(bool modified);
+    bool IsUntitled() const { return m_untitled; }
+    void SetUntitled(bool untitled) { m_untitled = untitled; }
+    bool IsSaveAsRequired() const { return m_saveAsRequired; }
+    void SetSaveAsRequired(bool required) { m_saveAsRequired = required; }
+    bool IsClosing() const { return m_closing; }
+    void SetClosing(bool closing) { m_closing = closing; }
+
+    // Raised while Undo/Redo or the selection drive the Properties sheet
+    // themselves; the bitmap pages' transparency handlers do nothing then.
+    bool IsUndoInProgress() const { return m_undoInProgress; }
+    void SetUndoInProgress(bool inProgress) { m_undoInProgress = inProgress; }
+
+    // --- History ---
+    CUndoRedo& GetUndoRedo() { return m_history; }
+    const CUndoRedo& GetUndoRedo() const { return m_history; }
+
+    // --- Tables ---
+    const CDocPalette* GetPalette() const { return m_palette.get(); }
+    int AddColor(std::uint32_t color);
+    std::uint32_t GetColor(int index) const; // 0 out of range
+    int GetNrOfColors() const { return static_cast<int>(m_colors.size()); }
+    int GetNomColor(std::uint32_t color) const; // index of the first match, 0 when none
+    void RemoveAllColors() { m_colors.clear(); }
+
+    int AddFont(int size);
+    int GetFontSize(int index) const; // 0 out of range
+    int GetNrOfFonts() const { return static_cast<int>(m_fonts.size()); }
+    void RemoveAllFonts() { m_fonts.clear(); }
+
+    int AddGID(const CGID& gid);
+    CGID GetGID(int index) const;             // number 0 and no name out of range
+    std::string GetGIDName(int number) const; // the first entry's name, empty when none
+    int GetNrOfGIDs() const { return static_cast<int>(m_gids.size()); }
+    void RemoveAllGIDs() { m_gids.clear(); }
+
+    // --- Other ---
+    // The IR code database connect text (holds a password: never traced).
+    const std::string& GetDSN() const { return m_dsn; }
+    void SetDSN(const std::string& connectText) { m_dsn = connectText; }
+
+    // A copy of the running job's text, taken under the document's lock.
+    std::string GetProgressText() const;
+    void SetProgressText(const std::string& text);
+
+    // Kept only for 0.5 <= factor <= 4.0; neither marks modified nor sends a
+    // hint.
+    bool SetZoomFactor(float factor);
+
+    // The button, panel or status field of the current selection (kinds 2, 3, 4).
+    CWidget* GetSelectedWidget() const;
+
+    // The name of an IR function in the IR code database, from the device,
+    // brand and code-set numbers of `data` and the function number; empty when
+    // the database cannot be opened or no row matches.
+    std::string GetFunctionName(const CExtendedData& data, int functionNumber) const;
+
+    // 4 when the n-th (from 1) description/pattern pair of the application's
+    // open-file filter is the configuration filter, else -1.
+    static int GetDocTypeFromFilter(int filterIndex);
+    static int GetDocTypeFromFilter(const std::string& filter, int filterIndex);
+
+    // --- Views ---
+    void AddView(IDocView* view); // not owned
+    void RemoveView(IDocView* view);
+    const std::vector<IDocView*>& GetViews() const { return m_views; }
+    void UpdateAllViews(IDocView* sender, const CUpdateHint& hint);
+
+    // --- Commands ---
+    // Carries out a command of the document; false when it is not one.
+    virtual bool OnCommand(int commandId);
+    // The enable state of a command; no value when the document leaves it alone.
+    virtual std::optional<bool> OnUpdateCommand(int commandId) const;
+
+    void OnFileClose();
+    // Asked by the configuration window before it closes; false keeps it open.
+    bool OnFileCloseFromFrame();
+    void OnRecentFileSelect(int commandId);
+
+protected:
+    // Frees the history, then the tree, then the bitmaps and the tables, in
+    // that order, so that nothing a history entry or an item refers to is
+    // gone before it. Runs once; the family calls it from its own destructor
+    // so that the tree is torn down while the document is still whole.
+    void DestroyContents();
+
+    // The close prompt (61448) for a modified document.
+    enum { kAnswerYes, kAnswerNo, kAnswerCancel };
+    int AskSaveChanges() const;
+
+private:
+    void DestroyModel();
+
+    // Declared so that, whatever the destructor body did, the history goes
+    // first, then the tree, then the bitmaps the tree's items refer to.
+    CBitmapSet m_bitmaps;
+    CFolderSet m_folders;
+    CUndoRedo m_history;
+    std::vector<CGID> m_gids;
+    std::string m_fileName;
+    bool m_undoInProgress = false;
+    std::string m_dsn;
+
+protected:
+    std::unique_ptr<CDocPalette> m_palette;
+
+private:
+    std::vector<std::uint32_t> m_colors;
+    std::vector<int> m_fonts;
+    bool m_modified = false;
+    bool m_untitled = true;
+    bool m_saveAsRequired = false;
+    bool m_closing = false;
+    float m_zoomFactor = 1.0f;
+    mutable std::mutex m_progressMutex;
+    std::string m_progressText;
+
+    std::string m_title;
+    std::string m_templateName;
+    std::vector<IDocView*> m_views;
+    bool m_contentsDestroyed = false;
+};
+
+// Raises a document's undo-in-progress flag for its lifetime, so that an
+// early return or an exception cannot leave the flag raised.
+class CUndoInProgressGuard {
+public:
+    explicit CUndoInProgressGuard(CDocBase& document)
+        : m_document(document), m_previous(document.IsUndoInProgress()) {
+        m_document.SetUndoInProgress(true);
+    }
+    ~CUndoInProgressGuard() { m_document.SetUndoInProgress(m_previous); }
+    CUndoInProgressGuard(const CUndoInProgressGuard&) = delete;
+    CUndoInProgressGuard& operator=(const CUndoInProgressGuard&) = delete;
+
+private:
+    CDocBase& m_document;
+    bool m_previous;
+};
+
+// The zoom factor of a document as the model uses it: 0 without a document.
+float ZoomOf(const CDocBase* document);

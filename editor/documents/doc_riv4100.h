@@ -1,0 +1,139 @@
+// The document of a configuration for the network remote RIV4100: a new
+// configuration with its root, home device and home page; the family's
+// colour, font-size and GID tables; the system properties; the protected and
+// read-only-file flags; the links to its tree and layout views; the channel
+// of RF-controlled devices; the system items of the system page; and the
+// commands of its menu with their enable rules.
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "editor/documents/doc_base.h"
+#include "editor/model/records.h"
+
+class CFolderDevice;
+class CFolderPage;
+class CWidget;
+class CWidgetButton;
+
+// The second field of the document template's document string: the type
+// name that heads the window title.
+inline constexpr const char* kDocTypeNameRIV4100 = "Vevarud";
+
+// The IR code database of the family: data source, user, and the setting
+// that holds the data source's password with its installed default.
+inline constexpr const char* kIrCodeDataSource = "RIV4100DAT";
+inline constexpr const char* kIrCodeUser = "Admin";
+inline constexpr const char* kIrCodePasswordSetting = "RIV4100DAT Password";
+inline constexpr const char* kIrCodeDefaultPassword = "k2Rw7Tq8";
+
+class CDocRIV4100 : public CDocBase {
+public:
+    static constexpr int kNrOfSystemItemCodes = 16;
+    static constexpr int kNrOfWatchLabels = 13;
+    // "1" .. "9", "0", "START", "ENTER", "DELAY".
+    static const std::array<const char*, kNrOfWatchLabels> kWatchLabels;
+
+    CDocRIV4100();
+    ~CDocRIV4100() override;
+
+    // The family's connect text "ODBC;UID=Admin;PWD=<password>;DSN=RIV4100DAT"
+    // with the password of the settings (letters and digits only; the
+    // default when the setting is missing or holds anything else).
+    static std::string BuildConnectText();
+
+    bool IsNetworkFamily() const override;
+    ILayoutView* GetLayoutView() const override { return m_layoutView; }
+    ITreeView* GetTreeView() const { return m_treeView; }
+    void ChangeSystemPageIcon() override;
+    void InitializePalette() override;
+    void InitializeColors() override;
+    void InitializeFonts() override;
+    void InitializeGIDs() override;
+
+    bool OnNewDocument() override;
+    // Finds the layout and the tree view among the document's views; true
+    // when both are there.
+    bool SetViewPointers();
+
+    CSysPropsZOR120& GetSystemProperties() { return m_systemProperties; }
+    const CSysPropsZOR120& GetSystemProperties() const { return m_systemProperties; }
+
+    void SetReadOnlyFile(bool readOnly) { m_readOnlyFile = readOnly; }
+    bool IsReadOnlyFile() const { return m_readOnlyFile; }
+    void SetProtected(bool isProtected) { m_protected = isProtected; }
+    bool GetProtected() const { return m_protected; }
+    bool IsProtected() const { return m_protected; }
+
+    // Index among the top folders; the number of top folders when absent, -1 for
+    // null.
+    int GetFolderIndex(const CFolder* folder) const;
+    // Sets the channel of every top folder from index 1 on (home device and
+    // devices).
+    void PropagateChannelId(int channel);
+    // The first channel other than -1 from index 1 on; -1 when none.
+    int GetCommonChannelId() const;
+    // The real width of a new page: 582 with the tools bar enabled, else 628.
+    int GetPageWidth() const;
+
+    // What the jump and link dialogs last chose; each answers null (or -1)
+    // once its object has left the document.
+    void SetLastJumpPage(CFolderPage* page) { m_lastJumpPage = page; }
+    CFolderPage* GetLastJumpPage() const;
+    void SetLastLink(CFolderDevice* device, CFolderPage* page, CWidgetButton* button);
+    CFolderDevice* GetLastLinkDevice() const;
+    CFolderPage* GetLastLinkPage() const;
+    CWidgetButton* GetLastLinkButton() const;
+    void SetLastHardkeyPosition(int position) { m_lastHardkeyPosition = position; }
+    int GetLastHardkeyPosition() const { return m_lastHardkeyPosition; }
+
+    // The work area of the watch-device check: one flag per watch label.
+    std::array<int, kNrOfWatchLabels>& GetWatchLabelsMissing() { return m_watchLabelsMissing; }
+
+    // --- System items of the system page (the root's sub-folder 2) ---
+    // Buttons 0..2, panels 8 and 9, status fields 10..15; other codes do nothing.
+    void InsertSystemButtons(int code);
+    void InsertSystemPanels(int code);
+    void InsertSystemItems(int code);
+    // Deletes every item of the system page whose button, panel or status
+    // field type is the code.
+    void RemoveSystemItem(int code);
+    // True when an item of the system page has the code as its type.
+    bool IsSystemItemPresent(int code) const;
+    // The present flag of a code (set by an insert, cleared by a remove); false
+    // out of range.
+    bool GetSystemItemPresent(int code) const;
+    CFolderPage* GetSystemPage() const;
+
+    // --- Commands ---
+    bool OnCommand(int commandId) override;
+    std::optional<bool> OnUpdateCommand(int commandId) const override;
+    void OnEditLabel();
+    void OnEditDeviceSetting();
+    void OnViewCloseallpages();
+    void OnViewCollapseall();
+    void OnViewExpandall();
+
+private:
+    enum class SystemItemKind { Button, Panel, StatusField };
+    void InsertSystemItem(int code, SystemItemKind kind);
+    std::unique_ptr<CWidget> BuildSystemItem(int code, SystemItemKind kind);
+    void RefreshAfterSystemItemChange(CFolderPage* systemPage);
+    bool HoldsFolder(const CFolder* folder) const;
+    bool HoldsWidget(const CWidget* widget) const;
+
+    ITreeView* m_treeView = nullptr;
+    ILayoutView* m_layoutView = nullptr;
+    CSysPropsZOR120 m_systemProperties;
+    bool m_readOnlyFile = false;
+    std::array<bool, kNrOfSystemItemCodes> m_systemItemsPresent{};
+    bool m_protected = false;
+    std::array<int, kNrOfWatchLabels> m_watchLabelsMissing{};
+
+    CFolderPage* m_lastJumpPage = nullptr;
+    CFolderDevice* m_lastLinkDevice = nullptr;
+    CFolderPage* m_lastLinkPage = nullptr;
+    CWidgetButton* m_lastLinkButton = nullptr;
+    int m_lastHardkeyPosition = -1;
+};
