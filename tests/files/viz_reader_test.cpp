@@ -6,6 +6,7 @@
 
 #include "editor/files/archive_comment.h"
 #include "editor/files/compression.h"
+#include "editor/files/factory_riv4100.h"
 #include "editor/files/viz_reader.h"
 #include "editor/model/model.h"
 #include "platform/app_paths.h"
@@ -654,6 +655,20 @@ TEST_F(VizRead, CancelDuringTheAssemblyStopsAtTheNextModule) {
     EXPECT_EQ(boxes.History().size(), 1u);
     EXPECT_EQ(Folders(), 0);
     EXPECT_TRUE(DataEmpty());
+}
+
+TEST_F(VizRead, FactoryLoadHonoursItsCancelRequest) {
+    const fs::path file = home.Root() / "test.viz";
+    MakeViz(file, Doc(HomeWith({})));
+    doc.SetFileName(file);
+    CFactoryRIV4100 factory;
+    factory.RequestCancel();
+    EXPECT_FALSE(factory.LoadArchitecture(&doc));
+    EXPECT_FALSE(factory.IsNoCancel());
+    EXPECT_EQ(Folders(), 0);
+    CFactoryRIV4100 again;
+    EXPECT_TRUE(again.LoadArchitecture(&doc));
+    EXPECT_FLOAT_EQ(CFactoryRIV4100::GetProgressValue(), 90.0f);
 }
 
 TEST_F(VizRead, NoDocumentIsRefused) {
