@@ -237,6 +237,16 @@ bool Fits(int64_t entry) {
     return entry >= 1 && entry <= 254;
 }
 
+// A duration longer than any table entry is written as an explicit gap code,
+// on-times too: the reader takes the code's time for the next duration
+// whatever its position, which is how a 9 ms NEC leader is stored. A time the
+// gap code cannot reach (none at all, or beyond its largest value) cannot be
+// stored.
+bool GapCarries(int64_t ns, const Profile& p) {
+    const uint8_t code = EncodeGap(ns, p.gapUnits);
+    return (code & 0x7F) != 0 && ns <= 127 * p.gapUnits.big + p.gapUnits.big / 2;
+}
+
 // Writes the SIF of one code, or of two toggle variants.
 bool AnalyseLearned(const IRDCB& first, const IRDCB* second, std::vector<uint8_t>& sif) {
     Profile p;
@@ -253,8 +263,8 @@ bool AnalyseLearned(const IRDCB& first, const IRDCB* second, std::vector<uint8_t
                 const int64_t e = EntryOf(d, p);
                 if (Fits(e))
                     table.Count(e);
-                else if (d.on)
-                    return false; // an on-time longer than any table entry
+                else if (d.on && !GapCarries(d.ns, p))
+                    return false;
             }
         }
     }
@@ -298,11 +308,9 @@ bool AnalyseLearned(const IRDCB& first, const IRDCB* second, std::vector<uint8_t
                 if (index >= 0) {
                     w.PutSymbol(unsigned(index), widthCode);
                     afterSymbol = true;
-                } else if (!d.on) {
+                } else {
                     marker(sif::kGap);
                     w.PutSymbol(EncodeGap(d.ns, p.gapUnits), 8);
-                } else {
-                    return false;
                 }
             }
         }
