@@ -312,6 +312,9 @@ TEST(EncodeLearned, RefusesWhatTheFormCannotHold) {
     EXPECT_FALSE(EncodeLearned(Learned(100, 0, 0, {}), counter, sif));     // no pairs
     // An on-time beyond the largest gap code (127 big units, about 285 ms).
     EXPECT_FALSE(EncodeLearned(Learned(109, 0, 1, {65535, 171}), counter, sif));
+    // 0.8 ms at about 380 kHz: too long for the table, and the nearest gap
+    // code (0.56 ms) is far off.
+    EXPECT_FALSE(EncodeLearned(Learned(11, 0, 1, {302, 100}), counter, sif));
     EXPECT_FALSE(EncodeLearned(Learned(2000, 0, 1, {10, 10}), counter, sif)); // multiplier > 255
     EXPECT_TRUE(sif.empty());
 }

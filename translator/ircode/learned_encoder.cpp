@@ -239,12 +239,13 @@ bool Fits(int64_t entry) {
 
 // A duration longer than any table entry is written as an explicit gap code,
 // on-times too: the reader takes the code's time for the next duration
-// whatever its position, which is how a 9 ms NEC leader is stored. A time the
-// gap code cannot reach (none at all, or beyond its largest value) cannot be
-// stored.
+// whatever its position, which is how a 9 ms NEC leader is stored. An
+// on-time that the gap units would miss by more than a tenth cannot be
+// stored: it would play as another code.
 bool GapCarries(int64_t ns, const Profile& p) {
     const uint8_t code = EncodeGap(ns, p.gapUnits);
-    return (code & 0x7F) != 0 && ns <= 127 * p.gapUnits.big + p.gapUnits.big / 2;
+    const int64_t back = int64_t(code & 0x7F) * ((code & 0x80) ? p.gapUnits.big : p.gapUnits.small);
+    return back > 0 && std::llabs(back - ns) * 10 <= ns;
 }
 
 // Writes the SIF of one code, or of two toggle variants.
