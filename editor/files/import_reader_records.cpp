@@ -397,9 +397,10 @@ template <class Owner> void CImportReader::AppendActionList(int32_t listId, Owne
         }
         // Every owner gets its own copy: an action is never held twice.
         std::unique_ptr<CAction> copy = CloneAction(*action);
-        if (auto* alias = dynamic_cast<CActionAlias*>(copy.get()))
-            m_aliasCopies.push_back(alias);
+        auto* alias = dynamic_cast<CActionAlias*>(copy.get());
         owner->AddAction(std::move(copy));
+        if (alias)
+            m_aliasCopies.push_back(alias);
         ++m_actionsCopied;
     }
 }
