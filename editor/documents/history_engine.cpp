@@ -99,10 +99,9 @@ void RunHistoryCommand(CDocBase& document, HistoryDirection direction) {
     step.Run(std::move(entry));
 }
 
-CHistoryStep::CHistoryStep(CDocBase& document, HistoryDirection direction,
-                           IPropertiesSheet* sheet)
-    : m_doc(document), m_history(document.GetUndoRedo()), m_direction(direction),
-      m_sheet(sheet), m_counter(std::make_unique<CUndoRedoElement>()) {}
+CHistoryStep::CHistoryStep(CDocBase& document, HistoryDirection direction, IPropertiesSheet* sheet)
+    : m_doc(document), m_history(document.GetUndoRedo()), m_direction(direction), m_sheet(sheet),
+      m_counter(std::make_unique<CUndoRedoElement>()) {}
 
 void CHistoryStep::Run(std::unique_ptr<CUndoRedoElement> entry) {
     m_entry = std::move(entry);

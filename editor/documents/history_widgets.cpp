@@ -245,7 +245,8 @@ void CHistoryStep::Transparency(CUndoRedoElement& e) {
         Hint(HINT_PANEL_TRANSPARENCY, widget);
     Modified();
     if (m_sheet) {
-        IBitmapPage* page = isButton ? m_sheet->GetPageButtonBitmap() : m_sheet->GetPagePanelBitmap();
+        IBitmapPage* page =
+            isButton ? m_sheet->GetPageButtonBitmap() : m_sheet->GetPagePanelBitmap();
         if (page)
             page->UpdateTransparency(mode);
         m_sheet->Refresh(REFRESH_DIMENSION_PAGES);
@@ -277,9 +278,10 @@ void CHistoryStep::ButtonActions(CUndoRedoElement& e) {
 
 void CHistoryStep::RemoveWidget(CUndoRedoElement& e) {
     const int code = e.GetElementType();
-    CWidget* widget = code == UNDO_BUTTON_ADD        ? static_cast<CWidget*>(e.GetWidgetButton())
-                      : code == UNDO_STATUSFIELD_ADD ? static_cast<CWidget*>(e.GetWidgetStatusField())
-                                                     : static_cast<CWidget*>(e.GetWidgetPanel());
+    CWidget* widget = code == UNDO_BUTTON_ADD ? static_cast<CWidget*>(e.GetWidgetButton())
+                      : code == UNDO_STATUSFIELD_ADD
+                          ? static_cast<CWidget*>(e.GetWidgetStatusField())
+                          : static_cast<CWidget*>(e.GetWidgetPanel());
     CFolderPage* page = e.GetFolderPage();
     if (!widget || !page)
         return;

@@ -116,9 +116,10 @@ bool CUndoRedoElement::RefersTo(const void* object) const {
 }
 
 bool CUndoRedoElement::NamesAny(const std::unordered_set<const void*>& objects) const {
-    for (const void* ref : {static_cast<const void*>(m_button), static_cast<const void*>(m_statusField),
-                            static_cast<const void*>(m_panel), static_cast<const void*>(m_frame),
-                            static_cast<const void*>(m_page), static_cast<const void*>(m_device)})
+    for (const void* ref :
+         {static_cast<const void*>(m_button), static_cast<const void*>(m_statusField),
+          static_cast<const void*>(m_panel), static_cast<const void*>(m_frame),
+          static_cast<const void*>(m_page), static_cast<const void*>(m_device)})
         if (ref && objects.count(ref))
             return true;
     for (CWidget* widget : m_order.Items())
@@ -301,8 +302,9 @@ std::unique_ptr<CFolder> CUndoRedoElement::TakeFolder(CDocBase* document) {
     IZAV_TRACE_FN("CUndoRedoElement::TakeFolder");
     if (!m_ownedFolder || !document)
         return nullptr;
-    ForEachWidget(*m_ownedFolder,
-                  [&](CWidget& widget) { MoveBitmaps(widget, m_bitmaps, *document->GetBitmapSet()); });
+    ForEachWidget(*m_ownedFolder, [&](CWidget& widget) {
+        MoveBitmaps(widget, m_bitmaps, *document->GetBitmapSet());
+    });
     return std::move(m_ownedFolder);
 }
 
