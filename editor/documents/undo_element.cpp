@@ -410,6 +410,7 @@ void RestoreOutgoingLinks(CWidget& widget, IModelOwner* document) {
     // The indexes were moved into the document's store before this call.
     if (!document)
         widget.SetBitmapStore(store);
+    widget.RecalculateZoomedCoord();
 }
 
 void ReleaseOutgoingLinks(CFolder& folder) {
@@ -420,6 +421,7 @@ void ReleaseOutgoingLinks(CFolder& folder) {
 void RestoreOutgoingLinks(CFolder& folder, IModelOwner* document) {
     ForEachActionSet(folder, [&](CActionSet& set) { RestoreOutgoingLinks(set, document); });
     folder.SetDocumentDeep(document);
+    ForEachWidget(folder, [](CWidget& widget) { widget.RecalculateZoomedCoord(); });
 }
 
 } // namespace izav

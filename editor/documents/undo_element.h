@@ -323,8 +323,9 @@ namespace izav {
 void ReleaseOutgoingLinks(CWidget& widget);
 void ReleaseOutgoingLinks(CFolder& folder);
 void ReleaseOutgoingLinks(CActionSet& actions);
-// Gives the object `document` and raises the link counts of the targets of
-// every alias it holds whose targets are all set.
+// Gives the object `document` (its items' zoomed geometry follows the
+// document's zoom) and raises the link counts of the targets of every alias
+// it holds whose targets are all set and that did not count yet.
 void RestoreOutgoingLinks(CWidget& widget, IModelOwner* document);
 void RestoreOutgoingLinks(CFolder& folder, IModelOwner* document);
 void RestoreOutgoingLinks(CActionSet& actions, IModelOwner* document);

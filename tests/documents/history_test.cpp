@@ -1,16 +1,21 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "editor/documents/commands.h"
 #include "editor/documents/history_engine.h"
 #include "editor/model/hardkey.h"
+#include "editor/model/trace_log.h"
 #include "editor/model/widget_button.h"
 #include "editor/model/widget_frame.h"
 #include "editor/model/widget_panel.h"
 #include "editor/model/widget_status_field.h"
+#include "platform/string_table.h"
 #include "support/documents/doc_fixture.h"
 #include "support/documents/fake_bitmap_resources.h"
 #include "support/documents/history_checks.h"
@@ -644,5 +649,430 @@ const RoundTrip kRoundTrips[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(EveryCode, HistoryRoundTrip, ::testing::ValuesIn(kRoundTrips), PrintName);
+
+// ---- Questions, selection, order ----
+
+TEST_F(HistoryTest, UndoOfAddingALinkedButtonAsksAndNoKeepsEverything) {
+    // "Target" is linked from "Link"; its addition is undone.
+    auto& add = Record(UNDO_BUTTON_ADD);
+    add.SetWidgetButton(target);
+    add.SetFolderPage(extra);
+    add.SetWidgetIndex(0);
+    History().AddElement(std::make_unique<CUndoRedoElement>(), true, false); // some redo
+    notifier.AnswerAlways(MsgAnswer::No);
+    const std::string before = ModelSnapshot(Doc());
+
+    Doc().OnEditUndo();
+    EXPECT_EQ(notifier.Texts(), std::vector<std::string>{izav::LoadString(61452)});
+    EXPECT_EQ(ModelSnapshot(Doc()), before);
+    EXPECT_EQ(History().GetNrOfElements(false), 1); // the entry is back on top
+    EXPECT_EQ(History().GetNrOfElements(true), 0);  // and the redo history ended
+    ExpectInvariant();
+
+    notifier.AnswerAlways(MsgAnswer::Yes);
+    Doc().OnEditUndo();
+    EXPECT_EQ(extra->GetNrOfWidgets(), 0);
+    EXPECT_EQ(link->GetNrOfActions(), 0); // the alias naming it went
+    ExpectInvariant();
+    Doc().OnEditRedo();
+    EXPECT_EQ(extra->GetWidget(0), target);
+    EXPECT_EQ(target->IsLinked(), 0);
+    ExpectInvariant();
+}
+
+TEST_F(HistoryTest, RedoOfRemovingALinkedButtonAsksAndNoKeepsTheRedoEntry) {
+    auto& add = Record(UNDO_BUTTON_ADD);
+    add.SetWidgetButton(target);
+    add.SetFolderPage(extra);
+    add.SetWidgetIndex(0);
+    Doc().OnEditUndo(); // Yes: the link goes, the button leaves
+    Doc().OnEditRedo(); // back, unlinked
+    AddAlias(link, ALIAS_BUTTON, tv, extra, target);
+    // The entry now on the undo stack is a 101 again; undo and redo once more.
+    notifier.AnswerAlways(MsgAnswer::No);
+    notifier.Clear();
+    Doc().OnEditUndo();
+    EXPECT_EQ(notifier.Texts().size(), 1u);
+    EXPECT_EQ(extra->GetWidget(0), target);
+    EXPECT_TRUE(History().CanUndo());
+    ExpectInvariant();
+}
+
+TEST_F(HistoryTest, RedoOfARemovedSelectedButtonClearsTheSelection) {
+    auto& add = Record(UNDO_BUTTON_ADD);
+    add.SetWidgetButton(power);
+    add.SetFolderPage(main);
+    add.SetWidgetIndex(0);
+    Doc().OnEditUndo();
+    Doc().OnEditRedo();
+    f.app.selection.button = power;
+    f.app.selection.SetSelection(SEL_BUTTON, &Doc());
+    Doc().OnEditUndo(); // the 101 again: the button leaves the page
+    EXPECT_EQ(f.app.selection.GetSelection(), SEL_NONE);
+    EXPECT_EQ(main->GetWidgetIndex(power), -1);
+}
+
+TEST_F(HistoryTest, RedoOfADeleteReAddsOnTopUndoAtTheKeptIndex) {
+    auto& add = Record(UNDO_BUTTON_ADD);
+    add.SetWidgetButton(vol);
+    add.SetFolderPage(main);
+    add.SetWidgetIndex(1);
+    Doc().OnEditUndo();
+    EXPECT_EQ(main->GetWidgetIndex(vol), -1);
+    Doc().OnEditRedo();
+    EXPECT_EQ(main->GetWidgetIndex(vol), main->GetNrOfWidgets() - 1);
+    ExpectInvariant();
+
+    auto& del = Record(UNDO_BUTTON_DELETE);
+    del.KeepWidget(main->DetachWidget(main->GetWidgetIndex(vol)), &Doc());
+    del.SetFolderPage(main);
+    del.SetWidgetIndex(1);
+    del.SetDocBase(&Doc());
+    Doc().OnEditUndo();
+    EXPECT_EQ(main->GetWidgetIndex(vol), 1);
+    ExpectInvariant();
+}
+
+TEST_F(HistoryTest, AStaleIndexNeverLeavesEmptySlots) {
+    auto& del = Record(UNDO_BUTTON_DELETE);
+    del.KeepWidget(main->DetachWidget(0), &Doc());
+    del.SetFolderPage(main);
+    del.SetWidgetIndex(40);
+    del.SetDocBase(&Doc());
+    const int count = main->GetNrOfWidgets();
+    Doc().OnEditUndo();
+    EXPECT_EQ(main->GetNrOfWidgets(), count + 1);
+    for (int i = 0; i < main->GetNrOfWidgets(); ++i)
+        EXPECT_NE(main->GetWidget(i), nullptr);
+}
+
+TEST_F(HistoryTest, ThreeUndosThenRedosReplayNewestFirst) {
+    for (const char* label : {"A", "B", "C"}) {
+        auto& e = Record(UNDO_BUTTON_LABEL);
+        e.SetWidgetButton(power);
+        e.SetButtonLabel(power->GetLabel());
+        power->SetLabel(label);
+    }
+    Doc().OnEditUndo();
+    Doc().OnEditUndo();
+    Doc().OnEditUndo();
+    EXPECT_EQ(power->GetLabel(), "Power");
+    Doc().OnEditRedo();
+    EXPECT_EQ(power->GetLabel(), "A");
+    EXPECT_EQ(History().GetNrOfElements(true), 2);
+    Doc().OnEditRedo();
+    Doc().OnEditRedo();
+    EXPECT_EQ(power->GetLabel(), "C");
+    EXPECT_FALSE(History().CanRedo());
+}
+
+TEST_F(HistoryTest, ANewEditAfterUndoEndsRedoButAZoomDoesNot) {
+    auto& e = Record(UNDO_BUTTON_LABEL);
+    e.SetWidgetButton(power);
+    e.SetButtonLabel("Old");
+    Doc().OnEditUndo();
+    ASSERT_TRUE(History().CanRedo());
+    Record(UNDO_ZOOM, true).SetZoomFactor(1.0f);
+    EXPECT_TRUE(History().CanRedo());
+    Record(UNDO_BUTTON_LABEL).SetWidgetButton(power);
+    EXPECT_FALSE(History().CanRedo());
+}
+
+// ---- The mends ----
+
+TEST_F(HistoryTest, UndoOfADeletedButtonAtZoomTwoKeepsItsRealSize) {
+    ASSERT_TRUE(Doc().SetZoomFactor(2.0f));
+    power->RecalculateZoomedCoord();
+    ASSERT_EQ(power->GetDimension(true), CDimension(60, 80));
+    auto& del = Record(UNDO_BUTTON_DELETE);
+    del.KeepWidget(main->DetachWidget(0), &Doc());
+    del.SetFolderPage(main);
+    del.SetWidgetIndex(0);
+    del.SetDocBase(&Doc());
+    Doc().OnEditUndo();
+    ASSERT_EQ(main->GetWidget(0), power);
+    EXPECT_EQ(power->GetDimension(false), CDimension(30, 40));
+    EXPECT_EQ(power->GetDimension(true), CDimension(60, 80));
+}
+
+TEST_F(HistoryTest, UndoOfADeviceDeleteAddsNoSecondSetOfKeys) {
+    ASSERT_EQ(radio->GetNrOfHardkeys(), 5);
+    auto& del = Record(UNDO_DEVICE_DELETE);
+    del.KeepFolder(Doc().DetachFolder(3), &Doc());
+    del.SetFolderIndex(3);
+    del.SetDocBase(&Doc());
+    Doc().OnEditUndo();
+    ASSERT_EQ(Doc().GetFolder(3), radio);
+    EXPECT_EQ(radio->GetNrOfHardkeys(), 5);
+    ExpectInvariant();
+}
+
+TEST_F(HistoryTest, KeptItemsMoveTheirBitmapsOutOfTheDocumentAndBack) {
+    const int released = power->GetBitmap(0);
+    auto& del = Record(UNDO_BUTTON_DELETE);
+    del.KeepWidget(main->DetachWidget(0), &Doc());
+    del.SetFolderPage(main);
+    del.SetWidgetIndex(0);
+    del.SetDocBase(&Doc());
+    EXPECT_EQ(Doc().GetBitmap(released), nullptr); // its only user left the document
+    EXPECT_EQ(power->GetBitmapStore(), &del.GetOwnBitmaps());
+    EXPECT_NE(del.GetOwnBitmaps().GetBitmap(power->GetBitmap(0)), nullptr);
+    Doc().OnEditUndo();
+    EXPECT_EQ(power->GetBitmapStore(), Doc().GetBitmapSet());
+    ASSERT_NE(Doc().GetBitmap(power->GetBitmap(0)), nullptr);
+    EXPECT_EQ(Doc().GetBitmap(power->GetBitmap(0))->GetRef(), 1);
+}
+
+TEST_F(HistoryTest, ActionUndoKeepsTheCountsOfTheKeptAndTheReplacedAliases) {
+    // The new actions hold a link; the kept ones a jump.
+    auto& e = Record(UNDO_BUTTON_ACTIONS);
+    e.SetWidgetButton(vol);
+    e.CreateCopyWidgetButton(*vol);
+    vol->RemoveAllActions();
+    AddAlias(vol, ALIAS_BUTTON, tv, extra, target);
+    ExpectInvariant();
+    for (int i = 0; i < 3; ++i) {
+        Doc().OnEditUndo();
+        ExpectInvariant();
+        Doc().OnEditRedo();
+        ExpectInvariant();
+    }
+    EXPECT_EQ(target->IsLinked(), 2);
+}
+
+TEST_F(HistoryTest, ACopyOfABeepKeepsWholeTenths) {
+    auto beep = std::make_unique<CActionBeep>();
+    beep->SetActionType(ACTION_BEEP);
+    beep->SetDuration(2.7f);
+    power->AddAction(std::move(beep));
+    CUndoRedoElement e;
+    e.CreateCopyWidgetButton(*power);
+    ASSERT_EQ(e.GetNrOfActions(), 1);
+    EXPECT_EQ(izav::AsBeep(e.GetAction(0))->GetDuration(), 2.0f);
+}
+
+TEST(HistoryEntry, FrameIndexesAndPositionsAreRangeChecked) {
+    CFolderPage page;
+    auto member = std::make_unique<CWidgetButton>();
+    CWidgetButton foreign;
+    CWidgetFrame frame;
+    frame.AddWidget(member.get());
+    frame.AddWidget(&foreign);
+    page.AddWidget(std::move(member));
+    CUndoRedoElement e;
+    e.SetFrameWidgetIndexes(frame, page);
+    EXPECT_EQ(e.GetFrameWidgetIndex(0), 0);
+    EXPECT_EQ(e.GetFrameWidgetIndex(1), -1);
+    EXPECT_EQ(e.GetFrameWidgetIndex(7), -1);
+    EXPECT_EQ(e.GetFrameWidgetPosition(3), CPoint{});
+    frame.DetachAllMembers();
+}
+
+// ---- Ownership of entries leaving the history ----
+
+TEST_F(HistoryTest, EntriesDroppedFromAFullStackFreeWhatTheyKeep) {
+    History().SetMaxUndo(2);
+    // Two kept buttons with a jump into Extra each.
+    for (int i = 0; i < 2; ++i) {
+        CWidgetButton* b = AddButton(main, "Gone", 10, 10);
+        AddAlias(b, ALIAS_JUMP, tv, extra, nullptr);
+        auto& del = Record(UNDO_BUTTON_DELETE);
+        del.KeepWidget(main->DetachWidget(main->GetWidgetIndex(b)), &Doc());
+        del.SetFolderPage(main);
+        del.SetDocBase(&Doc());
+    }
+    const int aliases = extra->GetAliasLinks().Size();
+    Record(UNDO_BUTTON_LABEL).SetWidgetButton(power); // drops the oldest
+    EXPECT_EQ(extra->GetAliasLinks().Size(), aliases - 1);
+    History().RemoveAllElements(false);
+    EXPECT_EQ(extra->GetAliasLinks().Size(), aliases - 2);
+    ExpectInvariant();
+}
+
+TEST_F(HistoryTest, RedoEntriesEndedByANewEditFreeWhatTheyKeep) {
+    auto& add = Record(UNDO_BUTTON_ADD);
+    add.SetWidgetButton(vol);
+    add.SetFolderPage(main);
+    add.SetWidgetIndex(1);
+    Doc().OnEditUndo(); // the redo entry keeps Vol and its jump
+    const int aliases = extra->GetAliasLinks().Size();
+    Record(UNDO_BUTTON_LABEL).SetWidgetButton(power);
+    EXPECT_EQ(extra->GetAliasLinks().Size(), aliases - 1);
+    ExpectInvariant();
+}
+
+TEST_F(HistoryTest, AnEntryNamingAFreedKeptObjectGoesWithIt) {
+    auto& label = Record(UNDO_BUTTON_LABEL);
+    label.SetWidgetButton(vol);
+    auto& del = Record(UNDO_PAGE_DELETE);
+    del.KeepFolder(tv->DetachFolder(0), &Doc()); // Main, with Vol
+    del.SetFolderDevice(tv);
+    del.SetFolderIndex(0);
+    del.SetDocBase(&Doc());
+    History().AddElement(std::make_unique<CUndoRedoElement>(), true, false);
+    // The page's entry leaves; the label entry must not outlive Vol.
+    std::unique_ptr<CUndoRedoElement> top = History().GetElement(false);
+    EXPECT_EQ(top.get(), &del);
+    History().AddElement(std::move(top), true, false);
+    History().RemoveAllElements(true);
+    EXPECT_EQ(History().GetNrOfElements(false), 0);
+}
+
+TEST_F(HistoryTest, AnEntryThatOnlyRefersToAKeptButtonTakesItFromItsKeeper) {
+    // A drag move: removed from Main (kept by the entry made for the drop's
+    // undo), the source entry only refers to it.
+    auto& source = Record(UNDO_BUTTON_DELETE);
+    source.SetWidgetButton(vol);
+    source.SetFolderPage(main);
+    source.SetWidgetIndex(1);
+    source.SetKeepObjects(true);
+    auto holder = std::make_unique<CUndoRedoElement>();
+    holder->SetElementType(UNDO_BUTTON_DELETE);
+    holder->KeepWidget(main->DetachWidget(1), &Doc());
+    History().AddElement(std::move(holder), true, false);
+    Doc().OnEditUndo();
+    EXPECT_EQ(main->GetWidget(1), vol);
+    ExpectInvariant();
+}
+
+// ---- The command frame ----
+
+// A view whose repaint fails.
+class ThrowingView : public IDocView {
+public:
+    void OnUpdate(IDocView*, const CUpdateHint&) override { throw std::runtime_error("paint"); }
+    bool PostCloseFrame() override { return false; }
+};
+
+TEST_F(HistoryTest, AFailingStepIsTracedAndTheNextCommandWorks) {
+    const auto path = f.home.Root() / "trace.log";
+    ASSERT_TRUE(GetTraceLog().Open(path, TRACE_FREQUENT));
+    ThrowingView view;
+    Doc().AddView(&view);
+    auto& first = Record(UNDO_BUTTON_LABEL);
+    first.SetWidgetButton(power);
+    first.SetButtonLabel("One");
+    auto& second = Record(UNDO_BUTTON_LABEL);
+    second.SetWidgetButton(power);
+    second.SetButtonLabel("Two");
+    Doc().OnEditUndo();
+    EXPECT_FALSE(History().CanRedo()); // the step ended before its push
+    Doc().RemoveView(&view);
+    Doc().OnEditUndo();
+    EXPECT_EQ(power->GetLabel(), "One");
+    GetTraceLog().Close();
+    std::ifstream in(path);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("CDocBase::OnEditUndo (Undo Buttonlabel failed)"), std::string::npos);
+}
+
+TEST_F(HistoryTest, NothingHappensWithoutAMainWindowOrAnEntry) {
+    Doc().SetModified(false);
+    Doc().OnEditUndo();
+    Doc().OnEditRedo();
+    EXPECT_FALSE(Doc().GetModified());
+    Record(UNDO_BUTTON_LABEL).SetWidgetButton(power);
+    f.app.hasMainFrame = false;
+    Doc().OnEditUndo();
+    EXPECT_TRUE(History().CanUndo());
+    EXPECT_EQ(Doc().OnUpdateCommand(ID_EDIT_UNDO_DOC), std::optional<bool>(true));
+    EXPECT_EQ(Doc().OnUpdateCommand(ID_EDIT_REDO_DOC), std::optional<bool>(false));
+}
+
+TEST_F(HistoryTest, WithTheSheetClosedNothingIsSentToIt) {
+    f.app.frame.OpenSheet(false);
+    auto& e = Record(UNDO_BUTTON_TRANSPARENCY);
+    e.SetWidgetButton(power);
+    Doc().OnEditUndo();
+    EXPECT_EQ(Calls(), std::vector<std::string>{"Layout OnUpdate 311"});
+    EXPECT_FALSE(Doc().IsUndoInProgress());
+}
+
+TEST_F(HistoryTest, ZoomIsNotAnEditAndPushesWithoutALayoutView) {
+    CDocBase plain; // a document without a layout view
+    auto entry = std::make_unique<CUndoRedoElement>();
+    entry->SetElementType(UNDO_ZOOM);
+    entry->SetZoomFactor(2.0f);
+    plain.GetUndoRedo().AddElement(std::move(entry), false, true);
+    plain.OnEditUndo();
+    EXPECT_FALSE(plain.GetModified());
+    EXPECT_EQ(plain.GetUndoRedo().GetNrOfElements(true), 1);
+    EXPECT_EQ(Calls(), std::vector<std::string>{});
+}
+
+TEST_F(HistoryTest, ZoomAppliesTheKeptFactorToEveryOpenPage) {
+    ASSERT_TRUE(Doc().SetViewPointers());
+    f.layout.OpenPage(main, true);
+    f.layout.OpenPage(extra, true);
+    Calls();
+    Record(UNDO_ZOOM, true).SetZoomFactor(2.0f);
+    Doc().OnEditUndo();
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"ZoomPage 2.000000", "ZoomPage 2.000000",
+                                                 "RefreshLayout"}));
+    std::unique_ptr<CUndoRedoElement> counter = History().GetElement(true);
+    EXPECT_EQ(counter->GetElementType(), UNDO_ZOOM);
+    EXPECT_EQ(counter->GetZoomFactor(), 1.0f);
+}
+
+struct DropCase {
+    int code, from, to, backFrom, backTo;
+};
+
+class HistoryTreeDrop : public HistoryTest, public ::testing::WithParamInterface<DropCase> {};
+
+TEST_P(HistoryTreeDrop, TheCounterEntryMovesItBack) {
+    ASSERT_TRUE(Doc().SetViewPointers());
+    const DropCase c = GetParam();
+    auto& e = Record(c.code);
+    if (c.code == UNDO_TREE_DROP_PAGE)
+        e.SetTreeDropPageIndexes(2, c.from, c.to);
+    else
+        e.SetTreeDropDeviceIndexes(c.from, c.to);
+    Doc().OnEditUndo();
+    std::unique_ptr<CUndoRedoElement> counter = History().GetElement(true);
+    ASSERT_TRUE(counter);
+    int device = -1, from = -1, to = -1;
+    if (c.code == UNDO_TREE_DROP_PAGE) {
+        counter->GetTreeDropPageIndexes(device, from, to);
+        EXPECT_EQ(device, 2);
+    } else {
+        counter->GetTreeDropDeviceIndexes(from, to);
+    }
+    EXPECT_EQ(from, c.backFrom);
+    EXPECT_EQ(to, c.backTo);
+}
+
+INSTANTIATE_TEST_SUITE_P(Moves, HistoryTreeDrop,
+                         ::testing::Values(DropCase{UNDO_TREE_DROP_DEVICE, 2, 5, 5, 1},
+                                           DropCase{UNDO_TREE_DROP_DEVICE, 5, 2, 3, 5},
+                                           DropCase{UNDO_TREE_DROP_PAGE, 2, 5, 5, 1},
+                                           DropCase{UNDO_TREE_DROP_PAGE, 5, 2, 3, 5}));
+
+TEST_F(HistoryTest, TreeMovesSwapAndSelectTheKeptItem) {
+    ASSERT_TRUE(Doc().SetViewPointers());
+    auto& e = Record(UNDO_TREE_MOVEUP);
+    e.SetIndex(2, 1);
+    e.SetTreeItem(77);
+    Doc().OnEditUndo();
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"SwapWithPrevItem 2 1", "SelectItem 77"}));
+    Doc().OnEditRedo();
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"SwapWithPrevItem 2 1", "SelectItem 77"}));
+}
+
+TEST_F(HistoryTest, AWatchChangeFromNoneTogglesOnlyTheNewDevice) {
+    auto& e = Record(UNDO_WATCH_DEVICE);
+    e.SetWatchDeviceIndexes(-1, 3);
+    Doc().OnEditUndo();
+    EXPECT_TRUE(radio->GetWatchDevice());
+    EXPECT_FALSE(tv->GetWatchDevice());
+}
+
+TEST_F(HistoryTest, HidingRewritesTheNameOnlyWhenTheStateChanges) {
+    auto& e = Record(UNDO_PAGE_SHOWHIDE);
+    e.SetFolderPage(extra);
+    e.SetFolderPageShowHide(false); // already shown
+    Doc().OnEditUndo();
+    EXPECT_EQ(extra->GetFolderName(), "Extra");
+}
 
 } // namespace
