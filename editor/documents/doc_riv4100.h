@@ -7,6 +7,7 @@
 #pragma once
 
 #include <array>
+#include <filesystem>
 #include <string>
 
 #include "editor/documents/doc_base.h"
@@ -105,6 +106,28 @@ public:
     // out of range.
     bool GetSystemItemPresent(int code) const;
     CFolderPage* GetSystemPage() const;
+
+    // --- Download, memory-card export and merge ---
+    // Sends the configuration to the network remote (the download job).
+    void OnDownload();
+    void StartDownload() override;
+    // The download's transfer progress.
+    int GetProgressValue() override;
+    // Gives every action-less button of every page, and every action-less hard
+    // key of the home device, a delay action of 0.1 seconds; the document is
+    // not marked modified.
+    void AddDummyDelayAction();
+    // Makes sure the watch device carries its 13 labelled buttons.
+    void CheckWatchDeviceButtons();
+    static void ResetWatchDeviceLabels(std::array<int, kNrOfWatchLabels>& flags);
+    void MarkWatchDeviceLabels(const CFolderPage* page);
+    void InsertWatchDeviceButtons(CFolderPage* page, const std::string& label);
+    // Saves the configuration into a memory card's configuration folder.
+    void OnExportMmc();
+    // Appends the devices of another configuration file.
+    void OnFileMerge();
+    // The merge of `file` into this document, after the file was chosen.
+    bool MergeFile(const std::filesystem::path& file);
 
     // --- Commands ---
     bool OnCommand(int commandId) override;

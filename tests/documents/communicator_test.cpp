@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,10 @@ struct DownloadCase {
     std::string message; // the one message shown; empty for none
     bool linkCalled;     // whether any query reached the device link
 };
+
+void PrintTo(const DownloadCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 std::string Text(int id) {
     return izav::LoadString(id);
@@ -204,6 +209,10 @@ struct PidCase {
     const char* answer;
     const char* model;
 };
+
+void PrintTo(const PidCase& c, std::ostream* os) {
+    *os << '"' << c.answer << '"';
+}
 
 class ProductAnswerTest : public ::testing::TestWithParam<PidCase> {};
 
