@@ -268,6 +268,12 @@ bool CDocRIV4100::OnCommand(int commandId) {
     case ID_FILE_MERGE:
         OnFileMerge();
         return true;
+    case ID_FILE_SAVE_DOC:
+        OnFileSave();
+        return true;
+    case ID_FILE_SAVEAS_DOC:
+        OnFileSaveas();
+        return true;
     case ID_EDIT_LABEL:
         OnEditLabel();
         return true;

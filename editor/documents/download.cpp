@@ -1,16 +1,16 @@
-// The download of a network document to the remote, with the two steps that
-// prepare every download, save and export: the watch-device check and the
-// dummy delay actions.
+// The download of a network document to the remote, and the watch-device
+// check that runs before every download, save and export.
 #include <algorithm>
-#include <atomic>
 #include <cctype>
 #include <filesystem>
 #include <system_error>
 
 #include "editor/documents/communicator.h"
+#include "editor/documents/doc_files.h"
 #include "editor/documents/doc_riv4100.h"
 #include "editor/documents/download_files.h"
-#include "editor/documents/job_starter.h"
+#include "editor/documents/job_runner.h"
+#include "editor/documents/progress_jobs.h"
 #include "editor/documents/shell_services.h"
 #include "editor/files/factory_riv4100.h"
 #include "editor/model/action.h"
@@ -29,8 +29,6 @@ namespace {
 
 constexpr int IDS_READY = 57345;
 constexpr int IDS_WATCH_BUTTONS_MISSING = 61496;
-constexpr float kDummyDelaySeconds = 0.1f;
-constexpr int kHomeDeviceIndex = 1;
 
 // The watch buttons.
 constexpr int kWatchButtonType = 21; // an ordinary button
@@ -45,8 +43,6 @@ constexpr int kWatchTransparency = 2;
 constexpr int kPageHeight = 468;
 constexpr int kFreePlaceStep = 4;
 
-std::atomic<IJobStarter*> g_jobStarter{nullptr};
-
 bool EqualsNoCase(const std::string& a, const char* b) {
     const std::string_view other(b);
     return a.size() == other.size() &&
@@ -54,13 +50,6 @@ bool EqualsNoCase(const std::string& a, const char* b) {
                return std::toupper(static_cast<unsigned char>(x)) ==
                       std::toupper(static_cast<unsigned char>(y));
            });
-}
-
-std::unique_ptr<CActionDelay> DummyDelay() {
-    auto delay = std::make_unique<CActionDelay>();
-    delay->SetActionType(ACTION_DELAY);
-    delay->SetDelay(kDummyDelaySeconds);
-    return delay;
 }
 
 // A place on the page, in real coordinates, where a `width` by `height` item
@@ -97,45 +86,18 @@ void CleanWorkingFolder(const char* name) {
         izav::CleanUpDir(folder);
 }
 
-// Puts a copy of the written file in place of the recovery copy. The old copy
-// is replaced only by a complete new one.
-bool ReplaceRecoveryFile(const fs::path& written) {
+// The recovery folder holds the one copy of the last download and nothing else.
+void KeepOnlyRecoveryCopy() {
     const fs::path folder = izav::WorkingFolder("RECOVERY");
-    if (folder.empty())
-        return false;
-    const fs::path target = folder / "recovery.viz";
-    const fs::path temporary = folder / "recovery.viz.part";
     std::error_code ec;
-    fs::copy_file(written, temporary, fs::copy_options::overwrite_existing, ec);
-    if (!ec)
-        fs::rename(temporary, target, ec);
-    if (ec) {
-        IZAV_TRACE(TRACE_ERROR, "CDocRIV4100: the recovery copy was not written: " + ec.message());
-        fs::remove(temporary, ec);
-        return false;
-    }
-    // Nothing but the one copy stays in the folder.
     for (const auto& entry : fs::directory_iterator(folder, ec))
-        if (entry.path().filename() != target.filename()) {
+        if (entry.path().filename() != "recovery.viz") {
             std::error_code ignored;
             fs::remove_all(entry.path(), ignored);
         }
-    return true;
 }
 
 } // namespace
-
-namespace izav {
-
-IJobStarter* JobStarter() {
-    return g_jobStarter.load();
-}
-
-IJobStarter* SetJobStarter(IJobStarter* starter) {
-    return g_jobStarter.exchange(starter);
-}
-
-} // namespace izav
 
 void CDocRIV4100::OnDownload() {
     IZAV_TRACE_FN("CDocRIV4100::OnDownload");
@@ -145,10 +107,10 @@ void CDocRIV4100::OnDownload() {
     frame->SetStatusText("Downloading...");
     CheckWatchDeviceButtons();
     // The download reports its own failures; the dialog's answer tells nothing more.
-    if (IJobStarter* starter = izav::JobStarter())
-        starter->RunJob(kJobDownload, *this);
-    else
-        StartDownload();
+    CJobRunner job;
+    job.SetProgressType(PROG_DOWNLOAD);
+    job.SetDocument(this);
+    izav::RunProgressJob(job);
     if (IMainFrame* after = izav::MainFrame())
         after->SetStatusText(izav::LoadString(IDS_READY));
 }
@@ -166,7 +128,9 @@ void CDocRIV4100::StartDownload() {
         return;
 
     SetProgressText("Translating...");
-    ReplaceRecoveryFile(file);
+    // The previous copy goes only when the new one is complete.
+    if (CreateRecoveryFile(file))
+        KeepOnlyRecoveryCopy();
     CFactoryRIV4100().TranslateToCF();
 
     SetProgressText("Looking for Vevarud's...");
@@ -183,27 +147,6 @@ void CDocRIV4100::StartDownload() {
 
 int CDocRIV4100::GetProgressValue() {
     return CCommunicatorRIV4100().GetProgress();
-}
-
-void CDocRIV4100::AddDummyDelayAction() {
-    IZAV_TRACE_FN("CDocRIV4100::AddDummyDelayAction");
-    for (int f = 0; f < GetNrOfFolders(); ++f) {
-        const CFolder* top = GetFolder(f);
-        for (int p = 0; top && p < top->GetNrOfFolders(); ++p) {
-            const auto* page = dynamic_cast<const CFolderPage*>(top->GetFolder(p));
-            for (int i = 0; page && i < page->GetNrOfWidgets(); ++i) {
-                auto* button = dynamic_cast<CWidgetButton*>(page->GetWidget(i));
-                if (button && button->GetWidgetType() == WIDGET_BUTTON &&
-                    button->GetNrOfActions() == 0)
-                    button->AddAction(DummyDelay());
-            }
-        }
-    }
-    // Only the home device's keys; a document without one has none to give.
-    const CFolder* home = GetFolder(kHomeDeviceIndex);
-    for (int k = 0; home && k < home->GetNrOfHardkeys(); ++k)
-        if (CHardkey* key = home->GetHardkey(k); key && key->GetNrOfActions() == 0)
-            key->AddAction(DummyDelay());
 }
 
 void CDocRIV4100::ResetWatchDeviceLabels(std::array<int, kNrOfWatchLabels>& flags) {

@@ -8,7 +8,8 @@
 #include "editor/documents/commands.h"
 #include "editor/documents/communicator.h"
 #include "editor/documents/doc_riv4100.h"
-#include "editor/documents/job_starter.h"
+#include "editor/documents/job_runner.h"
+#include "editor/documents/progress_jobs.h"
 #include "editor/files/factory.h"
 #include "editor/model/action.h"
 #include "editor/model/folder_device.h"
@@ -341,24 +342,23 @@ TEST_F(DownloadTest, ProgressTextsFollowTheSteps) {
     EXPECT_EQ(doc().GetProgressText(), "Looking for Vevarud's...");
 }
 
-class RecordingStarter : public IJobStarter {
+class RecordingHost : public izav::IProgressHost {
 public:
-    bool RunJob(int code, CDocBase& document) override {
-        codes.push_back(code);
-        document.StartDownload();
-        return true;
+    int RunModal(CJobRunner& job) override {
+        codes.push_back(job.GetProgressType());
+        return job.RunBlocking();
     }
     std::vector<int> codes;
 };
 
 TEST_F(DownloadTest, TheCommandRunsTheDownloadJobBetweenItsStatusTexts) {
-    RecordingStarter starter;
-    IJobStarter* previous = izav::SetJobStarter(&starter);
+    RecordingHost host;
+    izav::IProgressHost* previous = izav::SetProgressHost(&host);
     AddDevice("Watch", true, 0);
     EXPECT_TRUE(doc().OnCommand(ID_DOWNLOAD));
-    izav::SetJobStarter(previous);
+    izav::SetProgressHost(previous);
 
-    EXPECT_EQ(starter.codes, std::vector<int>{kJobDownload});
+    EXPECT_EQ(host.codes, std::vector<int>{PROG_DOWNLOAD});
     const auto& calls = f.app.log.calls;
     ASSERT_GE(calls.size(), 2u);
     EXPECT_EQ(calls.front(), "Status Downloading...");
