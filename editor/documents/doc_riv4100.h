@@ -136,6 +136,24 @@ public:
     // needs an action on each). Does not mark the document modified.
     void AddDummyDelayAction();
 
+    // --- Download, memory-card export and merge ---
+    // Sends the configuration to the network remote (the download job).
+    void OnDownload();
+    void StartDownload() override;
+    // The download's transfer progress.
+    int GetProgressValue() override;
+    // Makes sure the watch device carries its 13 labelled buttons.
+    void CheckWatchDeviceButtons();
+    static void ResetWatchDeviceLabels(std::array<int, kNrOfWatchLabels>& flags);
+    void MarkWatchDeviceLabels(const CFolderPage* page);
+    void InsertWatchDeviceButtons(CFolderPage* page, const std::string& label);
+    // Saves the configuration into a memory card's configuration folder.
+    void OnExportMmc();
+    // Appends the devices of another configuration file.
+    void OnFileMerge();
+    // The merge of `file` into this document, after the file was chosen.
+    bool MergeFile(const std::filesystem::path& file);
+
     // --- Commands ---
     bool OnCommand(int commandId) override;
     std::optional<bool> OnUpdateCommand(int commandId) const override;
