@@ -1,6 +1,7 @@
 #include "editor/files/viz_reader.h"
 
 #include <cstring>
+#include <new>
 #include <string_view>
 
 #include "editor/files/compression.h"
@@ -69,22 +70,27 @@ bool LoadVizArchitecture(IConfigDocument* document, const VizLoadControl& contro
         return false;
     }
 
-    pugi::xml_document xml;
-    const bool parsed = XmlLoadFile(xml, viz::FindNoCase(folder, "ConfigEdit.xml"));
-    SetFlag(control.noCancel, false);
-    if (!parsed)
-        return false;
+    // A document too large for memory ends the load like a damaged one.
+    try {
+        pugi::xml_document xml;
+        const bool parsed = XmlLoadFile(xml, viz::FindNoCase(folder, "ConfigEdit.xml"));
+        SetFlag(control.noCancel, false);
+        if (!parsed)
+            return false;
 
-    CVizReader reader(*document, folder, control);
-    const CVizReader::Result result = reader.Read(xml);
-    SetFlag(control.noCancel, true);
-    xml.reset();
-    SetFlag(control.noCancel, false);
-    if (result != CVizReader::Result::Loaded) {
-        document->GetTopFolders()->RemoveAllFolders();
-        return false;
+        CVizReader reader(*document, folder, control);
+        const CVizReader::Result result = reader.Read(xml);
+        SetFlag(control.noCancel, true);
+        xml.reset();
+        SetFlag(control.noCancel, false);
+        if (result == CVizReader::Result::Loaded)
+            return true;
+    } catch (const std::bad_alloc&) {
+        IZAV_TRACE(TRACE_ERROR, "ERROR: out of memory while loading the configuration");
+        SetFlag(control.noCancel, false);
     }
-    return true;
+    document->GetTopFolders()->RemoveAllFolders();
+    return false;
 }
 
 CVizReader::CVizReader(IConfigDocument& document, std::filesystem::path workingFolder,
@@ -217,10 +223,10 @@ void CVizReader::WalkCFRoot(const pugi::xml_node& node) {
     ZODSegHeader header = props.GetZODSegHeader();
     ForEachElement(node, [&](const pugi::xml_node& child) {
         if (Is(child, "Optimization_type")) {
-            header.SetSliderPos(ReadDecimal(XmlText(child)));
+            header.SetSliderPos(XmlDecimal(child));
         } else if (Is(child, "threshold_size")) {
             // The writer indexes its threshold table with this value.
-            const int32_t index = ReadDecimal(XmlText(child));
+            const int32_t index = XmlDecimal(child);
             if (index >= 0 && index <= 8)
                 header.SetSliderPosn(index);
             else
@@ -234,9 +240,9 @@ void CVizReader::WalkSettings(const pugi::xml_node& node) {
     ZODSettings settings;
     ForEachElement(node, [&](const pugi::xml_node& child) {
         if (Is(child, "lcdtimeout"))
-            settings.SetLCDTimeOut(ReadHex(XmlText(child)));
+            settings.SetLCDTimeOut(XmlHex(child));
         else if (Is(child, "lcdbacklighttimeout"))
-            settings.SetBackLightTimeOut(ReadHex(XmlText(child)));
+            settings.SetBackLightTimeOut(XmlHex(child));
     });
     m_document.GetSystemProperties().SetZODSettings(settings);
 }

@@ -25,10 +25,10 @@ constexpr size_t kMaxActionsBuilt = 4'000'000;
 constexpr size_t kMaxLabelLength = 64 * 1024;
 
 int32_t Dec(const pugi::xml_node& node) {
-    return ReadDecimal(XmlText(node));
+    return XmlDecimal(node);
 }
 int32_t Hex(const pugi::xml_node& node) {
-    return ReadHex(XmlText(node));
+    return XmlHex(node);
 }
 
 // Position and size elements set one coordinate and keep the other.

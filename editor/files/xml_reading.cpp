@@ -188,6 +188,30 @@ std::string XmlToken(const pugi::xml_node& node) {
     return t.substr(b, e - b);
 }
 
+namespace {
+
+// The text of a node that holds one text node and nothing else, without a
+// copy; null otherwise.
+const char* SingleText(const pugi::xml_node& node) {
+    const pugi::xml_node first = node.first_child();
+    if (!first || first.next_sibling())
+        return first ? nullptr : "";
+    const pugi::xml_node_type type = first.type();
+    return type == pugi::node_pcdata || type == pugi::node_cdata ? first.value() : nullptr;
+}
+
+} // namespace
+
+int32_t XmlDecimal(const pugi::xml_node& node) {
+    const char* text = SingleText(node);
+    return text ? ReadDecimal(text) : ReadDecimal(XmlText(node));
+}
+
+int32_t XmlHex(const pugi::xml_node& node) {
+    const char* text = SingleText(node);
+    return text ? ReadHex(text) : ReadHex(XmlText(node));
+}
+
 int32_t XmlNodeId(const pugi::xml_node& node) {
     const pugi::xml_attribute first = node.first_attribute();
     return first ? ReadDecimal(first.value()) : 0;

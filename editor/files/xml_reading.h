@@ -46,6 +46,10 @@ std::string XmlToken(const pugi::xml_node& node);
 // UTF-8 (or, failing that, code-page bytes) to code-page text, as XmlText does.
 std::string XmlTextToCodePage(std::string_view utf8);
 
+// ReadDecimal and ReadHex of a node's text (numbers need no code page).
+int32_t XmlDecimal(const pugi::xml_node& node);
+int32_t XmlHex(const pugi::xml_node& node);
+
 // A record's own number: its first attribute read as decimal, whatever the
 // attribute is called; 0 when it has none.
 int32_t XmlNodeId(const pugi::xml_node& node);

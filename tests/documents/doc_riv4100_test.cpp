@@ -315,6 +315,38 @@ TEST(DocRIV4100Destruction, AFullTreeGoesCleanly) {
         }
         doc.AddFolder(std::move(device));
     }
+    // Every button of a device jumps to the next device's first page and
+    // links to its first button, so the teardown crosses links both ways.
+    for (int d = 0; d < 3; ++d) {
+        auto* device = dynamic_cast<CFolderDevice*>(doc.GetFolder(2 + d));
+        auto* target = dynamic_cast<CFolderDevice*>(doc.GetFolder(2 + (d + 1) % 3));
+        auto* targetPage = dynamic_cast<CFolderPage*>(target->GetFolder(0));
+        auto* targetButton = dynamic_cast<CWidgetButton*>(targetPage->GetWidget(0));
+        for (int p = 0; p < device->GetNrOfFolders(); ++p) {
+            auto* page = dynamic_cast<CFolderPage*>(device->GetFolder(p));
+            for (int b = 0; b < page->GetNrOfWidgets(); ++b) {
+                auto* button = dynamic_cast<CWidgetButton*>(page->GetWidget(b));
+                auto jump = std::make_unique<CActionAlias>();
+                jump->SetActionType(ACTION_ALIAS);
+                jump->SetAliasType(ALIAS_JUMP);
+                jump->SetFolderDevice(target);
+                jump->SetFolderPage(targetPage);
+                target->IncreaseLink();
+                targetPage->IncreaseLink();
+                button->AddAction(std::move(jump));
+                auto link = std::make_unique<CActionAlias>();
+                link->SetActionType(ACTION_ALIAS);
+                link->SetAliasType(ALIAS_BUTTON);
+                link->SetFolderDevice(target);
+                link->SetFolderPage(targetPage);
+                link->SetWidgetButton(targetButton);
+                target->IncreaseLink();
+                targetPage->IncreaseLink();
+                targetButton->IncreaseLink();
+                button->AddAction(std::move(link));
+            }
+        }
+    }
     f.AddSystemPages();
     doc.InsertSystemItems(STATUS_TIME);
     doc.InsertSystemItems(STATUS_BATTERY_LEVEL);
