@@ -144,6 +144,46 @@ CClipboard::~CClipboard() {
     m_bitmaps.RemoveAllBitmaps();
 }
 
+int CClipboard::GetClipboardType() const {
+    IZAV_TRACE_FN("CClipboard::GetClipboardType");
+    return m_type;
+}
+
+void CClipboard::SetDocBase(CDocBase* document) {
+    IZAV_TRACE_FN("CClipboard::SetDocBase");
+    m_sourceDoc = document;
+}
+
+CDocBase* CClipboard::GetDocBase() const {
+    IZAV_TRACE_FN("CClipboard::GetDocBase");
+    return m_sourceDoc;
+}
+
+void CClipboard::SetText(const std::string& text) {
+    IZAV_TRACE_FN("CClipboard::SetText");
+    m_text = text;
+}
+
+const std::string& CClipboard::GetText() const {
+    IZAV_TRACE_FN("CClipboard::GetText");
+    return m_text;
+}
+
+void CClipboard::SetTransparency(int transparency) {
+    IZAV_TRACE_FN("CClipboard::SetTransparency");
+    m_transparency = transparency;
+}
+
+int CClipboard::GetTransparency() const {
+    IZAV_TRACE_FN("CClipboard::GetTransparency");
+    return m_transparency;
+}
+
+bool CClipboard::IsActionsPresent() const {
+    IZAV_TRACE_FN("CClipboard::IsActionsPresent");
+    return m_hasAliases;
+}
+
 bool CClipboard::SetClipboardType(int type) {
     IZAV_TRACE_FN("CClipboard::SetClipboardType");
     if (type < CB_EMPTY || type > CB_SELECTION)

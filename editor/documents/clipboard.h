@@ -52,11 +52,11 @@ public:
     CClipboard& operator=(const CClipboard&) = delete;
 
     // --- Type and source ---
-    int GetClipboardType() const { return m_type; }
+    int GetClipboardType() const;
     // Accepts -1 and 0..10; any other value answers false and keeps the type.
     bool SetClipboardType(int type);
-    void SetDocBase(CDocBase* document) { m_sourceDoc = document; }
-    CDocBase* GetDocBase() const { return m_sourceDoc; }
+    void SetDocBase(CDocBase* document);
+    CDocBase* GetDocBase() const;
     // The document is going: forget it as the source (held aliases are then
     // dropped on every paste). Nothing else in the clipboard refers to it.
     void ForgetDocument(const CDocBase* document);
@@ -77,8 +77,8 @@ public:
     void CopyHardkeys(const CFolderDevice* device);
     // A page with its buttons, panels and frames.
     void SetFolderPage(CDocBase* source, const CFolderPage* page);
-    void SetText(const std::string& text) { m_text = text; }
-    const std::string& GetText() const { return m_text; }
+    void SetText(const std::string& text);
+    const std::string& GetText() const;
 
     // --- Pasting out (new objects for the caller to place) ---
     // Null when nothing can be made.
@@ -124,10 +124,10 @@ public:
     // State 0 background of the held button for CB_BUTTON, of the held panel
     // for CB_PANEL, else 0.
     COLORREF GetWidgetColor() const;
-    void SetTransparency(int transparency) { m_transparency = transparency; }
-    int GetTransparency() const { return m_transparency; }
+    void SetTransparency(int transparency);
+    int GetTransparency() const;
     // True when the last copy brought alias actions in.
-    bool IsActionsPresent() const { return m_hasAliases; }
+    bool IsActionsPresent() const;
 
     // --- The held objects (read-only views for the callers and tests) ---
     const CFolderDevice* GetHeldDevice() const { return m_device.get(); }

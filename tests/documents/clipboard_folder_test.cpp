@@ -227,3 +227,54 @@ TEST(ClipboardDevice, NullSourcesLeaveTheHeldDeviceAndPage) {
 }
 
 } // namespace
+
+namespace {
+
+// A device whose pages carry bitmap buttons linking to each other, to a
+// page and to a hard key, copied and pasted back and forth: after every
+// step both documents' link counts and bitmap counts match their trees.
+TEST(ClipboardConsistency, CopyAndPasteKeepLinkAndBitmapCountsWhole) {
+    DeviceFixture f;
+    CFolderPage* main = ClipboardDocs::Page(*f.a, 0);
+    CWidgetButton* linked = ClipboardDocs::AddBitmapButton(*f.a, *main, kBitmap, "linked");
+    AddCountedAlias(*linked, ALIAS_BUTTON, f.tv, f.keys, f.one);
+    AddCountedAlias(*linked, ALIAS_HARDKEY, f.tv, nullptr, nullptr, f.tv->GetHardkey(1));
+    AddCountedAlias(*f.one, ALIAS_JUMP, f.tv, main);
+    AddCountedAlias(*f.tv->GetHardkey(0), ALIAS_JUMP, f.tv, f.keys);
+    const auto check = [&] {
+        EXPECT_EQ(LinkCountCheck::Run(*f.a), "");
+        EXPECT_EQ(LinkCountCheck::Run(*f.b), "");
+        EXPECT_EQ(izav::test::BitmapCountCheck(*f.a), "");
+        EXPECT_EQ(izav::test::BitmapCountCheck(*f.b), "");
+    };
+    check();
+
+    CClipboard clipboard;
+    clipboard.SetFolderDevice(f.a.get(), f.tv);
+    for (CDocBase* into : {static_cast<CDocBase*>(f.a.get()), static_cast<CDocBase*>(f.b.get()),
+                           static_cast<CDocBase*>(f.a.get())}) {
+        auto device = clipboard.GetFolderDevice(into);
+        CFolderDevice* raw = device.get();
+        into->AddFolder(std::move(device));
+        clipboard.PasteHardkeys(into, raw);
+        check();
+    }
+    EXPECT_GT(f.tv->IsLinked(), 4);
+
+    // Copy a pasted page back into the first document, then take the first
+    // pasted device out of it for good.
+    auto* pastedInB = ClipboardDocs::Device(*f.b, 1);
+    clipboard.SetFolderPage(f.b.get(), dynamic_cast<CFolderPage*>(pastedInB->GetFolder(0)));
+    ClipboardDocs::Device(*f.a)->AddFolder(clipboard.GetFolderPage(f.a.get()));
+    check();
+    CFolderDevice* firstPaste = ClipboardDocs::Device(*f.a, 1);
+    firstPaste->ClearLinks();
+    f.a->RemoveFolder(f.a->FindSubFolder(firstPaste));
+    check();
+    f.b.reset();
+
+    EXPECT_EQ(LinkCountCheck::Run(*f.a), "");
+    EXPECT_EQ(izav::test::BitmapCountCheck(*f.a), "");
+}
+
+} // namespace

@@ -134,3 +134,53 @@ TEST(DragDropData, KeepsTheDrawingSurfaceUntilReleased) {
 }
 
 } // namespace
+
+namespace {
+
+// The application's part: a document that goes tells both clipboards.
+struct ForwardingApp : izav::test::FakeApplication {
+    CClipboard editorClipboard;
+    CDragDropData transfer;
+    void OnDocumentDestroyed(CDocBase* document) override {
+        FakeApplication::OnDocumentDestroyed(document);
+        editorClipboard.ForgetDocument(document);
+        transfer.OnDocumentDestroyed(document);
+    }
+};
+
+TEST(DragDropData, ADocumentClosedAfterACopyLeavesBothClipboardsUsable) {
+    ClipboardDocs d;
+    ForwardingApp app;
+    CFolderPage* main = ClipboardDocs::Page(*d.a, 0);
+    CWidgetButton* button = ClipboardDocs::AddBitmapButton(*d.a, *main, 320, "Play");
+    izav::test::AddCountedAlias(*button, ALIAS_JUMP, ClipboardDocs::Device(*d.a),
+                                ClipboardDocs::Page(*d.a, 1));
+    button->SetSelection(true);
+    app.editorClipboard.SetClipboardType(CB_SELECTION);
+    app.editorClipboard.SetSelectedWidgets(d.a.get(), main);
+    app.transfer.GetClipboard().SetClipboardType(CB_BUTTON);
+    app.transfer.GetClipboard().SetWidgetButton(d.a.get(), button);
+    app.transfer.GetSelectionPage().AddWidget(button);
+
+    d.a.reset();
+    EXPECT_EQ(app.destroyed.size(), 1u);
+    EXPECT_EQ(app.editorClipboard.GetDocBase(), nullptr);
+    EXPECT_EQ(app.transfer.GetClipboard().GetDocBase(), nullptr);
+    EXPECT_EQ(app.transfer.GetSelectionPage().GetNrOfWidgets(), 0);
+
+    d.notifier.Answer(izav::MsgAnswer::Yes);
+    CFolderPage* held = app.editorClipboard.GetPageForPaste(d.b.get());
+    ASSERT_NE(held, nullptr);
+    auto copy = std::make_unique<CWidgetButton>();
+    app.editorClipboard.CopyWidgetButton(static_cast<CWidgetButton*>(held->GetWidget(0)),
+                                         copy.get(), d.b.get(), CClipboard::Direction::Out);
+    EXPECT_EQ(copy->GetNrOfActions(), 1); // the delay only
+    ClipboardDocs::Page(*d.b, 0)->AddWidget(std::move(copy));
+    auto dropped = app.transfer.GetClipboard().GetWidgetButton(d.b.get());
+    ASSERT_NE(dropped, nullptr);
+    ClipboardDocs::Page(*d.b, 0)->AddWidget(std::move(dropped));
+    EXPECT_EQ(izav::test::LinkCountCheck::Run(*d.b), "");
+    EXPECT_EQ(izav::test::BitmapCountCheck(*d.b), "");
+}
+
+} // namespace

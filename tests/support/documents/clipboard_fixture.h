@@ -4,6 +4,7 @@
 // of counted aliases of the configuration that name it.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -103,6 +104,49 @@ private:
     std::map<const void*, Held> m_held;
     std::map<const void*, int> m_expected;
 };
+
+// Walks a document's tree: counts the bitmap indexes its items hold and
+// compares with the reference counts of its store. Empty when they agree.
+inline std::string BitmapCountCheck(CDocBase& doc) {
+    std::map<int, int> held;
+    const auto countItem = [&](const CWidget* item) {
+        if (!item || item->GetBitmapStore() != doc.GetBitmapSet())
+            return;
+        if (const auto* panel = dynamic_cast<const CWidgetPanel*>(item)) {
+            if (panel->GetPanelBitmap() >= 0)
+                ++held[panel->GetPanelBitmap()];
+            return;
+        }
+        const int states = dynamic_cast<const CWidgetButton*>(item) ? 4 : 8;
+        for (int s = 0; s < states; ++s)
+            if (item->GetBitmap(s) >= 0)
+                ++held[item->GetBitmap(s)];
+    };
+    std::function<void(const CFolder*)> walk = [&](const CFolder* folder) {
+        if (!folder)
+            return;
+        if (const auto* page = dynamic_cast<const CFolderPage*>(folder))
+            for (int w = 0; w < page->GetNrOfWidgets(); ++w)
+                countItem(page->GetWidget(w));
+        for (int i = 0; i < folder->GetNrOfFolders(); ++i)
+            walk(folder->GetFolder(i));
+    };
+    for (int i = 0; i < doc.GetNrOfFolders(); ++i)
+        walk(doc.GetFolder(i));
+    std::string out;
+    for (int i = 0; i < doc.GetNrOfBitmaps(); ++i) {
+        const CCeBitmap* bitmap = doc.GetBitmap(i);
+        const int count = held.count(i) ? held[i] : 0;
+        if ((bitmap ? bitmap->GetRef() : 0) != count)
+            out += "bitmap " + std::to_string(i) + " counts " +
+                   std::to_string(bitmap ? bitmap->GetRef() : 0) + ", items hold " +
+                   std::to_string(count) + "\n";
+    }
+    for (const auto& [index, count] : held)
+        if (!doc.GetBitmap(index))
+            out += "an item holds the empty slot " + std::to_string(index) + "\n";
+    return out;
+}
 
 // A document with a root, a device "TV" with pages "Main" and "Extra", and
 // a bitmap resource per id on request.
