@@ -1,7 +1,6 @@
 // Two network documents side by side for the clipboard tests, with bitmap
 // resources, a scripted message box and an installed fake application, and
-// a checker of the link-count rule: every target's count equals the number
-// of counted aliases of the configuration that name it.
+// checkers of the link counts and the bitmap reference counts.
 #pragma once
 
 #include <functional>
@@ -13,96 +12,21 @@
 #include "editor/model/model.h"
 #include "support/documents/fake_bitmap_resources.h"
 #include "support/documents/fake_services.h"
+#include "support/documents/history_checks.h"
 #include "support/model/config_builder.h"
 #include "support/scripted_notifier.h"
 #include "support/temp_home.h"
 
 namespace izav::test {
 
-// Walks a document's tree: recounts the aliases that count (they have a
-// document and every target their type needs) and compares with the counts
-// the targets hold. Empty when they agree, else one line per difference.
-class LinkCountCheck {
-public:
+// The link-count invariant as one text (empty when it holds).
+struct LinkCountCheck {
     static std::string Run(CDocBase& doc) {
-        LinkCountCheck check;
-        for (int i = 0; i < doc.GetNrOfFolders(); ++i)
-            check.WalkFolder(doc.GetFolder(i));
         std::string out;
-        for (const auto& [target, held] : check.m_held) {
-            const int expected = check.m_expected.count(target) ? check.m_expected.at(target) : 0;
-            if (held.count != expected)
-                out += held.name + " holds " + std::to_string(held.count) + ", aliases " +
-                       std::to_string(expected) + "\n";
-        }
-        for (const auto& [target, expected] : check.m_expected)
-            if (!check.m_held.count(target))
-                out += "an alias names an object outside the tree\n";
+        for (const std::string& line : CheckLinkInvariant(doc))
+            out += line + "\n";
         return out;
     }
-
-private:
-    struct Held {
-        std::string name;
-        int count;
-    };
-
-    void WalkFolder(CFolder* folder) {
-        if (!folder)
-            return;
-        m_held[folder] = {"folder " + folder->GetFolderName(), folder->IsLinked()};
-        for (int k = 0; k < folder->GetNrOfHardkeys(); ++k)
-            if (CHardkey* key = folder->GetHardkey(k)) {
-                m_held[key] = {"key " + key->GetHardkeyName(), key->IsLinked()};
-                WalkActions(key->GetActionSet());
-            }
-        if (auto* device = dynamic_cast<CFolderDevice*>(folder))
-            WalkActions(device->GetActionSet());
-        if (auto* page = dynamic_cast<CFolderPage*>(folder))
-            for (int w = 0; w < page->GetNrOfWidgets(); ++w)
-                if (auto* button = dynamic_cast<CWidgetButton*>(page->GetWidget(w))) {
-                    m_held[button] = {"button " + button->GetLabel(), button->IsLinked()};
-                    WalkActions(button->GetActionSet());
-                }
-        for (int i = 0; i < folder->GetNrOfFolders(); ++i)
-            WalkFolder(folder->GetFolder(i));
-    }
-
-    void WalkActions(const CActionSet& actions) {
-        for (int i = 0; i < actions.GetNrOfActions(); ++i) {
-            const auto* alias = dynamic_cast<const CActionAlias*>(actions.GetAction(i));
-            if (!alias || !alias->GetDocument())
-                continue;
-            const void* device = alias->GetFolderDevice();
-            const void* page = alias->GetFolderPage();
-            const void* button = alias->GetWidgetButton();
-            const void* key = alias->GetHardkey();
-            switch (alias->GetAliasType()) {
-            case ALIAS_JUMP:
-                if (device && page)
-                    Count({device, page});
-                break;
-            case ALIAS_BUTTON:
-                if (device && page && button)
-                    Count({device, page, button});
-                break;
-            case ALIAS_HARDKEY:
-                if (device && key)
-                    Count({device, key});
-                break;
-            default:
-                break;
-            }
-        }
-    }
-
-    void Count(std::initializer_list<const void*> targets) {
-        for (const void* t : targets)
-            ++m_expected[t];
-    }
-
-    std::map<const void*, Held> m_held;
-    std::map<const void*, int> m_expected;
 };
 
 // Walks a document's tree: counts the bitmap indexes its items hold and
