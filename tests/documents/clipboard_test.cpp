@@ -286,6 +286,23 @@ TEST(ClipboardAlias, AHeldAliasIsNeverCountedSoDestroyingTheClipboardChangesNoCo
     EXPECT_EQ(LinkCountCheck::Run(*d.a), "");
 }
 
+TEST(ClipboardAlias, AnUntypedAliasAndAMistypedActionAreLeftOut) {
+    ClipboardDocs d;
+    CWidgetButton* button = AddButton(*ClipboardDocs::Page(*d.a, 0));
+    auto untyped = std::make_unique<CActionAlias>();
+    untyped->SetActionType(ACTION_ALIAS);
+    untyped->SetFolderDevice(ClipboardDocs::Device(*d.a));
+    button->AddAction(std::move(untyped));
+    auto mistyped = std::make_unique<CActionDelay>();
+    mistyped->SetActionType(ACTION_BEEP);
+    button->AddAction(std::move(mistyped));
+    CClipboard clipboard;
+    clipboard.SetWidgetButton(d.a.get(), button);
+    EXPECT_EQ(clipboard.GetHeldButton()->GetNrOfActions(), 1);
+    EXPECT_EQ(clipboard.GetWidgetButton(d.a.get())->GetNrOfActions(), 0);
+    EXPECT_EQ(ClipboardDocs::Device(*d.a)->IsLinked(), 0);
+}
+
 // ---- Panels ----
 
 TEST(ClipboardPanel, APanelWithoutABitmapAfterOneWithLeavesNone) {
