@@ -114,6 +114,8 @@ bool OpenConfigurationFile(CDocRIV4100& document, const std::string& path, bool 
 
 void CDocRIV4100::OnFileSave() {
     IZAV_TRACE_FN("CDocRIV4100::OnFileSave");
+    // The check may add the watch buttons, which makes a document to save.
+    CheckWatchDeviceButtons();
     IMainFrame* frame = izav::MainFrame();
     if (!GetModified() || !frame)
         return;
@@ -126,6 +128,7 @@ void CDocRIV4100::OnFileSave() {
 
 void CDocRIV4100::OnFileSaveas() {
     IZAV_TRACE_FN("CDocRIV4100::OnFileSaveas");
+    CheckWatchDeviceButtons();
     IMainFrame* frame = izav::MainFrame();
     if (!frame)
         return;
@@ -279,8 +282,8 @@ bool CDocRIV4100::CreateRecoveryFile(const fs::path& file) {
     if (!ec)
         fs::rename(temporary, target, ec);
     if (ec) {
-        IZAV_TRACE(TRACE_ERROR, "ERROR: the recovery copy of " + file.string() +
-                                    " failed: " + ec.message());
+        IZAV_TRACE(TRACE_ERROR,
+                   "ERROR: the recovery copy of " + file.string() + " failed: " + ec.message());
         std::error_code ignored;
         fs::remove(temporary, ignored);
         return false;
