@@ -282,8 +282,8 @@ bool CDocRIV4100::CreateRecoveryFile(const fs::path& file) {
     if (!ec)
         fs::rename(temporary, target, ec);
     if (ec) {
-        IZAV_TRACE(TRACE_ERROR,
-                   "ERROR: the recovery copy of " + file.string() + " failed: " + ec.message());
+        IZAV_TRACE(TRACE_ERROR, "ERROR: the recovery copy of " + file.string() +
+                                    " failed: " + ec.message());
         std::error_code ignored;
         fs::remove(temporary, ignored);
         return false;
