@@ -45,6 +45,15 @@ void SetFlag(std::atomic<bool>* flag, bool value) {
 
 bool LoadVizArchitecture(IConfigDocument* document, const VizLoadControl& control) {
     IZAV_TRACE_FN("CFactoryRIV4100::LoadArchitecture");
+    return LoadConfigurationArchive(
+        document, control, [&](const pugi::xml_document& xml, const std::filesystem::path& folder) {
+            CVizReader reader(*document, folder, control);
+            return reader.Read(xml) == CVizReader::Result::Loaded;
+        });
+}
+
+bool LoadConfigurationArchive(IConfigDocument* document, const VizLoadControl& control,
+                              const ConfigurationRead& read) {
     if (!document)
         return false;
     document->GetTopFolders()->RemoveAllFolders();
@@ -78,12 +87,11 @@ bool LoadVizArchitecture(IConfigDocument* document, const VizLoadControl& contro
         if (!parsed)
             return false;
 
-        CVizReader reader(*document, folder, control);
-        const CVizReader::Result result = reader.Read(xml);
+        const bool loaded = read(xml, folder);
         SetFlag(control.noCancel, true);
         xml.reset();
         SetFlag(control.noCancel, false);
-        if (result == CVizReader::Result::Loaded)
+        if (loaded)
             return true;
     } catch (const std::bad_alloc&) {
         IZAV_TRACE(TRACE_ERROR, "ERROR: out of memory while loading the configuration");
@@ -102,17 +110,15 @@ CVizReader::~CVizReader() {
 }
 
 bool CVizReader::Cancelled() const {
-    return m_control.cancel && m_control.cancel->load();
+    return m_control.Cancelled();
 }
 
 void CVizReader::SetProgress(float value) {
-    if (m_control.progress)
-        m_control.progress->store(value);
+    m_control.SetProgress(value);
 }
 
 void CVizReader::AddProgress(float step) {
-    if (m_control.progress)
-        m_control.progress->store(m_control.progress->load() + step);
+    m_control.AddProgress(step);
 }
 
 CVizReader::Result CVizReader::Read(const pugi::xml_document& xml) {
@@ -137,21 +143,27 @@ CVizReader::Result CVizReader::Read(const pugi::xml_document& xml) {
 // ---------------------------------------------------------------------------
 // Section walk
 
-bool CVizReader::WalkCF(const pugi::xml_node& cf) {
-    SetProgress(0.0f);
+bool WalkSections(const pugi::xml_node& cf, const VizLoadControl& control, float from, float to,
+                  const std::function<void(const pugi::xml_node&)>& walk) {
+    control.SetProgress(from);
     size_t children = 0;
     for (pugi::xml_node child = cf.first_child(); child; child = child.next_sibling())
         ++children;
-    const float step = children ? 50.0f / static_cast<float>(children) : 0.0f;
+    const float step = children ? (to - from) / static_cast<float>(children) : 0.0f;
     for (pugi::xml_node child = cf.first_child(); child; child = child.next_sibling()) {
-        if (Cancelled())
+        if (control.Cancelled())
             return false;
-        AddProgress(step);
+        control.AddProgress(step);
         if (child.type() == pugi::node_element)
-            WalkSection(child);
+            walk(child);
     }
-    SetProgress(50.0f);
+    control.SetProgress(to);
     return true;
+}
+
+bool CVizReader::WalkCF(const pugi::xml_node& cf) {
+    return WalkSections(cf, m_control, 0.0f, 50.0f,
+                        [this](const pugi::xml_node& section) { WalkSection(section); });
 }
 
 void CVizReader::WalkSection(const pugi::xml_node& section) {

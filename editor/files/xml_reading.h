@@ -58,6 +58,11 @@ int32_t XmlNodeId(const pugi::xml_node& node);
 // the first other character), clamped to the 32-bit range.
 int32_t ReadDecimal(std::string_view text);
 
+// Up to `count` decimal numbers separated by white space, as a formatted
+// scan "%d %d ..." reads them: stops at the first text that is not a number;
+// the numbers not present keep their values. Returns how many were read.
+int ScanDecimals(std::string_view text, int32_t* numbers, int count);
+
 // Hexadecimal the way a 32-bit strtoul reads it in base 16 (blanks, sign,
 // optional 0x; an overflow gives 0xffffffff), kept as a signed 32-bit value.
 int32_t ReadHex(std::string_view text);
@@ -70,6 +75,12 @@ struct XmlRgb {
     void Scan(std::string_view text);
     uint32_t Value() const;
 };
+
+// The value of a hexadecimal digit, -1 for any other character.
+int HexDigit(char c);
+
+// The white space a formatted scan skips (blank, tab, line and page breaks).
+bool IsScanSpace(char c);
 
 // "true" in any case.
 bool ReadTruth(std::string_view text);
