@@ -223,6 +223,20 @@ TEST_F(DownloadTest, TheOpenPageViewIsRebuiltAfterButtonsWereAdded) {
     EXPECT_TRUE(f.app.log.Contains("Invalidate " + name));
 }
 
+TEST_F(DownloadTest, SaveRunsTheCheckAndSavesWhatItAdded) {
+    const fs::path dir = izav::test::MakeTempDir("save");
+    doc().SetFileName((dir / "watch.viz").string());
+    doc().SetUntitled(false);
+    doc().SetModified(false);
+    CFolderDevice* watch = AddDevice("Watch", true, 1);
+    doc().OnCommand(ID_FILE_SAVE_DOC);
+    EXPECT_EQ(PageOf(watch, 0)->GetNrOfWidgets(), 13);
+    EXPECT_TRUE(fs::exists(dir / "watch.viz"));
+    EXPECT_FALSE(doc().GetModified());
+    EXPECT_EQ(notifier.Texts(), std::vector<std::string>{izav::LoadString(61496)});
+    fs::remove_all(dir);
+}
+
 // --- The dummy delays ---
 
 TEST_F(DownloadTest, DummyDelaysGoOnlyToActionlessButtonsAndHomeKeys) {
