@@ -125,6 +125,11 @@ bool CUndoRedoElement::NamesAny(const std::unordered_set<const void*>& objects) 
     for (CWidget* widget : m_order.Items())
         if (widget && objects.count(widget))
             return true;
+    // A dissolved frame kept here names members that live elsewhere.
+    if (m_ownedFrame && !m_ownedFrame->OwnsMembers())
+        for (CWidget* member : m_ownedFrame->GetMembers().Items())
+            if (member && objects.count(member))
+                return true;
     return false;
 }
 
@@ -135,9 +140,10 @@ void CUndoRedoElement::CollectOwned(std::unordered_set<const void*>& out) const 
         CollectFolder(*m_ownedFolder, out);
     if (m_ownedFrame) {
         out.insert(m_ownedFrame.get());
-        for (CWidget* member : m_ownedFrame->GetMembers().Items())
-            if (member)
-                out.insert(member);
+        if (m_ownedFrame->OwnsMembers())
+            for (CWidget* member : m_ownedFrame->GetMembers().Items())
+                if (member)
+                    out.insert(member);
     }
 }
 
@@ -252,16 +258,20 @@ CWidget* CUndoRedoElement::GetWidget() const {
     return m_statusField;
 }
 
+void CUndoRedoElement::Detach(CWidget& widget, CDocBase* document) {
+    izav::ReleaseOutgoingLinks(widget);
+    if (document)
+        MoveBitmaps(widget, *document->GetBitmapSet(), m_bitmaps);
+    else
+        widget.SetBitmapStore(&m_bitmaps);
+}
+
 void CUndoRedoElement::KeepWidget(std::unique_ptr<CWidget> widget, CDocBase* document) {
     IZAV_TRACE_FN("CUndoRedoElement::KeepWidget");
     if (!widget)
         return;
     CWidget* raw = widget.get();
-    izav::ReleaseOutgoingLinks(*raw);
-    if (document)
-        MoveBitmaps(*raw, *document->GetBitmapSet(), m_bitmaps);
-    else
-        raw->SetBitmapStore(&m_bitmaps);
+    Detach(*raw, document);
     if (auto* button = dynamic_cast<CWidgetButton*>(raw))
         m_button = button;
     else if (auto* panel = dynamic_cast<CWidgetPanel*>(raw))
@@ -288,6 +298,40 @@ void CUndoRedoElement::KeepFolder(std::unique_ptr<CFolder> folder, CDocBase* doc
     else if (auto* page = dynamic_cast<CFolderPage*>(raw))
         m_page = page;
     m_ownedFolder = std::move(folder);
+}
+
+void CUndoRedoElement::KeepFrame(std::unique_ptr<CWidgetFrame> frame) {
+    IZAV_TRACE_FN("CUndoRedoElement::KeepFrame");
+    if (!frame)
+        return;
+    m_frame = frame.get();
+    m_ownedFrame = std::move(frame);
+}
+
+void CUndoRedoElement::KeepFrameMember(std::unique_ptr<CWidget> member, CDocBase* document) {
+    if (!member || !m_ownedFrame)
+        return;
+    CWidget* raw = member.get();
+    Detach(*raw, document);
+    m_ownedFrame->AddOwnedWidget(std::move(member));
+}
+
+std::unique_ptr<CWidgetFrame>
+CUndoRedoElement::TakeFrame(CDocBase* document, std::vector<std::unique_ptr<CWidget>>* members) {
+    IZAV_TRACE_FN("CUndoRedoElement::TakeFrame");
+    if (!m_ownedFrame || !document)
+        return nullptr;
+    if (m_ownedFrame->OwnsMembers()) {
+        std::vector<std::unique_ptr<CWidget>> owned = m_ownedFrame->ReleaseOwnedMembers();
+        for (auto& member : owned) {
+            if (!member)
+                continue;
+            MoveBitmaps(*member, m_bitmaps, *document->GetBitmapSet());
+            if (members)
+                members->push_back(std::move(member));
+        }
+    }
+    return std::move(m_ownedFrame);
 }
 
 std::unique_ptr<CWidget> CUndoRedoElement::TakeWidget(CDocBase* document) {

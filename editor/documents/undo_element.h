@@ -261,6 +261,17 @@ public:
     // Null when the entry keeps none.
     std::unique_ptr<CWidget> TakeWidget(CDocBase* document);
     std::unique_ptr<CFolder> TakeFolder(CDocBase* document);
+    // Takes over a frame that left its page: a dissolved frame whose members
+    // stay on the page (401), or, with KeepFrameMember for each member in
+    // member order, a frame removed with its members (404). It becomes the
+    // entry's frame reference.
+    void KeepFrame(std::unique_ptr<CWidgetFrame> frame);
+    void KeepFrameMember(std::unique_ptr<CWidget> member, CDocBase* document);
+    // Hands the kept frame back; its members (when it kept them) are ready for
+    // `document` and come out in member order, the frame then holds none.
+    std::unique_ptr<CWidgetFrame> TakeFrame(CDocBase* document,
+                                            std::vector<std::unique_ptr<CWidget>>* members);
+    bool KeepsFrame() const { return m_ownedFrame != nullptr; }
     bool KeepsWidget() const { return m_ownedWidget != nullptr; }
     bool KeepsFolder() const { return m_ownedFolder != nullptr; }
     // TakeWidget / TakeFolder when the entry keeps exactly `object` (compared
@@ -271,6 +282,10 @@ public:
     CBitmapSet& GetOwnBitmaps() { return m_bitmaps; }
 
 private:
+    // A widget that left `document` for this entry: its aliases leave the
+    // counts, its bitmaps move into the own store.
+    void Detach(CWidget& widget, CDocBase* document);
+
     int m_type = -1;
     int m_index = -1;
     bool m_keepObjects = false;

@@ -124,6 +124,16 @@ public:
         owner->AddAction(std::move(alias));
     }
 
+    // Groups Power and Vol (indexes 0 and 1) into a frame of Main.
+    void Group() {
+        auto frame = std::make_unique<CWidgetFrame>();
+        for (CWidget* w : {static_cast<CWidget*>(power), static_cast<CWidget*>(vol)}) {
+            w->SetGrouped(GROUP_FRAME_MEMBER);
+            frame->AddWidget(w);
+        }
+        main->AddWidgetFrame(std::move(frame));
+    }
+
     CUndoRedoElement& Record(int code, bool keepRedo = false) {
         auto entry = std::make_unique<CUndoRedoElement>();
         entry->SetElementType(code);
@@ -171,6 +181,8 @@ struct RoundTrip {
     std::function<void(HistoryTest&)> edit;
     std::vector<std::string> undoCalls;
     std::vector<std::string> redoCalls;
+    bool grouped = false;  // Power and Vol form a frame before the edit
+    bool selected = false; // Power and Vol are both selected before the edit
 };
 
 void PrintTo(const RoundTrip& c, std::ostream* os) {
@@ -186,11 +198,18 @@ public:
     using HistoryTest::AddButton;
     using HistoryTest::AddPage;
     using HistoryTest::Doc;
+    using HistoryTest::Group;
     using HistoryTest::Record;
 };
 
 TEST_P(HistoryRoundTrip, UndoRedoUndoGivesTheSnapshotsBack) {
     const RoundTrip& c = GetParam();
+    if (c.grouped)
+        Group();
+    if (c.selected) {
+        power->SetGrouped(GROUP_MULTI_SELECTION);
+        vol->SetGrouped(GROUP_MULTI_SELECTION);
+    }
     ExpectInvariant();
     const std::string before = ModelSnapshot(Doc());
     c.edit(*this);
@@ -637,6 +656,71 @@ const RoundTrip kRoundTrips[] = {
      },
      {"Layout OnUpdate 111", "Refresh 9", "SetActiveTab 6"},
      {"Layout OnUpdate 111", "Refresh 9", "SetActiveTab 6"}},
+    {"FrameGroup",
+     [](HistoryTest& t) {
+         t.Group();
+         auto& e = t.Record(UNDO_FRAME_GROUP);
+         e.SetFolderPage(t.main);
+         e.SetWidgetButton(t.power);
+     },
+     {"Layout OnUpdate 501"},
+     {"Layout OnUpdate 501"},
+     false,
+     true},
+    {"FrameUngroup",
+     [](HistoryTest& t) {
+         auto& e = t.Record(UNDO_FRAME_UNGROUP);
+         e.KeepFrame(t.main->DeleteFromGroup(t.main->GetWidgetFrame(0)));
+         e.SetFolderPage(t.main);
+     },
+     {"Layout OnUpdate 501"},
+     {"Layout OnUpdate 501"},
+     true},
+    {"FrameDeleted",
+     [](HistoryTest& t) {
+         auto& e = t.Record(UNDO_FRAME_DELETE);
+         std::unique_ptr<CWidgetFrame> frame = t.main->DeleteFromGroup(t.main->GetWidgetFrame(0));
+         e.SetFrameWidgetIndexes(*frame, *t.main);
+         const std::vector<CWidget*> members = frame->GetMembers().Items();
+         frame->DetachAllMembers();
+         e.KeepFrame(std::move(frame));
+         for (CWidget* m : members)
+             e.KeepFrameMember(t.main->DetachWidget(t.main->GetWidgetIndex(m)), t.f.doc.get());
+         e.SetFolderPage(t.main);
+         e.SetDocBase(t.f.doc.get());
+     },
+     {"Layout OnUpdate 501"},
+     {"Layout OnUpdate 501"},
+     true},
+    {"FrameAdded",
+     [](HistoryTest& t) {
+         auto frame = std::make_unique<CWidgetFrame>();
+         for (const char* label : {"P1", "P2"}) {
+             CWidgetButton* b = t.AddButton(t.main, label, 10, 10);
+             b->SetBitmap(0, t.f.doc->SetBitmap(8), b->GetDimension(false));
+             b->SetGrouped(GROUP_FRAME_MEMBER);
+             frame->AddWidget(b);
+         }
+         CWidgetFrame* raw = frame.get();
+         t.main->AddWidgetFrame(std::move(frame));
+         auto& e = t.Record(UNDO_FRAME_ADD);
+         e.SetWidgetFrame(raw);
+         e.SetFolderPage(t.main);
+     },
+     {"Layout OnUpdate 501"},
+     {"Layout OnUpdate 501"}},
+    {"FramePosition",
+     [](HistoryTest& t) {
+         CWidgetFrame* frame = t.main->GetWidgetFrame(0);
+         auto& e = t.Record(UNDO_FRAME_POSITION);
+         e.SetWidgetFrame(frame);
+         e.SetFrameWidgetPositions(*frame);
+         t.power->SetPosition(100, 100, false);
+         t.vol->SetPosition(140, 100, false);
+     },
+     {"Layout OnUpdate 503"},
+     {"Layout OnUpdate 503"},
+     true},
     {"ZOrder",
      [](HistoryTest& t) {
          auto& e = t.Record(UNDO_ZORDER);
