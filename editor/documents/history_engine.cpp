@@ -63,6 +63,9 @@ const std::map<int, const char*>& StepNames() {
         {UNDO_FRAME_ADD, "Frame Add"},
         {UNDO_FRAME_DELETE, "Frame Delete"},
         {UNDO_FRAME_POSITION, "Frame Position"},
+        {UNDO_SELECTION_ADD, "Selection Add"},
+        {UNDO_SELECTION_POSITION, "Selection Position"},
+        {UNDO_SELECTION_DELETE, "Selection Delete"},
         {UNDO_ZOOM, "Zoom"},
         {UNDO_ZORDER, "for Zorder"},
         {UNDO_TREE_MOVEUP, "Move up tree item"},
@@ -225,6 +228,15 @@ void CHistoryStep::Dispatch(CUndoRedoElement& e) {
         break;
     case UNDO_FRAME_POSITION:
         FramePosition(e);
+        break;
+    case UNDO_SELECTION_ADD:
+        RemoveSelection(e);
+        break;
+    case UNDO_SELECTION_DELETE:
+        ReAddSelection(e);
+        break;
+    case UNDO_SELECTION_POSITION:
+        SelectionPosition(e);
         break;
     case UNDO_ZOOM:
         Zoom(e);

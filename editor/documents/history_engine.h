@@ -84,6 +84,11 @@ private:
     void ReAddFrame(CUndoRedoElement& e);
     void FramePosition(CUndoRedoElement& e);
 
+    // Selections of several widgets.
+    void RemoveSelection(CUndoRedoElement& e);
+    void ReAddSelection(CUndoRedoElement& e);
+    void SelectionPosition(CUndoRedoElement& e);
+
     // Zoom, z-order and tree moves.
     void Zoom(CUndoRedoElement& e);
     void ZOrder(CUndoRedoElement& e);

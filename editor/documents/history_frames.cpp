@@ -148,3 +148,95 @@ void CHistoryStep::FramePosition(CUndoRedoElement& e) {
 }
 
 } // namespace izav
+
+namespace izav {
+
+void CHistoryStep::RemoveSelection(CUndoRedoElement& e) {
+    CFolderPage* page = e.GetFolderPage();
+    if (!page)
+        return;
+    CUndoRedoElement& c = Counter(UNDO_SELECTION_DELETE);
+    c.SetFolderPage(page);
+    c.SetDocBase(&m_doc);
+    // The frames first: they name the widgets that leave with them.
+    for (CWidgetFrame* frame : e.GetSelectionFrames()) {
+        for (int i = 0; i < page->GetNrOfWidgetFrames(); ++i) {
+            if (page->GetWidgetFrame(i) != frame)
+                continue;
+            if (ISelection* selection = Selection();
+                selection && selection->GetWidgetFrame() == frame)
+                selection->UnSelectAll();
+            c.KeepSelectionFrame(page->DeleteWidgetFrame(i));
+            break;
+        }
+    }
+    for (CWidget* widget : e.GetSelectionWidgets()) {
+        const int index = widget ? page->GetWidgetIndex(widget) : -1;
+        if (index < 0)
+            continue;
+        ForgetInSelection(widget);
+        c.KeepSelectionWidget(page->DetachWidget(index), &m_doc);
+    }
+    Push();
+    Hint(HINT_SELECTION_REMOVED, page);
+    Modified();
+}
+
+void CHistoryStep::ReAddSelection(CUndoRedoElement& e) {
+    CFolderPage* page = e.GetFolderPage();
+    if (!page)
+        return;
+    std::vector<std::unique_ptr<CWidget>> widgets;
+    std::vector<std::unique_ptr<CWidgetFrame>> frames;
+    if (e.KeepsSelection()) {
+        e.TakeSelection(&m_doc, widgets, frames);
+    } else {
+        // A drag move's entry only refers to what the drop's entry keeps.
+        for (CWidget* ref : e.GetSelectionWidgets())
+            if (auto widget = m_history.TakeKeptWidget(ref, &m_doc))
+                widgets.push_back(std::move(widget));
+    }
+    CUndoRedoElement& c = Counter(UNDO_SELECTION_ADD);
+    c.SetFolderPage(page);
+    c.SetDocBase(&m_doc);
+    std::vector<CWidget*> added;
+    for (auto& widget : widgets) {
+        CWidget* raw = widget.get();
+        RestoreOutgoingLinks(*raw, &m_doc);
+        page->AddWidget(std::move(widget)); // top of the z-order
+        added.push_back(raw);
+    }
+    std::vector<CWidgetFrame*> regrouped;
+    for (auto& frame : frames) {
+        for (CWidget* member : frame->GetMembers().Items())
+            if (member)
+                member->SetGrouped(GROUP_FRAME_MEMBER);
+        frame->RecalculateFrameCoord();
+        regrouped.push_back(frame.get());
+        page->AddWidgetFrame(std::move(frame));
+    }
+    c.SetSelection(added, regrouped);
+    Push();
+    Hint(HINT_SELECTION_REMOVED, page);
+    Modified();
+}
+
+void CHistoryStep::SelectionPosition(CUndoRedoElement& e) {
+    CFolderPage* page = e.GetFolderPage();
+    if (!page)
+        return;
+    CUndoRedoElement& c = Counter(UNDO_SELECTION_POSITION);
+    c.SetFolderPage(page);
+    c.SetDocBase(&m_doc);
+    c.SetSelection(e.GetSelectionWidgets(), e.GetSelectionFrames());
+    c.SetSelectionPositions();
+    Push();
+    const std::vector<CWidget*>& widgets = e.GetSelectionWidgets();
+    for (size_t i = 0; i < widgets.size(); ++i)
+        if (widgets[i])
+            widgets[i]->SetPosition(e.GetSelectionPosition(static_cast<int>(i)), false);
+    Hint(HINT_SELECTION_MOVED, page);
+    Modified();
+}
+
+} // namespace izav

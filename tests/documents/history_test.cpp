@@ -721,6 +721,47 @@ const RoundTrip kRoundTrips[] = {
      {"Layout OnUpdate 503"},
      {"Layout OnUpdate 503"},
      true},
+    {"SelectionAdded",
+     [](HistoryTest& t) {
+         auto frame = std::make_unique<CWidgetFrame>();
+         std::vector<CWidget*> widgets;
+         for (const char* label : {"S1", "S2"}) {
+             CWidgetButton* b = t.AddButton(t.main, label, 10, 10);
+             b->SetBitmap(0, t.f.doc->SetBitmap(11), b->GetDimension(false));
+             b->SetGrouped(GROUP_FRAME_MEMBER);
+             frame->AddWidget(b);
+             widgets.push_back(b);
+         }
+         t.AddAlias(static_cast<CWidgetButton*>(widgets[0]), ALIAS_JUMP, t.tv, t.extra, nullptr);
+         CWidgetFrame* raw = frame.get();
+         t.main->AddWidgetFrame(std::move(frame));
+         auto& e = t.Record(UNDO_SELECTION_ADD);
+         e.SetFolderPage(t.main);
+         e.SetSelection(widgets, {raw});
+     },
+     {"Layout OnUpdate 552"},
+     {"Layout OnUpdate 552"}},
+    {"SelectionDeleted",
+     [](HistoryTest& t) {
+         auto& e = t.Record(UNDO_SELECTION_DELETE);
+         e.SetFolderPage(t.main);
+         e.SetDocBase(t.f.doc.get());
+         for (CWidget* w : {static_cast<CWidget*>(t.panel), static_cast<CWidget*>(t.field)})
+             e.KeepSelectionWidget(t.main->DetachWidget(t.main->GetWidgetIndex(w)), t.f.doc.get());
+     },
+     {"Layout OnUpdate 552"},
+     {"Layout OnUpdate 552"}},
+    {"SelectionPosition",
+     [](HistoryTest& t) {
+         auto& e = t.Record(UNDO_SELECTION_POSITION);
+         e.SetFolderPage(t.main);
+         e.SetSelection({t.power, t.vol}, {});
+         e.SetSelectionPositions();
+         t.power->SetPosition(5, 5, false);
+         t.vol->SetPosition(50, 5, false);
+     },
+     {"Layout OnUpdate 551"},
+     {"Layout OnUpdate 551"}},
     {"ZOrder",
      [](HistoryTest& t) {
          auto& e = t.Record(UNDO_ZORDER);
