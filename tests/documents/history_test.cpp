@@ -1060,6 +1060,76 @@ TEST_F(HistoryTest, AnEntryThatOnlyRefersToAKeptButtonTakesItFromItsKeeper) {
     ExpectInvariant();
 }
 
+TEST_F(HistoryTest, UndoOfAddingALinkedPageAsksAndYesRemovesTheLinks) {
+    auto& add = Record(UNDO_PAGE_ADD);
+    add.SetFolderPage(extra);
+    add.SetFolderDevice(tv);
+    add.SetFolderIndex(1);
+    History().AddElement(std::make_unique<CUndoRedoElement>(), true, false);
+    notifier.AnswerAlways(MsgAnswer::No);
+    Doc().OnEditUndo();
+    EXPECT_EQ(notifier.Texts(), std::vector<std::string>{izav::LoadString(61450)});
+    EXPECT_EQ(tv->GetFolder(1), extra);
+    EXPECT_FALSE(History().CanRedo());
+    EXPECT_TRUE(History().CanUndo());
+
+    notifier.AnswerAlways(MsgAnswer::Yes);
+    Doc().OnEditUndo();
+    EXPECT_EQ(tv->GetNrOfFolders(), 1);
+    EXPECT_EQ(vol->GetNrOfActions(), 0); // the jump into it went
+    ExpectInvariant();
+    Doc().OnEditRedo();
+    EXPECT_EQ(tv->GetFolder(1), extra);
+    ExpectInvariant();
+}
+
+TEST_F(HistoryTest, UndoOfAddingALinkedDeviceAsks) {
+    auto& add = Record(UNDO_DEVICE_ADD);
+    add.SetFolderDevice(tv);
+    add.SetFolderIndex(2);
+    notifier.AnswerAlways(MsgAnswer::No);
+    Doc().OnEditUndo();
+    EXPECT_EQ(notifier.Texts(), std::vector<std::string>{izav::LoadString(61451)});
+    EXPECT_EQ(Doc().GetFolder(2), tv);
+}
+
+TEST_F(HistoryTest, TimeOutsChangeNothingElseOfTheSettings) {
+    auto& props = Doc().GetSystemProperties();
+    ZODSettings settings = props.GetZODSettings();
+    settings.SetFlag(2, 1);
+    settings.SetValue(3, 77);
+    props.SetZODSettings(settings);
+    auto& e = Record(UNDO_SETTINGS_TIMEOUTS);
+    e.SetCFSettingLCDTimeout(30);
+    e.SetCFSettingLCDBacklightTimeout(20);
+    Doc().OnEditUndo();
+    const ZODSettings now = props.GetZODSettings();
+    EXPECT_EQ(now.GetLCDTimeOut(), 30);
+    EXPECT_EQ(now.GetBackLightTimeOut(), 20);
+    EXPECT_EQ(now.GetFlag(2), 1);
+    EXPECT_EQ(now.GetValue(3), 77);
+}
+
+TEST_F(HistoryTest, RedoOnAFullUndoStackDropsTheOldestAndKeepsTheObjects) {
+    for (int i = 0; i < 50; ++i) {
+        auto& e = Record(UNDO_BUTTON_LABEL);
+        e.SetWidgetButton(power);
+        e.SetButtonLabel(std::to_string(i));
+    }
+    auto& add = Record(UNDO_BUTTON_ADD);
+    add.SetWidgetButton(vol);
+    add.SetFolderPage(main);
+    add.SetWidgetIndex(1);
+    Doc().OnEditUndo();
+    Record(UNDO_ZOOM, true).SetZoomFactor(1.0f); // the undo stack is full again
+    ASSERT_EQ(History().GetNrOfElements(false), 50);
+    Doc().OnEditRedo(); // Vol comes back; the oldest label entry goes
+    EXPECT_EQ(History().GetNrOfElements(false), 50);
+    EXPECT_EQ(main->GetWidgetIndex(vol), main->GetNrOfWidgets() - 1);
+    EXPECT_EQ(vol->GetLabel(), "Vol");
+    ExpectInvariant();
+}
+
 // ---- The command frame ----
 
 // A view whose repaint fails.
