@@ -193,6 +193,7 @@ private:
     // Every alias copied into an owner; they live until CleanUp.
     std::vector<CActionAlias*> m_aliasCopies;
     std::unordered_set<const CWidget*> m_frameMembers;
+    std::vector<int32_t> m_frameIds; // the frames among the items
     std::unordered_set<const CHardkey*> m_placedKeys;
     size_t m_actionsCopied = 0;
     bool m_budgetTraced = false;

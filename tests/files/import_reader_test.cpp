@@ -413,8 +413,9 @@ TEST_P(ImportHostile, FailsOrLoadsCleanly) {
     const HostileCase& c = GetParam();
     EXPECT_EQ(Load(c.xml, FixtureBitmaps()), c.loads);
     EXPECT_TRUE(DataEmpty());
-    if (!c.loads)
+    if (!c.loads) {
         EXPECT_EQ(Folders(), 0);
+    }
     if (c.check)
         c.check(*this);
 }
@@ -424,19 +425,19 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         HostileCase{"MissingRoots",
                     "<ConfigurationFile><Modules><MODULE id=\"1\"/></Modules></ConfigurationFile>",
-                    false},
-        HostileCase{"NoConfigurationFile", "<Other/>", false},
-        HostileCase{"NotXml", "<ConfigurationFile><Roots>", false},
+                    false, nullptr},
+        HostileCase{"NoConfigurationFile", "<Other/>", false, nullptr},
+        HostileCase{"NotXml", "<ConfigurationFile><Roots>", false, nullptr},
         HostileCase{"RootsWithoutHome",
                     "<ConfigurationFile><Modules><MODULE id=\"1\"/></Modules><Roots><ROOT "
                     "id=\"1\"><UserCF><SystemModule id=\"1\"/></UserCF></ROOT></Roots>"
                     "</ConfigurationFile>",
-                    false},
+                    false, nullptr},
         HostileCase{"SystemModuleIsHome",
                     "<ConfigurationFile><Modules><MODULE id=\"1\"/></Modules><Roots><ROOT "
                     "id=\"1\"><UserCF><Home id=\"1\"/><SystemModule id=\"1\"/></UserCF></ROOT>"
                     "</Roots></ConfigurationFile>",
-                    false},
+                    false, nullptr},
         HostileCase{"EmptyRootWhenNoSystemModule",
                     "<ConfigurationFile><Modules><MODULE id=\"2\"/></Modules><Roots><ROOT "
                     "id=\"1\"><UserCF><Home id=\"2\"/></UserCF></ROOT></Roots>"
