@@ -100,16 +100,23 @@ int32_t CImportReader::GetNodeID(const pugi::xml_node& node) {
     return id > 0 ? id : 0;
 }
 
-CImportReader::Result CImportReader::Read(const pugi::xml_document& xml) {
-    bool found = false;
+bool CImportReader::WalkTree(const pugi::xml_document& xml, bool& found) {
+    found = false;
     for (pugi::xml_node node = xml.first_child(); node; node = node.next_sibling()) {
         if (node.type() != pugi::node_element || !Is(node, "ConfigurationFile"))
             continue;
         found = true;
         ReadVersion(node);
         if (!WalkCF(node))
-            return Result::Cancelled;
+            return false;
     }
+    return true;
+}
+
+CImportReader::Result CImportReader::Read(const pugi::xml_document& xml) {
+    bool found = false;
+    if (!WalkTree(xml, found))
+        return Result::Cancelled;
     if (!found) {
         Trace("the document holds no ConfigurationFile element");
         return Result::NoConfiguration;
@@ -220,13 +227,8 @@ const std::string& CImportReader::GetString(int32_t id) {
     return m_strings[id];
 }
 
-CExtendedData& CImportReader::GetExtendedData(int32_t id) {
-    if (id <= 0) {
-        static thread_local CExtendedData none;
-        none = CExtendedData();
-        return none;
-    }
-    return m_extData[id];
+CExtendedData CImportReader::GetExtendedData(int32_t id) {
+    return id > 0 ? m_extData[id] : CExtendedData();
 }
 
 CAction* CImportReader::GetAction(int32_t id, int kind) {
