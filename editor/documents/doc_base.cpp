@@ -312,6 +312,14 @@ bool CDocBase::OnCommand(int commandId) {
         OnFileClose();
         return true;
     }
+    if (commandId == ID_EDIT_UNDO_DOC) {
+        OnEditUndo();
+        return true;
+    }
+    if (commandId == ID_EDIT_REDO_DOC) {
+        OnEditRedo();
+        return true;
+    }
     if (commandId >= ID_FILE_MRU_FIRST && commandId <= ID_FILE_MRU_LAST) {
         OnRecentFileSelect(commandId);
         return true;

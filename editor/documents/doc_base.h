@@ -188,6 +188,10 @@ public:
     virtual std::optional<bool> OnUpdateCommand(int commandId) const;
 
     void OnFileClose();
+    // The Undo (32781) and Redo (32782) commands: apply the top entry of the
+    // undo or redo stack and push its counter-entry onto the other one.
+    void OnEditUndo();
+    void OnEditRedo();
     // Asked by the configuration window before it closes; false keeps it open.
     bool OnFileCloseFromFrame();
     void OnRecentFileSelect(int commandId);

@@ -1,6 +1,7 @@
 #include "editor/documents/undo_redo.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "editor/model/trace_log.h"
 
@@ -18,20 +19,64 @@ void CUndoRedo::SetMaxRedo(int limit) {
 }
 
 void CUndoRedo::Clear(Stack& stack) {
-    // Oldest first; the vector is emptied only afterwards so that an entry's
-    // destructor never sees a half-moved stack.
-    for (auto& e : stack)
-        e.reset();
+    // Oldest first; the stack is emptied before any entry dies, so that an
+    // entry's destructor never sees a half-moved stack.
+    Stack doomed = std::move(stack);
     stack.clear();
+    Destroy(std::move(doomed));
+}
+
+void CUndoRedo::Destroy(std::vector<std::unique_ptr<CUndoRedoElement>> doomed) {
+    while (!doomed.empty()) {
+        std::unordered_set<const void*> freed;
+        for (auto& e : doomed) {
+            if (e)
+                e->CollectOwned(freed);
+            e.reset();
+        }
+        doomed.clear();
+        if (freed.empty())
+            return;
+        for (Stack* stack : {&m_undo, &m_redo}) {
+            Stack kept;
+            for (auto& e : *stack) {
+                if (e->NamesAny(freed))
+                    doomed.push_back(std::move(e));
+                else
+                    kept.push_back(std::move(e));
+            }
+            *stack = std::move(kept);
+        }
+    }
+}
+
+std::unique_ptr<CWidget> CUndoRedo::TakeKeptWidget(const CWidget* object, CDocBase* document) {
+    for (Stack* stack : {&m_undo, &m_redo})
+        for (auto& e : *stack)
+            if (auto widget = e->TakeKeptWidget(object, document))
+                return widget;
+    return nullptr;
+}
+
+std::unique_ptr<CFolder> CUndoRedo::TakeKeptFolder(const CFolder* object, CDocBase* document) {
+    for (Stack* stack : {&m_undo, &m_redo})
+        for (auto& e : *stack)
+            if (auto folder = e->TakeKeptFolder(object, document))
+                return folder;
+    return nullptr;
 }
 
 int CUndoRedo::Push(Stack& stack, int limit, std::unique_ptr<CUndoRedoElement> element) {
     if (static_cast<int>(stack.size()) >= limit) {
         // Drop the oldest entries until there is room (more than one only
         // after a limit was lowered below the count).
-        while (!stack.empty() && static_cast<int>(stack.size()) >= limit)
+        std::vector<std::unique_ptr<CUndoRedoElement>> doomed;
+        while (!stack.empty() && static_cast<int>(stack.size()) >= limit) {
+            doomed.push_back(std::move(stack.front()));
             stack.erase(stack.begin());
+        }
         stack.push_back(std::move(element));
+        Destroy(std::move(doomed));
         return -1;
     }
     stack.push_back(std::move(element));
@@ -70,18 +115,18 @@ void CUndoRedo::RemoveAllElements(bool ofRedo) {
 int CUndoRedo::RemoveElementsReferringTo(const void* object) {
     if (!object)
         return 0;
-    int removed = 0;
+    std::vector<std::unique_ptr<CUndoRedoElement>> doomed;
     for (Stack* stack : {&m_undo, &m_redo}) {
         Stack kept;
         for (auto& e : *stack) {
-            if (e->RefersTo(object)) {
-                ++removed;
-                e.reset();
-            } else {
+            if (e->RefersTo(object))
+                doomed.push_back(std::move(e));
+            else
                 kept.push_back(std::move(e));
-            }
         }
         *stack = std::move(kept);
     }
+    const int removed = static_cast<int>(doomed.size());
+    Destroy(std::move(doomed));
     return removed;
 }

@@ -7,26 +7,7 @@
 #include <memory>
 #include <vector>
 
-// One recorded edit. The base knows its code and whether it refers to a
-// given model object, so that an object that leaves the model outside the
-// history can take every entry that names it along.
-class CUndoRedoElement {
-public:
-    CUndoRedoElement() = default;
-    virtual ~CUndoRedoElement() = default;
-    CUndoRedoElement(const CUndoRedoElement&) = delete;
-    CUndoRedoElement& operator=(const CUndoRedoElement&) = delete;
-
-    int GetElementType() const { return m_type; }
-    void SetElementType(int type) { m_type = type; }
-
-    // True when the entry keeps a reference to `object` (a live model
-    // object, or one it keeps itself). Every entry kind must answer this.
-    virtual bool RefersTo(const void* object) const = 0;
-
-private:
-    int m_type = -1;
-};
+#include "editor/documents/undo_element.h"
 
 class CUndoRedo {
 public:
@@ -62,10 +43,19 @@ public:
     // destroyed.
     int RemoveElementsReferringTo(const void* object);
 
+    // Finds the entry that keeps `object` and takes it over from that entry
+    // (which then only refers to it); null when no entry keeps it. Compares
+    // addresses only, so a stale pointer is never followed.
+    std::unique_ptr<CWidget> TakeKeptWidget(const CWidget* object, CDocBase* document);
+    std::unique_ptr<CFolder> TakeKeptFolder(const CFolder* object, CDocBase* document);
+
 private:
     using Stack = std::vector<std::unique_ptr<CUndoRedoElement>>;
-    static void Clear(Stack& stack);
-    static int Push(Stack& stack, int limit, std::unique_ptr<CUndoRedoElement> element);
+    void Clear(Stack& stack);
+    int Push(Stack& stack, int limit, std::unique_ptr<CUndoRedoElement> element);
+    // Destroys entries; then every other entry that names an object one of
+    // them kept goes too, so no entry is left pointing at a freed object.
+    void Destroy(std::vector<std::unique_ptr<CUndoRedoElement>> doomed);
 
     Stack m_undo;
     Stack m_redo;

@@ -310,13 +310,53 @@ TEST(EncodeLearned, RefusesWhatTheFormCannotHold) {
     EXPECT_FALSE(EncodeLearned(Learned(0, 0, 1, {10, 10}), counter, sif)); // carrier 0
     EXPECT_FALSE(EncodeLearned(Learned(100, 0, 1, {0, 0}), counter, sif)); // all zero
     EXPECT_FALSE(EncodeLearned(Learned(100, 0, 0, {}), counter, sif));     // no pairs
-    EXPECT_FALSE(EncodeLearned(Learned(109, 0, 2, {343, 171, 22, 3000}), counter, sif)); // 9 ms on
+    // An on-time beyond the largest gap code (127 big units, about 285 ms).
+    EXPECT_FALSE(EncodeLearned(Learned(109, 0, 1, {65535, 171}), counter, sif));
+    // 0.8 ms at about 380 kHz: too long for the table, and the nearest gap
+    // code (0.56 ms) is far off.
+    EXPECT_FALSE(EncodeLearned(Learned(11, 0, 1, {302, 100}), counter, sif));
     EXPECT_FALSE(EncodeLearned(Learned(2000, 0, 1, {10, 10}), counter, sif)); // multiplier > 255
-    IRDCB nec;
+    EXPECT_TRUE(sif.empty());
+}
+
+// NEC's 9 ms leader is longer than any table entry at its carrier (343
+// periods): it travels as an explicit gap code and comes back within the
+// gap code's resolution.
+TEST(EncodeLearned, LongOnTimesTravelAsGapCodes) {
+    uint8_t counter = 0;
+    std::vector<uint8_t> sif;
+    ASSERT_TRUE(EncodeLearned(Learned(109, 0, 2, {343, 171, 22, 3000}), counter, sif));
+    const IRDCB back = DecodeTiming(sif);
+    EXPECT_EQ(back.carrier, 109);
+    ASSERT_EQ(back.DataWordCount(), 4);
+    EXPECT_NEAR(back.data[0], 343, 343 * 3 / 100);
+    EXPECT_NEAR(back.data[1], 171, 171 * 3 / 100);
+    EXPECT_NEAR(back.data[2], 22, 3);
+
+    IRDCB nec; // typed NEC with inverted bytes, fields 0 and 0
     nec.details = kTypeNecInverted;
     nec.repeatCtr = 1;
-    EXPECT_FALSE(EncodeLearned(nec, counter, sif));
-    EXPECT_TRUE(sif.empty());
+    EXPECT_TRUE(EncodeLearned(nec, counter, sif));
+}
+
+TEST(EncodeLearned, LearnedNecCodeIsRecognisedAfterDecoding) {
+    IRDCB timing;
+    uint8_t counter = 0;
+    IRDCB typed;
+    typed.details = 0x900A;
+    typed.carrier = 109;
+    typed.repeatCtr = 1;
+    typed.data[0] = 0x1234;
+    typed.data[1] = 0x5678;
+    ASSERT_TRUE(TimingCopy(typed, timing, counter));
+    std::vector<uint8_t> sif;
+    ASSERT_TRUE(EncodeLearned(timing, counter, sif));
+    uint8_t toggle = 0;
+    IRDCB back;
+    ASSERT_TRUE(DecodeSIF(sif.data(), sif.size(), toggle, back));
+    EXPECT_EQ(back.details, 0x900A);
+    EXPECT_EQ(back.data[0], 0x1234);
+    EXPECT_EQ(back.data[1], 0x5678);
 }
 
 TEST(EncodeLearned, ToggleCodesGetTheToggleForm) {
@@ -350,6 +390,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // RC6 mode 6 with customer code through the generator.
         TextCase{"616a 0000 0000 0001 0012 0034"},
+        // NEC with its 9 ms leader.
+        TextCase{"900a 006d 0000 0001 1234 5678"},
         // A thomson1 table code.
         TextCase{"7000 007b 0000 0008 000a 000d 0010 0001 0017 0002 0001 0002 0002 0001 0002 "
                  "0001 0002 0001 0000 0000"}));

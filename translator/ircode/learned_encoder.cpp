@@ -237,6 +237,17 @@ bool Fits(int64_t entry) {
     return entry >= 1 && entry <= 254;
 }
 
+// A duration longer than any table entry is written as an explicit gap code,
+// on-times too: the reader takes the code's time for the next duration
+// whatever its position, which is how a 9 ms NEC leader is stored. An
+// on-time that the gap units would miss by more than a tenth cannot be
+// stored: it would play as another code.
+bool GapCarries(int64_t ns, const Profile& p) {
+    const uint8_t code = EncodeGap(ns, p.gapUnits);
+    const int64_t back = int64_t(code & 0x7F) * ((code & 0x80) ? p.gapUnits.big : p.gapUnits.small);
+    return back > 0 && std::llabs(back - ns) * 10 <= ns;
+}
+
 // Writes the SIF of one code, or of two toggle variants.
 bool AnalyseLearned(const IRDCB& first, const IRDCB* second, std::vector<uint8_t>& sif) {
     Profile p;
@@ -253,8 +264,8 @@ bool AnalyseLearned(const IRDCB& first, const IRDCB* second, std::vector<uint8_t
                 const int64_t e = EntryOf(d, p);
                 if (Fits(e))
                     table.Count(e);
-                else if (d.on)
-                    return false; // an on-time longer than any table entry
+                else if (d.on && !GapCarries(d.ns, p))
+                    return false;
             }
         }
     }
@@ -298,11 +309,9 @@ bool AnalyseLearned(const IRDCB& first, const IRDCB* second, std::vector<uint8_t
                 if (index >= 0) {
                     w.PutSymbol(unsigned(index), widthCode);
                     afterSymbol = true;
-                } else if (!d.on) {
+                } else {
                     marker(sif::kGap);
                     w.PutSymbol(EncodeGap(d.ns, p.gapUnits), 8);
-                } else {
-                    return false;
                 }
             }
         }

@@ -1,0 +1,384 @@
+// The history steps of pages, devices and the configuration's settings, and
+// of the zoom, the z-order and the tree moves.
+#include <algorithm>
+
+#include "editor/documents/doc_riv4100.h"
+#include "editor/documents/history_engine.h"
+#include "editor/documents/property_services.h"
+#include "editor/documents/shell_services.h"
+#include "editor/model/folder_device.h"
+#include "editor/model/folder_page.h"
+
+namespace izav {
+
+namespace {
+
+ITreeView* TreeOf(CDocBase& doc) {
+    auto* network = dynamic_cast<CDocRIV4100*>(&doc);
+    return network ? network->GetTreeView() : nullptr;
+}
+
+void ResetTree(CDocBase& doc) {
+    if (ITreeView* tree = TreeOf(doc))
+        tree->ResetData();
+}
+
+// The name shows the hidden state: "[name]" while hidden. Only a change of
+// the state rewrites it, so brackets are never added or taken off twice.
+void ApplyHidden(CFolder& folder, bool wasHidden, bool hidden) {
+    if (wasHidden == hidden)
+        return;
+    const std::string name = folder.GetFolderName();
+    if (hidden)
+        folder.SetFolderName(CFolder::SetHiddenFolderName(name));
+    else if (name.size() >= 2 && name.front() == '[' && name.back() == ']')
+        folder.SetFolderName(CFolder::RemoveHiddenFolderName(name));
+}
+
+} // namespace
+
+void CHistoryStep::RemovePage(CUndoRedoElement& e) {
+    CFolderPage* page = e.GetFolderPage();
+    CFolderDevice* device = e.GetFolderDevice();
+    const int index = e.GetFolderIndex();
+    if (!page || !device || device->GetFolder(index) != page)
+        return;
+    const bool linked = page->IsLinked() > 0;
+    if (linked && !AskYes(61450)) {
+        PutBack();
+        return;
+    }
+    if (linked)
+        page->ClearLinks(device);
+    ForgetInSelection(page);
+    for (int i = 0; i < page->GetNrOfWidgets(); ++i)
+        ForgetInSelection(page->GetWidget(i));
+    Hint(HINT_PAGE_LEAVING, page); // while the page is still in its device
+    CUndoRedoElement& c = Counter(UNDO_PAGE_DELETE);
+    c.KeepFolder(device->DetachFolder(index), &m_doc);
+    c.SetFolderDevice(device);
+    c.SetFolderIndex(index);
+    c.SetDocBase(&m_doc);
+    Push();
+    ResetTree(m_doc);
+    Modified();
+}
+
+void CHistoryStep::ReAddPage(CUndoRedoElement& e) {
+    CFolderDevice* device = e.GetFolderDevice();
+    if (!device)
+        return;
+    std::unique_ptr<CFolder> folder = TakeFolder(e, e.GetFolderPage());
+    auto* page = dynamic_cast<CFolderPage*>(folder.get());
+    if (!page)
+        return;
+    RestoreOutgoingLinks(*page, &m_doc);
+    const int index = std::clamp(e.GetFolderIndex(), 0, device->GetNrOfFolders());
+    device->InserFolderAt(index, std::move(folder));
+    CUndoRedoElement& c = Counter(UNDO_PAGE_ADD);
+    c.SetFolderDevice(device);
+    c.SetFolderPage(page);
+    c.SetFolderIndex(index);
+    Push();
+    Hint(HINT_PAGE_BACK, page);
+    ResetTree(m_doc);
+    Modified();
+}
+
+void CHistoryStep::RemoveDevice(CUndoRedoElement& e) {
+    CFolderDevice* device = e.GetFolderDevice();
+    const int index = e.GetFolderIndex();
+    if (!device || index < 1 || m_doc.GetFolder(index) != device)
+        return;
+    const bool linked = device->IsLinked() > 0;
+    if (linked && !AskYes(61451)) {
+        PutBack();
+        return;
+    }
+    if (linked)
+        device->ClearLinks();
+    ForgetInSelection(device);
+    for (int p = 0; p < device->GetNrOfFolders(); ++p) {
+        auto* page = dynamic_cast<CFolderPage*>(device->GetFolder(p));
+        ForgetInSelection(page);
+        for (int i = 0; page && i < page->GetNrOfWidgets(); ++i)
+            ForgetInSelection(page->GetWidget(i));
+    }
+    Hint(HINT_DEVICE_LEAVING, device);
+    CUndoRedoElement& c = Counter(UNDO_DEVICE_DELETE);
+    c.KeepFolder(m_doc.DetachFolder(index), &m_doc);
+    c.SetFolderIndex(index);
+    c.SetDocBase(&m_doc);
+    Push();
+    ResetTree(m_doc);
+    Modified();
+}
+
+void CHistoryStep::ReAddDevice(CUndoRedoElement& e) {
+    std::unique_ptr<CFolder> folder = TakeFolder(e, e.GetFolderDevice());
+    auto* device = dynamic_cast<CFolderDevice*>(folder.get());
+    if (!device)
+        return;
+    RestoreOutgoingLinks(*device, &m_doc);
+    // After the root, never before it; a stale index leaves no empty slots.
+    const int count = m_doc.GetNrOfFolders();
+    const int index = std::clamp(e.GetFolderIndex(), std::min(1, count), count);
+    // The device comes back with its own keys: no second set of default keys.
+    m_doc.InserFolderAt(index, std::move(folder), true);
+    CUndoRedoElement& c = Counter(UNDO_DEVICE_ADD);
+    c.SetFolderDevice(device);
+    c.SetFolderIndex(index);
+    Push();
+    Hint(HINT_DEVICE_BACK, device);
+    ResetTree(m_doc);
+    Modified();
+}
+
+void CHistoryStep::FolderName(CUndoRedoElement& e) {
+    const bool isPage = e.GetElementType() == UNDO_PAGE_NAME;
+    CFolder* folder = isPage ? static_cast<CFolder*>(e.GetFolderPage())
+                             : static_cast<CFolder*>(e.GetFolderDevice());
+    if (!folder)
+        return;
+    CUndoRedoElement& c = Counter(e.GetElementType());
+    if (isPage) {
+        c.SetFolderPage(e.GetFolderPage());
+        c.SetFolderPageName(folder->GetFolderName());
+        folder->SetFolderName(e.GetFolderPageName());
+        Hint(HINT_PAGE_NAME, folder);
+    } else {
+        c.SetFolderDevice(e.GetFolderDevice());
+        c.SetFolderDeviceName(folder->GetFolderName());
+        folder->SetFolderName(e.GetFolderDeviceName());
+        Hint(HINT_DEVICE_NAME, folder);
+    }
+    Modified();
+    Sheet(REFRESH_LABEL_PAGE, TAB_LABEL);
+    Push();
+}
+
+void CHistoryStep::FolderHidden(CUndoRedoElement& e) {
+    const bool isPage = e.GetElementType() == UNDO_PAGE_SHOWHIDE;
+    CUndoRedoElement& c = Counter(e.GetElementType());
+    if (isPage) {
+        CFolderPage* page = e.GetFolderPage();
+        if (!page)
+            return;
+        const bool was = page->IsHidden();
+        const bool hidden = e.GetFolderPageShowHide();
+        c.SetFolderPage(page);
+        c.SetFolderPageShowHide(was);
+        page->SetHidden(hidden);
+        ApplyHidden(*page, was, hidden);
+        Hint(HINT_PAGE_SHOWHIDE, page);
+        Hint(HINT_PAGE_NAME, page);
+        Modified();
+    } else {
+        CFolderDevice* device = e.GetFolderDevice();
+        if (!device)
+            return;
+        const bool was = device->IsHidden();
+        const bool hidden = e.GetFolderDeviceShowHide();
+        c.SetFolderDevice(device);
+        c.SetFolderDeviceShowHide(was);
+        device->SetHidden(hidden);
+        ApplyHidden(*device, was, hidden);
+        Hint(HINT_DEVICE_SHOWHIDE, device);
+        Hint(HINT_DEVICE_NAME, device);
+        Modified();
+        Sheet(REFRESH_DEVICE_SETTINGS_PAGE, TAB_DEVICE_SETTINGS);
+    }
+    Push();
+}
+
+void CHistoryStep::DeviceTemplate(CUndoRedoElement& e) {
+    CFolderDevice* device = e.GetFolderDevice();
+    if (!device)
+        return;
+    CUndoRedoElement& c = Counter(UNDO_DEVICE_TEMPLATE);
+    c.SetFolderDevice(device);
+    c.SetDeviceTemplate(device->GetDeviceTemplate());
+    device->SetDeviceTemplate(!device->GetDeviceTemplate());
+    Hint(HINT_DEVICE_TEMPLATE, device);
+    Modified();
+    Sheet(REFRESH_DEVICE_SETTINGS_PAGE, TAB_DEVICE_SETTINGS);
+    Push();
+}
+
+void CHistoryStep::FileProtected(CUndoRedoElement& e) {
+    CDocRIV4100* network = Network();
+    if (!network)
+        return;
+    CUndoRedoElement& c = Counter(UNDO_FILE_PROTECTED);
+    c.SetFolderDevice(e.GetFolderDevice());
+    network->SetProtected(!network->IsProtected());
+    Hint(HINT_FILE_PROTECTED, e.GetFolderDevice());
+    Modified();
+    Sheet(REFRESH_GENERAL_PAGE, TAB_GENERAL);
+    Push();
+}
+
+void CHistoryStep::SystemProperties(CUndoRedoElement& e) {
+    CDocRIV4100* network = Network();
+    if (!network)
+        return;
+    CSysPropsZOR120& props = network->GetSystemProperties();
+    CUndoRedoElement& c = Counter(e.GetElementType());
+    if (e.GetElementType() == UNDO_DEVICE_VERSION) {
+        ZODSegHeader header = props.GetZODSegHeader();
+        c.SetCFSegHeaderVersionString(header.GetVersionString());
+        header.SetVersionString(e.GetCFSegHeaderVersionString());
+        props.SetZODSegHeader(header);
+        Modified();
+        Sheet(REFRESH_GENERAL_PAGE, TAB_GENERAL);
+    } else {
+        ZODSettings settings = props.GetZODSettings();
+        c.SetCFSettingLCDTimeout(settings.GetLCDTimeOut());
+        c.SetCFSettingLCDBacklightTimeout(settings.GetBackLightTimeOut());
+        settings.SetBackLightTimeOut(e.GetCFSettingLCDBacklightTimeout());
+        settings.SetLCDTimeOut(e.GetCFSettingLCDTimeout());
+        props.SetZODSettings(settings);
+        Modified();
+        Sheet(REFRESH_SETTINGS_PAGE, TAB_DEVICE_SETTINGS);
+    }
+    Push();
+}
+
+void CHistoryStep::DeviceRF(CUndoRedoElement& e) {
+    CFolderDevice* device = e.GetFolderDevice();
+    if (!device)
+        return;
+    CUndoRedoElement& c = Counter(UNDO_DEVICE_RF);
+    c.SetFolderDevice(device);
+    CExtendedData data = device->GetExtendedData();
+    c.SetDeviceRF(data.GetChannelId().GetChannelID(), data.GetExtenderId().GetExtenderID());
+    int channel = -1, extender = -1;
+    e.GetDeviceRF(channel, extender);
+    CChannelID channelId;
+    channelId.SetChannelID(channel);
+    CExtenderID extenderId;
+    extenderId.SetExtenderID(extender);
+    data.SetChannelId(channelId);
+    data.SetExtenderId(extenderId);
+    device->SetExtendedData(data);
+    Hint(HINT_DEVICE_RF, device);
+    Modified();
+    Sheet(REFRESH_RF_PAGE, TAB_RF);
+    Push();
+}
+
+void CHistoryStep::DeviceActions(CUndoRedoElement& e) {
+    CFolderDevice* device = e.GetFolderDevice();
+    if (!device)
+        return;
+    CUndoRedoElement& c = Counter(UNDO_DEVICE_ACTIONS);
+    c.SetFolderDevice(device);
+    // The device's present list (out of the link counts) goes to the
+    // counter-entry, the kept one into the device (counting again); each
+    // action has one holder throughout.
+    ReleaseOutgoingLinks(device->GetActionSet());
+    c.GetDeviceCopy().AssignActions(*device);
+    device->AssignActions(e.GetDeviceCopy());
+    RestoreOutgoingLinks(device->GetActionSet(), device->GetDocument());
+    Hint(HINT_DEVICE_ACTIONS, device);
+    Modified();
+    Sheet(REFRESH_BUTTON_ACTIONS_PAGE, TAB_BUTTON_ACTIONS);
+    Push();
+}
+
+void CHistoryStep::WatchDevice(CUndoRedoElement& e) {
+    int former = -1, next = -1;
+    e.GetWatchDeviceIndexes(former, next);
+    CUndoRedoElement& c = Counter(UNDO_WATCH_DEVICE);
+    c.SetWatchDeviceIndexes(former, next);
+    for (int i = 1; i < m_doc.GetNrOfFolders(); ++i) {
+        if (i != former && i != next)
+            continue;
+        if (auto* device = dynamic_cast<CFolderDevice*>(m_doc.GetFolder(i))) {
+            device->SetWatchDevice(!device->GetWatchDevice());
+            Hint(HINT_WATCH_DEVICE, device);
+        }
+    }
+    Modified();
+    Sheet(REFRESH_DEVICE_SETTINGS_PAGE, TAB_DEVICE_SETTINGS);
+    Push();
+}
+
+void CHistoryStep::Zoom(CUndoRedoElement& e) {
+    CUndoRedoElement& c = Counter(UNDO_ZOOM);
+    c.SetDocBase(&m_doc);
+    c.SetZoomFactor(m_doc.GetZoomFactor());
+    if (ILayoutView* layout = m_doc.GetLayoutView()) {
+        const float factor = e.GetZoomFactor();
+        for (int i = 0; i < layout->GetNrOfFolders(); ++i)
+            if (IPageView* view = layout->GetFolder(i))
+                layout->ZoomPage(factor, view->GetFolderPage());
+        if (CFolder* root = m_doc.GetFolder(0))
+            if (auto* system = dynamic_cast<CFolderPage*>(root->GetFolder(2)))
+                layout->ZoomPage(factor, system);
+        layout->RefreshLayout();
+    }
+    Push();
+}
+
+void CHistoryStep::ZOrder(CUndoRedoElement& e) {
+    CFolderPage* page = e.GetFolderPage();
+    if (!page)
+        return;
+    CUndoRedoElement& c = Counter(UNDO_ZORDER);
+    c.SetFolderPage(page);
+    c.SetWidgetSet(page->GetWidgetSet());
+    page->SetWidgetSet(e.GetWidgetSet()); // refused unless it holds exactly the page's items
+    Hint(HINT_ZORDER, page);
+    Modified();
+    Push();
+}
+
+void CHistoryStep::TreeSwap(CUndoRedoElement& e) {
+    ITreeView* tree = TreeOf(m_doc);
+    if (!tree)
+        return;
+    const int code = e.GetElementType();
+    int device = 0, page = -1;
+    e.GetIndex(device, page);
+    CUndoRedoElement& c = Counter(code);
+    c.SetIndex(device, page);
+    c.SetTreeItem(e.GetTreeItem());
+    if (code == UNDO_TREE_MOVEUP)
+        tree->SwapWithPrevItem(device, page);
+    else
+        tree->SwapWithNextItem(device, page);
+    if (e.GetTreeItem() != kNoTreeItem)
+        tree->SelectItem(e.GetTreeItem());
+    Push();
+}
+
+void CHistoryStep::TreeDrop(CUndoRedoElement& e) {
+    ITreeView* tree = TreeOf(m_doc);
+    if (!tree)
+        return;
+    const int code = e.GetElementType();
+    int device = -1, from = -1, to = -1;
+    if (code == UNDO_TREE_DROP_PAGE)
+        e.GetTreeDropPageIndexes(device, from, to);
+    else
+        e.GetTreeDropDeviceIndexes(from, to);
+    if (from < 0 || to < 0 || (code == UNDO_TREE_DROP_PAGE && device < 0))
+        return; // nothing kept to move
+    // The move that takes it back: from o to n is reversed by (n, o - 1)
+    // when o < n, else by (n + 1, o).
+    const int backFrom = from < to ? to : to + 1;
+    const int backTo = from < to ? from - 1 : from;
+    CUndoRedoElement& c = Counter(code);
+    if (code == UNDO_TREE_DROP_PAGE) {
+        c.SetTreeDropPageIndexes(device, backFrom, backTo);
+        tree->MovePage(device, from, to, false);
+    } else {
+        c.SetTreeDropDeviceIndexes(backFrom, backTo);
+        tree->MoveDevice(from, to, false);
+    }
+    Modified();
+    Push();
+}
+
+} // namespace izav

@@ -1,0 +1,427 @@
+#include "editor/documents/undo_element.h"
+
+#include "editor/documents/doc_base.h"
+#include "editor/model/hardkey.h"
+#include "editor/model/trace_log.h"
+#include "editor/model/widget_button.h"
+#include "editor/model/widget_frame.h"
+#include "editor/model/widget_panel.h"
+#include "editor/model/widget_status_field.h"
+
+namespace {
+
+bool ValidState(int state) {
+    return state >= 0 && state < CUndoRedoElement::kNrOfButtonStates;
+}
+
+// The bitmap fields of a widget as (get, set) over its states: a button's
+// four states, a panel's one bitmap, a status field's eight states.
+int NrOfBitmapStates(const CWidget& widget) {
+    if (dynamic_cast<const CWidgetButton*>(&widget))
+        return CUndoRedoElement::kNrOfButtonStates;
+    if (dynamic_cast<const CWidgetPanel*>(&widget))
+        return 1;
+    if (dynamic_cast<const CWidgetStatusField*>(&widget))
+        return CWidgetStatusField::kNrOfStates;
+    return 0;
+}
+
+int BitmapOf(const CWidget& widget, int state) {
+    if (auto* panel = dynamic_cast<const CWidgetPanel*>(&widget))
+        return panel->GetPanelBitmap();
+    return widget.GetBitmap(state);
+}
+
+// Sets the index only: the real dimension stays what it is.
+void SetBitmapOf(CWidget& widget, int state, int index) {
+    const CDimension real = widget.GetDimension(false);
+    if (auto* panel = dynamic_cast<CWidgetPanel*>(&widget))
+        panel->SetBitmap(index, real);
+    else
+        widget.SetBitmap(state, index, real);
+}
+
+// Moves the widget's bitmaps from one store into another: a copy is added to
+// `to` (shared with an identical one), the reference in `from` is dropped.
+// A bitmap the target store refuses leaves the state without a bitmap.
+void MoveBitmaps(CWidget& widget, CBitmapSet& from, CBitmapSet& to) {
+    for (int state = 0; state < NrOfBitmapStates(widget); ++state) {
+        const int index = BitmapOf(widget, state);
+        if (index < 0)
+            continue;
+        const CCeBitmap* bitmap = from.GetBitmap(index);
+        const int moved = bitmap ? to.AddBitmap(bitmap) : -1;
+        from.RemoveBitmap(index);
+        SetBitmapOf(widget, state, moved);
+    }
+    widget.SetBitmapStore(&to);
+}
+
+template <class Fn> void ForEachWidget(CFolder& folder, Fn&& fn) {
+    if (auto* page = dynamic_cast<CFolderPage*>(&folder)) {
+        for (int i = 0; i < page->GetNrOfWidgets(); ++i)
+            if (CWidget* widget = page->GetWidget(i))
+                fn(*widget);
+    }
+    for (int i = 0; i < folder.GetNrOfFolders(); ++i)
+        if (CFolder* sub = folder.GetFolder(i))
+            ForEachWidget(*sub, fn);
+}
+
+void CollectFolder(const CFolder& folder, std::unordered_set<const void*>& out) {
+    out.insert(&folder);
+    for (int i = 0; i < folder.GetNrOfHardkeys(); ++i)
+        if (const CHardkey* key = folder.GetHardkey(i))
+            out.insert(key);
+    if (auto* page = dynamic_cast<const CFolderPage*>(&folder)) {
+        for (int i = 0; i < page->GetNrOfWidgets(); ++i)
+            if (const CWidget* widget = page->GetWidget(i))
+                out.insert(widget);
+        for (int i = 0; i < page->GetNrOfWidgetFrames(); ++i)
+            out.insert(page->GetWidgetFrame(i));
+    }
+    for (int i = 0; i < folder.GetNrOfFolders(); ++i)
+        if (const CFolder* sub = folder.GetFolder(i))
+            CollectFolder(*sub, out);
+}
+
+} // namespace
+
+CUndoRedoElement::CUndoRedoElement() = default;
+
+CUndoRedoElement::~CUndoRedoElement() {
+    // Kept objects go first (their indexes name the own store), then the
+    // rest in reverse declaration order.
+    m_ownedFrame.reset();
+    m_ownedFolder.reset();
+    m_ownedWidget.reset();
+    m_order.DetachAllWidgets();
+}
+
+bool CUndoRedoElement::RefersTo(const void* object) const {
+    if (!object)
+        return false;
+    if (object == m_button || object == m_statusField || object == m_panel || object == m_frame ||
+        object == m_page || object == m_device)
+        return true;
+    for (CWidget* widget : m_order.Items())
+        if (widget == object)
+            return true;
+    if (OwnsKeptObject()) {
+        std::unordered_set<const void*> owned;
+        CollectOwned(owned);
+        return owned.count(object) > 0;
+    }
+    return false;
+}
+
+bool CUndoRedoElement::NamesAny(const std::unordered_set<const void*>& objects) const {
+    for (const void* ref :
+         {static_cast<const void*>(m_button), static_cast<const void*>(m_statusField),
+          static_cast<const void*>(m_panel), static_cast<const void*>(m_frame),
+          static_cast<const void*>(m_page), static_cast<const void*>(m_device)})
+        if (ref && objects.count(ref))
+            return true;
+    for (CWidget* widget : m_order.Items())
+        if (widget && objects.count(widget))
+            return true;
+    return false;
+}
+
+void CUndoRedoElement::CollectOwned(std::unordered_set<const void*>& out) const {
+    if (m_ownedWidget)
+        out.insert(m_ownedWidget.get());
+    if (m_ownedFolder)
+        CollectFolder(*m_ownedFolder, out);
+    if (m_ownedFrame) {
+        out.insert(m_ownedFrame.get());
+        for (CWidget* member : m_ownedFrame->GetMembers().Items())
+            if (member)
+                out.insert(member);
+    }
+}
+
+void CUndoRedoElement::SetButtonColors(bool text, int state, COLORREF colour) {
+    if (!ValidState(state))
+        return;
+    (text ? m_textColors : m_backColors)[static_cast<size_t>(state)] = colour;
+}
+
+COLORREF CUndoRedoElement::GetButtonColors(bool text, int state) const {
+    if (!ValidState(state))
+        return 0;
+    return (text ? m_textColors : m_backColors)[static_cast<size_t>(state)];
+}
+
+void CUndoRedoElement::SetButtonBitmap(int state, const CCeBitmap* bitmap) {
+    IZAV_TRACE_FN("CUndoRedoElement::SetButtonBitmap");
+    if (!ValidState(state))
+        return;
+    int& slot = m_bitmapIndexes[static_cast<size_t>(state)];
+    if (!bitmap) {
+        if (slot >= 0)
+            m_bitmaps.RemoveBitmap(slot);
+        slot = -1;
+        return;
+    }
+    const int index = m_bitmaps.AddBitmap(bitmap);
+    if (index < 0)
+        return; // refused: the state keeps what it had
+    if (slot >= 0)
+        m_bitmaps.RemoveBitmap(slot);
+    slot = index;
+}
+
+const CCeBitmap* CUndoRedoElement::GetButtonBitmap(int state) const {
+    if (!ValidState(state))
+        return nullptr;
+    return m_bitmaps.GetBitmap(m_bitmapIndexes[static_cast<size_t>(state)]);
+}
+
+void CUndoRedoElement::SetDeviceActions(const CFolderDevice& device) {
+    IZAV_TRACE_FN("CUndoRedoElement::SetDeviceActions");
+    m_deviceCopy.RemoveAllActions();
+    for (int i = 0; i < device.GetNrOfActions(); ++i)
+        if (const CAction* action = device.GetAction(i))
+            m_deviceCopy.GetActionSet().AddAction(izav::CloneAction(*action));
+    m_deviceCopy.SetFunctionID(device.GetFunctionID());
+    m_deviceCopy.SetGID(device.GetGID());
+}
+
+void CUndoRedoElement::CreateCopyWidgetButton(const CWidgetButton& button) {
+    IZAV_TRACE_FN("CUndoRedoElement::CreateCopyWidgetButton");
+    m_actions.RemoveAllActions();
+    for (int i = 0; i < button.GetNrOfActions(); ++i) {
+        CAction* action = button.GetAction(i);
+        if (!action)
+            continue;
+        switch (action->GetActionType()) {
+        case ACTION_IRCODE:
+        case ACTION_ALIAS:
+        case ACTION_DELAY:
+            m_actions.AddAction(izav::CloneAction(*action));
+            break;
+        case ACTION_BEEP:
+            if (CActionBeep* beep = izav::AsBeep(action)) {
+                auto copy = std::make_unique<CActionBeep>();
+                copy->SetActionType(ACTION_BEEP);
+                copy->SetDuration(static_cast<int>(beep->GetDuration()));
+                copy->SetFrequency(beep->GetFrequency());
+                copy->SetVolume(beep->GetVolume());
+                m_actions.AddAction(std::move(copy));
+            }
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+void CUndoRedoElement::SetFrameWidgetPositions(const CWidgetFrame& frame) {
+    for (int i = 0; i < frame.GetNrOfMembers(); ++i) {
+        const CWidget* member = frame.GetMember(i);
+        m_positions.push_back(member ? member->GetPosition(false) : CPoint{});
+    }
+}
+
+void CUndoRedoElement::SetFrameWidgetIndexes(const CWidgetFrame& frame, const CFolderPage& page) {
+    m_widgetIndexes.clear();
+    for (int i = 0; i < frame.GetNrOfMembers(); ++i) {
+        const CWidget* member = frame.GetMember(i);
+        m_widgetIndexes.push_back(member ? page.GetWidgetIndex(member) : -1);
+    }
+}
+
+CPoint CUndoRedoElement::GetFrameWidgetPosition(int index) const {
+    if (index < 0 || index >= static_cast<int>(m_positions.size()))
+        return CPoint{};
+    return m_positions[static_cast<size_t>(index)];
+}
+
+int CUndoRedoElement::GetFrameWidgetIndex(int index) const {
+    if (index < 0 || index >= static_cast<int>(m_widgetIndexes.size()))
+        return -1;
+    return m_widgetIndexes[static_cast<size_t>(index)];
+}
+
+CWidget* CUndoRedoElement::GetWidget() const {
+    if (m_button)
+        return m_button;
+    if (m_panel)
+        return m_panel;
+    return m_statusField;
+}
+
+void CUndoRedoElement::KeepWidget(std::unique_ptr<CWidget> widget, CDocBase* document) {
+    IZAV_TRACE_FN("CUndoRedoElement::KeepWidget");
+    if (!widget)
+        return;
+    CWidget* raw = widget.get();
+    izav::ReleaseOutgoingLinks(*raw);
+    if (document)
+        MoveBitmaps(*raw, *document->GetBitmapSet(), m_bitmaps);
+    else
+        raw->SetBitmapStore(&m_bitmaps);
+    if (auto* button = dynamic_cast<CWidgetButton*>(raw))
+        m_button = button;
+    else if (auto* panel = dynamic_cast<CWidgetPanel*>(raw))
+        m_panel = panel;
+    else if (auto* field = dynamic_cast<CWidgetStatusField*>(raw))
+        m_statusField = field;
+    m_ownedWidget = std::move(widget);
+}
+
+void CUndoRedoElement::KeepFolder(std::unique_ptr<CFolder> folder, CDocBase* document) {
+    IZAV_TRACE_FN("CUndoRedoElement::KeepFolder");
+    if (!folder)
+        return;
+    CFolder* raw = folder.get();
+    izav::ReleaseOutgoingLinks(*raw);
+    ForEachWidget(*raw, [&](CWidget& widget) {
+        if (document)
+            MoveBitmaps(widget, *document->GetBitmapSet(), m_bitmaps);
+        else
+            widget.SetBitmapStore(&m_bitmaps);
+    });
+    if (auto* device = dynamic_cast<CFolderDevice*>(raw))
+        m_device = device;
+    else if (auto* page = dynamic_cast<CFolderPage*>(raw))
+        m_page = page;
+    m_ownedFolder = std::move(folder);
+}
+
+std::unique_ptr<CWidget> CUndoRedoElement::TakeWidget(CDocBase* document) {
+    IZAV_TRACE_FN("CUndoRedoElement::TakeWidget");
+    if (!m_ownedWidget || !document)
+        return nullptr;
+    MoveBitmaps(*m_ownedWidget, m_bitmaps, *document->GetBitmapSet());
+    return std::move(m_ownedWidget);
+}
+
+std::unique_ptr<CFolder> CUndoRedoElement::TakeFolder(CDocBase* document) {
+    IZAV_TRACE_FN("CUndoRedoElement::TakeFolder");
+    if (!m_ownedFolder || !document)
+        return nullptr;
+    ForEachWidget(*m_ownedFolder, [&](CWidget& widget) {
+        MoveBitmaps(widget, m_bitmaps, *document->GetBitmapSet());
+    });
+    return std::move(m_ownedFolder);
+}
+
+std::unique_ptr<CWidget> CUndoRedoElement::TakeKeptWidget(const CWidget* object,
+                                                          CDocBase* document) {
+    if (!object || m_ownedWidget.get() != object)
+        return nullptr;
+    return TakeWidget(document);
+}
+
+std::unique_ptr<CFolder> CUndoRedoElement::TakeKeptFolder(const CFolder* object,
+                                                          CDocBase* document) {
+    if (!object || m_ownedFolder.get() != object)
+        return nullptr;
+    return TakeFolder(document);
+}
+
+// ---- Link counts of what an object holds ----
+
+namespace izav {
+
+namespace {
+
+template <class Fn> void ForEachActionSet(CFolder& folder, Fn&& fn) {
+    for (int i = 0; i < folder.GetNrOfHardkeys(); ++i)
+        if (CHardkey* key = folder.GetHardkey(i))
+            fn(key->GetActionSet());
+    if (auto* device = dynamic_cast<CFolderDevice*>(&folder))
+        fn(device->GetActionSet());
+    if (auto* page = dynamic_cast<CFolderPage*>(&folder))
+        for (int i = 0; i < page->GetNrOfWidgets(); ++i)
+            if (auto* button = dynamic_cast<CWidgetButton*>(page->GetWidget(i)))
+                fn(button->GetActionSet());
+    for (int i = 0; i < folder.GetNrOfFolders(); ++i)
+        if (CFolder* sub = folder.GetFolder(i))
+            ForEachActionSet(*sub, fn);
+}
+
+void RaiseCounts(CActionAlias& alias) {
+    CFolderPage* page = alias.GetFolderPage();
+    CFolderDevice* device = alias.GetFolderDevice();
+    switch (alias.GetAliasType()) {
+    case ALIAS_JUMP:
+        if (page && device) {
+            page->IncreaseLink();
+            device->IncreaseLink();
+        }
+        break;
+    case ALIAS_BUTTON:
+        if (CWidgetButton* button = alias.GetWidgetButton(); button && page && device) {
+            button->IncreaseLink();
+            page->IncreaseLink();
+            device->IncreaseLink();
+        }
+        break;
+    case ALIAS_HARDKEY:
+        if (CHardkey* key = alias.GetHardkey(); key && device) {
+            key->IncreaseLink();
+            device->IncreaseLink();
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace
+
+void ReleaseOutgoingLinks(CActionSet& actions) {
+    for (int i = 0; i < actions.GetNrOfActions(); ++i) {
+        CAction* action = actions.GetAction(i);
+        if (!action)
+            continue;
+        if (CActionAlias* alias = AsAlias(action))
+            alias->ClearLinks(); // nothing for an alias that was not counted
+        action->SetDocument(nullptr);
+    }
+}
+
+void RestoreOutgoingLinks(CActionSet& actions, IModelOwner* document) {
+    for (int i = 0; i < actions.GetNrOfActions(); ++i) {
+        CAction* action = actions.GetAction(i);
+        if (!action)
+            continue;
+        const bool wasCounted = action->GetDocument() != nullptr;
+        action->SetDocument(document);
+        if (CActionAlias* alias = AsAlias(action); alias && document && !wasCounted)
+            RaiseCounts(*alias);
+    }
+}
+
+void ReleaseOutgoingLinks(CWidget& widget) {
+    if (auto* button = dynamic_cast<CWidgetButton*>(&widget))
+        ReleaseOutgoingLinks(button->GetActionSet());
+    widget.SetDocument(nullptr);
+}
+
+void RestoreOutgoingLinks(CWidget& widget, IModelOwner* document) {
+    CBitmapSet* store = widget.GetBitmapStore();
+    if (auto* button = dynamic_cast<CWidgetButton*>(&widget))
+        RestoreOutgoingLinks(button->GetActionSet(), document);
+    widget.SetDocument(document);
+    // The indexes were moved into the document's store before this call.
+    if (!document)
+        widget.SetBitmapStore(store);
+    widget.RecalculateZoomedCoord();
+}
+
+void ReleaseOutgoingLinks(CFolder& folder) {
+    ForEachActionSet(folder, [](CActionSet& set) { ReleaseOutgoingLinks(set); });
+    folder.SetDocumentDeep(nullptr);
+}
+
+void RestoreOutgoingLinks(CFolder& folder, IModelOwner* document) {
+    ForEachActionSet(folder, [&](CActionSet& set) { RestoreOutgoingLinks(set, document); });
+    folder.SetDocumentDeep(document);
+    ForEachWidget(folder, [](CWidget& widget) { widget.RecalculateZoomedCoord(); });
+}
+
+} // namespace izav

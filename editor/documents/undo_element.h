@@ -1,0 +1,333 @@
+// One recorded edit of a configuration (a history entry): its code, the
+// values the edit replaced, references to the live objects it touched and,
+// for a removal, the removed object itself.
+//
+// Ownership is explicit: an entry either owns a removed object (handed over
+// with a Keep* call, released again with a Take* call) or merely refers to a
+// live one; a referenced object is never deleted by the entry. While an
+// object is kept, its bitmaps live in the entry's own store (the object's
+// indexes refer to that store) and the aliases it holds are out of the link
+// counts (they have no document); taking it back for a document returns both.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "editor/documents/view_services.h"
+#include "editor/model/action.h"
+#include "editor/model/bitmap_set.h"
+#include "editor/model/folder_device.h"
+#include "editor/model/folder_page.h"
+#include "editor/model/geometry.h"
+#include "editor/model/records.h"
+#include "editor/model/values.h"
+#include "editor/model/widget.h"
+
+class CDocBase;
+class CWidgetButton;
+class CWidgetFrame;
+class CWidgetPanel;
+class CWidgetStatusField;
+
+enum UndoElementType : int {
+    UNDO_BUTTON_ADD = 101,
+    UNDO_STATUSFIELD_ADD = 102,
+    UNDO_BUTTON_DELETE = 103,
+    UNDO_STATUSFIELD_DELETE = 104,
+    UNDO_BUTTON_LABEL = 105,
+    UNDO_BUTTON_FONTSIZE = 106,
+    UNDO_BUTTON_POSITION = 107,
+    UNDO_STATUSFIELD_POSITION = 108,
+    UNDO_BUTTON_DIMENSION = 109,
+    UNDO_BUTTON_COLORS = 110,
+    UNDO_BUTTON_BITMAP_PRESSED = 111,
+    UNDO_BUTTON_BITMAP_RELEASED = 112,
+    UNDO_BUTTON_TRANSPARENCY = 113,
+    UNDO_BUTTON_BITMAPS = 115,
+    UNDO_BUTTON_ACTIONS = 116,
+    UNDO_PANEL_ADD = 151,
+    UNDO_PANEL_DELETE = 152,
+    UNDO_PANEL_LABEL = 153,
+    UNDO_PANEL_FONTSIZE = 154,
+    UNDO_PANEL_POSITION = 155,
+    UNDO_PANEL_DIMENSION = 156,
+    UNDO_PANEL_COLORS = 157,
+    UNDO_PANEL_BITMAP = 158,
+    UNDO_PANEL_TRANSPARENCY = 160,
+    UNDO_PAGE_ADD = 201,
+    UNDO_PAGE_DELETE = 202,
+    UNDO_PAGE_NAME = 203,
+    UNDO_PAGE_SHOWHIDE = 204,
+    UNDO_DEVICE_ADD = 301,
+    UNDO_DEVICE_DELETE = 302,
+    UNDO_DEVICE_NAME = 303,
+    UNDO_DEVICE_VERSION = 304,
+    UNDO_SETTINGS_TIMEOUTS = 305,
+    UNDO_DEVICE_SHOWHIDE = 306,
+    UNDO_DEVICE_TEMPLATE = 307,
+    UNDO_FILE_PROTECTED = 308,
+    UNDO_DEVICE_RF = 309,
+    UNDO_DEVICE_ACTIONS = 310,
+    UNDO_WATCH_DEVICE = 311,
+    UNDO_FRAME_UNGROUP = 401,
+    UNDO_FRAME_GROUP = 402,
+    UNDO_FRAME_ADD = 403,
+    UNDO_FRAME_DELETE = 404,
+    UNDO_FRAME_POSITION = 405,
+    UNDO_SELECTION_ADD = 406,
+    UNDO_SELECTION_POSITION = 407,
+    UNDO_SELECTION_DELETE = 408,
+    UNDO_ZOOM = 450,
+    UNDO_ZORDER = 500,
+    UNDO_TREE_MOVEUP = 551,
+    UNDO_TREE_MOVEDOWN = 552,
+    UNDO_TREE_DROP_PAGE = 553,
+    UNDO_TREE_DROP_DEVICE = 554,
+};
+
+class CUndoRedoElement {
+public:
+    static constexpr int kNrOfButtonStates = 4;
+
+    CUndoRedoElement();
+    // Frees exactly what the entry owns: a kept object (with everything it
+    // holds), the own bitmaps, the kept actions. Referenced objects stay.
+    virtual ~CUndoRedoElement();
+    CUndoRedoElement(const CUndoRedoElement&) = delete;
+    CUndoRedoElement& operator=(const CUndoRedoElement&) = delete;
+
+    int GetElementType() const { return m_type; }
+    void SetElementType(int type) { m_type = type; }
+
+    // True when the entry refers to `object` (any reference, the widget order,
+    // the selection, or inside what it keeps). The history drops entries that
+    // name an object which leaves the model outside the history.
+    virtual bool RefersTo(const void* object) const;
+    // True when a reference of the entry (not what it keeps) is one of `objects`.
+    bool NamesAny(const std::unordered_set<const void*>& objects) const;
+    // Every object the entry keeps alive (the kept object and everything
+    // below it); empty when it owns nothing.
+    void CollectOwned(std::unordered_set<const void*>& out) const;
+    bool OwnsKeptObject() const { return m_ownedWidget || m_ownedFolder || m_ownedFrame; }
+
+    // --- Indexes and positions ---
+    void SetWidgetIndex(int index) { m_index = index; }
+    int GetWidgetIndex() const { return m_index; }
+    void SetFolderIndex(int index) { m_index = index; }
+    int GetFolderIndex() const { return m_index; }
+    // Kept for the producers of drag moves; ownership makes it redundant here
+    // (an entry that does not own an object never deletes it).
+    void SetKeepObjects(bool keep) { m_keepObjects = keep; }
+    bool GetKeepObjects() const { return m_keepObjects; }
+    void SetIndex(int first, int second) { m_pair = {first, second}; }
+    void GetIndex(int& first, int& second) const { first = m_pair[0], second = m_pair[1]; }
+    void SetTransparentIndex(int mode, int colorIndex) { m_pair = {mode, colorIndex}; }
+    void GetTransparentIndex(int& mode, int& colorIndex) const {
+        mode = m_pair[0], colorIndex = m_pair[1];
+    }
+    void SetWatchDeviceIndexes(int former, int next) { m_pair = {former, next}; }
+    void GetWatchDeviceIndexes(int& former, int& next) const {
+        former = m_pair[0], next = m_pair[1];
+    }
+    void SetTreeDropDeviceIndexes(int from, int to) { m_drag = {from, to, -1}; }
+    void GetTreeDropDeviceIndexes(int& from, int& to) const { from = m_drag[0], to = m_drag[1]; }
+    void SetTreeDropPageIndexes(int device, int from, int to) { m_drag = {from, to, device}; }
+    void GetTreeDropPageIndexes(int& device, int& from, int& to) const {
+        from = m_drag[0], to = m_drag[1], device = m_drag[2];
+    }
+    void SetZoomFactor(float factor) { m_zoom = factor; }
+    float GetZoomFactor() const { return m_zoom; }
+    void SetTreeItem(TreeItemHandle item) { m_treeItem = item; }
+    TreeItemHandle GetTreeItem() const { return m_treeItem; }
+
+    // --- Button copy ---
+    void SetButtonLabel(const std::string& label) { m_label = label; }
+    std::string GetButtonLabel() const { return m_label; }
+    void SetButtonFontSize(int size) { m_fontSize = size; }
+    int GetButtonFontSize() const { return m_fontSize; }
+    void SetButtonPosition(int x, int y) { m_position = {x, y}; }
+    CPoint GetButtonPosition() const { return m_position; }
+    void SetButtonDimension(const CDimension& d) { m_dimension = d; }
+    CDimension GetButtonDimension() const { return m_dimension; }
+    // `text` true: the text colour of the state, else its background colour.
+    void SetButtonColors(bool text, int state, COLORREF colour);
+    COLORREF GetButtonColors(bool text, int state) const;
+    // A copy of the bitmap goes into the own store (shared with an identical
+    // one); none (or a refused copy) leaves -1 for the state.
+    void SetButtonBitmap(int state, const CCeBitmap* bitmap);
+    const CCeBitmap* GetButtonBitmap(int state) const;
+
+    // --- Panel copy (the same fields as the button's state 0) ---
+    void SetPanelLabel(const std::string& label) { m_label = label; }
+    std::string GetPanelLabel() const { return m_label; }
+    void SetPanelFontSize(int size) { m_fontSize = size; }
+    int GetPanelFontSize() const { return m_fontSize; }
+    void SetPanelPosition(int x, int y) { m_position = {x, y}; }
+    CPoint GetPanelPosition() const { return m_position; }
+    void SetPanelDimension(const CDimension& d) { m_dimension = d; }
+    CDimension GetPanelDimension() const { return m_dimension; }
+    void SetPanelColors(bool text, COLORREF colour) { SetButtonColors(text, 0, colour); }
+    COLORREF GetPanelColors(bool text) const { return GetButtonColors(text, 0); }
+    void SetPanelBitmap(const CCeBitmap* bitmap) { SetButtonBitmap(0, bitmap); }
+    const CCeBitmap* GetPanelBitmap() const { return GetButtonBitmap(0); }
+
+    void SetStatusFieldPosition(int x, int y) { m_position = {x, y}; }
+    CPoint GetStatusFieldPosition() const { return m_position; }
+
+    // --- Page and device copies ---
+    void SetFolderPageName(const std::string& name) { m_label = name; }
+    std::string GetFolderPageName() const { return m_label; }
+    void SetFolderPageShowHide(bool hidden) { m_hidden = hidden; }
+    bool GetFolderPageShowHide() const { return m_hidden; }
+    void SetFolderDeviceName(const std::string& name) { m_label = name; }
+    std::string GetFolderDeviceName() const { return m_label; }
+    void SetFolderDeviceShowHide(bool hidden) { m_hidden = hidden; }
+    bool GetFolderDeviceShowHide() const { return m_hidden; }
+    void SetDeviceTemplate(bool isTemplate) { m_template = isTemplate; }
+    bool GetDeviceTemplate() const { return m_template; }
+    void SetDeviceRF(int iChannel, int iExtender) { m_pair = {iChannel, iExtender}; }
+    void GetDeviceRF(int& iChannel, int& iExtender) const {
+        iChannel = m_pair[0], iExtender = m_pair[1];
+    }
+    // Keeps copies of the device's action list, function ID and GID; the
+    // device keeps its own actions.
+    void SetDeviceActions(const CFolderDevice& device);
+    // The kept action list (with function ID and GID) of a device.
+    CFolderDevice& GetDeviceCopy() { return m_deviceCopy; }
+
+    // --- System properties ---
+    void SetCFSegHeaderVersionString(const std::string& text) { m_label = text; }
+    std::string GetCFSegHeaderVersionString() const { return m_label; }
+    void SetCFSettingLCDTimeout(int seconds) { m_pair[0] = seconds; }
+    int GetCFSettingLCDTimeout() const { return m_pair[0]; }
+    void SetCFSettingLCDBacklightTimeout(int seconds) { m_pair[1] = seconds; }
+    int GetCFSettingLCDBacklightTimeout() const { return m_pair[1]; }
+
+    // --- Button actions ---
+    void SetGID(int gid) { m_gid = gid; }
+    int GetGID() const { return m_gid; }
+    void SetFunctionID(const CFunctionID& id) { m_functionID = id; }
+    CFunctionID GetFunctionID() const { return m_functionID; }
+    // Empties the kept actions, then keeps a copy of each of the button's
+    // IR code, alias, beep and delay actions (aliases uncounted; a beep's
+    // duration in whole tenths).
+    void CreateCopyWidgetButton(const CWidgetButton& button);
+    CActionSet& GetActionSet() { return m_actions; }
+    int GetNrOfActions() const { return m_actions.GetNrOfActions(); }
+    CAction* GetAction(int index) const { return m_actions.GetAction(index); }
+
+    // --- Widget order (references only) ---
+    void SetWidgetSet(const CWidgetSet& set) { m_order.CopyWidgets(set); }
+    const CWidgetRefs& GetWidgetSet() const { return m_order; }
+
+    // --- Frames and selections ---
+    void SetFrameWidgetPositions(const CWidgetFrame& frame);
+    void SetFrameWidgetIndexes(const CWidgetFrame& frame, const CFolderPage& page);
+    // The point or index at a position; (0, 0) or -1 outside what was kept.
+    CPoint GetFrameWidgetPosition(int index) const;
+    int GetFrameWidgetIndex(int index) const;
+
+    // --- References to live objects ---
+    void SetDocBase(CDocBase* document) { m_document = document; }
+    CDocBase* GetDocBase() const { return m_document; }
+    void SetWidgetButton(CWidgetButton* button) { m_button = button; }
+    CWidgetButton* GetWidgetButton() const { return m_button; }
+    void SetWidgetStatusField(CWidgetStatusField* field) { m_statusField = field; }
+    CWidgetStatusField* GetWidgetStatusField() const { return m_statusField; }
+    void SetWidgetPanel(CWidgetPanel* panel) { m_panel = panel; }
+    CWidgetPanel* GetWidgetPanel() const { return m_panel; }
+    void SetWidgetFrame(CWidgetFrame* frame) { m_frame = frame; }
+    CWidgetFrame* GetWidgetFrame() const { return m_frame; }
+    void SetFolderPage(CFolderPage* page) { m_page = page; }
+    CFolderPage* GetFolderPage() const { return m_page; }
+    void SetFolderDevice(CFolderDevice* device) { m_device = device; }
+    CFolderDevice* GetFolderDevice() const { return m_device; }
+    // The button, panel or status field the entry names.
+    CWidget* GetWidget() const;
+
+    // --- Kept (removed) objects ---
+    // Takes over a widget (button, panel or status field) that left `document`:
+    // it becomes the entry's widget reference; its bitmaps move into the own
+    // store and its aliases leave the link counts. Null is ignored.
+    void KeepWidget(std::unique_ptr<CWidget> widget, CDocBase* document);
+    // The same for a page (its widgets) or a device (its pages, keys, actions).
+    void KeepFolder(std::unique_ptr<CFolder> folder, CDocBase* document);
+    // Hands the kept widget back ready for `document`: its bitmaps are in the
+    // document's store again (its real size unchanged). The caller puts it
+    // into the model and then restores the links (izav::RestoreOutgoingLinks).
+    // Null when the entry keeps none.
+    std::unique_ptr<CWidget> TakeWidget(CDocBase* document);
+    std::unique_ptr<CFolder> TakeFolder(CDocBase* document);
+    bool KeepsWidget() const { return m_ownedWidget != nullptr; }
+    bool KeepsFolder() const { return m_ownedFolder != nullptr; }
+    // TakeWidget / TakeFolder when the entry keeps exactly `object` (compared
+    // by address); null otherwise.
+    std::unique_ptr<CWidget> TakeKeptWidget(const CWidget* object, CDocBase* document);
+    std::unique_ptr<CFolder> TakeKeptFolder(const CFolder* object, CDocBase* document);
+
+    CBitmapSet& GetOwnBitmaps() { return m_bitmaps; }
+
+private:
+    int m_type = -1;
+    int m_index = -1;
+    bool m_keepObjects = false;
+    std::array<int, 2> m_pair{0, -1};
+    std::array<int, 3> m_drag{-1, -1, -1};
+    float m_zoom = 1.0f;
+
+    // The copy of the values an edit replaced.
+    std::string m_label;
+    int m_fontSize = -1;
+    CPoint m_position;
+    CDimension m_dimension;
+    std::array<COLORREF, kNrOfButtonStates> m_textColors{};
+    std::array<COLORREF, kNrOfButtonStates> m_backColors{};
+    std::array<int, kNrOfButtonStates> m_bitmapIndexes{-1, -1, -1, -1};
+    bool m_hidden = false;
+    bool m_template = false;
+    CFolderDevice m_deviceCopy;
+
+    CWidgetRefs m_order;
+    CActionSet m_actions;
+    CFunctionID m_functionID;
+    int m_gid = -1;
+
+    CDocBase* m_document = nullptr;
+    CWidgetButton* m_button = nullptr;
+    CWidgetStatusField* m_statusField = nullptr;
+    CWidgetPanel* m_panel = nullptr;
+    CWidgetFrame* m_frame = nullptr;
+    CFolderPage* m_page = nullptr;
+    CFolderDevice* m_device = nullptr;
+
+    std::vector<CPoint> m_positions;
+    std::vector<int> m_widgetIndexes;
+    TreeItemHandle m_treeItem = kNoTreeItem;
+
+    // Declared after everything that may refer into them and before the own
+    // store, so that a kept object goes before the bitmaps its indexes name.
+    CBitmapSet m_bitmaps;
+    std::unique_ptr<CWidget> m_ownedWidget;
+    std::unique_ptr<CFolder> m_ownedFolder;
+    std::unique_ptr<CWidgetFrame> m_ownedFrame;
+};
+
+namespace izav {
+
+// Lowers the link counts of the targets of every counted alias the object
+// holds (buttons, hard keys, device actions, all pages of a device) and
+// takes the object's document away, so nothing it holds counts any more.
+void ReleaseOutgoingLinks(CWidget& widget);
+void ReleaseOutgoingLinks(CFolder& folder);
+void ReleaseOutgoingLinks(CActionSet& actions);
+// Gives the object `document` (its items' zoomed geometry follows the
+// document's zoom) and raises the link counts of the targets of every alias
+// it holds whose targets are all set and that did not count yet.
+void RestoreOutgoingLinks(CWidget& widget, IModelOwner* document);
+void RestoreOutgoingLinks(CFolder& folder, IModelOwner* document);
+void RestoreOutgoingLinks(CActionSet& actions, IModelOwner* document);
+
+} // namespace izav
