@@ -333,14 +333,14 @@ TEST_F(FilesFixture, AFileThatDoesNotLoadIsReportedAndItsDocumentClosedWithoutAs
     EXPECT_FALSE(opened.doc.GetModified());
 }
 
-TEST_F(FilesFixture, AnImportedFileNeedsTheImportReader) {
+TEST_F(FilesFixture, AnImportedFileLoadsThroughTheImportReader) {
     const fs::path file = Root() / "imported.viz";
     std::ofstream(file) << "x";
     OpenedDocument opened(fx.app.log);
     EXPECT_FALSE(izav::OpenConfigurationFile(opened.doc, file.string(), true));
     EXPECT_EQ(notifier.Texts().back(), "Could not load the configuration file.");
 
-    // With one installed, the imported load runs it and shows its texts.
+    // The imported load runs the import reader and shows its texts.
     auto load = std::make_shared<izav::test::FakeLoad>();
     load->progress = 55.0f;
     izav::SetImportReaderMaker(

@@ -153,10 +153,12 @@ TEST_F(JobFixture, ImportWithoutATranslatorEndsWithCancel) {
 }
 
 TEST_F(JobFixture, LoadImportedWithoutAnImportReaderFails) {
+    izav::SetImportReaderMaker([] { return std::unique_ptr<ILoadReader>(); });
     CJobRunner job;
     job.SetProgressType(PROG_LOAD_IMPORTED_ZEV);
     job.SetDocument(fx.doc.get());
     EXPECT_EQ(job.RunBlocking(), kProgressCancel);
+    izav::SetImportReaderMaker(nullptr);
 }
 
 TEST_F(JobFixture, JobsThatCannotStartEndWithCancelAtOnce) {
