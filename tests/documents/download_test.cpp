@@ -287,6 +287,15 @@ TEST(DownloadNoViewTest, DummyDelaysWithoutAHomeDevice) {
     doc.AddFolder(std::move(root));
     doc.AddDummyDelayAction();
     EXPECT_EQ(doc.GetNrOfFolders(), 1);
+    // A device in the home device's place keeps its keys as they are.
+    auto device = std::make_unique<CFolderDevice>();
+    device->SetFolderType(FOLDER_DEVICE);
+    CFolderDevice* raw = device.get();
+    doc.AddFolder(std::move(device));
+    ASSERT_GT(raw->GetNrOfHardkeys(), 0);
+    doc.AddDummyDelayAction();
+    for (int k = 0; k < raw->GetNrOfHardkeys(); ++k)
+        EXPECT_EQ(raw->GetHardkey(k)->GetNrOfActions(), 0);
 }
 
 // --- The download job ---
