@@ -114,6 +114,8 @@ bool OpenConfigurationFile(CDocRIV4100& document, const std::string& path, bool 
 
 void CDocRIV4100::OnFileSave() {
     IZAV_TRACE_FN("CDocRIV4100::OnFileSave");
+    // The check may add the watch buttons, which makes a document to save.
+    CheckWatchDeviceButtons();
     IMainFrame* frame = izav::MainFrame();
     if (!GetModified() || !frame)
         return;
@@ -126,6 +128,7 @@ void CDocRIV4100::OnFileSave() {
 
 void CDocRIV4100::OnFileSaveas() {
     IZAV_TRACE_FN("CDocRIV4100::OnFileSaveas");
+    CheckWatchDeviceButtons();
     IMainFrame* frame = izav::MainFrame();
     if (!frame)
         return;

@@ -244,7 +244,7 @@ void CImportReader::WalkModuleExtData(const pugi::xml_node& node) {
     const int32_t id = GetNodeID(node);
     if (id == 0)
         return;
-    CExtendedData& data = GetExtendedData(id);
+    CExtendedData& data = m_extData[id];
     ForEachElement(node, [&](const pugi::xml_node& child) {
         if (Is(child, "UDP_TRXDeviceID")) {
             CDeviceID v;

@@ -413,8 +413,9 @@ TEST_P(ImportHostile, FailsOrLoadsCleanly) {
     const HostileCase& c = GetParam();
     EXPECT_EQ(Load(c.xml, FixtureBitmaps()), c.loads);
     EXPECT_TRUE(DataEmpty());
-    if (!c.loads)
+    if (!c.loads) {
         EXPECT_EQ(Folders(), 0);
+    }
     if (c.check)
         c.check(*this);
 }
@@ -424,19 +425,19 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         HostileCase{"MissingRoots",
                     "<ConfigurationFile><Modules><MODULE id=\"1\"/></Modules></ConfigurationFile>",
-                    false},
-        HostileCase{"NoConfigurationFile", "<Other/>", false},
-        HostileCase{"NotXml", "<ConfigurationFile><Roots>", false},
+                    false, nullptr},
+        HostileCase{"NoConfigurationFile", "<Other/>", false, nullptr},
+        HostileCase{"NotXml", "<ConfigurationFile><Roots>", false, nullptr},
         HostileCase{"RootsWithoutHome",
                     "<ConfigurationFile><Modules><MODULE id=\"1\"/></Modules><Roots><ROOT "
                     "id=\"1\"><UserCF><SystemModule id=\"1\"/></UserCF></ROOT></Roots>"
                     "</ConfigurationFile>",
-                    false},
+                    false, nullptr},
         HostileCase{"SystemModuleIsHome",
                     "<ConfigurationFile><Modules><MODULE id=\"1\"/></Modules><Roots><ROOT "
                     "id=\"1\"><UserCF><Home id=\"1\"/><SystemModule id=\"1\"/></UserCF></ROOT>"
                     "</Roots></ConfigurationFile>",
-                    false},
+                    false, nullptr},
         HostileCase{"EmptyRootWhenNoSystemModule",
                     "<ConfigurationFile><Modules><MODULE id=\"2\"/></Modules><Roots><ROOT "
                     "id=\"1\"><UserCF><Home id=\"2\"/></UserCF></ROOT></Roots>"
@@ -702,6 +703,40 @@ TEST_F(ImportRead, ParseErrorIsTracedAndFails) {
     EXPECT_TRUE(reason);
     EXPECT_TRUE(where);
     EXPECT_EQ(Folders(), 0);
+}
+
+TEST_F(ImportRead, KindClashIsSkippedWithATrace) {
+    TraceCapture trace;
+    ASSERT_TRUE(Load(Dialect(kDelayAndBeep)));
+    bool traced = false;
+    for (const std::string& line : trace.Lines())
+        traced |= line.find("ERROR: action 1 of kind 3 is named as kind 2; skipped") == 0;
+    EXPECT_TRUE(traced);
+}
+
+TEST_F(ImportRead, HardKeyReadsOnlyItsFirstChildAndFirmKeyAll) {
+    const std::string keys =
+        "<Actions><ACTION id=\"1\"><Delay>1</Delay></ACTION></Actions><ActionLists><ACTIONLIST "
+        "id=\"1\"><Action id=\"1\"/></ACTIONLIST></ActionLists><Strings><STRING "
+        "id=\"1\"><Value>OK</Value></STRING></Strings><Keys><KEY id=\"1\"><HARDKEY><GID>12"
+        "</GID><KeyActionList id=\"1\"/><Label id=\"1\"/></HARDKEY><KeyID>14603</KeyID></KEY>"
+        "<KEY id=\"2\"><FIRMKEY><KeyActionList id=\"1\"/><Label id=\"1\"/><GID>13</GID>"
+        "</FIRMKEY><KeyID>14604</KeyID><UDP_FunctionID>ff</UDP_FunctionID></KEY></Keys>";
+    ASSERT_TRUE(
+        Load(Dialect(keys, "", "<MODULE id=\"3\"><Key id=\"1\"/><Key id=\"2\"/></MODULE>")));
+    CFolderDevice* d = Device(2);
+    ASSERT_EQ(d->GetNrOfHardkeys(), 5);
+    CHardkey* hard = d->GetHardkey(3);
+    EXPECT_EQ(hard->GetGID(), 0x12);
+    EXPECT_EQ(hard->GetNrOfActions(), 0);
+    EXPECT_EQ(hard->GetHardkeyLabel(), "");
+    CHardkey* firm = d->GetHardkey(4);
+    EXPECT_EQ(firm->GetHardkeyName(), "Mute");
+    EXPECT_EQ(firm->GetGID(), 0x13);
+    EXPECT_EQ(firm->GetNrOfActions(), 1);
+    EXPECT_EQ(firm->GetHardkeyLabel(), "OK");
+    EXPECT_EQ(firm->GetFunctionID().GetFunctionId(), 0xff);
+    EXPECT_TRUE(firm->IsProgrammable());
 }
 
 TEST(ImportNodeId, FirstAttributeWhateverItsName) {
