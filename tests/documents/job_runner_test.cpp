@@ -294,11 +294,15 @@ struct SaveText {
 class SaveProgressText : public JobFixture, public ::testing::WithParamInterface<SaveText> {};
 
 TEST_P(SaveProgressText, NamesTheFileAfterItsLastSeparator) {
+    // Names without a folder are written where the test runs: in its home.
+    const fs::path before = fs::current_path();
+    fs::current_path(fx.home.Root());
     fx.doc->SetFileName(GetParam().fileName);
     auto job = MakeJob(PROG_SAVE);
     ASSERT_TRUE(job->Start());
     EXPECT_EQ(job->GetProgressText(), GetParam().text);
     PollToEnd(*job);
+    fs::current_path(before);
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, SaveProgressText,
