@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <exception>
 #include <system_error>
 
 #include "editor/documents/doc_config_adapter.h"
@@ -15,6 +16,7 @@
 #include "editor/documents/load_reader.h"
 #include "editor/documents/shell_services.h"
 #include "editor/files/factory_riv4100.h"
+#include "editor/files/file_error.h"
 #include "editor/model/folder_page.h"
 #include "editor/model/trace_log.h"
 #include "platform/app_paths.h"
@@ -232,9 +234,13 @@ bool CDocRIV4100::LoadWith(ILoadReader& reader) {
                 tree->ResetProgressValue();
         });
         m_loadReader.store(&reader);
-        {
+        try {
             CDocConfigAdapter config(*this);
             loaded = reader.LoadArchitecture(&config);
+        } catch (const CFileException& e) {
+            izav::ReportFileException(e);
+        } catch (const std::exception& e) {
+            IZAV_TRACE(TRACE_ERROR, std::string("ERROR: the load failed: ") + e.what());
         }
         m_loadReader.store(nullptr);
         if (loaded) {

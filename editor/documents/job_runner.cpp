@@ -169,6 +169,21 @@ void CJobRunner::SetProgressValue(int value) {
     m_value = value < 0 ? 0 : (value > 100 ? 100 : value);
 }
 
+void CJobRunner::SetWakeUp(std::function<void()> wakeUp) {
+    std::lock_guard lock(m_taskMutex);
+    m_wakeUp = std::move(wakeUp);
+}
+
+void CJobRunner::WakeUp() {
+    std::function<void()> wakeUp;
+    {
+        std::lock_guard lock(m_taskMutex);
+        wakeUp = m_wakeUp;
+    }
+    if (wakeUp)
+        wakeUp();
+}
+
 bool CJobRunner::IsUiThread() const {
     return std::this_thread::get_id() == m_uiThread;
 }
@@ -188,6 +203,7 @@ bool CJobRunner::Start() {
     if (m_state == State::Running)
         return false;
     m_value = 0;
+    SetProgressText(std::string());
     m_result.store(true);
     m_cancelRequested.store(false);
     const CProgressJobInfo* info = GetJobInfo();
@@ -258,8 +274,7 @@ void CJobRunner::RunWorker() {
         m_result.store(false);
     }
     t_currentJob = nullptr;
-    if (m_wakeUp)
-        m_wakeUp();
+    WakeUp();
     m_endEvent.Set(); // the worker's last act
 }
 
@@ -274,8 +289,7 @@ void CJobRunner::RunOnUiThread(const std::function<void()>& task) {
         m_tasks.push_back(&queued);
     }
     m_taskCv.notify_all();
-    if (m_wakeUp)
-        m_wakeUp();
+    WakeUp();
     std::unique_lock lock(m_taskMutex);
     m_taskCv.wait(lock, [&] { return queued.done; });
 }

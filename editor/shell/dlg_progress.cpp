@@ -77,8 +77,12 @@ void CDlgProgress::Build(wxWindow* parent) {
 
 int CDlgProgress::DoModal() {
     IZAV_TRACE_FN("CDlgProgress::DoModal");
-    if (!m_job->Start())
+    // The worker's requests for the user-interface thread are served at once.
+    m_job->SetWakeUp([this] { CallAfter(&CDlgProgress::Tick); });
+    if (!m_job->Start()) {
+        m_job->SetWakeUp(nullptr);
         return m_job->GetAnswer();
+    }
     const CProgressJobInfo* info = m_job->GetJobInfo();
     SetTitle(info->caption);
     m_cancel->Show(info->cancel);
@@ -91,8 +95,6 @@ int CDlgProgress::DoModal() {
     }
     Layout();
     ShowProgress();
-    // The worker's requests for the user-interface thread are served at once.
-    m_job->SetWakeUp([this] { CallAfter(&CDlgProgress::Tick); });
     m_timer.Start(kPollMs);
     CentreOnScreen();
     ShowModal();

@@ -333,6 +333,15 @@ TEST_F(FilesFixture, AFileThatDoesNotLoadIsReportedAndItsDocumentClosedWithoutAs
     EXPECT_FALSE(opened.doc.GetModified());
 }
 
+TEST_F(FilesFixture, AMissingFileIsReportedAndItsDocumentClosed) {
+    OpenedDocument opened(fx.app.log);
+    fx.app.log.Clear();
+    EXPECT_FALSE(izav::OpenConfigurationFile(opened.doc, (Root() / "gone.viz").string(), false));
+    EXPECT_EQ(notifier.Texts().back(), "Could not load the configuration file.");
+    EXPECT_EQ(fx.app.log.Count("PostCloseFrame"), 1);
+    EXPECT_EQ(opened.doc.GetProgressValue(PT_LOAD), 0); // no reader is left behind
+}
+
 TEST_F(FilesFixture, AnImportedFileLoadsThroughTheImportReader) {
     const fs::path file = Root() / "imported.viz";
     std::ofstream(file) << "x";
