@@ -18,8 +18,10 @@
 #include "editor/files/compression.h"
 #include "editor/files/config_document.h"
 #include "editor/files/viz_reader.h"
+#include "editor/files/xml_reading.h"
 #include "editor/model/bitmap_set.h"
 #include "editor/model/model.h"
+#include "platform/app_paths.h"
 
 namespace fs = std::filesystem;
 
@@ -217,5 +219,49 @@ void BM_UnzipAndBareParse(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_UnzipAndBareParse)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Where the load's time goes: unpacking into the working folder, parsing
+// ConfigEdit.xml from it, and reading the parsed document into the model.
+void BM_StepExtract(benchmark::State& state) {
+    Fixture& f = Shared();
+    const fs::path dir = izav::WorkingFolder("DATA");
+    for (auto _ : state) {
+        izav::CCompression().Extract(f.archive, dir);
+        state.PauseTiming();
+        izav::CleanUpDir(dir);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_StepExtract)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_StepParse(benchmark::State& state) {
+    Fixture& f = Shared();
+    const fs::path file = f.root / "ConfigEdit.xml";
+    std::ofstream(file, std::ios::binary) << f.xml;
+    for (auto _ : state) {
+        pugi::xml_document doc;
+        benchmark::DoNotOptimize(izav::XmlLoadFile(doc, file));
+    }
+    fs::remove(file);
+}
+BENCHMARK(BM_StepParse)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_StepRead(benchmark::State& state) {
+    Fixture& f = Shared();
+    pugi::xml_document xml;
+    izav::XmlLoadText(xml, f.xml, "ConfigEdit.xml");
+    const fs::path dir = izav::WorkingFolder("DATA");
+    izav::CCompression().Extract(f.archive, dir);
+    for (auto _ : state) {
+        auto doc = std::make_unique<BenchDocument>();
+        izav::CVizReader reader(*doc, dir);
+        benchmark::DoNotOptimize(reader.Read(xml));
+        state.PauseTiming();
+        doc.reset();
+        state.ResumeTiming();
+    }
+    izav::CleanUpDir(dir);
+}
+BENCHMARK(BM_StepRead)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace

@@ -108,21 +108,16 @@ int CollectAnnounces(int listener, int waitMs, std::vector<HubboInfo>* records) 
             return HUBBO_DISCOVERY_WAIT;
         if (w == 0)
             return HUBBO_DISCOVERY_OK;
-        sockaddr_in from{};
-        iovec iov{buf, sizeof buf};
-        msghdr m{};
-        m.msg_name = &from;
-        m.msg_namelen = sizeof from;
-        m.msg_iov = &iov;
-        m.msg_iovlen = 1;
-        const ssize_t n = ::recvmsg(listener, &m, 0);
+        sockaddr_in from;
+        bool truncated = false;
+        const ssize_t n = ReceiveDatagram(listener, buf, sizeof buf, &from, &truncated);
         if (n < 0) {
             if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)
                 continue;
             return HUBBO_DISCOVERY_RECEIVE;
         }
         const std::string_view text(buf, static_cast<size_t>(n));
-        if ((m.msg_flags & MSG_TRUNC) || text.substr(0, kAnnounce.size()) != kAnnounce)
+        if (truncated || text.substr(0, kAnnounce.size()) != kAnnounce)
             continue;
         HubboInfo h{};
         CopyField(h.senderAddress, FormatIpv4(from.sin_addr), 15);

@@ -74,6 +74,19 @@ int WaitFor(int fd, short events, int timeoutMs) {
 
 } // namespace
 
+ssize_t ReceiveDatagram(int fd, char* buffer, size_t size, sockaddr_in* from, bool* truncated) {
+    *from = sockaddr_in{};
+    iovec iov{buffer, size};
+    msghdr m{};
+    m.msg_name = from;
+    m.msg_namelen = sizeof *from;
+    m.msg_iov = &iov;
+    m.msg_iovlen = 1;
+    const ssize_t n = ::recvmsg(fd, &m, 0);
+    *truncated = n >= 0 && (m.msg_flags & MSG_TRUNC) != 0;
+    return n;
+}
+
 int WaitReadable(int fd, int timeoutMs) {
     return WaitFor(fd, POLLIN, timeoutMs);
 }

@@ -7,6 +7,7 @@
 #include <netinet/in.h>
 #include <string>
 #include <string_view>
+#include <sys/types.h>
 
 namespace riv4100 {
 
@@ -50,6 +51,10 @@ IoStatus SendAll(int fd, const void* data, size_t size, int timeoutMs);
 inline IoStatus SendAll(int fd, std::string_view text, int timeoutMs) {
     return SendAll(fd, text.data(), text.size(), timeoutMs);
 }
+
+// Receives one datagram and its sender: its length, or -1 with errno set.
+// `truncated` is set when the datagram was larger than `size`.
+ssize_t ReceiveDatagram(int fd, char* buffer, size_t size, sockaddr_in* from, bool* truncated);
 
 // Waits until `fd` is readable: 1 readable, 0 time-out, -1 failure.
 int WaitReadable(int fd, int timeoutMs);

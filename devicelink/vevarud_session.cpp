@@ -66,21 +66,16 @@ namespace {
 bool DrainReplies(int fd, std::vector<SearchReply>* replies, size_t maxReads) {
     char buf[CVevarudSession::kMaxDatagram];
     for (size_t i = 0; i < maxReads; ++i) {
-        sockaddr_in from{};
-        iovec iov{buf, sizeof buf};
-        msghdr m{};
-        m.msg_name = &from;
-        m.msg_namelen = sizeof from;
-        m.msg_iov = &iov;
-        m.msg_iovlen = 1;
-        const ssize_t n = ::recvmsg(fd, &m, 0);
+        sockaddr_in from;
+        bool truncated = false;
+        const ssize_t n = ReceiveDatagram(fd, buf, sizeof buf, &from, &truncated);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
             return errno == EAGAIN || errno == EWOULDBLOCK;
         }
         // A datagram larger than a reply can be is no reply; an empty one is skipped.
-        if ((m.msg_flags & MSG_TRUNC) || n == 0)
+        if (truncated || n == 0)
             continue;
         std::string text(buf, static_cast<size_t>(n));
         const bool known = std::any_of(replies->begin(), replies->end(),

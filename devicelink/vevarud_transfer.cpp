@@ -42,16 +42,14 @@ IoStatus ReadAnswer(CLink& link, const std::function<Completeness(std::string_vi
     return IoStatus::Ok;
 }
 
-// A fixed answer is complete at its line end; bytes that cannot begin it
-// make it wrong at once.
-IoStatus ReadFixedAnswer(CLink& link, std::string_view expected, std::string* answer) {
+// A fixed answer is complete at its line end, a wrong one too: the rest of
+// a refusal that came in pieces must not be read as the next answer.
+IoStatus ReadFixedAnswer(CLink& link, std::string* answer) {
     return ReadAnswer(
         link,
-        [expected](std::string_view got) {
-            if (got.find('\n') != std::string_view::npos)
-                return Completeness::Complete;
-            return expected.substr(0, got.size()) == got ? Completeness::NeedMore
-                                                         : Completeness::Invalid;
+        [](std::string_view got) {
+            return got.find('\n') != std::string_view::npos ? Completeness::Complete
+                                                            : Completeness::NeedMore;
         },
         answer);
 }
@@ -85,8 +83,10 @@ bool ParseFilenameLength(std::string_view got, size_t* length) {
 
 Completeness CheckFilenameAnswer(std::string_view got) {
     const size_t n = std::min(got.size(), kFilenamePrefix.size());
+    // Another answer is read to its line end, as a fixed answer is.
     if (got.substr(0, n) != kFilenamePrefix.substr(0, n))
-        return Completeness::Invalid;
+        return got.find('\n') != std::string_view::npos ? Completeness::Invalid
+                                                        : Completeness::NeedMore;
     if (got.size() < kFilenameNameOffset)
         return Completeness::NeedMore;
     size_t length = 0;
@@ -281,7 +281,7 @@ bool CVevarudSession::CloseLink(CLink& link) {
         Fail(s, msg::kCloseSend);
     } else {
         std::string answer;
-        s = ReadFixedAnswer(link, "ACK_CLOSE\r\n", &answer);
+        s = ReadFixedAnswer(link, &answer);
         if (s != IoStatus::Ok)
             Fail(s, s == IoStatus::Closed ? msg::kCloseClosed : msg::kCloseRead);
         else if (answer != "ACK_CLOSE\r\n")
@@ -300,7 +300,7 @@ bool CVevarudSession::SendTerminator(CLink& link) {
         return Fail(s, msg::kTerminatorSend);
     }
     std::string answer;
-    s = ReadFixedAnswer(link, "TERMINATOR_ACK\r\n", &answer);
+    s = ReadFixedAnswer(link, &answer);
     if (s != IoStatus::Ok)
         return FailAnswer(link, s, msg::kTerminatorRead, msg::kTerminatorClosed);
     if (answer != "TERMINATOR_ACK\r\n") {
@@ -350,7 +350,7 @@ bool CVevarudSession::DownloadFile(const std::string& path, const std::string& /
     if (!Send(link, "CAN_DOWNLD\r\n", &s))
         return FailClosed(link, s, msg::kCanDownloadSend);
     std::string answer;
-    s = ReadFixedAnswer(link, "YES\r\n", &answer);
+    s = ReadFixedAnswer(link, &answer);
     if (s != IoStatus::Ok)
         return FailAnswer(link, s, msg::kAnswerRead, msg::kAnswerClosed);
     if (answer != "YES\r\n") {
@@ -426,7 +426,7 @@ bool CVevarudSession::UploadFile(const std::string& path, const std::string& /*i
     if (!Send(link, "CAN_UPLOAD\r\n", &s))
         return FailClosed(link, s, msg::kCanUploadSend);
     std::string answer;
-    s = ReadFixedAnswer(link, "YES\r\n", &answer);
+    s = ReadFixedAnswer(link, &answer);
     if (s != IoStatus::Ok)
         return FailAnswer(link, s, msg::kAnswerRead, msg::kAnswerClosed);
     if (answer != "YES\r\n") {

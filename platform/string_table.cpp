@@ -25,6 +25,23 @@ constexpr std::pair<int, std::string_view> kStrings[] = {
     {61456, "Could not load the configuration file."},
     {61458, "Could not initialize the application's path"},
     {61459, "Initialization of OLE failed!"},
+    {61463, "The connection is not set-up correctly.\nPlease set-up the connection."},
+    {61468, "Trying to download into a device\nnot designed for this configuration file."},
+    {61471, "The device connected to the PC is not designed for this configuration file!"},
+    {61472, "The battery level of the connected device\nis too low to start download or upload!"},
+    {61473, "The device connected to the PC can be a correct device,\nbut contains an old "
+            "firmware!\nPlease update your remote control!"},
+    {61486, "Trying to upload from a device\nnot designated for this configuration file."},
+    {61494, "You are trying to merge an Vevarud Configuration File (format %d.%d) that is more "
+            "advanced than this version of DuvorudIzav. To merge this file, you will have to "
+            "upgrade your DuvorudIzav. The latest version can be found in the download section "
+            "at www.vevarud.example."},
+    {61495, "Merging file of this type is not supported by DuvorudIzav. Please select file of "
+            "type *.viz."},
+    {61496, "Watch device expects the set of buttons with the labels "
+            "\"1\",\"2\",\"3\",\"4\",\"5\",\"6\",\"7\",\"8\",\"9\",\"0\",\"START\",\"ENTER\", "
+            "\"DELAY\", some of the buttons are missing. The Missing buttons will be added "
+            "automatically."},
 };
 
 static_assert(std::is_sorted(std::begin(kStrings), std::end(kStrings),

@@ -259,6 +259,21 @@ CWidgetButton* CDocRIV4100::GetLastLinkButton() const {
 
 bool CDocRIV4100::OnCommand(int commandId) {
     switch (commandId) {
+    case ID_DOWNLOAD:
+        OnDownload();
+        return true;
+    case ID_EXPORT_MMC:
+        OnExportMmc();
+        return true;
+    case ID_FILE_MERGE:
+        OnFileMerge();
+        return true;
+    case ID_FILE_SAVE_DOC:
+        OnFileSave();
+        return true;
+    case ID_FILE_SAVEAS_DOC:
+        OnFileSaveas();
+        return true;
     case ID_EDIT_LABEL:
         OnEditLabel();
         return true;

@@ -7,12 +7,15 @@
 #pragma once
 
 #include <array>
+#include <atomic>
+#include <filesystem>
 #include <string>
 
 #include "editor/documents/doc_base.h"
 #include "editor/model/records.h"
 
 class CFolderDevice;
+class ILoadReader;
 class CFolderPage;
 class CWidget;
 class CWidgetButton;
@@ -106,6 +109,54 @@ public:
     bool GetSystemItemPresent(int code) const;
     CFolderPage* GetSystemPage() const;
 
+    // --- Saving and loading (doc_files.cpp) ---
+    // Save (only a modified document) and Save As, with the status bar's
+    // "Saving..." and the recent-file list.
+    void OnFileSave();
+    void OnFileSaveas();
+    void StartSave() override;
+    // Asks for a file name when needed, then saves through the save job. True
+    // only when the file was written; otherwise the document stays modified.
+    bool SaveFile(bool saveAs) override;
+    // The load jobs' work, on the job's worker, after the file name was set:
+    // loads the file through `reader`, then has the tree view rebuilt (on the
+    // user-interface thread). True when the file was loaded.
+    bool LoadFile(ILoadReader& reader);
+    bool LoadImportedFile(ILoadReader& reader);
+    // The progress of the load (PT_LOAD, PT_LOAD_IMPORTED) or save (PT_SAVE)
+    // job, 0..100; 0 for other kinds. Polled from the user-interface thread.
+    using CDocBase::GetProgressValue;
+    int GetProgressValue(int kind) const;
+    // Copies a written configuration file as "recovery.viz" into the folder
+    // "RECOVERY", through a temporary file, so a failed copy keeps the
+    // previous recovery file. False (traced) when the copy failed.
+    static bool CreateRecoveryFile(const std::filesystem::path& file);
+    // Gives every button without actions and every hard key of the home
+    // device without actions one delay action of 0.1 seconds (the remote
+    // needs an action on each). Does not mark the document modified.
+    void AddDummyDelayAction();
+
+    // --- Download, memory-card export and merge ---
+    // Sends the configuration to the network remote (the download job).
+    void OnDownload();
+    void StartDownload() override;
+    // The download's transfer progress.
+    int GetProgressValue() override;
+    // Makes sure the watch device carries its 13 labelled buttons.
+    void CheckWatchDeviceButtons();
+    static void ResetWatchDeviceLabels(std::array<int, kNrOfWatchLabels>& flags);
+    void MarkWatchDeviceLabels(const CFolderPage* page);
+    void InsertWatchDeviceButtons(CFolderPage* page, const std::string& label);
+    // Saves the configuration into a memory card's configuration folder.
+    void OnExportMmc();
+    // Appends the devices of another configuration file.
+    void OnFileMerge();
+    // The merge of `file` into this document, after the file was chosen.
+    bool MergeFile(const std::filesystem::path& file);
+    // Moves the devices of `source` (a document read from another file) to
+    // the end of this document's tree; `source` keeps its root and bitmaps.
+    void MergeDevicesFrom(CDocRIV4100& source);
+
     // --- Commands ---
     bool OnCommand(int commandId) override;
     std::optional<bool> OnUpdateCommand(int commandId) const override;
@@ -136,4 +187,9 @@ private:
     CFolderPage* m_lastLinkPage = nullptr;
     CWidgetButton* m_lastLinkButton = nullptr;
     int m_lastHardkeyPosition = -1;
+
+    bool LoadWith(ILoadReader& reader);
+    bool AskSaveFileName(bool saveAs);
+    // The reader of the running load, for the progress query.
+    std::atomic<ILoadReader*> m_loadReader{nullptr};
 };

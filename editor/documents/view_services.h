@@ -195,6 +195,8 @@ public:
     virtual void CollapseAll() = 0;
     // Makes a kept item the tree's current item; false (and nothing) when stale.
     virtual bool SelectItem(TreeItemHandle item) = 0;
+    // Makes the first root item the current item (after a load).
+    virtual void SelectFirstRootItem() {}
 };
 
 // A view attached to a document (the class library's view list).

@@ -111,12 +111,17 @@ bool CFactoryRIV4100::SaveArchitecture(IConfigDocument* document, bool compress,
     if (!document)
         return false;
     m_pDocument = document;
-    m_workingFolder = izav::WorkingFolder("Data");
+    m_workingFolder = izav::WorkingFolder("DATA");
     if (m_workingFolder.empty()) {
         IZAV_TRACE(TRACE_ERROR, "CFactoryRIV4100::SaveArchitecture: no working folder");
         return false;
     }
-    izav::CleanUpDir(m_workingFolder);
+    // Files left from an earlier run must not be packed with this one.
+    if (!izav::CleanUpDir(m_workingFolder)) {
+        IZAV_TRACE(TRACE_ERROR, "CFactoryRIV4100::SaveArchitecture: cannot empty " +
+                                    m_workingFolder.string());
+        return false;
+    }
 
     // Once packed, the working folder is emptied on every way out.
     struct EmptyAfterPacking {
@@ -164,7 +169,7 @@ std::string CFactoryRIV4100::MakeXMLStream(IConfigDocument* document, bool* comp
     IZAV_TRACE_FN("CFactoryRIV4100::MakeXMLStream");
     m_pDocument = document;
     if (m_workingFolder.empty())
-        m_workingFolder = izav::WorkingFolder("Data");
+        m_workingFolder = izav::WorkingFolder("DATA");
     DocumentParts parts;
     const bool ok = BuildDocument(parts);
     if (complete)

@@ -1,6 +1,7 @@
 #include "editor/files/viz_reader.h"
 
 #include <cstring>
+#include <new>
 #include <string_view>
 
 #include "editor/files/compression.h"
@@ -44,6 +45,15 @@ void SetFlag(std::atomic<bool>* flag, bool value) {
 
 bool LoadVizArchitecture(IConfigDocument* document, const VizLoadControl& control) {
     IZAV_TRACE_FN("CFactoryRIV4100::LoadArchitecture");
+    return LoadConfigurationArchive(
+        document, control, [&](const pugi::xml_document& xml, const std::filesystem::path& folder) {
+            CVizReader reader(*document, folder, control);
+            return reader.Read(xml) == CVizReader::Result::Loaded;
+        });
+}
+
+bool LoadConfigurationArchive(IConfigDocument* document, const VizLoadControl& control,
+                              const ConfigurationRead& read) {
     if (!document)
         return false;
     document->GetTopFolders()->RemoveAllFolders();
@@ -69,22 +79,26 @@ bool LoadVizArchitecture(IConfigDocument* document, const VizLoadControl& contro
         return false;
     }
 
-    pugi::xml_document xml;
-    const bool parsed = XmlLoadFile(xml, viz::FindNoCase(folder, "ConfigEdit.xml"));
-    SetFlag(control.noCancel, false);
-    if (!parsed)
-        return false;
+    // A document too large for memory ends the load like a damaged one.
+    try {
+        pugi::xml_document xml;
+        const bool parsed = XmlLoadFile(xml, viz::FindNoCase(folder, "ConfigEdit.xml"));
+        SetFlag(control.noCancel, false);
+        if (!parsed)
+            return false;
 
-    CVizReader reader(*document, folder, control);
-    const CVizReader::Result result = reader.Read(xml);
-    SetFlag(control.noCancel, true);
-    xml.reset();
-    SetFlag(control.noCancel, false);
-    if (result != CVizReader::Result::Loaded) {
-        document->GetTopFolders()->RemoveAllFolders();
-        return false;
+        const bool loaded = read(xml, folder);
+        SetFlag(control.noCancel, true);
+        xml.reset();
+        SetFlag(control.noCancel, false);
+        if (loaded)
+            return true;
+    } catch (const std::bad_alloc&) {
+        IZAV_TRACE(TRACE_ERROR, "ERROR: out of memory while loading the configuration");
+        SetFlag(control.noCancel, false);
     }
-    return true;
+    document->GetTopFolders()->RemoveAllFolders();
+    return false;
 }
 
 CVizReader::CVizReader(IConfigDocument& document, std::filesystem::path workingFolder,
@@ -96,17 +110,15 @@ CVizReader::~CVizReader() {
 }
 
 bool CVizReader::Cancelled() const {
-    return m_control.cancel && m_control.cancel->load();
+    return m_control.Cancelled();
 }
 
 void CVizReader::SetProgress(float value) {
-    if (m_control.progress)
-        m_control.progress->store(value);
+    m_control.SetProgress(value);
 }
 
 void CVizReader::AddProgress(float step) {
-    if (m_control.progress)
-        m_control.progress->store(m_control.progress->load() + step);
+    m_control.AddProgress(step);
 }
 
 CVizReader::Result CVizReader::Read(const pugi::xml_document& xml) {
@@ -131,21 +143,27 @@ CVizReader::Result CVizReader::Read(const pugi::xml_document& xml) {
 // ---------------------------------------------------------------------------
 // Section walk
 
-bool CVizReader::WalkCF(const pugi::xml_node& cf) {
-    SetProgress(0.0f);
+bool WalkSections(const pugi::xml_node& cf, const VizLoadControl& control, float from, float to,
+                  const std::function<void(const pugi::xml_node&)>& walk) {
+    control.SetProgress(from);
     size_t children = 0;
     for (pugi::xml_node child = cf.first_child(); child; child = child.next_sibling())
         ++children;
-    const float step = children ? 50.0f / static_cast<float>(children) : 0.0f;
+    const float step = children ? (to - from) / static_cast<float>(children) : 0.0f;
     for (pugi::xml_node child = cf.first_child(); child; child = child.next_sibling()) {
-        if (Cancelled())
+        if (control.Cancelled())
             return false;
-        AddProgress(step);
+        control.AddProgress(step);
         if (child.type() == pugi::node_element)
-            WalkSection(child);
+            walk(child);
     }
-    SetProgress(50.0f);
+    control.SetProgress(to);
     return true;
+}
+
+bool CVizReader::WalkCF(const pugi::xml_node& cf) {
+    return WalkSections(cf, m_control, 0.0f, 50.0f,
+                        [this](const pugi::xml_node& section) { WalkSection(section); });
 }
 
 void CVizReader::WalkSection(const pugi::xml_node& section) {
@@ -217,10 +235,10 @@ void CVizReader::WalkCFRoot(const pugi::xml_node& node) {
     ZODSegHeader header = props.GetZODSegHeader();
     ForEachElement(node, [&](const pugi::xml_node& child) {
         if (Is(child, "Optimization_type")) {
-            header.SetSliderPos(ReadDecimal(XmlText(child)));
+            header.SetSliderPos(XmlDecimal(child));
         } else if (Is(child, "threshold_size")) {
             // The writer indexes its threshold table with this value.
-            const int32_t index = ReadDecimal(XmlText(child));
+            const int32_t index = XmlDecimal(child);
             if (index >= 0 && index <= 8)
                 header.SetSliderPosn(index);
             else
@@ -234,9 +252,9 @@ void CVizReader::WalkSettings(const pugi::xml_node& node) {
     ZODSettings settings;
     ForEachElement(node, [&](const pugi::xml_node& child) {
         if (Is(child, "lcdtimeout"))
-            settings.SetLCDTimeOut(ReadHex(XmlText(child)));
+            settings.SetLCDTimeOut(XmlHex(child));
         else if (Is(child, "lcdbacklighttimeout"))
-            settings.SetBackLightTimeOut(ReadHex(XmlText(child)));
+            settings.SetBackLightTimeOut(XmlHex(child));
     });
     m_document.GetSystemProperties().SetZODSettings(settings);
 }

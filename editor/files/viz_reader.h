@@ -17,6 +17,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -42,7 +43,24 @@ struct VizLoadControl {
     std::atomic<float>* progress = nullptr;
     std::atomic<bool>* noCancel = nullptr;
     const std::atomic<bool>* cancel = nullptr;
+
+    bool Cancelled() const { return cancel && cancel->load(); }
+    void SetProgress(float value) const {
+        if (progress)
+            progress->store(value);
+    }
+    void AddProgress(float step) const {
+        if (progress)
+            progress->store(progress->load() + step);
+    }
 };
+
+// The section walk of a "ConfigurationFile" element: sets the progress to
+// `from`, then for each child node (comments count) checks for a cancel,
+// adds an equal share of `to` - `from` and hands an element to `walk`; sets
+// `to` at the end. False when cancelled.
+bool WalkSections(const pugi::xml_node& cf, const VizLoadControl& control, float from, float to,
+                  const std::function<void(const pugi::xml_node&)>& walk);
 
 // The message shown for a module of a type the reader does not know.
 extern const char* const kVizUnknownModuleMessage;
@@ -55,6 +73,22 @@ extern const char* const kVizUnknownModuleMessage;
 // "ConfigurationFile" element, or the load was cancelled; the document then
 // holds no folders.
 bool LoadVizArchitecture(IConfigDocument* document, const VizLoadControl& control);
+
+// What a configuration reader does with the parsed ConfigEdit.xml of an
+// archive extracted into `workingFolder`: true when it built the tree.
+using ConfigurationRead =
+    std::function<bool(const pugi::xml_document& xml, const std::filesystem::path& workingFolder)>;
+
+// The load that both configuration readers share: empties the document's
+// folders, extracts its file into the working folder "DATA", parses
+// ConfigEdit.xml (parse errors go to the trace log), hands the tree to
+// `read` and empties the working folder again, whatever the outcome. The
+// no-cancel flag is set while extracting and parsing and while the parsed
+// tree is freed. False when there is no document, the archive can't be
+// extracted, the document is missing or does not parse, or `read` says so;
+// the document then holds no folders.
+bool LoadConfigurationArchive(IConfigDocument* document, const VizLoadControl& control,
+                              const ConfigurationRead& read);
 
 class CVizReader {
 public:

@@ -25,10 +25,10 @@ constexpr size_t kMaxActionsBuilt = 4'000'000;
 constexpr size_t kMaxLabelLength = 64 * 1024;
 
 int32_t Dec(const pugi::xml_node& node) {
-    return ReadDecimal(XmlText(node));
+    return XmlDecimal(node);
 }
 int32_t Hex(const pugi::xml_node& node) {
-    return ReadHex(XmlText(node));
+    return XmlHex(node);
 }
 
 // Position and size elements set one coordinate and keep the other.
@@ -325,20 +325,27 @@ std::filesystem::path CVizReader::GetBitmap(int32_t number) {
     const viz::BitmapRecord* r = m_bitmaps.Find(number);
     if (!r || r->data.empty())
         return {};
-    // The writer writes ".\Bitmaps\name"; the file must lie inside the
+    return viz::ConfinedFile(m_workingFolder, r->data);
+}
+
+std::filesystem::path viz::ConfinedFile(const std::filesystem::path& folder,
+                                        std::string_view path) {
+    if (path.empty())
+        return {};
+    // The writers write ".\Bitmaps\name"; the file must lie inside the
     // extracted folder. Absolute paths, drive letters and ".." are refused,
     // so a file can't make the editor read (and later save or send) any
     // image of the user's, or block on a device file.
-    std::string_view path = r->data;
+    const std::string original(path);
     if (path.front() == '.' && path.size() > 1 && (path[1] == '\\' || path[1] == '/'))
         path.remove_prefix(1);
     else if (path.front() == '\\' || path.front() == '/' ||
              path.find(':') != std::string_view::npos) {
         IZAV_TRACE(TRACE_ERROR,
-                   "ERROR: bitmap path outside the configuration refused: " + std::string(r->data));
+                   "ERROR: bitmap path outside the configuration refused: " + original);
         return {};
     }
-    std::filesystem::path resolved = m_workingFolder;
+    std::filesystem::path resolved = folder;
     size_t start = 0;
     while (start <= path.size()) {
         size_t end = path.find_first_of("\\/", start);
@@ -349,13 +356,12 @@ std::filesystem::path CVizReader::GetBitmap(int32_t number) {
         if (part.empty() || part == ".")
             continue;
         if (part == "..") {
-            IZAV_TRACE(TRACE_ERROR, "ERROR: bitmap path outside the configuration refused: " +
-                                        std::string(r->data));
+            IZAV_TRACE(TRACE_ERROR,
+                       "ERROR: bitmap path outside the configuration refused: " + original);
             return {};
         }
         // Archives made on Windows may differ in case from the document.
-        std::filesystem::path next = viz::FindNoCase(resolved, part);
-        resolved = next;
+        resolved = viz::FindNoCase(resolved, part);
     }
     std::error_code ec;
     if (std::filesystem::symlink_status(resolved, ec).type() !=

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -59,6 +60,14 @@ template <class F> void ForEachElement(const pugi::xml_node& node, F&& f) {
 // `dir`/`name`, or else the entry of `dir` whose name matches without regard
 // to case (archives made on Windows may say "BITMAPS" or "configedit.xml").
 std::filesystem::path FindNoCase(const std::filesystem::path& dir, const std::string& name);
+
+// The regular file that a path from a configuration document names inside
+// `folder` (the extracted archive): a leading "." stands for the folder,
+// '\' and '/' both separate, names are matched without regard to case when
+// the exact one is missing. Empty for an empty path, an absolute path, a
+// drive prefix, a ".." part, or when no regular file is there (a link, a
+// device or a folder is never taken).
+std::filesystem::path ConfinedFile(const std::filesystem::path& folder, std::string_view path);
 
 struct BitmapRecord {
     int32_t number = 0;

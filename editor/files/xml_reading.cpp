@@ -17,28 +17,14 @@ constexpr std::uintmax_t kMaxDocumentBytes = 256u * 1024u * 1024u;
 
 constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_comments;
 
-bool IsSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
-
 bool IsXmlSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
-
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 // Reads one atoi-style number at text[i], advancing i; false when no digit follows.
 bool ScanDecimal(std::string_view text, size_t& i, int32_t& out) {
     size_t p = i;
-    while (p < text.size() && IsSpace(text[p]))
+    while (p < text.size() && IsScanSpace(text[p]))
         ++p;
     bool negative = false;
     if (p < text.size() && (text[p] == '+' || text[p] == '-'))
@@ -188,6 +174,30 @@ std::string XmlToken(const pugi::xml_node& node) {
     return t.substr(b, e - b);
 }
 
+namespace {
+
+// The text of a node that holds one text node and nothing else, without a
+// copy; null otherwise.
+const char* SingleText(const pugi::xml_node& node) {
+    const pugi::xml_node first = node.first_child();
+    if (!first || first.next_sibling())
+        return first ? nullptr : "";
+    const pugi::xml_node_type type = first.type();
+    return type == pugi::node_pcdata || type == pugi::node_cdata ? first.value() : nullptr;
+}
+
+} // namespace
+
+int32_t XmlDecimal(const pugi::xml_node& node) {
+    const char* text = SingleText(node);
+    return text ? ReadDecimal(text) : ReadDecimal(XmlText(node));
+}
+
+int32_t XmlHex(const pugi::xml_node& node) {
+    const char* text = SingleText(node);
+    return text ? ReadHex(text) : ReadHex(XmlText(node));
+}
+
 int32_t XmlNodeId(const pugi::xml_node& node) {
     const pugi::xml_attribute first = node.first_attribute();
     return first ? ReadDecimal(first.value()) : 0;
@@ -201,7 +211,7 @@ int32_t ReadDecimal(std::string_view text) {
 
 int32_t ReadHex(std::string_view text) {
     size_t p = 0;
-    while (p < text.size() && IsSpace(text[p]))
+    while (p < text.size() && IsScanSpace(text[p]))
         ++p;
     bool negative = false;
     if (p < text.size() && (text[p] == '+' || text[p] == '-'))
@@ -226,13 +236,20 @@ int32_t ReadHex(std::string_view text) {
     return static_cast<int32_t>(u);
 }
 
-void XmlRgb::Scan(std::string_view text) {
+int ScanDecimals(std::string_view text, int32_t* numbers, int count) {
     size_t i = 0;
-    int32_t* parts[3] = {&r, &g, &b};
-    for (int32_t* part : parts) {
-        if (!ScanDecimal(text, i, *part))
-            return;
-    }
+    int read = 0;
+    while (read < count && ScanDecimal(text, i, numbers[read]))
+        ++read;
+    return read;
+}
+
+void XmlRgb::Scan(std::string_view text) {
+    int32_t parts[3] = {r, g, b};
+    ScanDecimals(text, parts, 3);
+    r = parts[0];
+    g = parts[1];
+    b = parts[2];
 }
 
 uint32_t XmlRgb::Value() const {
@@ -253,6 +270,20 @@ bool EqualsNoCase(std::string_view a, std::string_view b) {
             return false;
     }
     return true;
+}
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+bool IsScanSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
 
 bool ReadTruth(std::string_view text) {

@@ -46,6 +46,10 @@ std::string XmlToken(const pugi::xml_node& node);
 // UTF-8 (or, failing that, code-page bytes) to code-page text, as XmlText does.
 std::string XmlTextToCodePage(std::string_view utf8);
 
+// ReadDecimal and ReadHex of a node's text (numbers need no code page).
+int32_t XmlDecimal(const pugi::xml_node& node);
+int32_t XmlHex(const pugi::xml_node& node);
+
 // A record's own number: its first attribute read as decimal, whatever the
 // attribute is called; 0 when it has none.
 int32_t XmlNodeId(const pugi::xml_node& node);
@@ -53,6 +57,11 @@ int32_t XmlNodeId(const pugi::xml_node& node);
 // Decimal the way the C library's atoi reads it (blanks, sign, digits up to
 // the first other character), clamped to the 32-bit range.
 int32_t ReadDecimal(std::string_view text);
+
+// Up to `count` decimal numbers separated by white space, as a formatted
+// scan "%d %d ..." reads them: stops at the first text that is not a number;
+// the numbers not present keep their values. Returns how many were read.
+int ScanDecimals(std::string_view text, int32_t* numbers, int count);
 
 // Hexadecimal the way a 32-bit strtoul reads it in base 16 (blanks, sign,
 // optional 0x; an overflow gives 0xffffffff), kept as a signed 32-bit value.
@@ -66,6 +75,12 @@ struct XmlRgb {
     void Scan(std::string_view text);
     uint32_t Value() const;
 };
+
+// The value of a hexadecimal digit, -1 for any other character.
+int HexDigit(char c);
+
+// The white space a formatted scan skips (blank, tab, line and page breaks).
+bool IsScanSpace(char c);
 
 // "true" in any case.
 bool ReadTruth(std::string_view text);

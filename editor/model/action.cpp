@@ -126,7 +126,10 @@ void CActionAlias::ForgetTarget(const CAliasLinkNode* node) {
     // A counted alias loses a target it needs: it stops counting on the other
     // ones now, since it can never lower them later. Every target still named
     // here has not begun its destruction (each forgets its aliases first).
-    LowerCounts(node);
+    // A target its type does not count on (left from an earlier type) changes
+    // nothing: the alias still counts, and lowers, its own targets later.
+    if (CountsOn(node))
+        LowerCounts(node);
     if (node == &m_pageNode)
         m_page = nullptr;
     else if (node == &m_deviceNode)
@@ -135,6 +138,19 @@ void CActionAlias::ForgetTarget(const CAliasLinkNode* node) {
         m_hardkey = nullptr;
     else if (node == &m_buttonNode)
         m_button = nullptr;
+}
+
+bool CActionAlias::CountsOn(const CAliasLinkNode* node) const {
+    switch (m_aliasType) {
+    case ALIAS_JUMP:
+        return node == &m_deviceNode || node == &m_pageNode;
+    case ALIAS_BUTTON:
+        return node == &m_deviceNode || node == &m_pageNode || node == &m_buttonNode;
+    case ALIAS_HARDKEY:
+        return node == &m_deviceNode || node == &m_hardkeyNode;
+    default:
+        return false;
+    }
 }
 
 bool CActionAlias::Names(const void* target) const {

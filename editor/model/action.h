@@ -79,8 +79,8 @@ public:
 
     // Called by a dying target through its back-reference list: clears the
     // field that named it; a counted alias (with a document and every target
-    // its type needs) first lowers the counts of its other targets, since it
-    // can never lower them later.
+    // its type needs) losing one of those targets first lowers the counts of
+    // its other targets, since it can never lower them later.
     void ForgetTarget(const CAliasLinkNode* node);
 
     // True when the alias's target fields name `target` (any role).
@@ -90,6 +90,8 @@ private:
     // Lowers the counts of the targets the type needs, all set, except the
     // one behind `except`.
     void LowerCounts(const CAliasLinkNode* except);
+    // True when the alias type counts on the target behind `node`.
+    bool CountsOn(const CAliasLinkNode* node) const;
 
     int m_aliasType = -1;
     CFolderPage* m_page = nullptr;

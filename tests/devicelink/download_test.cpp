@@ -107,6 +107,17 @@ TEST_F(Download, AnswersSplitIntoSingleBytesAreAccepted) {
     EXPECT_EQ(Session().data, PatternBytes(3000));
 }
 
+// A refusal that arrives in pieces is still the refusal: its rest must not
+// be taken for the answer to CLOSE.
+TEST_F(Download, RefusalSplitIntoSingleBytesKeepsItsMessage) {
+    RemoteScript script;
+    script.canDownload = "NO\r\n";
+    script.answerPiece = 1;
+    EXPECT_EQ(Run(script), 0);
+    EXPECT_EQ(LinkLastError(), msg::kDownloadRefused);
+    EXPECT_EQ(Session().commands, (Steps{"GET_INFO", "CAN_DOWNLD", "CLOSE"}));
+}
+
 TEST_F(Download, InfoWithoutLineEndIsAccepted) {
     RemoteScript script;
     script.info = "hostname:x;battery_level:50;viz_support_from_major:3;viz_support_to_major:3;"

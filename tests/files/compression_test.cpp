@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <random>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <zip.h>
 
@@ -133,14 +131,10 @@ TEST_F(Compression, WriteFailureLeavesTheOldArchiveByteIdentical) {
         c = static_cast<char>(random());
     WriteFileBytes(src / "big.bin", noise);
 
-    // Writes beyond 64 KiB fail, as on a full disk.
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit{64 << 10, 64 << 10};
-    rlimit old{};
-    ::getrlimit(RLIMIT_FSIZE, &old);
-    ::setrlimit(RLIMIT_FSIZE, &limit);
-    EXPECT_THROW(CCompression().Compress(src, archive, kComment), CFileException);
-    ::setrlimit(RLIMIT_FSIZE, &old);
+    {
+        test::ScopedFileSizeLimit limit(64 << 10); // writes beyond 64 KiB fail
+        EXPECT_THROW(CCompression().Compress(src, archive, kComment), CFileException);
+    }
 
     EXPECT_TRUE(ReadFileBytes(archive) == before);
     EXPECT_EQ(test::ListTree(root), (std::vector<std::string>{"Data", "Data/big.bin", "a.viz"}));

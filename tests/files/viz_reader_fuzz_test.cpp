@@ -1,8 +1,9 @@
-// A bounded random-mutation run over ConfigEdit.xml inputs: every mutant of a
-// seed document that uses every record kind is parsed and, when it parses,
-// read and assembled into a fresh document. Nothing may crash, hang, leak or
-// touch freed memory (run under the sanitizers), and every tree that comes
-// out is destroyed cleanly.
+// A bounded random-mutation run over ConfigEdit.xml inputs, of both dialects:
+// every mutant of a seed document that uses every record kind (the VIZ
+// document, and the translated configurations of tests/data/import) is
+// parsed and, when it parses, read and assembled into a fresh document.
+// Nothing may crash, hang, leak or touch freed memory (run under the
+// sanitizers), and every tree that comes out is destroyed cleanly.
 //
 // IZAV_FUZZ_SECONDS and IZAV_FUZZ_SEED change the time budget and the seed.
 #include <gtest/gtest.h>
@@ -10,9 +11,12 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <random>
+#include <span>
 #include <sstream>
 
+#include "editor/files/import_reader.h"
 #include "editor/files/viz_reader.h"
 #include "editor/model/model.h"
 #include "support/files/fake_config_document.h"
@@ -96,7 +100,44 @@ const char* const kTokens[] = {
     "<duration>;</duration>",
 };
 
-std::string Mutate(std::string s, std::mt19937& rng) {
+// The same for the translated dialect.
+const char* const kImportTokens[] = {
+    "<Item id=\"15\"/>",
+    "<Item id=\"17\"/>",
+    "<Next id=\"3\"/>",
+    "<Next id=\"2\"/>",
+    "<FirstPage id=\"3\"/>",
+    "<Key id=\"1\"/>",
+    "<ActionList id=\"2\"/>",
+    "<Home id=\"1\"/>",
+    "<Device id=\"2\"/>",
+    "<ButtonRef id=\"11\"/>",
+    "<ModuleRef id=\"9\"/>",
+    "<Delay>1</Delay>",
+    "<Beep>1 2 3</Beep>",
+    "<PANEL/>",
+    "<FRAME><Item id=\"10\"/></FRAME>",
+    "<BUTTON/>",
+    "<Bitmap id=\"1\"/>",
+    "<Code>99 1 2</Code>",
+    "<Code>2 ff 1ff</Code>",
+    "\\x00",
+    "\\x4",
+    "id=\"0\"",
+    "id=\"-1\"",
+    "id=\"99999999999\"",
+    "<!-- x -->",
+    "</Items>",
+    "<Roots>",
+    "</Roots>",
+    "Version=\"2\"",
+    "..\\..\\x.bmp",
+    "/dev/zero",
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZ 12",
+};
+
+std::string Mutate(std::string s, std::mt19937& rng,
+                   std::span<const char* const> tokens = kTokens) {
     auto pick = [&](size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(rng); };
     const int steps = 1 + static_cast<int>(pick(4));
     for (int i = 0; i < steps && !s.empty(); ++i) {
@@ -115,7 +156,7 @@ std::string Mutate(std::string s, std::mt19937& rng) {
             break;
         }
         case 3:
-            s.insert(at, kTokens[pick(std::size(kTokens))]);
+            s.insert(at, tokens[pick(tokens.size())]);
             break;
         case 4: // change a digit
             if (s[at] >= '0' && s[at] <= '9')
@@ -207,6 +248,88 @@ double EnvNumber(const char* name, double fallback) {
     return v ? std::atof(v) : fallback;
 }
 
+// The link counts and bitmap uses a loaded tree must show: each target
+// counted once for every complete alias the tree holds (the rule the model
+// lowers counts by), and each stored bitmap used exactly as often as items
+// show it. Empty when they match, else what differs.
+std::string CheckCounts(FakeConfigDocument& doc) {
+    std::map<const void*, int> expected, actual;
+    std::map<int, int> uses;
+    auto aliases = [&](const CActionSet& set) {
+        for (int i = 0; i < set.GetNrOfActions(); ++i) {
+            const CActionAlias* a = AsAlias(set.GetAction(i));
+            if (!a)
+                continue;
+            std::vector<const void*> targets;
+            if (a->GetAliasType() == ALIAS_JUMP && a->GetFolderDevice() && a->GetFolderPage())
+                targets = {a->GetFolderDevice(), a->GetFolderPage()};
+            else if (a->GetAliasType() == ALIAS_BUTTON && a->GetFolderDevice() &&
+                     a->GetFolderPage() && a->GetWidgetButton())
+                targets = {a->GetFolderDevice(), a->GetFolderPage(), a->GetWidgetButton()};
+            else if (a->GetAliasType() == ALIAS_HARDKEY && a->GetFolderDevice() && a->GetHardkey())
+                targets = {a->GetFolderDevice(), a->GetHardkey()};
+            for (const void* t : targets)
+                ++expected[t];
+        }
+    };
+    CFolderSet* top = doc.GetTopFolders();
+    for (int f = 0; f < top->GetNrOfFolders(); ++f) {
+        CFolder* folder = top->GetFolder(f);
+        if (!folder)
+            continue;
+        actual[folder] = folder->IsLinked();
+        if (auto* device = dynamic_cast<CFolderDevice*>(folder))
+            aliases(device->GetActionSet());
+        for (int k = 0; k < folder->GetNrOfHardkeys(); ++k) {
+            CHardkey* key = folder->GetHardkey(k);
+            actual[key] = key->IsLinked();
+            aliases(key->GetActionSet());
+        }
+        for (int p = 0; p < folder->GetNrOfFolders(); ++p) {
+            auto* page = dynamic_cast<CFolderPage*>(folder->GetFolder(p));
+            if (!page)
+                continue;
+            actual[page] = page->IsLinked();
+            for (int w = 0; w < page->GetNrOfWidgets(); ++w) {
+                CWidget* item = page->GetWidget(w);
+                if (auto* button = dynamic_cast<CWidgetButton*>(item)) {
+                    actual[button] = button->IsLinked();
+                    aliases(button->GetActionSet());
+                    for (int st = 0; st < 4; ++st)
+                        ++uses[button->GetBitmap(st)];
+                } else if (auto* panel = dynamic_cast<CWidgetPanel*>(item)) {
+                    ++uses[panel->GetPanelBitmap()];
+                } else if (auto* field = dynamic_cast<CWidgetStatusField*>(item)) {
+                    for (int st = 0; st < CWidgetStatusField::kNrOfStates; ++st)
+                        ++uses[field->GetBitmap(st)];
+                }
+            }
+        }
+    }
+    for (const auto& [target, count] : actual) {
+        const auto it = expected.find(target);
+        if (count != (it == expected.end() ? 0 : it->second))
+            return "link count " + std::to_string(count) + " where " +
+                   std::to_string(it == expected.end() ? 0 : it->second) + " aliases name it";
+    }
+    uses.erase(-1);
+    for (int index = 0; index < doc.GetBitmapSet()->GetNrOfBitmaps(); ++index) {
+        const int refs = doc.BitmapRefs(index);
+        const int used = uses.count(index) ? uses[index] : 0;
+        if (refs != used)
+            return "bitmap " + std::to_string(index) + " has " + std::to_string(refs) +
+                   " references and " + std::to_string(used) + " uses";
+    }
+    return {};
+}
+
+std::string ReadImportFixture(const char* name) {
+    std::ifstream in(fs::path(IZAV_TEST_DATA) / "import" / name, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
 } // namespace
 
 TEST(VizReaderFuzz, MutatedDocumentsNeverCrashOrPlaceTwice) {
@@ -247,6 +370,67 @@ TEST(VizReaderFuzz, MutatedDocumentsNeverCrashOrPlaceTwice) {
     std::cout << "fuzz: " << runs << " inputs, " << parsed << " parsed, " << loaded << " loaded\n";
     EXPECT_GT(parsed, 0);
     EXPECT_GT(loaded, 0);
+}
+
+TEST(VizReaderFuzz, MutatedTranslatedConfigurationsNeverCrashOrPlaceTwice) {
+    TempHome home;
+    ScriptedNotifier notifier;
+    const fs::path folder = MakeTempDir("fuzz");
+    fs::create_directories(folder / "Bitmaps");
+    std::ofstream(folder / "Bitmaps" / "Bitmap_id1.bmp", std::ios::binary) << TinyBmp(6, 4, 1);
+    std::ofstream(folder / "Bitmaps" / "Bitmap_id2.bmp", std::ios::binary) << TinyBmp(3, 5, 2);
+
+    const std::string seeds[] = {ReadImportFixture("translated_v0.xml"),
+                                 ReadImportFixture("translated_v2.xml")};
+    ASSERT_FALSE(seeds[0].empty());
+    std::mt19937 rng(static_cast<unsigned>(EnvNumber("IZAV_FUZZ_SEED", 20261218)));
+    const auto budget = std::chrono::duration<double>(EnvNumber("IZAV_FUZZ_SECONDS", 6.0));
+    const auto start = std::chrono::steady_clock::now();
+    int runs = 0, parsed = 0, loaded = 0;
+    std::string input = seeds[0];
+    while (std::chrono::steady_clock::now() - start < budget && runs < 200000) {
+        const std::string& seed = seeds[runs % 3 == 0 ? 1 : 0];
+        const std::string& base = runs % 4 == 0 ? input : seed;
+        input = runs % 2 ? MutateTree(base, rng) : Mutate(base, rng, kImportTokens);
+        ++runs;
+        pugi::xml_document xml;
+        if (!XmlLoadText(xml, input, "fuzz"))
+            continue;
+        ++parsed;
+        FakeConfigDocument doc;
+        std::atomic<float> progress{0.0f};
+        CImportReader reader(doc, folder, {&progress, nullptr, nullptr});
+        if (reader.Read(xml) == CImportReader::Result::Loaded) {
+            ++loaded;
+            ASSERT_FLOAT_EQ(progress.load(), 90.0f);
+            ASSERT_GE(doc.GetTopFolders()->GetNrOfFolders(), 2);
+            ASSERT_EQ(doc.GetTopFolders()->GetFolder(0)->GetFolderType(), FOLDER_ROOT);
+            ASSERT_EQ(doc.GetTopFolders()->GetFolder(1)->GetFolderType(), FOLDER_HOME_DEVICE);
+            const std::string counts = CheckCounts(doc);
+            ASSERT_EQ(counts, "") << input;
+        }
+    }
+    fs::remove_all(folder);
+    RecordProperty("runs", runs);
+    std::cout << "fuzz: " << runs << " inputs, " << parsed << " parsed, " << loaded << " loaded\n";
+    EXPECT_GT(parsed, 0);
+    EXPECT_GT(loaded, 0);
+}
+
+TEST(VizReaderFuzz, TranslatedFixtureCountsMatchItsAliasesAndItems) {
+    // The check the mutation run applies, on the unmutated fixture.
+    TempHome home;
+    const fs::path folder = MakeTempDir("fuzz");
+    fs::create_directories(folder / "Bitmaps");
+    std::ofstream(folder / "Bitmaps" / "Bitmap_id1.bmp", std::ios::binary) << TinyBmp(6, 4, 1);
+    std::ofstream(folder / "Bitmaps" / "Bitmap_id2.bmp", std::ios::binary) << TinyBmp(3, 5, 2);
+    pugi::xml_document xml;
+    ASSERT_TRUE(XmlLoadText(xml, ReadImportFixture("translated_v0.xml"), "fixture"));
+    FakeConfigDocument doc;
+    CImportReader reader(doc, folder);
+    ASSERT_EQ(reader.Read(xml), CImportReader::Result::Loaded);
+    EXPECT_EQ(CheckCounts(doc), "");
+    fs::remove_all(folder);
 }
 
 } // namespace viz_reader_fuzz_test

@@ -6,6 +6,7 @@
 
 #include "editor/files/archive_comment.h"
 #include "editor/files/compression.h"
+#include "editor/files/factory_riv4100.h"
 #include "editor/files/viz_reader.h"
 #include "editor/model/model.h"
 #include "platform/app_paths.h"
@@ -636,6 +637,38 @@ TEST_F(VizRead, CancelDuringTheWalkStopsTheLoad) {
     EXPECT_FALSE(Load(Doc(HomeWith({1}, Button(1, 0)))));
     EXPECT_EQ(Folders(), 0);
     EXPECT_TRUE(DataEmpty());
+}
+
+TEST_F(VizRead, CancelDuringTheAssemblyStopsAtTheNextModule) {
+    // The unknown-module box comes up as the assembly starts; Cancel is
+    // pressed meanwhile.
+    struct CancellingNotifier : ScriptedNotifier {
+        std::atomic<bool>* cancel;
+        MsgAnswer MessageBox(const std::string& text, MsgButtons b, MsgIcon i,
+                             const std::string& c) override {
+            cancel->store(true);
+            return ScriptedNotifier::MessageBox(text, b, i, c);
+        }
+    } boxes;
+    boxes.cancel = &cancel;
+    EXPECT_FALSE(Load(Doc(HomeWith({1}, Button(1, 0)) + Module(2, "8010", 0, 0))));
+    EXPECT_EQ(boxes.History().size(), 1u);
+    EXPECT_EQ(Folders(), 0);
+    EXPECT_TRUE(DataEmpty());
+}
+
+TEST_F(VizRead, FactoryLoadHonoursItsCancelRequest) {
+    const fs::path file = home.Root() / "test.viz";
+    MakeViz(file, Doc(HomeWith({})));
+    doc.SetFileName(file);
+    CFactoryRIV4100 factory;
+    factory.RequestCancel();
+    EXPECT_FALSE(factory.LoadArchitecture(&doc));
+    EXPECT_FALSE(factory.IsNoCancel());
+    EXPECT_EQ(Folders(), 0);
+    CFactoryRIV4100 again;
+    EXPECT_TRUE(again.LoadArchitecture(&doc));
+    EXPECT_FLOAT_EQ(CFactoryRIV4100::GetProgressValue(), 90.0f);
 }
 
 TEST_F(VizRead, NoDocumentIsRefused) {

@@ -1,9 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <cstdlib>
 #include <pugixml.hpp>
-#include <sys/resource.h>
 
 #include "editor/files/compression.h"
 #include "editor/files/factory.h"
@@ -320,14 +318,11 @@ TEST_F(VizWriter, DiskFullWhilePackingKeepsTheOldTargetByteIdentical) {
             largest = std::max(largest, e.file_size());
     ASSERT_LT(largest, before.size());
 
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit old{};
-    ::getrlimit(RLIMIT_FSIZE, &old);
-    const rlimit limit{largest + 1, largest + 1};
-    ::setrlimit(RLIMIT_FSIZE, &limit);
-    doc.GetSystemProperties().SetZODSegHeader(ZODSegHeader());
-    const bool saved = CFactoryRIV4100().SaveArchitecture(&doc, true, target);
-    ::setrlimit(RLIMIT_FSIZE, &old);
+    bool saved = true;
+    {
+        test::ScopedFileSizeLimit limit(largest + 1);
+        saved = CFactoryRIV4100().SaveArchitecture(&doc, true, target);
+    }
     EXPECT_FALSE(saved);
     EXPECT_TRUE(ReadFileBytes(target) == before);
     EXPECT_EQ(test::ListTree(files), (std::vector<std::string>{"b.bmp", "noise.bmp", "old.viz"}));
@@ -357,4 +352,31 @@ TEST_F(VizWriter, WhatTheFormatCarriesReadsBackUnchanged) {
     EXPECT_TRUE(test::TreesEqual(*doc.GetTopFolders(), *back.GetTopFolders()));
     EXPECT_EQ(back.GetSystemProperties().GetZODSegHeader().GetVersionString(),
               "Living room & <den>");
+}
+
+TEST_F(VizWriter, DocumentThatCannotBeWrittenInFullIsNeitherKeptNorPacked) {
+    WriterDocument doc;
+    test::BuildGoldenConfiguration(doc, bmp);
+    const fs::path target = files / "old.viz";
+    test::WriteFileBytes(target, "the user's previous file");
+    doc.SetFileName(target);
+
+    bool packed = true, kept = true;
+    {
+        test::ScopedFileSizeLimit limit(2048); // room for the bitmap, not for the text
+        packed = CFactoryRIV4100().SaveArchitecture(&doc, true);
+        kept = CFactoryRIV4100().SaveArchitecture(&doc, false);
+    }
+
+    EXPECT_FALSE(packed);
+    EXPECT_EQ(ReadFileBytes(target), "the user's previous file");
+    EXPECT_FALSE(kept);
+    EXPECT_FALSE(fs::exists(WorkingFolder("DATA") / "ConfigEdit.xml"));
+}
+
+TEST_F(VizWriter, PackingWithoutAFileNameFails) {
+    WriterDocument doc;
+    test::BuildGoldenConfiguration(doc, bmp);
+    EXPECT_FALSE(CFactoryRIV4100().SaveArchitecture(&doc, true));
+    EXPECT_FALSE(CFactoryRIV4100().SaveArchitecture(nullptr, true));
 }

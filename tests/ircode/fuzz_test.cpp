@@ -125,3 +125,22 @@ TEST(IrCodeFuzz, RandomBytes) {
         FuzzSif(bytes);
     }
 }
+
+TEST(IrCodeFuzz, RandomLearnedCodes) {
+    std::mt19937 random(31337);
+    for (int i = 0; i < 400; ++i) {
+        const bool unmodulated = random() % 4 == 0;
+        const unsigned pairs = 1 + random() % 200;
+        const unsigned once = random() % (pairs + 1);
+        char word[40];
+        std::snprintf(word, sizeof word, "%04x %04x %04x %04x", unmodulated ? 0x100u : 0u,
+                      unmodulated ? 13u : unsigned(random() % 300), once, pairs - once);
+        std::string text = word;
+        const unsigned spread = 1 + random() % 3000;
+        for (unsigned w = 0; w < 2 * pairs; ++w) {
+            std::snprintf(word, sizeof word, " %04x", unsigned(random() % spread));
+            text += word;
+        }
+        FuzzText(text);
+    }
+}

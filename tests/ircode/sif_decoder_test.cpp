@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "support/ircode/kps_blocks.h"
 #include "support/ircode/sif_items.h"
 #include "translator/ircode/ircode_api.h"
 #include "translator/ircode/protocol_encoders.h"
@@ -9,6 +10,7 @@ using namespace izav::ircode;
 using izav::ircode::test::Mark;
 using izav::ircode::test::StreamItem;
 using izav::ircode::test::Sym;
+using izav::ircode::test::ThroughTheExports;
 
 namespace {
 
@@ -24,20 +26,6 @@ IRDCB Decode(const std::vector<uint8_t>& sif, uint8_t& toggle) {
     IRDCB out;
     EXPECT_TRUE(DecodeSIF(sif.data(), sif.size(), toggle, out));
     return out;
-}
-
-struct Freed {
-    void operator()(void* p) const { KPS_FreeMemory(p); }
-};
-
-std::string ThroughTheExports(const char* text) {
-    unsigned char* sif = nullptr;
-    uint32_t length = 0;
-    if (KPS_IR2SIF(text, &sif, &length) != 1)
-        return "IR2SIF failed";
-    std::unique_ptr<unsigned char, Freed> block(sif);
-    std::unique_ptr<char, Freed> back(KPS_SIF2IR(sif, length));
-    return back ? back.get() : "SIF2IR failed";
 }
 
 } // namespace
@@ -219,4 +207,37 @@ TEST(SifDecoder, TheCallersBytesStayUnchanged) {
     ASSERT_EQ(ZelSIF2HEX(copy.data(), uint16_t(copy.size()), irdcb), 1);
     EXPECT_EQ(copy, sif);
     EXPECT_EQ(irdcb[0], 0x6000);
+}
+
+TEST(SifDecoder, MarkersWithoutMeaningForTheWalkAreSkippedWhole) {
+    auto stream = [](bool extras) {
+        return MakeSif({0x00, 0x0F, 0x6C, 0x01, 100, 0x00, 0x20}, [&](SifStreamWriter& w) {
+            w.PutLiteral(0x3F, 0);
+            if (extras) {
+                w.PutLiteral(0x8F, 0);
+                w.PutLiteral(0xCF, 0);
+                w.PutSymbol(0xFF, 8); // the value of marker 12
+                w.PutLiteral(0x9F, 0);
+            }
+            for (int i = 0; i < 3; ++i)
+                w.PutSymbol(0, 1);
+            w.PutLiteral(0xDF, 1);
+        });
+    };
+    IRDCB plain, withExtras;
+    ASSERT_TRUE(SIFToIRDCB(stream(false), plain));
+    ASSERT_TRUE(SIFToIRDCB(stream(true), withExtras));
+    EXPECT_EQ(withExtras, plain);
+}
+
+TEST(SifDecoder, TooManyWordsFail) {
+    // 700 symbols: more words than the block holds.
+    const auto sif = MakeSif({0x00, 0x0F, 0x6C, 0x01, 100, 0x00, 0x20}, [](SifStreamWriter& w) {
+        w.PutLiteral(0x3F, 0);
+        for (int i = 0; i < 700; ++i)
+            w.PutSymbol(0, 1);
+        w.PutLiteral(0xDF, 1);
+    });
+    IRDCB code;
+    EXPECT_FALSE(SIFToIRDCB(sif, code));
 }

@@ -110,6 +110,31 @@ TEST_F(Links, AliasesHeldOutsideTheConfigurationAreNotRemovedButForgetTheTarget)
     EXPECT_EQ(D->IsLinked(), 0);
 }
 
+TEST_F(Links, LosingATargetItsTypeDoesNotCountOnKeepsTheCounts) {
+    // A jump that still carries a button, and a hard-key alias that still
+    // carries a page (left from an earlier type: a null target cannot clear
+    // them). Neither counts on that extra target.
+    CActionAlias* jump = AddCountedAlias(*c, ALIAS_JUMP, D, P);
+    jump->SetWidgetButton(b);
+    CActionAlias* key = AddCountedAlias(*c, ALIAS_HARDKEY, E, nullptr, nullptr, E->GetHardkey(0));
+    key->SetFolderPage(P2);
+    ASSERT_EQ(b->IsLinked(), 0);
+    ASSERT_EQ(P2->IsLinked(), 0);
+
+    P->RemoveWidget(P->GetWidgetIndex(b)); // the button goes: nothing names it
+    D->DetachFolder(D->FindSubFolder(P2)).reset();
+    EXPECT_EQ(D->IsLinked(), 1);
+    EXPECT_EQ(P->IsLinked(), 1);
+    EXPECT_EQ(E->IsLinked(), 1);
+    EXPECT_EQ(E->GetHardkey(0)->IsLinked(), 1);
+
+    c->RemoveAllActions();
+    EXPECT_EQ(D->IsLinked(), 0);
+    EXPECT_EQ(P->IsLinked(), 0);
+    EXPECT_EQ(E->IsLinked(), 0);
+    EXPECT_EQ(E->GetHardkey(0)->IsLinked(), 0);
+}
+
 TEST_F(Links, BackReferencesFollowTheTargets) {
     CActionAlias* alias = AddCountedAlias(*c, ALIAS_JUMP, D, P);
     EXPECT_EQ(P->GetAliasLinks().Size(), 1);

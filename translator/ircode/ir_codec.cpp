@@ -1,6 +1,7 @@
 // Dispatch of the conversions by code type.
 #include "translator/ircode/ir_codec.h"
 
+#include "translator/ircode/learned_encoder.h"
 #include "translator/ircode/protocol_encoders.h"
 #include "translator/ircode/sif_decoder.h"
 #include "translator/ircode/sif_format.h"
@@ -22,8 +23,9 @@ bool IrCodec::Hex2SIF(const IRDCB& code, std::vector<uint8_t>& sif) {
         result = EncodeRC6(code.data[0] & 0xFF, code.data[1] & 0xFF);
         break;
     default:
-        // Learned and table codes need the learned-code encoder.
-        return false;
+        if (!EncodeLearned(code, m_protocolToggle, result))
+            return false;
+        break;
     }
     if (result.empty() || result.size() > kSifWorkArea)
         return false;

@@ -7,6 +7,7 @@
 #include "translator/ircode/ir_codec.h"
 #include "translator/ircode/ircode_api.h"
 #include "translator/ircode/ircode_errors.h"
+#include "translator/ircode/learned_encoder.h"
 
 using izav::ircode::IrCodec;
 using izav::ircode::IRDCB;
@@ -195,6 +196,10 @@ IZAV_C_EXPORT int ZelSIF2HEX(const unsigned char* sif, uint16_t length, uint16_t
 IZAV_C_EXPORT int CleanupIRCmd(uint16_t* irdcb, const KPS_TolerancePair* tolerance) {
     if (irdcb == nullptr || tolerance == nullptr)
         return 0;
-    // The cleanup comes with the learned-code encoder.
-    return 0;
+    IRDCB code = IRDCB::FromWords(irdcb, KPS_IRDCB_WORDS);
+    if (code.DataWordCount() > izav::ircode::kDataWords)
+        return 0;
+    izav::ircode::CleanupLearned(code, *tolerance, true);
+    code.ToWords(irdcb);
+    return 1;
 }

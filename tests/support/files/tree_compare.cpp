@@ -10,8 +10,8 @@ namespace {
 
 class Describer {
 public:
-    Describer(const CFolderSet& folders, const BitmapDescriber& bitmaps)
-        : m_folders(folders), m_bitmaps(bitmaps) {}
+    Describer(const CFolderSet& folders, const TreeDescription& how)
+        : m_folders(folders), m_bitmaps(how.bitmaps), m_panelTypes(how.panelTypes) {}
 
     std::vector<std::string> Run() {
         for (int i = 0; i < m_folders.GetNrOfFolders(); ++i)
@@ -151,9 +151,9 @@ private:
             for (int i = 0; i < b->GetNrOfActions(); ++i)
                 Action(b->GetAction(i), depth + 1);
         } else if (const auto* p = dynamic_cast<const CWidgetPanel*>(w)) {
-            Line(depth + 1, "panel type=", p->GetPanelType(), " label='", p->GetLabel(),
-                 "' colour=", p->GetColor(), " text=", p->GetColorText(), " ",
-                 Bitmap(p->GetPanelBitmap()));
+            Line(depth + 1, "panel type=", m_panelTypes ? std::to_string(p->GetPanelType()) : "-",
+                 " label='", p->GetLabel(), "' colour=", p->GetColor(), " text=", p->GetColorText(),
+                 " ", Bitmap(p->GetPanelBitmap()));
         } else {
             Line(depth + 1, "other kind");
         }
@@ -206,21 +206,22 @@ private:
 
     const CFolderSet& m_folders;
     const BitmapDescriber& m_bitmaps;
+    bool m_panelTypes;
     std::map<int, int> m_seen;
     std::vector<std::string> m_lines;
 };
 
 } // namespace
 
-std::vector<std::string> DescribeTree(const CFolderSet& folders, const BitmapDescriber& bitmaps) {
-    return Describer(folders, bitmaps).Run();
+std::vector<std::string> DescribeTree(const CFolderSet& folders, const TreeDescription& how) {
+    return Describer(folders, how).Run();
 }
 
 ::testing::AssertionResult TreesEqual(const CFolderSet& expected, const CFolderSet& actual,
-                                      const BitmapDescriber& expectedBitmaps,
-                                      const BitmapDescriber& actualBitmaps) {
-    const auto a = DescribeTree(expected, expectedBitmaps);
-    const auto b = DescribeTree(actual, actualBitmaps);
+                                      const TreeDescription& expectedHow,
+                                      const TreeDescription& actualHow) {
+    const auto a = DescribeTree(expected, expectedHow);
+    const auto b = DescribeTree(actual, actualHow);
     for (size_t i = 0; i < std::max(a.size(), b.size()); ++i) {
         const std::string& x = i < a.size() ? a[i] : std::string("<end>");
         const std::string& y = i < b.size() ? b[i] : std::string("<end>");

@@ -20,13 +20,19 @@ namespace izav::test {
 // first appearance, so two stores that share the same way compare equal.
 using BitmapDescriber = std::function<std::string(int index)>;
 
-std::vector<std::string> DescribeTree(const CFolderSet& folders,
-                                      const BitmapDescriber& bitmaps = {});
+struct TreeDescription {
+    BitmapDescriber bitmaps;
+    // A panel's type marks the system panels of a system page; no
+    // configuration file stores it.
+    bool panelTypes = true;
+};
+
+std::vector<std::string> DescribeTree(const CFolderSet& folders, const TreeDescription& how = {});
 
 // Equal when both trees give the same description; otherwise says where the
 // first difference is.
 ::testing::AssertionResult TreesEqual(const CFolderSet& expected, const CFolderSet& actual,
-                                      const BitmapDescriber& expectedBitmaps = {},
-                                      const BitmapDescriber& actualBitmaps = {});
+                                      const TreeDescription& expectedHow = {},
+                                      const TreeDescription& actualHow = {});
 
 } // namespace izav::test

@@ -115,7 +115,7 @@ std::string TinyBmp(int width, int height, unsigned char shade) {
 }
 
 void MakeViz(const std::filesystem::path& archive, const std::string& xml,
-             const std::map<std::string, std::string>& files) {
+             const std::map<std::string, std::string>& files, ConfigDocumentType type) {
     const std::filesystem::path dir = MakeTempDir("viz");
     auto write = [](const std::filesystem::path& p, const std::string& bytes) {
         std::filesystem::create_directories(p.parent_path());
@@ -128,7 +128,7 @@ void MakeViz(const std::filesystem::path& archive, const std::string& xml,
     for (const auto& [name, bytes] : files)
         write(dir / name, bytes);
     CCompression zip;
-    zip.Compress(dir, archive, MakeArchiveComment(CONFIG_DOC_RIV4100));
+    zip.Compress(dir, archive, MakeArchiveComment(type));
     std::filesystem::remove_all(dir);
 }
 

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "editor/files/archive_comment.h"
+
 namespace izav::test::viz {
 
 // The declaration, the root element around `body`, and the closing tag.
@@ -33,8 +35,9 @@ std::string TinyBmp(int width, int height, unsigned char shade);
 
 // Writes `xml` as ConfigEdit.xml and `files` (relative path -> bytes) into a
 // fresh folder under `scratch` and packs it into `archive` with the comment
-// of a network configuration.
+// of a configuration of `type` (a network configuration unless said).
 void MakeViz(const std::filesystem::path& archive, const std::string& xml,
-             const std::map<std::string, std::string>& files = {});
+             const std::map<std::string, std::string>& files = {},
+             ConfigDocumentType type = CONFIG_DOC_RIV4100);
 
 } // namespace izav::test::viz

@@ -37,6 +37,19 @@ std::vector<ZipEntryInfo> ReadZip(const std::filesystem::path& file);
 std::string ReadFileBytes(const std::filesystem::path& file);
 void WriteFileBytes(const std::filesystem::path& file, const std::string& bytes);
 
+// While it lives, no file of this process can grow beyond `bytes`: a write
+// past that fails as on a full disk (SIGXFSZ is ignored).
+class ScopedFileSizeLimit {
+public:
+    explicit ScopedFileSizeLimit(std::uint64_t bytes);
+    ~ScopedFileSizeLimit();
+    ScopedFileSizeLimit(const ScopedFileSizeLimit&) = delete;
+    ScopedFileSizeLimit& operator=(const ScopedFileSizeLimit&) = delete;
+
+private:
+    std::uint64_t m_oldSoft, m_oldHard;
+};
+
 // Every path below `dir`, relative to it, sorted ("a", "b/c").
 std::vector<std::string> ListTree(const std::filesystem::path& dir);
 

@@ -1,0 +1,217 @@
+#include "editor/documents/communicator.h"
+
+#include <cstdint>
+
+#include "devicelink/riv4100.h"
+#include "editor/documents/device_link.h"
+#include "editor/documents/doc_base.h"
+#include "editor/documents/shell_services.h"
+#include "editor/model/trace_log.h"
+#include "platform/app_paths.h"
+#include "platform/notifier.h"
+#include "platform/registry.h"
+#include "platform/string_table.h"
+
+namespace {
+
+constexpr const char* kConnectionSetting = "Connection";
+constexpr const char* kFamilyModel = "RIV4100";
+constexpr const char* kWorkingFileName = "configedit.viz";
+// The serial answer's acknowledgement line ("ACK\r\n") and its line end.
+constexpr std::size_t kAckLineLength = 5;
+constexpr std::size_t kLineEndLength = 2;
+constexpr std::size_t kMaxPlainNameLength = 255;
+
+enum MessageId : int {
+    IDS_CONNECTION_NOT_SET_UP = 61463,
+    IDS_DOWNLOAD_WRONG_OEM = 61468,
+    IDS_WRONG_PRODUCT = 61471,
+    IDS_BATTERY_LOW = 61472,
+    IDS_OLD_FIRMWARE = 61473,
+    IDS_UPLOAD_WRONG_OEM = 61486,
+};
+
+void ShowError(int id) {
+    izav::Notifier().MessageBox(izav::LoadString(id), izav::MsgButtons::OK, izav::MsgIcon::Error);
+}
+
+void ShowLastError() {
+    izav::Notifier().MessageBox(izav::DeviceLink().GetLastError(), izav::MsgButtons::OK,
+                                izav::MsgIcon::Error);
+}
+
+bool Contains(std::string_view text, std::string_view part) {
+    return text.find(part) != std::string_view::npos;
+}
+
+} // namespace
+
+const char* const CCommunicator::kFamilyOEM = RIV4100_OEM_NUMBER;
+const char* const CCommunicator::kSecondOEM = "42001";
+
+int CCommunicator::GetConnection() {
+    const auto value = static_cast<std::int32_t>(CRegistry().GetRegistryValue(kConnectionSetting));
+    return value < 0 ? 0 : value;
+}
+
+bool CCommunicator::IsValidOEMID(std::string_view answer, std::string_view oem) {
+    const std::size_t at = answer.find("OEM ");
+    if (at == std::string_view::npos)
+        return false;
+    // Only what the answer holds is compared: a number cut short never matches.
+    return answer.substr(at + 4, oem.size()) == oem;
+}
+
+bool CCommunicator::IsValidPID(std::string_view answer, std::string_view model) {
+    return Contains(answer, model);
+}
+
+std::string CCommunicator::GetConnectedOEM() {
+    IZAV_TRACE_FN("CCommunicator::GetConnectedOEM");
+    const int connection = GetConnection();
+    if (connection < 1)
+        return {};
+    const std::optional<std::string> answer = izav::DeviceLink().GetBootInformation(connection);
+    if (!answer || answer->empty())
+        return {};
+    if (IsValidOEMID(*answer, kFamilyOEM))
+        return kFamilyOEM;
+    if (IsValidOEMID(*answer, kSecondOEM))
+        return kSecondOEM;
+    return {};
+}
+
+std::string CCommunicator::ModelOfProductAnswer(std::string_view answer) {
+    if (answer.empty())
+        return {};
+    // After the acknowledgement line, up to the line end. An answer too short
+    // to hold a model name between the two has no prefix to compare.
+    const std::string_view rest =
+        answer.size() > kAckLineLength ? answer.substr(kAckLineLength) : std::string_view();
+    const std::size_t n = rest.size() > kLineEndLength ? rest.size() - kLineEndLength : 0;
+    auto startsAs = [&](std::string_view model) {
+        return n >= 1 && n <= model.size() && rest.substr(0, n) == model.substr(0, n);
+    };
+    if (startsAs("ZOR120") || Contains(answer, "ZOR120"))
+        return "ZOR120";
+    if (startsAs("MQ220") || Contains(answer, "MQ220"))
+        return "MQ220";
+    for (const char* model : {"VB180", "LZK1700", "MQ310", "RIV4100"})
+        if (IsValidPID(answer, model))
+            return model;
+    return {};
+}
+
+std::string CCommunicator::ConnectedPID(bool* reported) {
+    *reported = false;
+    const int connection = GetConnection();
+    if (connection < 1)
+        return {};
+    const std::optional<std::string> answer = izav::DeviceLink().GetProductInformation(connection);
+    if (!answer) {
+        if (Contains(izav::DeviceLink().GetLastError(), "Error 0080")) {
+            izav::Notifier().MessageBox(izav::LoadString(IDS_OLD_FIRMWARE));
+            *reported = true;
+        }
+        return {};
+    }
+    return ModelOfProductAnswer(*answer);
+}
+
+std::string CCommunicator::GetConnectedPID() {
+    IZAV_TRACE_FN("CCommunicator::GetConnectedPID");
+    bool reported = false;
+    return ConnectedPID(&reported);
+}
+
+// --- CCommunicatorRIV4100 ---
+
+std::filesystem::path CCommunicatorRIV4100::DownloadFile() {
+    return izav::WorkingFolder("DATA_DOWNLOAD") / kWorkingFileName;
+}
+
+std::filesystem::path CCommunicatorRIV4100::UploadFile() {
+    return izav::WorkingFolder("DATA_UPLOAD") / kWorkingFileName;
+}
+
+bool CCommunicatorRIV4100::CheckRemote(Direction direction) {
+    if (GetConnection() < 1) {
+        ShowError(IDS_CONNECTION_NOT_SET_UP);
+        return false;
+    }
+    if (GetConnectedOEM() != kFamilyOEM) {
+        ShowError(direction == Direction::Download ? IDS_DOWNLOAD_WRONG_OEM : IDS_UPLOAD_WRONG_OEM);
+        return false;
+    }
+    // The old-firmware message already tells what is wrong: one message only.
+    bool reported = false;
+    if (ConnectedPID(&reported) != kFamilyModel) {
+        if (!reported)
+            ShowError(IDS_WRONG_PRODUCT);
+        return false;
+    }
+    if (izav::DeviceLink().GetBatteryLevel(GetConnection()) < 1) {
+        ShowError(IDS_BATTERY_LOW);
+        return false;
+    }
+    if (izav::DeviceLink().Broadcast(kBroadcastValue) != 1) {
+        ShowLastError();
+        return false;
+    }
+    return true;
+}
+
+bool CCommunicatorRIV4100::DownloadCF() {
+    IZAV_TRACE_FN("CCommunicatorRIV4100::DownloadCF");
+    if (!CheckRemote(Direction::Download))
+        return false;
+    if (m_document)
+        m_document->SetProgressText("Downloading...");
+    if (izav::DeviceLink().DownloadCF(DownloadFile().string(), "", m_name) == 1)
+        return true;
+    ShowLastError();
+    return false;
+}
+
+bool CCommunicatorRIV4100::UploadCF(std::string& name) {
+    IZAV_TRACE_FN("CCommunicatorRIV4100::UploadCF");
+    name.clear();
+    if (!CheckRemote(Direction::Upload))
+        return false;
+    if (m_mainFrame)
+        m_mainFrame->SetProgressText("Uploading...");
+    std::string remoteName;
+    const int result = izav::DeviceLink().UploadCF(UploadFile().string(), "", remoteName);
+    name = izav::PlainRemoteFileName(remoteName);
+    if (result == 1)
+        return true;
+    ShowLastError();
+    return false;
+}
+
+int CCommunicatorRIV4100::GetProgress() {
+    return izav::DeviceLink().GetProgress();
+}
+
+int CCommunicatorMQ310::GetProgress() {
+    return izav::DeviceLink().GetProgress();
+}
+
+namespace izav {
+
+std::string PlainRemoteFileName(std::string_view name) {
+    const std::size_t cut = name.find_last_of("/\\");
+    if (cut != std::string_view::npos)
+        name.remove_prefix(cut + 1);
+    std::string plain;
+    for (char c : name)
+        if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F)
+            plain.push_back(c);
+    if (plain == "." || plain == "..")
+        plain.clear();
+    if (plain.size() > kMaxPlainNameLength)
+        plain.resize(kMaxPlainNameLength);
+    return plain;
+}
+
+} // namespace izav

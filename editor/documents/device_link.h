@@ -1,0 +1,56 @@
+// What the communicators use of the device link library RIV4100: the
+// identity queries of the connected remote, the search for a remote on the
+// network, the transfer of a configuration file each way, the last error
+// text and the transfer progress.
+//
+// The shell installs the implementation over the library's C exports
+// (editor/shell/device_link_riv4100.cpp); tests install a scripted fake. The
+// answers come from a network peer: an implementation hands them over as
+// complete texts, cut at the library's buffer size and never longer.
+//
+// Every operation but GetProgress runs on the thread of the job that
+// transfers (one job at a time: the progress dialog is modal, and the
+// library serves one call at a time). GetProgress is also called from the
+// user-interface thread while a transfer runs.
+#pragma once
+
+#include <optional>
+#include <string>
+
+class IDeviceLink {
+public:
+    virtual ~IDeviceLink() = default;
+
+    // The boot answer of the connected remote ("ACK", a line feed, the boot
+    // version and "OEM " with the maker's number); nothing when the query
+    // failed. `connection` is the settings value "Connection".
+    virtual std::optional<std::string> GetBootInformation(int connection) = 0;
+    // The product answer ("ACK", a line feed and the model name); nothing
+    // when the query failed.
+    virtual std::optional<std::string> GetProductInformation(int connection) = 0;
+    // The text of the library's last failure.
+    virtual std::string GetLastError() = 0;
+    virtual int GetBatteryLevel(int connection) = 0;
+    // Searches for remotes and lets the user choose one; 1 when one was chosen.
+    virtual int Broadcast(int ignored) = 0;
+    // Sends the file to the chosen remote under `name`; 1 on success.
+    virtual int DownloadCF(const std::string& path, const std::string& ignored,
+                           const std::string& name) = 0;
+    // Fetches the chosen remote's configuration into `path`; 1 on success.
+    // `name` receives the remote's name of the file (also after a failure).
+    virtual int UploadCF(const std::string& path, const std::string& ignored,
+                         std::string& name) = 0;
+    // The transfer's progress, 0..100.
+    virtual int GetProgress() = 0;
+};
+
+namespace izav {
+
+// The device link in force. Before one is installed, a link on which every
+// query fails and every transfer is refused.
+IDeviceLink& DeviceLink();
+// Installs `link` (not owned; nullptr restores the refusing link) and
+// returns the previous one.
+IDeviceLink* SetDeviceLink(IDeviceLink* link);
+
+} // namespace izav

@@ -1,0 +1,297 @@
+// Saving and loading a network document: the Save and Save As commands with
+// their file-name rules, the load jobs' work, the jobs' progress query and
+// the recovery copy.
+#include "editor/documents/doc_files.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <system_error>
+
+#include "editor/documents/doc_config_adapter.h"
+#include "editor/documents/doc_riv4100.h"
+#include "editor/documents/job_runner.h"
+#include "editor/documents/load_reader.h"
+#include "editor/documents/shell_services.h"
+#include "editor/files/factory_riv4100.h"
+#include "editor/model/folder_page.h"
+#include "editor/model/trace_log.h"
+#include "platform/app_paths.h"
+#include "platform/notifier.h"
+#include "platform/registry.h"
+#include "platform/string_table.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int IDS_READY = 57345;
+constexpr int IDS_LOAD_FAILED = 61456;
+constexpr const char* kFileSavePath = "File Save Path";
+constexpr const char* kInvalidName = "\nThe above file name is invalid.";
+
+std::string Format(const char* pattern, const std::string& value) {
+    std::string text = pattern;
+    const size_t at = text.find("%s");
+    if (at != std::string::npos)
+        text.replace(at, 2, value);
+    return text;
+}
+
+bool EndsWithNoCase(const std::string& text, const std::string& tail) {
+    if (text.size() < tail.size())
+        return false;
+    return std::equal(tail.begin(), tail.end(), text.end() - static_cast<long>(tail.size()),
+                      [](char a, char b) {
+                          return std::tolower(static_cast<unsigned char>(a)) ==
+                                 std::tolower(static_cast<unsigned char>(b));
+                      });
+}
+
+void ReplaceAll(std::string& text, const std::string& from, const std::string& to) {
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+}
+
+// False when saving under `file` would fail for lack of permission: the file
+// exists and may not be written, or it does not and its folder may not be
+// written.
+bool MayWrite(const std::string& file) {
+    std::error_code ec;
+    const fs::path path(file);
+    if (fs::exists(path, ec))
+        return ::access(path.c_str(), W_OK) == 0;
+    const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
+    return ::access(folder.c_str(), W_OK | X_OK) == 0;
+}
+
+bool MayWriteExisting(const std::string& file) {
+    return ::access(file.c_str(), W_OK) == 0;
+}
+
+void RefuseName(const std::string& path) {
+    izav::Notifier().MessageBox(path + kInvalidName, izav::MsgButtons::OK, izav::MsgIcon::Warning,
+                                "Save As");
+}
+
+} // namespace
+
+namespace izav {
+
+std::string FileNamePart(const std::string& path) {
+    const size_t at = path.find_last_of("/\\");
+    return at == std::string::npos ? path : path.substr(at + 1);
+}
+
+bool OpenConfigurationFile(CDocRIV4100& document, const std::string& path, bool imported) {
+    IZAV_TRACE_FN("OpenConfigurationFile");
+    bool loaded = false;
+    bool cancelled = false;
+    if (document.SetFileName(path)) {
+        document.SetReadOnlyFile(!MayWriteExisting(path));
+        CJobRunner job;
+        job.SetProgressType(imported ? PROG_LOAD_IMPORTED_ZEV : PROG_LOAD);
+        job.SetDocument(&document);
+        loaded = RunProgressJob(job) == kProgressOK;
+        cancelled = job.IsCancelRequested();
+    }
+    if (loaded) {
+        document.SetUntitled(false);
+        document.SetModified(false);
+        return true;
+    }
+    Notifier().MessageBox(IDS_LOAD_FAILED);
+    if (!cancelled) {
+        // Nothing of the file may be saved over it: close without asking.
+        document.SetModified(false);
+        document.OnFileClose();
+    }
+    return false;
+}
+
+} // namespace izav
+
+void CDocRIV4100::OnFileSave() {
+    IZAV_TRACE_FN("CDocRIV4100::OnFileSave");
+    // The check may add the watch buttons, which makes a document to save.
+    CheckWatchDeviceButtons();
+    IMainFrame* frame = izav::MainFrame();
+    if (!GetModified() || !frame)
+        return;
+    frame->SetStatusText("Saving...");
+    if (SaveFile(false))
+        if (IApplication* app = izav::App())
+            app->AddToRecentFileList(GetFileName());
+    frame->SetStatusText(izav::LoadString(IDS_READY));
+}
+
+void CDocRIV4100::OnFileSaveas() {
+    IZAV_TRACE_FN("CDocRIV4100::OnFileSaveas");
+    CheckWatchDeviceButtons();
+    IMainFrame* frame = izav::MainFrame();
+    if (!frame)
+        return;
+    frame->SetStatusText("Saving...");
+    if (SaveFile(true))
+        if (IApplication* app = izav::App())
+            app->AddToRecentFileList(GetFileName());
+    frame->SetStatusText(izav::LoadString(IDS_READY));
+}
+
+void CDocRIV4100::StartSave() {
+    OnFileSave();
+}
+
+bool CDocRIV4100::AskSaveFileName(bool saveAs) {
+    IApplication* app = izav::App();
+    IFileDialogs* dialogs = app ? app->GetFileDialogs() : nullptr;
+    if (!dialogs)
+        return false;
+    std::string proposed = izav::FileNamePart(GetFileName());
+    ReplaceAll(proposed, "Untitled", "Unnamed");
+    CRegistry settings;
+    std::string folder = settings.GetRegistryText(kFileSavePath);
+    const size_t cut = folder.find_last_of("/\\");
+    folder = cut == std::string::npos ? std::string() : folder.substr(0, cut);
+
+    const std::optional<std::string> chosen =
+        dialogs->AskSaveFileName("Save As", folder, proposed, app->GetFilter());
+    if (!chosen)
+        return false;
+    SetReadOnlyFile(false);
+    std::string path = *chosen;
+    const std::string extension = app->GetExtension();
+    if (!EndsWithNoCase(path, extension))
+        path += "." + extension;
+    settings.SaveRegistryText(kFileSavePath, *chosen);
+    if (path.find('>') != std::string::npos) {
+        RefuseName(path);
+        return false;
+    }
+    // The only filter is the configuration filter, so the chosen name is
+    // always taken; a name the document cannot hold is refused rather than
+    // saving over the old file.
+    if (!SetFileName(path)) {
+        RefuseName(path);
+        return false;
+    }
+    if (!saveAs)
+        SetSaveAsRequired(false);
+    return true;
+}
+
+bool CDocRIV4100::SaveFile(bool saveAs) {
+    IZAV_TRACE_FN("CDocRIV4100::SaveFile");
+    if (IMainFrame* frame = izav::MainFrame(); frame && frame->IsRecoveryOpened()) {
+        SetSaveAsRequired(true);
+        frame->ClearRecoveryOpened();
+    }
+    const bool ask = saveAs || IsUntitled() || IsReadOnlyFile() || IsSaveAsRequired() ||
+                     !MayWrite(GetFileName());
+    const std::string previousName = GetFileName();
+    if (ask && !AskSaveFileName(saveAs))
+        return false;
+
+    AddDummyDelayAction();
+    CJobRunner job;
+    job.SetProgressType(PROG_SAVE);
+    job.SetDocument(this);
+    if (izav::RunProgressJob(job) != kProgressOK) {
+        IZAV_TRACE(TRACE_ERROR, "ERROR: CDocRIV4100::SaveFile: the file was not written");
+        // Nothing was written under the new name: keep the one the document
+        // had, so the next Save asks again rather than aim at the failed name.
+        if (GetFileName() != previousName)
+            SetFileName(previousName);
+        return false;
+    }
+    SetModified(false);
+    SetUntitled(false);
+    return true;
+}
+
+bool CDocRIV4100::LoadFile(ILoadReader& reader) {
+    IZAV_TRACE_FN("CDocRIV4100::LoadFile");
+    return LoadWith(reader);
+}
+
+bool CDocRIV4100::LoadImportedFile(ILoadReader& reader) {
+    IZAV_TRACE_FN("CDocRIV4100::LoadImportedFile");
+    reader.ResetProgressValue();
+    return LoadWith(reader);
+}
+
+bool CDocRIV4100::LoadWith(ILoadReader& reader) {
+    bool loaded = false;
+    ITreeView* tree = m_treeView;
+    if (izav::MainFrame()) {
+        const std::string name = izav::FileNamePart(GetFileName());
+        SetProgressText(Format("Loading %s...", name));
+        izav::RunOnJobUiThread([tree] {
+            if (tree)
+                tree->ResetProgressValue();
+        });
+        m_loadReader.store(&reader);
+        {
+            CDocConfigAdapter config(*this);
+            loaded = reader.LoadArchitecture(&config);
+        }
+        m_loadReader.store(nullptr);
+        if (loaded) {
+            SetProgressText(Format("Opening %s...", name));
+            izav::RunOnJobUiThread([tree] {
+                if (tree)
+                    tree->PopulateTree();
+            });
+        }
+    }
+    izav::RunOnJobUiThread([tree] {
+        if (tree)
+            tree->SelectFirstRootItem();
+    });
+    return loaded;
+}
+
+int CDocRIV4100::GetProgressValue(int kind) const {
+    // Past the reader's 90 the tree view's filling makes the rest.
+    auto withTree = [this](float value) {
+        int progress = static_cast<int>(value);
+        if (progress == 90 && m_treeView)
+            progress = std::min(100, 90 + m_treeView->GetProgressValue());
+        return progress;
+    };
+    const ILoadReader* reader = m_loadReader.load();
+    switch (kind) {
+    case PT_LOAD:
+        return withTree(reader ? reader->GetProgressValue() : CFactoryRIV4100::GetProgressValue());
+    case PT_SAVE:
+        return static_cast<int>(CFactoryRIV4100::GetProgressValue());
+    case PT_LOAD_IMPORTED:
+        return withTree(reader ? reader->GetProgressValue() : 0.0f);
+    default:
+        return 0;
+    }
+}
+
+bool CDocRIV4100::CreateRecoveryFile(const fs::path& file) {
+    IZAV_TRACE_FN("CDocRIV4100::CreateRecoveryFile");
+    const fs::path folder = izav::WorkingFolder("RECOVERY");
+    if (folder.empty()) {
+        IZAV_TRACE(TRACE_ERROR, "ERROR: the folder RECOVERY cannot be made");
+        return false;
+    }
+    const fs::path target = folder / "recovery.viz";
+    const fs::path temporary = folder / "recovery.viz.part";
+    std::error_code ec;
+    fs::copy_file(file, temporary, fs::copy_options::overwrite_existing, ec);
+    if (!ec)
+        fs::rename(temporary, target, ec);
+    if (ec) {
+        IZAV_TRACE(TRACE_ERROR,
+                   "ERROR: the recovery copy of " + file.string() + " failed: " + ec.message());
+        std::error_code ignored;
+        fs::remove(temporary, ignored);
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,23 @@
+// Opening a configuration file into a new network document through the load
+// jobs: what the shell's open command does once it has made the document.
+#pragma once
+
+#include <string>
+
+class CDocRIV4100;
+
+namespace izav {
+
+// Names the document by `path` and loads the file through the load job
+// (PROG_LOAD_IMPORTED_ZEV when `imported`, else PROG_LOAD). A file the user
+// may not write opens with the read-only-file flag (Save then asks for a
+// name); its permissions are never changed. When the job does not end with
+// OK (a failed or cancelled load), "Could not load the configuration file."
+// is shown and the half-made document is closed without a save prompt.
+// True when the file was loaded.
+bool OpenConfigurationFile(CDocRIV4100& document, const std::string& path, bool imported);
+
+// The text after the last path separator ('/' or '\').
+std::string FileNamePart(const std::string& path);
+
+} // namespace izav

@@ -1,0 +1,264 @@
+// The download of a network document to the remote, and the watch-device
+// check that runs before every download, save and export.
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <system_error>
+
+#include "editor/documents/communicator.h"
+#include "editor/documents/doc_files.h"
+#include "editor/documents/doc_riv4100.h"
+#include "editor/documents/download_files.h"
+#include "editor/documents/job_runner.h"
+#include "editor/documents/progress_jobs.h"
+#include "editor/documents/shell_services.h"
+#include "editor/files/factory_riv4100.h"
+#include "editor/model/action.h"
+#include "editor/model/folder_device.h"
+#include "editor/model/folder_page.h"
+#include "editor/model/trace_log.h"
+#include "editor/model/widget_button.h"
+#include "platform/app_paths.h"
+#include "platform/notifier.h"
+#include "platform/registry.h"
+#include "platform/string_table.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int IDS_READY = 57345;
+constexpr int IDS_WATCH_BUTTONS_MISSING = 61496;
+
+// The watch buttons.
+constexpr int kWatchButtonType = 21; // an ordinary button
+constexpr int kWatchButtonSize = 40;
+constexpr int kWatchPressedBitmap = 462;
+constexpr int kWatchReleasedBitmap = 464;
+constexpr COLORREF kWatchPressedColor = 0x000000;
+constexpr COLORREF kWatchReleasedColor = 0xAAAAAA;
+constexpr COLORREF kWatchTextColor = 0x941100;
+constexpr int kWatchTransparentIndex = 15;
+constexpr int kWatchTransparency = 2;
+constexpr int kPageHeight = 468;
+constexpr int kFreePlaceStep = 4;
+
+bool EqualsNoCase(const std::string& a, const char* b) {
+    const std::string_view other(b);
+    return a.size() == other.size() &&
+           std::equal(a.begin(), a.end(), other.begin(), [](char x, char y) {
+               return std::toupper(static_cast<unsigned char>(x)) ==
+                      std::toupper(static_cast<unsigned char>(y));
+           });
+}
+
+// A place on the page, in real coordinates, where a `width` by `height` item
+// overlaps no item of the page: the first one row by row from the top left;
+// the top left corner when the page is full.
+CPoint FreePlaceOnPage(const CFolderPage& page, int width, int height) {
+    const CDimension size = page.GetDimension(false);
+    const int pageWidth = size.GetWidth() > 0 ? size.GetWidth() : width;
+    const int pageHeight = size.GetHeight() > 0 ? size.GetHeight() : kPageHeight;
+    auto isFree = [&](int x, int y) {
+        for (int i = 0; i < page.GetNrOfWidgets(); ++i) {
+            const CWidget* item = page.GetWidget(i);
+            if (!item || item->GetWidgetType() == WIDGET_FRAME)
+                continue;
+            const CPoint at = item->GetPosition(false);
+            const CDimension d = item->GetDimension(false);
+            if (x < at.x + d.GetWidth() && at.x < x + width && y < at.y + d.GetHeight() &&
+                at.y < y + height)
+                return false;
+        }
+        return true;
+    };
+    for (int y = 0; y + height <= pageHeight; y += kFreePlaceStep)
+        for (int x = 0; x + width <= pageWidth; x += kFreePlaceStep)
+            if (isFree(x, y))
+                return CPoint(x, y);
+    return CPoint(0, 0);
+}
+
+// Empties one working folder under the application folder.
+void CleanWorkingFolder(const char* name) {
+    const fs::path folder = izav::WorkingFolder(name);
+    if (!folder.empty())
+        izav::CleanUpDir(folder);
+}
+
+// The recovery folder holds the one copy of the last download and nothing else.
+void KeepOnlyRecoveryCopy() {
+    const fs::path folder = izav::WorkingFolder("RECOVERY");
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(folder, ec))
+        if (entry.path().filename() != "recovery.viz") {
+            std::error_code ignored;
+            fs::remove_all(entry.path(), ignored);
+        }
+}
+
+} // namespace
+
+void CDocRIV4100::OnDownload() {
+    IZAV_TRACE_FN("CDocRIV4100::OnDownload");
+    IMainFrame* frame = izav::MainFrame();
+    if (!frame)
+        return;
+    frame->SetStatusText("Downloading...");
+    CheckWatchDeviceButtons();
+    // The download reports its own failures; the dialog's answer tells nothing more.
+    CJobRunner job;
+    job.SetProgressType(PROG_DOWNLOAD);
+    job.SetDocument(this);
+    izav::RunProgressJob(job);
+    if (IMainFrame* after = izav::MainFrame())
+        after->SetStatusText(izav::LoadString(IDS_READY));
+}
+
+void CDocRIV4100::StartDownload() {
+    IZAV_TRACE_FN("CDocRIV4100::StartDownload");
+    SetProgressText("Saving...");
+    CleanWorkingFolder("DATA");
+    CleanWorkingFolder("DATA_DOWNLOAD");
+    AddDummyDelayAction();
+
+    const fs::path file = CCommunicatorRIV4100::DownloadFile();
+    // The writer has reported the failure.
+    if (!izav::WriteConfigurationFile(*this, file))
+        return;
+
+    SetProgressText("Translating...");
+    // The previous copy goes only when the new one is complete.
+    if (CreateRecoveryFile(file))
+        KeepOnlyRecoveryCopy();
+    CFactoryRIV4100().TranslateToCF();
+
+    SetProgressText("Looking for Vevarud's...");
+    CCommunicatorRIV4100 communicator;
+    communicator.SetDocument(this);
+    communicator.SetName(izav::FileNamePart(GetFileName()));
+    if (communicator.DownloadCF())
+        izav::Notifier().MessageBox("Download Ok", izav::MsgButtons::OK, izav::MsgIcon::Information,
+                                    "Download");
+
+    CleanWorkingFolder("DATA");
+    CleanWorkingFolder("DATA_DOWNLOAD");
+}
+
+int CDocRIV4100::GetProgressValue() {
+    return CCommunicatorRIV4100().GetProgress();
+}
+
+void CDocRIV4100::ResetWatchDeviceLabels(std::array<int, kNrOfWatchLabels>& flags) {
+    flags.fill(1);
+}
+
+void CDocRIV4100::MarkWatchDeviceLabels(const CFolderPage* page) {
+    for (int i = 0; page && i < page->GetNrOfWidgets(); ++i) {
+        const auto* button = dynamic_cast<const CWidgetButton*>(page->GetWidget(i));
+        if (!button)
+            continue;
+        const std::string label = button->GetLabel();
+        for (int l = 0; l < kNrOfWatchLabels; ++l)
+            if (EqualsNoCase(label, kWatchLabels[static_cast<size_t>(l)])) {
+                m_watchLabelsMissing[static_cast<size_t>(l)] = 0;
+                break;
+            }
+    }
+}
+
+void CDocRIV4100::CheckWatchDeviceButtons() {
+    IZAV_TRACE_FN("CDocRIV4100::CheckWatchDeviceButtons");
+    CFolderDevice* watch = nullptr;
+    for (int f = 0; f < GetNrOfFolders() && !watch; ++f)
+        if (auto* device = dynamic_cast<CFolderDevice*>(GetFolder(f));
+            device && device->GetWatchDevice())
+            watch = device;
+    if (!watch)
+        return;
+
+    if (watch->GetNrOfFolders() == 0) {
+        // The tree adds the page when there is one; otherwise the model does.
+        CFolderPage* added = m_treeView ? m_treeView->AddNewPageAtEnd(watch) : nullptr;
+        if (!added || watch->GetNrOfFolders() == 0) {
+            const bool inHome = watch->GetFolderType() == FOLDER_HOME_DEVICE;
+            auto page = std::make_unique<CFolderPage>();
+            page->SetFolderName(inHome ? "Home Page" : "New Page");
+            page->SetFolderType(inHome ? FOLDER_HOME_PAGE : FOLDER_PAGE);
+            page->SetDocument(this);
+            page->SetPosition(0, 0);
+            page->SetDimension(GetPageWidth(), kPageHeight, false);
+            watch->AddFolder(std::move(page));
+            SetModified(true);
+            if (m_treeView)
+                m_treeView->PopulateTree();
+        }
+    }
+
+    ResetWatchDeviceLabels(m_watchLabelsMissing);
+    auto anyMissing = [&] {
+        return std::any_of(m_watchLabelsMissing.begin(), m_watchLabelsMissing.end(),
+                           [](int flag) { return flag != 0; });
+    };
+    CFolderPage* lastLooked = nullptr;
+    for (int p = 0; p < watch->GetNrOfFolders() && anyMissing(); ++p)
+        if (auto* page = dynamic_cast<CFolderPage*>(watch->GetFolder(p))) {
+            MarkWatchDeviceLabels(page);
+            lastLooked = page;
+        }
+
+    if (anyMissing()) {
+        izav::Notifier().MessageBox(izav::LoadString(IDS_WATCH_BUTTONS_MISSING));
+        SetModified(true);
+        auto* first = dynamic_cast<CFolderPage*>(watch->GetFolder(0));
+        for (int l = 0; l < kNrOfWatchLabels && first; ++l)
+            if (m_watchLabelsMissing[static_cast<size_t>(l)] != 0)
+                InsertWatchDeviceButtons(first, kWatchLabels[static_cast<size_t>(l)]);
+        lastLooked = first;
+    }
+
+    if (m_layoutView && lastLooked)
+        if (IPageView* view = m_layoutView->IsPageOpen(lastLooked)) {
+            view->AddAllWidgets();
+            view->RepositionWidgets();
+            view->Invalidate();
+        }
+}
+
+void CDocRIV4100::InsertWatchDeviceButtons(CFolderPage* page, const std::string& label) {
+    IZAV_TRACE_FN("CDocRIV4100::InsertWatchDeviceButtons");
+    if (!page)
+        return;
+    auto button = std::make_unique<CWidgetButton>();
+    button->SetDocument(this);
+    button->SetWidgetType(WIDGET_BUTTON);
+    button->SetButtonType(kWatchButtonType);
+    button->SetDimension(kWatchButtonSize, kWatchButtonSize, false);
+    button->SetFontSize(static_cast<int>(CRegistry().GetRegistryValue("Label-Font Size")));
+    button->SetLabel(label);
+    button->SetTransparentColorIndex(kWatchTransparentIndex);
+    button->SetTransparency(kWatchTransparency);
+
+    // A bitmap that cannot be loaded is left out.
+    if (const int pressed = SetBitmap(kWatchPressedBitmap); pressed >= 0)
+        button->SetBitmap(BUTTON_ACTIVE_PRESSED, pressed, GetBitmapDimension(pressed));
+    button->SetColor(BUTTON_ACTIVE_PRESSED, kWatchPressedColor);
+    button->SetColorText(BUTTON_ACTIVE_PRESSED, kWatchTextColor);
+    if (const int released = SetBitmap(kWatchReleasedBitmap); released >= 0)
+        button->SetBitmap(BUTTON_ACTIVE_RELEASED, released, GetBitmapDimension(released));
+    button->SetColor(BUTTON_ACTIVE_RELEASED, kWatchReleasedColor);
+    button->SetColorText(BUTTON_ACTIVE_RELEASED, kWatchTextColor);
+
+    if (m_layoutView) {
+        const CDimension zoomed = button->GetDimension(true);
+        const CPoint place =
+            m_layoutView->FindFreePlace(page, zoomed.GetWidth(), zoomed.GetHeight());
+        button->SetPosition(place.x, place.y, true);
+    } else {
+        const CDimension real = button->GetDimension(false);
+        const CPoint place = FreePlaceOnPage(*page, real.GetWidth(), real.GetHeight());
+        button->SetPosition(place.x, place.y, false);
+    }
+    page->AddWidget(std::move(button));
+    SetModified(true);
+}

@@ -1,0 +1,23 @@
+// The writer and reader runs of the download and the merge, with their
+// failures reported: the download writes the configuration into its working
+// file (not the document's own), the merge reads another file into a
+// temporary document on the user-interface thread.
+#pragma once
+
+#include <filesystem>
+
+class CDocRIV4100;
+
+namespace izav {
+
+// Writes the document packed into `target` (an existing file is replaced
+// only by a complete one). False after the writer's own message, or after
+// one message with the file's or the archive's error.
+bool WriteConfigurationFile(CDocRIV4100& document, const std::filesystem::path& target);
+
+// Reads the document's file (its file name) into the document. Whatever was
+// read names the document itself afterwards. False when the load failed
+// (the reader reports its errors).
+bool ReadConfigurationFile(CDocRIV4100& document);
+
+} // namespace izav

@@ -1,0 +1,163 @@
+// The merge of another configuration file into an open network document:
+// the file is read into a temporary document, whose devices (its home
+// device becoming an ordinary device) are then moved over with their pages,
+// items, hard keys and actions; every bitmap they show is shared with the
+// open document's store.
+#include <string>
+
+#include "editor/documents/doc_riv4100.h"
+#include "editor/documents/download_files.h"
+#include "editor/documents/shell_services.h"
+#include "editor/files/factory.h"
+#include "editor/model/folder_device.h"
+#include "editor/model/folder_page.h"
+#include "editor/model/trace_log.h"
+#include "editor/model/widget_button.h"
+#include "editor/model/widget_frame.h"
+#include "editor/model/widget_panel.h"
+#include "editor/model/widget_status_field.h"
+#include "platform/exceptions.h"
+#include "platform/notifier.h"
+#include "platform/registry.h"
+#include "platform/string_table.h"
+
+namespace {
+
+constexpr int IDS_MERGE_NEWER_FORMAT = 61494;
+constexpr int IDS_MERGE_WRONG_TYPE = 61495;
+constexpr int kNetworkConfiguration = 4;
+constexpr int kNewestMajorVersion = 3;
+constexpr int kButtonStates = 4;
+constexpr const char* kFileOpenPath = "File Open Path";
+constexpr const char* kMergeTitle = "Merge File with Active Configuration";
+
+void ShowError(const std::string& text) {
+    izav::Notifier().MessageBox(text, izav::MsgButtons::OK, izav::MsgIcon::Error);
+}
+
+// The text with its first two "%d" replaced by the numbers.
+std::string FormatVersion(std::string text, int major, int minor) {
+    for (int number : {major, minor})
+        if (const size_t at = text.find("%d"); at != std::string::npos)
+            text.replace(at, 2, std::to_string(number));
+    return text;
+}
+
+// The index in `target` of the same image as `from`'s bitmap `index`, one
+// more reference counted there; -1 for -1 or an empty slot.
+int ShareBitmap(CDocRIV4100& target, const CDocRIV4100& from, int index) {
+    if (index < 0)
+        return -1;
+    const CCeBitmap* bitmap = from.GetBitmap(index);
+    return bitmap ? target.SetBitmap(bitmap) : -1;
+}
+
+// Points the item's bitmap indexes from `from`'s store at `target`'s; the
+// item's real size stays as it is.
+void ShareItemBitmaps(CWidget& item, CDocRIV4100& target, const CDocRIV4100& from) {
+    const CDimension size = item.GetDimension(false);
+    if (auto* button = dynamic_cast<CWidgetButton*>(&item)) {
+        for (int state = 0; state < kButtonStates; ++state)
+            button->SetBitmap(state, ShareBitmap(target, from, button->GetBitmap(state)), size);
+    } else if (auto* panel = dynamic_cast<CWidgetPanel*>(&item)) {
+        panel->SetBitmap(ShareBitmap(target, from, panel->GetPanelBitmap()), size);
+    } else if (auto* field = dynamic_cast<CWidgetStatusField*>(&item)) {
+        for (int state = 0; state < CWidgetStatusField::kNrOfStates; ++state)
+            field->SetBitmap(state, ShareBitmap(target, from, field->GetBitmap(state)), size);
+    }
+}
+
+// Everything below the folder answers to `document`: pages, items with their
+// actions, frames, hard keys and device actions.
+void GiveToDocument(CFolder& folder, CDocRIV4100& document) {
+    folder.SetDocumentDeep(&document);
+    for (int p = 0; p < folder.GetNrOfFolders(); ++p)
+        if (auto* page = dynamic_cast<CFolderPage*>(folder.GetFolder(p)))
+            for (int i = 0; i < page->GetNrOfWidgetFrames(); ++i)
+                if (CWidgetFrame* frame = page->GetWidgetFrame(i))
+                    frame->SetDocument(&document);
+}
+
+} // namespace
+
+void CDocRIV4100::OnFileMerge() {
+    IZAV_TRACE_FN("CDocRIV4100::OnFileMerge");
+    IApplication* app = izav::App();
+    IFileDialogs* dialogs = app ? app->GetFileDialogs() : nullptr;
+    if (!dialogs)
+        return;
+    CRegistry settings;
+    const std::optional<std::string> chosen = dialogs->AskOpenFileName(
+        kMergeTitle, settings.GetRegistryText(kFileOpenPath), app->GetFilter());
+    if (!chosen)
+        return;
+    settings.SaveRegistryText(kFileOpenPath, *chosen);
+    MergeFile(*chosen);
+}
+
+bool CDocRIV4100::MergeFile(const std::filesystem::path& file) {
+    IZAV_TRACE_FN("CDocRIV4100::MergeFile");
+    // Reading needs no write permission: the file's permissions are never
+    // changed, so a read-only file stays read-only whatever happens.
+    CFactory factory;
+    if (factory.GetDocumentType(file) != kNetworkConfiguration) {
+        ShowError(izav::LoadString(IDS_MERGE_WRONG_TYPE));
+        return false;
+    }
+    try {
+        const int major = factory.GetDocumentVersionMajor(file);
+        if (major > kNewestMajorVersion) {
+            ShowError(FormatVersion(izav::LoadString(IDS_MERGE_NEWER_FORMAT), major,
+                                    factory.GetDocumentVersionMinor(file)));
+            return false;
+        }
+    } catch (const CFileException& e) {
+        IZAV_TRACE(TRACE_ERROR, std::string("ERROR: CDocRIV4100::MergeFile: ") + e.what());
+        ShowError(izav::LoadString(IDS_MERGE_WRONG_TYPE));
+        return false;
+    }
+
+    auto other = std::make_unique<CDocRIV4100>();
+    if (!other->SetFileName(file.string()) || !izav::ReadConfigurationFile(*other))
+        return false;
+
+    // What stays in the other document (its bitmaps, anything that was not a
+    // device) goes with it.
+    MergeDevicesFrom(*other);
+    return true;
+}
+
+void CDocRIV4100::MergeDevicesFrom(CDocRIV4100& source) {
+    IZAV_TRACE_FN("CDocRIV4100::MergeDevicesFrom");
+    // The other file's root (its system and template pages) stays behind;
+    // aliases that named its pages forget them as it goes.
+    if (const CFolder* root = source.GetFolder(0); root && root->GetFolderType() == FOLDER_ROOT)
+        source.RemoveFolder(0);
+
+    // Only devices move, appended in their order: no empty slot in between.
+    for (int i = 0; i < source.GetNrOfFolders(); ++i) {
+        auto* device = dynamic_cast<CFolderDevice*>(source.GetFolder(i));
+        if (!device || (device->GetFolderType() != FOLDER_DEVICE &&
+                        device->GetFolderType() != FOLDER_HOME_DEVICE))
+            continue;
+        std::unique_ptr<CFolder> moved = source.SetFolderToNULL(i);
+        if (device->GetFolderType() == FOLDER_HOME_DEVICE) {
+            device->SetFolderType(FOLDER_DEVICE);
+            for (int p = 0; p < device->GetNrOfFolders(); ++p)
+                if (CFolder* page = device->GetFolder(p))
+                    page->SetFolderType(FOLDER_PAGE);
+        }
+        // The open document keeps its own watch device.
+        device->SetWatchDevice(false);
+        for (int p = 0; p < device->GetNrOfFolders(); ++p)
+            if (auto* page = dynamic_cast<CFolderPage*>(device->GetFolder(p)))
+                for (int w = 0; w < page->GetNrOfWidgets(); ++w)
+                    if (CWidget* item = page->GetWidget(w))
+                        ShareItemBitmaps(*item, *this, source);
+        GiveToDocument(*device, *this);
+        AddFolder(std::move(moved), true);
+    }
+    if (m_treeView)
+        m_treeView->PopulateTree();
+    SetModified(true);
+}

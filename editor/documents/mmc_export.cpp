@@ -1,0 +1,138 @@
+// The export of a network document to a memory card: the card's
+// configuration folder and the file name come from the export dialog; the
+// document makes sure the folder exists and saves itself there.
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <system_error>
+
+#include "editor/documents/doc_files.h"
+#include "editor/documents/doc_riv4100.h"
+#include "editor/documents/job_runner.h"
+#include "editor/documents/progress_jobs.h"
+#include "editor/documents/shell_services.h"
+#include "editor/model/trace_log.h"
+#include "platform/notifier.h"
+#include "platform/string_table.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int IDS_READY = 57345;
+constexpr const char* kExportCaption = "Export to MMC";
+
+void Warn(const std::string& text) {
+    izav::Notifier().MessageBox(text, izav::MsgButtons::OK, izav::MsgIcon::Warning, kExportCaption);
+}
+
+bool EndsWithNoCase(const std::string& text, const std::string& end) {
+    return text.size() >= end.size() &&
+           std::equal(end.begin(), end.end(), text.end() - static_cast<long>(end.size()),
+                      [](char a, char b) {
+                          return std::tolower(static_cast<unsigned char>(a)) ==
+                                 std::tolower(static_cast<unsigned char>(b));
+                      });
+}
+
+// The proposed name: the file name part, "Untitled" named "Unnamed".
+std::string ProposedName(const std::string& fileName) {
+    std::string name = izav::FileNamePart(fileName);
+    for (size_t at = name.find("Untitled"); at != std::string::npos;
+         at = name.find("Untitled", at + 7))
+        name.replace(at, 8, "Unnamed");
+    return name;
+}
+
+// The target folder exists as a folder afterwards, or the one message is shown.
+bool MakeTargetFolder(const std::string& folderText) {
+    const fs::path folder(folderText);
+    std::error_code ec;
+    const fs::file_status status = fs::status(folder, ec);
+    if (fs::exists(status)) {
+        if (fs::is_directory(status))
+            return true;
+        Warn(folderText + " is not a directory");
+        return false;
+    }
+    // Each missing level, from the top; a level that exists counts as made.
+    fs::create_directories(folder, ec);
+    if (ec || !fs::is_directory(folder)) {
+        IZAV_TRACE(TRACE_ERROR, "ERROR: OnExportMmc: " + folderText + ": " + ec.message());
+        Warn("Failed to create " + folderText);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void CDocRIV4100::OnExportMmc() {
+    IZAV_TRACE_FN("CDocRIV4100::OnExportMmc");
+    CheckWatchDeviceButtons();
+    IMainFrame* frame = izav::MainFrame();
+    IApplication* app = izav::App();
+    if (!frame || !app)
+        return;
+    frame->SetStatusText("Exporting to MMC...");
+    auto ready = [] {
+        if (IMainFrame* f = izav::MainFrame())
+            f->SetStatusText(izav::LoadString(IDS_READY));
+    };
+    if (frame->IsRecoveryOpened()) {
+        SetSaveAsRequired(true);
+        frame->ClearRecoveryOpened();
+    }
+
+    std::unique_ptr<IMmcExportDialog> dialog = app->CreateMmcExportDialog();
+    if (!dialog) {
+        ready();
+        return;
+    }
+    dialog->SetFileName(ProposedName(GetFileName()));
+    if (!dialog->DoModal()) {
+        ready();
+        return;
+    }
+
+    SetReadOnlyFile(false);
+    std::string target = dialog->GetTargetPath();
+    const std::string extension = app->GetExtension();
+    if (!EndsWithNoCase(target, extension))
+        target += "." + extension;
+    if (target.find('>') != std::string::npos) {
+        Warn(target + "\nThe above file name is invalid.");
+        ready();
+        return;
+    }
+    const size_t cut = target.find_last_of("/\\");
+    const std::string folder = cut == std::string::npos ? std::string() : target.substr(0, cut);
+    if (!folder.empty() && !MakeTargetFolder(folder)) {
+        ready();
+        return;
+    }
+
+    // The document is named by the file on the card once that file can be
+    // written there, and keeps that name only when it was.
+    const std::string previousName = GetFileName();
+    const bool previousUntitled = IsUntitled();
+    if (!SetFileName(target)) {
+        Warn(target + "\nThe above file name is invalid.");
+        ready();
+        return;
+    }
+    AddDummyDelayAction();
+    CJobRunner job;
+    job.SetProgressType(PROG_SAVE);
+    job.SetDocument(this);
+    if (izav::RunProgressJob(job) == kProgressOK) {
+        SetModified(false);
+        SetUntitled(false);
+    } else {
+        IZAV_TRACE(TRACE_ERROR, "ERROR: OnExportMmc: the file was not written");
+        if (!previousName.empty())
+            SetFileName(previousName);
+        SetUntitled(previousUntitled);
+    }
+    ready();
+}

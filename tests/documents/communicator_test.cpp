@@ -1,0 +1,265 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "editor/documents/communicator.h"
+#include "editor/documents/doc_riv4100.h"
+#include "platform/registry.h"
+#include "platform/string_table.h"
+#include "support/documents/fake_device_link.h"
+#include "support/documents/fake_services.h"
+#include "support/scripted_notifier.h"
+#include "support/temp_home.h"
+
+using izav::test::FakeDeviceLink;
+using izav::test::ScriptedNotifier;
+using izav::test::TempHome;
+
+namespace {
+
+// The settings value "Connection" (the installation writes it).
+void SetConnection(int value) {
+    ASSERT_TRUE(izav::CRegistryStore::Instance().CreateKey(CRegistry::GetSettingsKey()));
+    ASSERT_TRUE(CRegistry().SaveRegistryValue("Connection", static_cast<uint32_t>(value)));
+}
+
+const std::string kLastError = "Error 0042: the remote did not answer";
+
+// One scripted device link and what the download must make of it.
+struct DownloadCase {
+    const char* name;
+    std::optional<int> connection; // nothing: the setting is missing
+    std::optional<std::string> boot;
+    std::optional<std::string> product;
+    std::string lastError;
+    int battery;
+    int broadcast;
+    int download;
+    bool result;
+    std::string message; // the one message shown; empty for none
+    bool linkCalled;     // whether any query reached the device link
+};
+
+void PrintTo(const DownloadCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+std::string Text(int id) {
+    return izav::LoadString(id);
+}
+
+const std::string kBoot = RIV4100_BOOT_ANSWER;
+const std::string kProduct = RIV4100_PRODUCT_ANSWER;
+
+std::vector<DownloadCase> DownloadCases() {
+    return {
+        {"Success", 1, kBoot, kProduct, kLastError, 5, 1, 1, true, "", true},
+        {"ConnectionMissing", std::nullopt, kBoot, kProduct, kLastError, 5, 1, 1, false,
+         Text(61463), false},
+        {"ConnectionZero", 0, kBoot, kProduct, kLastError, 5, 1, 1, false, Text(61463), false},
+        {"ConnectionNegative", -3, kBoot, kProduct, kLastError, 5, 1, 1, false, Text(61463), false},
+        {"SecondOem", 1, "ACK\nBOOT 1.60 OEM 42001", kProduct, kLastError, 5, 1, 1, false,
+         Text(61468), true},
+        {"OtherOem", 1, "ACK\nBOOT 1.60 OEM 12345", kProduct, kLastError, 5, 1, 1, false,
+         Text(61468), true},
+        {"OemCutShort", 1, "ACK\nBOOT OEM 4100", kProduct, kLastError, 5, 1, 1, false, Text(61468),
+         true},
+        {"BootFails", 1, std::nullopt, kProduct, kLastError, 5, 1, 1, false, Text(61468), true},
+        {"BootEmpty", 1, "", kProduct, kLastError, 5, 1, 1, false, Text(61468), true},
+        {"OldFirmware", 1, kBoot, std::nullopt, "Error 0080: firmware", 5, 1, 1, false, Text(61473),
+         true},
+        {"ProductFails", 1, kBoot, std::nullopt, kLastError, 5, 1, 1, false, Text(61471), true},
+        {"ProductMq310First", 1, kBoot, "ACK\nMQ310 RIV4100", kLastError, 5, 1, 1, false,
+         Text(61471), true},
+        {"ProductShort", 1, kBoot, "AC", kLastError, 5, 1, 1, false, Text(61471), true},
+        {"ProductGarbage", 1, kBoot, std::string("\x01\xff\x00zz", 5), kLastError, 5, 1, 1, false,
+         Text(61471), true},
+        {"BatteryLow", 1, kBoot, kProduct, kLastError, 0, 1, 1, false, Text(61472), true},
+        {"BroadcastCancelled", 1, kBoot, kProduct, kLastError, 5, 0, 1, false, kLastError, true},
+        {"TransferFails", 1, kBoot, kProduct, kLastError, 5, 1, 0, false, kLastError, true},
+    };
+}
+
+class CommunicatorDownloadTest : public ::testing::TestWithParam<DownloadCase> {
+protected:
+    void SetUp() override {
+        const DownloadCase& c = GetParam();
+        if (c.connection)
+            SetConnection(*c.connection);
+        link.boot = c.boot;
+        link.product = c.product;
+        link.lastError = c.lastError;
+        link.battery = c.battery;
+        link.broadcast = c.broadcast;
+        link.download = c.download;
+    }
+    TempHome home;
+    ScriptedNotifier notifier;
+    FakeDeviceLink link;
+};
+
+TEST_P(CommunicatorDownloadTest, ShowsOneMessagePerFailure) {
+    const DownloadCase& c = GetParam();
+    CDocRIV4100 doc;
+    CCommunicatorRIV4100 communicator;
+    communicator.SetDocument(&doc);
+    communicator.SetName("kitchen.viz");
+
+    EXPECT_EQ(communicator.DownloadCF(), c.result);
+
+    const auto shown = notifier.History();
+    if (c.message.empty()) {
+        EXPECT_TRUE(shown.empty());
+    } else {
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].text, c.message);
+        // The firmware note is a plain OK box; every other failure an error box.
+        EXPECT_EQ(shown[0].icon,
+                  c.message == Text(61473) ? izav::MsgIcon::None : izav::MsgIcon::Error);
+    }
+    EXPECT_EQ(!link.Calls().empty(), c.linkCalled);
+    // Nothing is sent unless every check passed, and only after the search.
+    const bool sent = c.result || std::string(c.name) == "TransferFails";
+    EXPECT_EQ(link.CallsNamed("DownloadCF"), sent ? 1 : 0);
+    if (c.result) {
+        EXPECT_EQ(doc.GetProgressText(), "Downloading...");
+        EXPECT_EQ(link.Calls().back(),
+                  "DownloadCF " + CCommunicatorRIV4100::DownloadFile().string() + "||kitchen.viz");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, CommunicatorDownloadTest, ::testing::ValuesIn(DownloadCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CommunicatorTest, ChecksRunInOrderAndPassTheConnection) {
+    TempHome home;
+    ScriptedNotifier notifier;
+    FakeDeviceLink link;
+    SetConnection(3);
+    CCommunicatorRIV4100 communicator;
+    ASSERT_TRUE(communicator.DownloadCF());
+    const std::vector<std::string> expected = {
+        "GetBootInformation 3", "GetProductInformation 3", "GetBatteryLevel 3", "Broadcast 20000",
+        "DownloadCF " + CCommunicatorRIV4100::DownloadFile().string() + "||"};
+    EXPECT_EQ(link.Calls(), expected);
+}
+
+TEST(CommunicatorTest, UploadRefusesAnotherMakerWithItsOwnMessage) {
+    TempHome home;
+    ScriptedNotifier notifier;
+    FakeDeviceLink link;
+    SetConnection(1);
+    link.boot = "ACK\nBOOT 1.60 OEM 42001";
+    CCommunicatorRIV4100 communicator;
+    std::string name = "old";
+    EXPECT_FALSE(communicator.UploadCF(name));
+    EXPECT_EQ(notifier.Texts(), std::vector<std::string>{Text(61486)});
+    EXPECT_EQ(link.CallsNamed("UploadCF"), 0);
+    EXPECT_EQ(name, "");
+}
+
+TEST(CommunicatorTest, UploadFetchesIntoTheUploadFileAndCleansTheName) {
+    TempHome home;
+    ScriptedNotifier notifier;
+    FakeDeviceLink link;
+    izav::test::CallLog log;
+    izav::test::FakeMainFrame frame(log);
+    SetConnection(1);
+    link.uploadName = "../../etc/\x01living room.viz";
+    CCommunicatorRIV4100 communicator;
+    communicator.SetMainFrame(&frame);
+    std::string name;
+    ASSERT_TRUE(communicator.UploadCF(name));
+    EXPECT_EQ(name, "living room.viz");
+    EXPECT_EQ(frame.GetProgressText(), "Uploading...");
+    EXPECT_EQ(link.Calls().back(), "UploadCF " + CCommunicatorRIV4100::UploadFile().string() + "|");
+    EXPECT_TRUE(notifier.History().empty());
+}
+
+TEST(CommunicatorTest, UploadFailureShowsTheLastError) {
+    TempHome home;
+    ScriptedNotifier notifier;
+    FakeDeviceLink link;
+    SetConnection(1);
+    link.upload = 0;
+    CCommunicatorRIV4100 communicator;
+    std::string name;
+    EXPECT_FALSE(communicator.UploadCF(name));
+    EXPECT_EQ(notifier.Texts(), std::vector<std::string>{link.lastError});
+}
+
+TEST(CommunicatorTest, ConnectedOemKnowsBothMakers) {
+    TempHome home;
+    FakeDeviceLink link;
+    CCommunicator communicator;
+    EXPECT_EQ(communicator.GetConnectedOEM(), "");
+    EXPECT_TRUE(link.Calls().empty());
+    SetConnection(1);
+    EXPECT_EQ(communicator.GetConnectedOEM(), CCommunicator::kFamilyOEM);
+    link.boot = "ACK\nBOOT 2.0 OEM 42001\r\n";
+    EXPECT_EQ(communicator.GetConnectedOEM(), "42001");
+    link.boot = "ACK\nOEM ";
+    EXPECT_EQ(communicator.GetConnectedOEM(), "");
+}
+
+struct PidCase {
+    const char* answer;
+    const char* model;
+};
+
+void PrintTo(const PidCase& c, std::ostream* os) {
+    *os << '"' << c.answer << '"';
+}
+
+class ProductAnswerTest : public ::testing::TestWithParam<PidCase> {};
+
+TEST_P(ProductAnswerTest, NamesTheModel) {
+    EXPECT_EQ(CCommunicator::ModelOfProductAnswer(GetParam().answer), GetParam().model);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, ProductAnswerTest,
+    ::testing::Values(PidCase{"ACK\r\nZOR120\r\n", "ZOR120"}, PidCase{"ACK\r\nZOR\r\n", "ZOR120"},
+                      PidCase{"ACK\r\nMQ2\r\n", "MQ220"}, PidCase{"ACK\nRIV4100", "RIV4100"},
+                      PidCase{"ACK\r\nMQ310 RIV4100\r\n", "MQ310"},
+                      PidCase{"ACK\r\nLZK1700\r\n", "LZK1700"}, PidCase{"ACK\r\nVB180", "VB180"},
+                      // Too short to hold a name: no prefix is compared.
+                      PidCase{"", ""}, PidCase{"A", ""}, PidCase{"ACK\r\n", ""},
+                      PidCase{"ACK\r\nZ", ""}, PidCase{"ACK\r\nZ\r", ""},
+                      PidCase{"ACK\r\nXYZ123\r\n", ""}, PidCase{"garbage without a name", ""}));
+
+TEST(CommunicatorTest, OemNumberMustFollowTheMarkerWhole) {
+    EXPECT_TRUE(CCommunicator::IsValidOEMID("ACK\nOEM 41001", "41001"));
+    EXPECT_TRUE(CCommunicator::IsValidOEMID("OEM 4100123", "41001"));
+    EXPECT_FALSE(CCommunicator::IsValidOEMID("OEM 4100", "41001"));
+    EXPECT_FALSE(CCommunicator::IsValidOEMID("OEM41001", "41001"));
+    EXPECT_FALSE(CCommunicator::IsValidOEMID("", "41001"));
+}
+
+TEST(CommunicatorTest, ProgressComesFromTheLink) {
+    FakeDeviceLink link;
+    link.progress = 42;
+    EXPECT_EQ(CCommunicatorRIV4100().GetProgress(), 42);
+    EXPECT_EQ(CCommunicatorMQ310().GetProgress(), 42);
+}
+
+TEST(CommunicatorTest, WithoutALinkNothingIsSent) {
+    TempHome home;
+    ScriptedNotifier notifier;
+    SetConnection(1);
+    EXPECT_FALSE(CCommunicatorRIV4100().DownloadCF());
+    EXPECT_EQ(notifier.Texts(), std::vector<std::string>{Text(61468)});
+}
+
+TEST(PlainRemoteFileNameTest, KeepsOnlyAPlainName) {
+    EXPECT_EQ(izav::PlainRemoteFileName("a.viz"), "a.viz");
+    EXPECT_EQ(izav::PlainRemoteFileName("C:\\dir\\b.viz"), "b.viz");
+    EXPECT_EQ(izav::PlainRemoteFileName(".."), "");
+    EXPECT_EQ(izav::PlainRemoteFileName("x/"), "");
+    EXPECT_EQ(izav::PlainRemoteFileName(std::string(400, 'n')).size(), 255u);
+}
+
+} // namespace

@@ -1,0 +1,186 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "editor/documents/commands.h"
+#include "editor/documents/doc_riv4100.h"
+#include "editor/files/factory.h"
+#include "editor/model/action.h"
+#include "editor/model/folder_page.h"
+#include "editor/model/widget_button.h"
+#include "support/documents/doc_fixture.h"
+#include "support/documents/fake_bitmap_resources.h"
+#include "support/scripted_notifier.h"
+#include "support/temp_home.h"
+
+namespace fs = std::filesystem;
+using izav::test::DocFixture;
+using izav::test::FakeResources;
+using izav::test::ScriptedNotifier;
+
+namespace {
+
+class MmcExportTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        f.NewDocument();
+        doc().SetModified(true);
+        card = izav::test::MakeTempDir("card");
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(card, ec);
+    }
+    CDocRIV4100& doc() { return *f.doc; }
+    // The dialog answers OK with this target.
+    void Choose(const fs::path& target) { f.app.mmcTarget = target.string(); }
+
+    DocFixture f;
+    FakeResources resources;
+    ScriptedNotifier notifier;
+    fs::path card;
+};
+
+TEST_F(MmcExportTest, AnExistingCardFolderIsWrittenIntoAsItIs) {
+    const fs::path folder = card / "Vevarud" / "VIZ";
+    fs::create_directories(folder);
+    Choose(folder / "living.viz");
+    EXPECT_TRUE(doc().OnCommand(ID_EXPORT_MMC));
+
+    EXPECT_EQ(CFactory().GetDocumentType(folder / "living.viz"), 4);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+    EXPECT_TRUE(notifier.History().empty());
+    EXPECT_EQ(doc().GetFileName(), (folder / "living.viz").string());
+    EXPECT_FALSE(doc().GetModified());
+    EXPECT_FALSE(doc().IsUntitled());
+    EXPECT_EQ(f.app.log.calls.front(), "Status Exporting to MMC...");
+    EXPECT_EQ(f.app.log.calls.back(), "Status Ready");
+}
+
+TEST_F(MmcExportTest, TheMissingLevelIsCreated) {
+    fs::create_directories(card / "Vevarud");
+    Choose(card / "Vevarud" / "VIZ" / "living.viz");
+    doc().OnExportMmc();
+    EXPECT_TRUE(fs::is_directory(card / "Vevarud" / "VIZ"));
+    EXPECT_EQ(CFactory().GetDocumentType(card / "Vevarud" / "VIZ" / "living.viz"), 4);
+    EXPECT_TRUE(notifier.History().empty());
+}
+
+TEST_F(MmcExportTest, ANameWithoutExtensionGetsTheUpperCaseOne) {
+    fs::create_directories(card / "VIZ");
+    Choose(card / "VIZ" / "living");
+    doc().OnExportMmc();
+    EXPECT_TRUE(fs::exists(card / "VIZ" / "living.VIZ"));
+    EXPECT_EQ(doc().GetFileName(), (card / "VIZ" / "living.VIZ").string());
+}
+
+TEST_F(MmcExportTest, ANameEndingInTheExtensionStaysAsTyped) {
+    fs::create_directories(card / "VIZ");
+    Choose(card / "VIZ" / "living.Viz");
+    doc().OnExportMmc();
+    EXPECT_TRUE(fs::exists(card / "VIZ" / "living.Viz"));
+}
+
+struct RefusalCase {
+    const char* name;
+    const char* expectedEnd; // the message's text after the path it names
+};
+
+class MmcExportRefusalTest : public MmcExportTest,
+                             public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(MmcExportRefusalTest, RefusesWithOneWarningAndKeepsTheDocument) {
+    const std::string kind = GetParam().name;
+    fs::path target;
+    std::string named; // the path the message names
+    if (kind == "InvalidName") {
+        target = card / "VIZ" / "a>b.viz";
+        named = target.string();
+    } else if (kind == "NotADirectory") {
+        std::ofstream(card / "VIZ") << "a file in the folder's place";
+        target = card / "VIZ" / "living.viz";
+        named = (card / "VIZ").string();
+    } else { // CannotCreate: a file stands where an upper level must go
+        std::ofstream(card / "Vevarud") << "a file";
+        target = card / "Vevarud" / "VIZ" / "living.viz";
+        named = (card / "Vevarud" / "VIZ").string();
+    }
+    const std::string before = doc().GetFileName();
+    Choose(target);
+    doc().OnExportMmc();
+
+    const auto shown = notifier.History();
+    ASSERT_EQ(shown.size(), 1u);
+    const std::string expected =
+        kind == "CannotCreate" ? "Failed to create " + named : named + GetParam().expectedEnd;
+    EXPECT_EQ(shown[0].text, expected);
+    EXPECT_EQ(shown[0].caption, "Export to MMC");
+    EXPECT_EQ(shown[0].icon, izav::MsgIcon::Warning);
+    EXPECT_EQ(doc().GetFileName(), before);
+    EXPECT_TRUE(doc().GetModified());
+    EXPECT_EQ(f.app.log.calls.back(), "Status Ready");
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, MmcExportRefusalTest,
+                         ::testing::Values(RefusalCase{"InvalidName",
+                                                       "\nThe above file name is invalid."},
+                                           RefusalCase{"NotADirectory", " is not a directory"},
+                                           RefusalCase{"CannotCreate", ""}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MmcExportTest, AFailedSaveKeepsTheDocumentAsItWas) {
+    // A folder in the file's place: the writer cannot put the file there.
+    fs::create_directories(card / "VIZ" / "living.viz" / "inside");
+    const std::string before = doc().GetFileName();
+    Choose(card / "VIZ" / "living.viz");
+    doc().OnExportMmc();
+    EXPECT_FALSE(notifier.History().empty()); // the writer's own report
+    EXPECT_EQ(doc().GetFileName(), before);
+    EXPECT_TRUE(doc().IsUntitled());
+    EXPECT_TRUE(doc().GetModified());
+    EXPECT_TRUE(fs::is_directory(card / "VIZ" / "living.viz" / "inside"));
+}
+
+TEST_F(MmcExportTest, CancelWritesNothing) {
+    Choose(card / "living.viz");
+    f.app.mmcAnswer = false;
+    doc().OnExportMmc();
+    EXPECT_TRUE(fs::is_empty(card));
+    EXPECT_TRUE(doc().GetModified());
+    EXPECT_EQ(f.app.log.calls.back(), "Status Ready");
+}
+
+TEST_F(MmcExportTest, TheProposedNameIsUnnamedForAnUntitledDocument) {
+    Choose(card / "x.viz");
+    f.app.mmcAnswer = false;
+    doc().OnExportMmc();
+    EXPECT_TRUE(f.app.log.Contains("MmcSetFileName Unnamed1"));
+}
+
+TEST_F(MmcExportTest, TheRecoveryFlagAsksForANameOnTheNextSave) {
+    f.app.frame.SetRecoveryOpened(true);
+    Choose(card / "x.viz");
+    f.app.mmcAnswer = false;
+    doc().OnExportMmc();
+    EXPECT_TRUE(doc().IsSaveAsRequired());
+    EXPECT_FALSE(f.app.frame.IsRecoveryOpened());
+}
+
+TEST_F(MmcExportTest, ExportedButtonsCarryTheirDelays) {
+    auto* page = dynamic_cast<CFolderPage*>(doc().GetFolder(1)->GetFolder(0));
+    auto button = std::make_unique<CWidgetButton>();
+    button->SetWidgetType(WIDGET_BUTTON);
+    button->SetButtonType(21);
+    CWidgetButton* raw = button.get();
+    page->AddWidget(std::move(button));
+    fs::create_directories(card / "VIZ");
+    Choose(card / "VIZ" / "a.viz");
+    doc().OnExportMmc();
+    ASSERT_EQ(raw->GetNrOfActions(), 1);
+    EXPECT_EQ(raw->GetAction(0)->GetActionType(), ACTION_DELAY);
+}
+
+} // namespace

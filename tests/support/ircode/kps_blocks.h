@@ -1,0 +1,30 @@
+// Test helpers for the C exports: owners of the blocks they hand out, and a
+// conversion of hex word text to SIF and back.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "translator/ircode/ircode_api.h"
+
+namespace izav::ircode::test {
+
+struct KpsFreed {
+    void operator()(void* p) const { KPS_FreeMemory(p); }
+};
+using KpsText = std::unique_ptr<char, KpsFreed>;
+using KpsBlock = std::unique_ptr<unsigned char, KpsFreed>;
+
+// Hex text -> KPS_IR2SIF -> KPS_SIF2IR -> hex text, or which step failed.
+inline std::string ThroughTheExports(const std::string& text) {
+    unsigned char* sif = nullptr;
+    uint32_t length = 0;
+    if (KPS_IR2SIF(text.c_str(), &sif, &length) != 1)
+        return "IR2SIF failed";
+    KpsBlock block(sif);
+    KpsText back(KPS_SIF2IR(sif, length));
+    return back ? back.get() : "SIF2IR failed";
+}
+
+} // namespace izav::ircode::test
