@@ -668,6 +668,18 @@ TEST_F(ImportRead, ProgressStartsAtFiveAndEndsAtNinety) {
     EXPECT_FLOAT_EQ(progress.load(), 90.0f);
 }
 
+TEST_F(ImportRead, ArchiveOfTheOlderFamilyLoadsTheSameWay) {
+    const fs::path file = home.Root() / "older.viz";
+    test::viz::MakeViz(file, ReadFixture("translated_v0.xml"), FixtureBitmaps(),
+                       CONFIG_DOC_OLDER_FAMILY);
+    doc.SetFileName(file);
+    CFactoryHJV factory;
+    EXPECT_EQ(factory.GetDocumentType(file), CONFIG_DOC_OLDER_FAMILY);
+    ASSERT_TRUE(factory.LoadArchitecture(&doc));
+    EXPECT_EQ(Folders(), 5);
+    EXPECT_EQ(factory.GetDocument(), &doc);
+}
+
 TEST_F(ImportRead, CancelBeforeTheWalkFailsWithAnEmptyDocument) {
     const fs::path file = home.Root() / "import.viz";
     test::viz::MakeViz(file, ReadFixture("translated_v0.xml"), FixtureBitmaps(),
