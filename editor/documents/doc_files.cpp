@@ -114,6 +114,8 @@ bool OpenConfigurationFile(CDocRIV4100& document, const std::string& path, bool 
 
 void CDocRIV4100::OnFileSave() {
     IZAV_TRACE_FN("CDocRIV4100::OnFileSave");
+    // The check may add the watch buttons, which makes a document to save.
+    CheckWatchDeviceButtons();
     IMainFrame* frame = izav::MainFrame();
     if (!GetModified() || !frame)
         return;
@@ -126,6 +128,7 @@ void CDocRIV4100::OnFileSave() {
 
 void CDocRIV4100::OnFileSaveas() {
     IZAV_TRACE_FN("CDocRIV4100::OnFileSaveas");
+    CheckWatchDeviceButtons();
     IMainFrame* frame = izav::MainFrame();
     if (!frame)
         return;
@@ -186,6 +189,7 @@ bool CDocRIV4100::SaveFile(bool saveAs) {
     }
     const bool ask = saveAs || IsUntitled() || IsReadOnlyFile() || IsSaveAsRequired() ||
                      !MayWrite(GetFileName());
+    const std::string previousName = GetFileName();
     if (ask && !AskSaveFileName(saveAs))
         return false;
 
@@ -195,6 +199,10 @@ bool CDocRIV4100::SaveFile(bool saveAs) {
     job.SetDocument(this);
     if (izav::RunProgressJob(job) != kProgressOK) {
         IZAV_TRACE(TRACE_ERROR, "ERROR: CDocRIV4100::SaveFile: the file was not written");
+        // Nothing was written under the new name: keep the one the document
+        // had, so the next Save asks again rather than aim at the failed name.
+        if (GetFileName() != previousName)
+            SetFileName(previousName);
         return false;
     }
     SetModified(false);
@@ -279,8 +287,8 @@ bool CDocRIV4100::CreateRecoveryFile(const fs::path& file) {
     if (!ec)
         fs::rename(temporary, target, ec);
     if (ec) {
-        IZAV_TRACE(TRACE_ERROR, "ERROR: the recovery copy of " + file.string() +
-                                    " failed: " + ec.message());
+        IZAV_TRACE(TRACE_ERROR,
+                   "ERROR: the recovery copy of " + file.string() + " failed: " + ec.message());
         std::error_code ignored;
         fs::remove(temporary, ignored);
         return false;

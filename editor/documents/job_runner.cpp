@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "editor/documents/doc_config_adapter.h"
+#include "editor/documents/doc_files.h"
 #include "editor/documents/doc_riv4100.h"
 #include "editor/documents/shell_services.h"
 #include "editor/documents/translator_services.h"
@@ -19,11 +20,6 @@ namespace {
 
 thread_local CJobRunner* t_currentJob = nullptr;
 std::atomic<izav::IProgressHost*> g_host{nullptr};
-
-std::string LastPart(const std::string& path) {
-    const size_t at = path.find_last_of("/\\");
-    return at == std::string::npos ? path : path.substr(at + 1);
-}
 
 } // namespace
 
@@ -227,7 +223,7 @@ bool CJobRunner::StartWorker() {
             worker->SetDocument(m_document);
         if (m_type == PROG_SAVE) {
             worker->SetPack(true);
-            SetProgressText("Saving " + LastPart(m_document->GetFileName()) + "...");
+            SetProgressText("Saving " + izav::FileNamePart(m_document->GetFileName()) + "...");
         }
         if (m_type == PROG_LOAD || m_type == PROG_LOAD_IMPORTED_ZEV) {
             if (m_givenReader)
