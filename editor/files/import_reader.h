@@ -149,6 +149,12 @@ private:
     CFolderPage* GetPage(int32_t id);
     CFolderDevice* GetModule(int32_t id);
 
+    // Counts `bytes` more against what copies may take; false (with one
+    // trace) once that is spent.
+    bool Charge(size_t bytes);
+    // The string with that id, for an owner of its own copy; empty once the
+    // copies have taken all they may.
+    std::string CopyString(int32_t id);
     // Copies the actions of the list into the owner (a button, hard key or
     // device); each owner gets its own copies.
     template <class Owner> void AppendActionList(int32_t listId, Owner* owner);
@@ -196,7 +202,7 @@ private:
     std::unordered_set<const CWidget*> m_frameMembers;
     std::vector<int32_t> m_frameIds; // the frames among the items
     std::unordered_set<const CHardkey*> m_placedKeys;
-    size_t m_actionsCopied = 0;
+    size_t m_copiedBytes = 0; // what copies of actions and texts took so far
     bool m_budgetTraced = false;
 
     int32_t m_home = 0;

@@ -1130,6 +1130,34 @@ TEST_F(HistoryTest, RedoOnAFullUndoStackDropsTheOldestAndKeepsTheObjects) {
     ExpectInvariant();
 }
 
+// A view that notes, for each hint, whether the page is still in its device.
+class PageWatchingView : public IDocView {
+public:
+    explicit PageWatchingView(CFolderDevice* device) : m_device(device) {}
+    void OnUpdate(IDocView*, const CUpdateHint& hint) override {
+        if (hint.folder)
+            seen.push_back(hint.code * 10 + (m_device->FindSubFolder(hint.folder) >= 0 ? 1 : 0));
+    }
+    bool PostCloseFrame() override { return false; }
+    std::vector<int> seen;
+
+private:
+    CFolderDevice* m_device;
+};
+
+TEST_F(HistoryTest, ThePageLeavingHintComesWhileThePageIsStillThere) {
+    PageWatchingView view(tv);
+    Doc().AddView(&view);
+    auto& add = Record(UNDO_PAGE_ADD);
+    add.SetFolderPage(main);
+    add.SetFolderDevice(tv);
+    add.SetFolderIndex(0);
+    Doc().OnEditUndo();
+    Doc().OnEditRedo();
+    Doc().RemoveView(&view);
+    EXPECT_EQ(view.seen, (std::vector<int>{6021, 6031}));
+}
+
 // ---- The command frame ----
 
 // A view whose repaint fails.

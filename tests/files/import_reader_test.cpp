@@ -58,12 +58,20 @@ public:
     ScriptedNotifier notifier;
     FakeConfigDocument doc;
 
+    // Packs `xml` with `files` as the file of `target` (the test's document
+    // unless given).
+    fs::path Pack(const std::string& xml, const std::map<std::string, std::string>& files,
+                  ConfigDocumentType type = CONFIG_DOC_IMPORTED_ZEV,
+                  FakeConfigDocument* target = nullptr) {
+        const fs::path file = home.Root() / "import.viz";
+        test::viz::MakeViz(file, xml, files, type);
+        (target ? *target : doc).SetFileName(file);
+        return file;
+    }
     bool Load(const std::string& xml, const std::map<std::string, std::string>& files = {},
               FakeConfigDocument* into = nullptr) {
         FakeConfigDocument& target = into ? *into : doc;
-        const fs::path file = home.Root() / "import.viz";
-        test::viz::MakeViz(file, xml, files, CONFIG_DOC_IMPORTED_ZEV);
-        target.SetFileName(file);
+        Pack(xml, files, CONFIG_DOC_IMPORTED_ZEV, &target);
         CFactoryHJV::ResetProgressValue();
         CFactoryHJV factory;
         const bool loaded = factory.LoadArchitecture(&target);
@@ -668,11 +676,18 @@ TEST_F(ImportRead, ProgressStartsAtFiveAndEndsAtNinety) {
     EXPECT_FLOAT_EQ(progress.load(), 90.0f);
 }
 
+TEST_F(ImportRead, ArchiveOfTheOlderFamilyLoadsTheSameWay) {
+    const fs::path file =
+        Pack(ReadFixture("translated_v0.xml"), FixtureBitmaps(), CONFIG_DOC_OLDER_FAMILY);
+    CFactoryHJV factory;
+    EXPECT_EQ(factory.GetDocumentType(file), CONFIG_DOC_OLDER_FAMILY);
+    ASSERT_TRUE(factory.LoadArchitecture(&doc));
+    EXPECT_EQ(Folders(), 5);
+    EXPECT_EQ(factory.GetDocument(), &doc);
+}
+
 TEST_F(ImportRead, CancelBeforeTheWalkFailsWithAnEmptyDocument) {
-    const fs::path file = home.Root() / "import.viz";
-    test::viz::MakeViz(file, ReadFixture("translated_v0.xml"), FixtureBitmaps(),
-                       CONFIG_DOC_IMPORTED_ZEV);
-    doc.SetFileName(file);
+    Pack(ReadFixture("translated_v0.xml"), FixtureBitmaps());
     CFactoryHJV factory;
     factory.RequestCancel();
     EXPECT_FALSE(factory.LoadArchitecture(&doc));
