@@ -1,5 +1,7 @@
 #include "editor/documents/download_files.h"
 
+#include <atomic>
+
 #include "editor/documents/doc_config_adapter.h"
 #include "editor/files/factory_riv4100.h"
 #include "editor/files/file_error.h"
@@ -8,19 +10,51 @@
 #include "platform/notifier.h"
 
 namespace izav {
+namespace {
+
+// Counts the message boxes shown while it is in force. The writer and the
+// reader report some of their failures themselves and others (a working
+// folder that can't be prepared, a document that does not parse) only in
+// the trace log; the caller shows one message for those.
+class CShownMessages : public INotifier {
+public:
+    CShownMessages() : m_target(&Notifier()) { m_previous = SetNotifier(this); }
+    ~CShownMessages() override { SetNotifier(m_previous); }
+    CShownMessages(const CShownMessages&) = delete;
+    CShownMessages& operator=(const CShownMessages&) = delete;
+
+    using INotifier::MessageBox;
+    MsgAnswer MessageBox(const std::string& text, MsgButtons buttons, MsgIcon icon,
+                         const std::string& caption) override {
+        ++m_shown;
+        return m_target->MessageBox(text, buttons, icon, caption);
+    }
+    bool Any() const { return m_shown > 0; }
+
+private:
+    INotifier* m_target;
+    INotifier* m_previous = nullptr;
+    std::atomic<int> m_shown{0};
+};
+
+} // namespace
 
 bool WriteConfigurationFile(CDocRIV4100& document, const std::filesystem::path& target) {
     IZAV_TRACE_FN("WriteConfigurationFile");
     CDocConfigAdapter config(document);
     CFactoryRIV4100 factory;
+    CShownMessages shown;
     try {
-        return factory.SaveArchitecture(&config, true, target);
+        if (factory.SaveArchitecture(&config, true, target))
+            return true;
     } catch (const CFileException& e) {
         ReportFileException(e);
     } catch (const std::exception& e) {
         IZAV_TRACE(TRACE_ERROR, std::string("ERROR: WriteConfigurationFile: ") + e.what());
         Notifier().MessageBox(e.what(), MsgButtons::OK, MsgIcon::Error);
     }
+    if (!shown.Any())
+        ReportFileException(MakeFileException(0, target.string()));
     return false;
 }
 

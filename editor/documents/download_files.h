@@ -11,8 +11,9 @@ class CDocRIV4100;
 namespace izav {
 
 // Writes the document packed into `target` (an existing file is replaced
-// only by a complete one). False after the writer's own message, or after
-// one message with the file's or the archive's error.
+// only by a complete one). False after exactly one message: the writer's
+// own, or the file's or the archive's error, or the standard file-error box
+// for the target when the writer failed without one.
 bool WriteConfigurationFile(CDocRIV4100& document, const std::filesystem::path& target);
 
 // Reads the document's file (its file name) into the document. Whatever was
