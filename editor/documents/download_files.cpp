@@ -12,6 +12,8 @@
 namespace izav {
 namespace {
 
+constexpr int IDS_LOAD_FAILED = 61456;
+
 // Counts the message boxes shown while it is in force. The writer and the
 // reader report some of their failures themselves and others (a working
 // folder that can't be prepared, a document that does not parse) only in
@@ -60,16 +62,22 @@ bool WriteConfigurationFile(CDocRIV4100& document, const std::filesystem::path& 
 
 bool ReadConfigurationFile(CDocRIV4100& document) {
     IZAV_TRACE_FN("ReadConfigurationFile");
-    // The adapter hands everything read to the document when it goes.
-    CDocConfigAdapter config(document);
-    CFactoryRIV4100 factory;
-    try {
-        return factory.LoadArchitecture(&config);
-    } catch (const CFileException& e) {
-        ReportFileException(e);
-    } catch (const std::exception& e) {
-        IZAV_TRACE(TRACE_ERROR, std::string("ERROR: ReadConfigurationFile: ") + e.what());
+    CShownMessages shown;
+    {
+        // The adapter hands everything read to the document when it goes.
+        CDocConfigAdapter config(document);
+        CFactoryRIV4100 factory;
+        try {
+            if (factory.LoadArchitecture(&config))
+                return true;
+        } catch (const CFileException& e) {
+            ReportFileException(e);
+        } catch (const std::exception& e) {
+            IZAV_TRACE(TRACE_ERROR, std::string("ERROR: ReadConfigurationFile: ") + e.what());
+        }
     }
+    if (!shown.Any())
+        Notifier().MessageBox(IDS_LOAD_FAILED, MsgButtons::OK, MsgIcon::Error);
     return false;
 }
 

@@ -17,8 +17,9 @@ namespace izav {
 bool WriteConfigurationFile(CDocRIV4100& document, const std::filesystem::path& target);
 
 // Reads the document's file (its file name) into the document. Whatever was
-// read names the document itself afterwards. False when the load failed
-// (the reader reports its errors).
+// read names the document itself afterwards. False when the load failed,
+// after exactly one message: the reader's own, or "Could not load the
+// configuration file." when the reader failed without one.
 bool ReadConfigurationFile(CDocRIV4100& document);
 
 } // namespace izav

@@ -372,6 +372,11 @@ TEST_F(MergeTest, ADamagedFileLeavesTheDocumentAsItWas) {
     ASSERT_TRUE(
         izav::CCompression().Compress(content, broken, izav::MakeArchiveComment(4, 3, 100)));
     EXPECT_FALSE(doc().MergeFile(broken));
+    // The reader does not report a document it cannot parse: the merge does, once.
+    const auto shown = notifier.History();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, izav::LoadString(61456));
+    EXPECT_EQ(shown[0].icon, izav::MsgIcon::Error);
     EXPECT_EQ(doc().GetNrOfFolders(), 3);
     EXPECT_FALSE(doc().GetModified());
     EXPECT_EQ(doc().GetBitmap(ownButton->GetBitmap(0))->GetRef(), 1);
