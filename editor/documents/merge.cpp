@@ -78,6 +78,22 @@ void GiveToDocument(CFolder& folder, CDocRIV4100& document) {
                     frame->SetDocument(&document);
 }
 
+// The zoomed geometry of the folder, its pages, their items and frames,
+// derived again with the zoom of the document they now belong to.
+void ZoomAsDocument(CFolder& folder) {
+    folder.SetDimension(folder.GetDimension(false), false);
+    for (int p = 0; p < folder.GetNrOfFolders(); ++p)
+        if (auto* page = dynamic_cast<CFolderPage*>(folder.GetFolder(p))) {
+            page->SetDimension(page->GetDimension(false), false);
+            for (int w = 0; w < page->GetNrOfWidgets(); ++w)
+                if (CWidget* item = page->GetWidget(w))
+                    item->RecalculateZoomedCoord();
+            for (int i = 0; i < page->GetNrOfWidgetFrames(); ++i)
+                if (CWidgetFrame* frame = page->GetWidgetFrame(i))
+                    frame->RecalculateFrameCoord();
+        }
+}
+
 } // namespace
 
 void CDocRIV4100::OnFileMerge() {
@@ -155,6 +171,7 @@ void CDocRIV4100::MergeDevicesFrom(CDocRIV4100& source) {
                     if (CWidget* item = page->GetWidget(w))
                         ShareItemBitmaps(*item, *this, source);
         GiveToDocument(*device, *this);
+        ZoomAsDocument(*device);
         AddFolder(std::move(moved), true);
     }
     if (m_treeView)

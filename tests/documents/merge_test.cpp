@@ -258,6 +258,23 @@ TEST_F(MergeTest, BitmapsAreSharedWithTheRightCounts) {
     EXPECT_EQ(doc().GetBitmap(before), nullptr);
 }
 
+TEST_F(MergeTest, TheMergedGeometryFollowsTheOpenDocumentsZoom) {
+    ASSERT_TRUE(doc().SetZoomFactor(2.0f));
+    ASSERT_TRUE(doc().MergeFile(file));
+
+    CFolderPage* tv = PageOf(5, 0);
+    EXPECT_EQ(tv->GetDimension(true).GetWidth(), 2 * tv->GetDimension(false).GetWidth());
+    for (int w = 0; w < tv->GetNrOfWidgets(); ++w) {
+        const CWidget* item = tv->GetWidget(w);
+        const CDimension real = item->GetDimension(false);
+        const CDimension zoomed = item->GetDimension(true);
+        EXPECT_EQ(zoomed.GetWidth(), 2 * real.GetWidth()) << w;
+        EXPECT_EQ(zoomed.GetHeight(), 2 * real.GetHeight()) << w;
+        EXPECT_EQ(item->GetPosition(true).x, 2 * item->GetPosition(false).x) << w;
+        EXPECT_EQ(item->GetPosition(true).y, 2 * item->GetPosition(false).y) << w;
+    }
+}
+
 TEST_F(MergeTest, StatusFieldBitmapsArePointedAtTheOpenDocumentToo) {
     // Configuration files carry no status fields on device pages; a document
     // made in memory does.
