@@ -23,6 +23,7 @@
 
 namespace {
 
+constexpr int IDS_LOAD_FAILED = 61456;
 constexpr int IDS_MERGE_NEWER_FORMAT = 61494;
 constexpr int IDS_MERGE_WRONG_TYPE = 61495;
 constexpr int kNetworkConfiguration = 4;
@@ -134,7 +135,13 @@ bool CDocRIV4100::MergeFile(const std::filesystem::path& file) {
     }
 
     auto other = std::make_unique<CDocRIV4100>();
-    if (!other->SetFileName(file.string()) || !izav::ReadConfigurationFile(*other))
+    // A name the temporary document cannot hold (a path longer than a
+    // document's file name) is a file that cannot be loaded.
+    if (!other->SetFileName(file.string())) {
+        ShowError(izav::LoadString(IDS_LOAD_FAILED));
+        return false;
+    }
+    if (!izav::ReadConfigurationFile(*other))
         return false;
 
     // What stays in the other document (its bitmaps, anything that was not a

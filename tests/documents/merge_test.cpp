@@ -399,4 +399,20 @@ TEST_F(MergeTest, ADamagedFileLeavesTheDocumentAsItWas) {
     EXPECT_EQ(doc().GetBitmap(ownButton->GetBitmap(0))->GetRef(), 1);
 }
 
+TEST_F(MergeTest, AFileWhoseNameTheDocumentCannotHoldIsRefusedWithOneMessage) {
+    // Linux paths may be longer than a document's file name.
+    const fs::path deep = dir / std::string(150, 'a') / std::string(150, 'b');
+    fs::create_directories(deep);
+    const fs::path far = deep / "other.viz";
+    fs::copy_file(file, far);
+    ASSERT_GT(far.string().size(), 260u);
+
+    EXPECT_FALSE(doc().MergeFile(far));
+    const auto shown = notifier.History();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, izav::LoadString(61456));
+    EXPECT_EQ(doc().GetNrOfFolders(), 3);
+    EXPECT_FALSE(doc().GetModified());
+}
+
 } // namespace
