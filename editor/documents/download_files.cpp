@@ -1,5 +1,7 @@
 #include "editor/documents/download_files.h"
 
+#include <atomic>
+
 #include "editor/documents/doc_config_adapter.h"
 #include "editor/files/factory_riv4100.h"
 #include "editor/files/file_error.h"
@@ -8,34 +10,74 @@
 #include "platform/notifier.h"
 
 namespace izav {
+namespace {
+
+constexpr int IDS_LOAD_FAILED = 61456;
+
+// Counts the message boxes shown while it is in force. The writer and the
+// reader report some of their failures themselves and others (a working
+// folder that can't be prepared, a document that does not parse) only in
+// the trace log; the caller shows one message for those.
+class CShownMessages : public INotifier {
+public:
+    CShownMessages() : m_target(&Notifier()) { m_previous = SetNotifier(this); }
+    ~CShownMessages() override { SetNotifier(m_previous); }
+    CShownMessages(const CShownMessages&) = delete;
+    CShownMessages& operator=(const CShownMessages&) = delete;
+
+    using INotifier::MessageBox;
+    MsgAnswer MessageBox(const std::string& text, MsgButtons buttons, MsgIcon icon,
+                         const std::string& caption) override {
+        ++m_shown;
+        return m_target->MessageBox(text, buttons, icon, caption);
+    }
+    bool Any() const { return m_shown > 0; }
+
+private:
+    INotifier* m_target;
+    INotifier* m_previous = nullptr;
+    std::atomic<int> m_shown{0};
+};
+
+} // namespace
 
 bool WriteConfigurationFile(CDocRIV4100& document, const std::filesystem::path& target) {
     IZAV_TRACE_FN("WriteConfigurationFile");
     CDocConfigAdapter config(document);
     CFactoryRIV4100 factory;
+    CShownMessages shown;
     try {
-        return factory.SaveArchitecture(&config, true, target);
+        if (factory.SaveArchitecture(&config, true, target))
+            return true;
     } catch (const CFileException& e) {
         ReportFileException(e);
     } catch (const std::exception& e) {
         IZAV_TRACE(TRACE_ERROR, std::string("ERROR: WriteConfigurationFile: ") + e.what());
         Notifier().MessageBox(e.what(), MsgButtons::OK, MsgIcon::Error);
     }
+    if (!shown.Any())
+        ReportFileException(MakeFileException(0, target.string()));
     return false;
 }
 
 bool ReadConfigurationFile(CDocRIV4100& document) {
     IZAV_TRACE_FN("ReadConfigurationFile");
-    // The adapter hands everything read to the document when it goes.
-    CDocConfigAdapter config(document);
-    CFactoryRIV4100 factory;
-    try {
-        return factory.LoadArchitecture(&config);
-    } catch (const CFileException& e) {
-        ReportFileException(e);
-    } catch (const std::exception& e) {
-        IZAV_TRACE(TRACE_ERROR, std::string("ERROR: ReadConfigurationFile: ") + e.what());
+    CShownMessages shown;
+    {
+        // The adapter hands everything read to the document when it goes.
+        CDocConfigAdapter config(document);
+        CFactoryRIV4100 factory;
+        try {
+            if (factory.LoadArchitecture(&config))
+                return true;
+        } catch (const CFileException& e) {
+            ReportFileException(e);
+        } catch (const std::exception& e) {
+            IZAV_TRACE(TRACE_ERROR, std::string("ERROR: ReadConfigurationFile: ") + e.what());
+        }
     }
+    if (!shown.Any())
+        Notifier().MessageBox(IDS_LOAD_FAILED, MsgButtons::OK, MsgIcon::Error);
     return false;
 }
 

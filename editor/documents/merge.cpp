@@ -23,6 +23,7 @@
 
 namespace {
 
+constexpr int IDS_LOAD_FAILED = 61456;
 constexpr int IDS_MERGE_NEWER_FORMAT = 61494;
 constexpr int IDS_MERGE_WRONG_TYPE = 61495;
 constexpr int kNetworkConfiguration = 4;
@@ -78,6 +79,22 @@ void GiveToDocument(CFolder& folder, CDocRIV4100& document) {
                     frame->SetDocument(&document);
 }
 
+// The zoomed geometry of the folder, its pages, their items and frames,
+// derived again with the zoom of the document they now belong to.
+void ZoomAsDocument(CFolder& folder) {
+    folder.SetDimension(folder.GetDimension(false), false);
+    for (int p = 0; p < folder.GetNrOfFolders(); ++p)
+        if (auto* page = dynamic_cast<CFolderPage*>(folder.GetFolder(p))) {
+            page->SetDimension(page->GetDimension(false), false);
+            for (int w = 0; w < page->GetNrOfWidgets(); ++w)
+                if (CWidget* item = page->GetWidget(w))
+                    item->RecalculateZoomedCoord();
+            for (int i = 0; i < page->GetNrOfWidgetFrames(); ++i)
+                if (CWidgetFrame* frame = page->GetWidgetFrame(i))
+                    frame->RecalculateFrameCoord();
+        }
+}
+
 } // namespace
 
 void CDocRIV4100::OnFileMerge() {
@@ -118,7 +135,13 @@ bool CDocRIV4100::MergeFile(const std::filesystem::path& file) {
     }
 
     auto other = std::make_unique<CDocRIV4100>();
-    if (!other->SetFileName(file.string()) || !izav::ReadConfigurationFile(*other))
+    // A name the temporary document cannot hold (a path longer than a
+    // document's file name) is a file that cannot be loaded.
+    if (!other->SetFileName(file.string())) {
+        ShowError(izav::LoadString(IDS_LOAD_FAILED));
+        return false;
+    }
+    if (!izav::ReadConfigurationFile(*other))
         return false;
 
     // What stays in the other document (its bitmaps, anything that was not a
@@ -155,6 +178,7 @@ void CDocRIV4100::MergeDevicesFrom(CDocRIV4100& source) {
                     if (CWidget* item = page->GetWidget(w))
                         ShareItemBitmaps(*item, *this, source);
         GiveToDocument(*device, *this);
+        ZoomAsDocument(*device);
         AddFolder(std::move(moved), true);
     }
     if (m_treeView)

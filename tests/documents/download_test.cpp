@@ -343,6 +343,26 @@ TEST_F(DownloadTest, EveryDownloadReplacesTheRecoveryCopy) {
     EXPECT_NE(fs::file_size(recovery / "recovery.viz"), firstSize);
 }
 
+TEST_F(DownloadTest, AWriteFailureTheWriterDoesNotReportShowsOneFileError) {
+    // The working folder DATA may not be emptied (here: a link the editor
+    // does not follow), so the writer fails without a message of its own.
+    const fs::path data = izav::WorkingFolder("DATA");
+    const fs::path elsewhere = izav::test::MakeTempDir("data-elsewhere");
+    fs::remove_all(data);
+    fs::create_directory_symlink(elsewhere, data);
+
+    doc().StartDownload();
+
+    const auto shown = notifier.History();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, "An unexpected file error occurred while accessing " +
+                                 CCommunicatorRIV4100::DownloadFile().string() + ".");
+    EXPECT_EQ(shown[0].icon, izav::MsgIcon::Warning);
+    EXPECT_TRUE(link.Calls().empty());
+    fs::remove(data);
+    fs::remove_all(elsewhere);
+}
+
 TEST_F(DownloadTest, AFailedTransferShowsOnlyTheLinkError) {
     link.broadcast = 0;
     doc().StartDownload();

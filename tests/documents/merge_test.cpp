@@ -258,6 +258,23 @@ TEST_F(MergeTest, BitmapsAreSharedWithTheRightCounts) {
     EXPECT_EQ(doc().GetBitmap(before), nullptr);
 }
 
+TEST_F(MergeTest, TheMergedGeometryFollowsTheOpenDocumentsZoom) {
+    ASSERT_TRUE(doc().SetZoomFactor(2.0f));
+    ASSERT_TRUE(doc().MergeFile(file));
+
+    CFolderPage* tv = PageOf(5, 0);
+    EXPECT_EQ(tv->GetDimension(true).GetWidth(), 2 * tv->GetDimension(false).GetWidth());
+    for (int w = 0; w < tv->GetNrOfWidgets(); ++w) {
+        const CWidget* item = tv->GetWidget(w);
+        const CDimension real = item->GetDimension(false);
+        const CDimension zoomed = item->GetDimension(true);
+        EXPECT_EQ(zoomed.GetWidth(), 2 * real.GetWidth()) << w;
+        EXPECT_EQ(zoomed.GetHeight(), 2 * real.GetHeight()) << w;
+        EXPECT_EQ(item->GetPosition(true).x, 2 * item->GetPosition(false).x) << w;
+        EXPECT_EQ(item->GetPosition(true).y, 2 * item->GetPosition(false).y) << w;
+    }
+}
+
 TEST_F(MergeTest, StatusFieldBitmapsArePointedAtTheOpenDocumentToo) {
     // Configuration files carry no status fields on device pages; a document
     // made in memory does.
@@ -372,9 +389,30 @@ TEST_F(MergeTest, ADamagedFileLeavesTheDocumentAsItWas) {
     ASSERT_TRUE(
         izav::CCompression().Compress(content, broken, izav::MakeArchiveComment(4, 3, 100)));
     EXPECT_FALSE(doc().MergeFile(broken));
+    // The reader does not report a document it cannot parse: the merge does, once.
+    const auto shown = notifier.History();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, izav::LoadString(61456));
+    EXPECT_EQ(shown[0].icon, izav::MsgIcon::Error);
     EXPECT_EQ(doc().GetNrOfFolders(), 3);
     EXPECT_FALSE(doc().GetModified());
     EXPECT_EQ(doc().GetBitmap(ownButton->GetBitmap(0))->GetRef(), 1);
+}
+
+TEST_F(MergeTest, AFileWhoseNameTheDocumentCannotHoldIsRefusedWithOneMessage) {
+    // Linux paths may be longer than a document's file name.
+    const fs::path deep = dir / std::string(150, 'a') / std::string(150, 'b');
+    fs::create_directories(deep);
+    const fs::path far = deep / "other.viz";
+    fs::copy_file(file, far);
+    ASSERT_GT(far.string().size(), 260u);
+
+    EXPECT_FALSE(doc().MergeFile(far));
+    const auto shown = notifier.History();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, izav::LoadString(61456));
+    EXPECT_EQ(doc().GetNrOfFolders(), 3);
+    EXPECT_FALSE(doc().GetModified());
 }
 
 } // namespace
