@@ -1,8 +1,7 @@
 #include "editor/documents/download_files.h"
 
-#include <atomic>
-
 #include "editor/documents/doc_config_adapter.h"
+#include "editor/documents/shown_messages.h"
 #include "editor/files/factory_riv4100.h"
 #include "editor/files/file_error.h"
 #include "editor/model/trace_log.h"
@@ -13,31 +12,6 @@ namespace izav {
 namespace {
 
 constexpr int IDS_LOAD_FAILED = 61456;
-
-// Counts the message boxes shown while it is in force. The writer and the
-// reader report some of their failures themselves and others (a working
-// folder that can't be prepared, a document that does not parse) only in
-// the trace log; the caller shows one message for those.
-class CShownMessages : public INotifier {
-public:
-    CShownMessages() : m_target(&Notifier()) { m_previous = SetNotifier(this); }
-    ~CShownMessages() override { SetNotifier(m_previous); }
-    CShownMessages(const CShownMessages&) = delete;
-    CShownMessages& operator=(const CShownMessages&) = delete;
-
-    using INotifier::MessageBox;
-    MsgAnswer MessageBox(const std::string& text, MsgButtons buttons, MsgIcon icon,
-                         const std::string& caption) override {
-        ++m_shown;
-        return m_target->MessageBox(text, buttons, icon, caption);
-    }
-    bool Any() const { return m_shown > 0; }
-
-private:
-    INotifier* m_target;
-    INotifier* m_previous = nullptr;
-    std::atomic<int> m_shown{0};
-};
 
 } // namespace
 

@@ -8,6 +8,7 @@
 #include "editor/documents/doc_files.h"
 #include "editor/documents/doc_riv4100.h"
 #include "editor/documents/shell_services.h"
+#include "editor/documents/shown_messages.h"
 #include "editor/documents/translator_services.h"
 #include "editor/files/factory_riv4100.h"
 #include "editor/files/file_error.h"
@@ -107,6 +108,7 @@ void CProgressThread::Run() {
         bool saved = false;
         if (document) {
             CDocConfigAdapter config(*document);
+            izav::CShownMessages shown;
             try {
                 saved = m_factory->SaveArchitecture(&config, m_pack);
             } catch (const CFileException& e) {
@@ -115,6 +117,9 @@ void CProgressThread::Run() {
                 IZAV_TRACE(TRACE_ERROR, std::string("ERROR: save failed: ") + e.what());
                 izav::Notifier().MessageBox(e.what(), izav::MsgButtons::OK, izav::MsgIcon::Error);
             }
+            // A failure the writer only traced still reaches the user once.
+            if (!saved && !shown.Any())
+                izav::ReportFileException(izav::MakeFileException(0, document->GetFileName()));
         }
         // The real outcome, so that a failed write keeps the document modified.
         m_owner->SetResult(saved);

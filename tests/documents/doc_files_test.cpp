@@ -200,6 +200,28 @@ TEST_F(FilesFixture, AFailingSaveReturnsFalseAndKeepsTheDocumentModified) {
     EXPECT_FALSE(fx.app.log.Contains("AddToRecent " + (Root() / "missing" / "x.viz").string()));
 }
 
+TEST_F(FilesFixture, AFailureTheWriterOnlyTracesIsShownOnce) {
+    // DATA is a link the editor does not follow, so the writer cannot empty
+    // it and fails without a message of its own.
+    const fs::path data = izav::WorkingFolder("DATA");
+    const fs::path elsewhere = izav::test::MakeTempDir("data-elsewhere");
+    fs::remove_all(data);
+    fs::create_directory_symlink(elsewhere, data);
+    const fs::path target = Root() / "x.viz";
+    AnswerSaveAs(target);
+    doc().SetModified(true);
+
+    EXPECT_FALSE(doc().SaveFile(true));
+    EXPECT_TRUE(doc().GetModified());
+    const auto shown = notifier.History();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text,
+              "An unexpected file error occurred while accessing " + target.string() + ".");
+    EXPECT_FALSE(fs::exists(target));
+    fs::remove(data);
+    fs::remove_all(elsewhere);
+}
+
 TEST_F(FilesFixture, SaveGivesActionlessButtonsAndHomeKeysADelay) {
     CWidgetButton* bare = AddButton(HomePage(doc()), "bare");
     CWidgetButton* busy = AddButton(HomePage(doc()), "busy");
