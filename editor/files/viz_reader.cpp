@@ -72,8 +72,27 @@ bool LoadVizArchitecture(IConfigDocument* document, const VizLoadControl& contro
 
     // A document too large for memory ends the load like a damaged one.
     try {
+        const std::filesystem::path xmlFile = viz::FindNoCase(folder, "ConfigEdit.xml");
+        SetFlag(control.noCancel, false);
+        {
+            // A slice reader that gives up has changed nothing but the system
+            // properties it read; they are put back for the whole-document read.
+            CSysPropsZOR120& props = document->GetSystemProperties();
+            const ZODSegHeader header = props.GetZODSegHeader();
+            const ZODSettings settings = props.GetZODSettings();
+            CVizReader reader(*document, folder, control);
+            if (const std::optional<CVizReader::Result> result = reader.ReadInSlices(xmlFile)) {
+                if (*result == CVizReader::Result::Loaded)
+                    return true;
+                document->GetTopFolders()->RemoveAllFolders();
+                return false;
+            }
+            props.SetZODSegHeader(header);
+            props.SetZODSettings(settings);
+        }
+        SetFlag(control.noCancel, true);
         pugi::xml_document xml;
-        const bool parsed = XmlLoadFile(xml, viz::FindNoCase(folder, "ConfigEdit.xml"));
+        const bool parsed = XmlLoadFile(xml, xmlFile);
         SetFlag(control.noCancel, false);
         if (!parsed)
             return false;
@@ -128,10 +147,29 @@ CVizReader::Result CVizReader::Read(const pugi::xml_document& xml) {
         IZAV_TRACE(TRACE_ERROR, "ERROR: the document holds no ConfigurationFile element");
         return Result::NoConfiguration;
     }
+    return Assemble();
+}
+
+CVizReader::Result CVizReader::Assemble() {
     if (!GetModule())
         return Result::Cancelled;
     SetProgress(90.0f);
     return Result::Loaded;
+}
+
+bool CVizReader::WalkSlice(const pugi::xml_node& slice, float share) {
+    size_t children = 0;
+    for (pugi::xml_node child = slice.first_child(); child; child = child.next_sibling())
+        ++children;
+    const float step = children ? share / static_cast<float>(children) : 0.0f;
+    for (pugi::xml_node child = slice.first_child(); child; child = child.next_sibling()) {
+        if (Cancelled())
+            return false;
+        AddProgress(step);
+        if (child.type() == pugi::node_element)
+            WalkSection(child);
+    }
+    return true;
 }
 
 // ---------------------------------------------------------------------------
@@ -139,17 +177,8 @@ CVizReader::Result CVizReader::Read(const pugi::xml_document& xml) {
 
 bool CVizReader::WalkCF(const pugi::xml_node& cf) {
     SetProgress(0.0f);
-    size_t children = 0;
-    for (pugi::xml_node child = cf.first_child(); child; child = child.next_sibling())
-        ++children;
-    const float step = children ? 50.0f / static_cast<float>(children) : 0.0f;
-    for (pugi::xml_node child = cf.first_child(); child; child = child.next_sibling()) {
-        if (Cancelled())
-            return false;
-        AddProgress(step);
-        if (child.type() == pugi::node_element)
-            WalkSection(child);
-    }
+    if (!WalkSlice(cf, 50.0f))
+        return false;
     SetProgress(50.0f);
     return true;
 }

@@ -1,0 +1,320 @@
+// Reading ConfigEdit.xml a slice at a time. A configuration of a hundred
+// devices is a hundred megabytes of XML, and its parsed tree several times
+// that; the records only need one top-level section at a time. The file is
+// read in blocks, cut after complete children of the root element, and each
+// slice is parsed as a fragment with the options of the whole-document parse
+// and walked at once, so only one slice's tree exists at any time.
+//
+// The cut is made by a small scanner that knows where markup starts and
+// ends. Everything it is not sure of — another encoding, a document type, a
+// processing instruction or a NUL byte in the content, a second root, a
+// slice that does not parse, a file that ends early — gives up, and the
+// caller parses the whole document instead; so a damaged file is reported
+// exactly as before, by the whole-document parse.
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include "editor/files/viz_reader.h"
+
+namespace izav {
+namespace {
+
+// The whole-document parse's options (XmlLoadFile): comments are nodes.
+constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_comments;
+// Larger files are refused by the whole-document parse, which says so.
+constexpr std::uintmax_t kMaxDocumentBytes = 256u * 1024u * 1024u;
+// About this much XML is parsed at a time (its tree is several times larger).
+constexpr size_t kSliceBytes = 512 * 1024;
+constexpr size_t kReadBytes = 1024 * 1024;
+// A prolog (declaration and comments before the root) longer than this is
+// left to the whole-document parse.
+constexpr size_t kMaxPrologBytes = 64 * 1024;
+
+constexpr std::string_view kRoot = "ConfigurationFile";
+
+struct FileClose {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+
+bool IsXmlSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// The file in a sliding window: [0, size) holds bytes from the file not yet
+// handed out; Drop removes a prefix.
+class Window {
+public:
+    explicit Window(std::FILE* file) : m_file(file) {}
+
+    const char* Data() const { return m_data.data(); }
+    size_t Size() const { return m_size; }
+    bool AtEnd() const { return m_end; }
+    bool HasNul() const { return m_nul; }
+
+    // Reads at least one more byte unless the file ends; false at its end
+    // or on a read error (the whole-document parse then reports it).
+    bool More() {
+        if (m_end)
+            return false;
+        if (m_data.size() - m_size < kReadBytes)
+            m_data.resize(std::max(m_data.size() * 2, m_size + kReadBytes));
+        const size_t n = std::fread(m_data.data() + m_size, 1, m_data.size() - m_size, m_file);
+        if (std::memchr(m_data.data() + m_size, '\0', n))
+            m_nul = true;
+        m_size += n;
+        if (n == 0) {
+            m_end = true;
+            m_error = std::ferror(m_file) != 0;
+        }
+        return n > 0;
+    }
+    bool Failed() const { return m_error; }
+
+    void Drop(size_t bytes) {
+        std::memmove(m_data.data(), m_data.data() + bytes, m_size - bytes);
+        m_size -= bytes;
+    }
+
+private:
+    std::FILE* m_file;
+    std::vector<char> m_data;
+    size_t m_size = 0;
+    bool m_end = false;
+    bool m_nul = false;
+    bool m_error = false;
+};
+
+// Where a construct starting at `at` ends (one past it), found by the text
+// `end` searched from `from`; npos when the window does not hold it yet.
+size_t EndOf(std::string_view text, size_t from, std::string_view end) {
+    const size_t found = text.find(end, from);
+    return found == std::string_view::npos ? found : found + end.size();
+}
+
+// The end (one past '>') of the tag starting at `at`, quoted attribute
+// values passed over; npos when the window does not hold it yet.
+size_t TagEnd(std::string_view text, size_t at) {
+    char quote = 0;
+    for (size_t i = at + 1; i < text.size(); ++i) {
+        const char c = text[i];
+        if (quote) {
+            if (c == quote)
+                quote = 0;
+        } else if (c == '"' || c == '\'') {
+            quote = c;
+        } else if (c == '>') {
+            return i + 1;
+        }
+    }
+    return std::string_view::npos;
+}
+
+enum class Step { Done, NeedMore, GiveUp };
+
+// The prolog: white space, the declaration, comments, then the root's start
+// tag. Sets `rootTagEnd` to the end of that tag.
+Step ScanProlog(std::string_view text, size_t& rootTagEnd) {
+    size_t p = 0;
+    if (text.substr(0, 3) == "\xEF\xBB\xBF")
+        p = 3;
+    for (;;) {
+        while (p < text.size() && IsXmlSpace(text[p]))
+            ++p;
+        if (p + 1 >= text.size())
+            return Step::NeedMore;
+        if (text[p] != '<')
+            return Step::GiveUp;
+        if (text[p + 1] == '?') {
+            const size_t end = EndOf(text, p + 2, "?>");
+            if (end == std::string_view::npos)
+                return Step::NeedMore;
+            p = end;
+        } else if (text[p + 1] == '!') {
+            if (text.size() < p + 4)
+                return Step::NeedMore;
+            if (text.substr(p, 4) != "<!--")
+                return Step::GiveUp; // a document type
+            const size_t end = EndOf(text, p + 4, "-->");
+            if (end == std::string_view::npos)
+                return Step::NeedMore;
+            p = end;
+        } else {
+            const size_t end = TagEnd(text, p);
+            if (end == std::string_view::npos)
+                return Step::NeedMore;
+            const std::string_view tag = text.substr(p + 1, end - p - 2);
+            if (tag.empty())
+                return Step::GiveUp;
+            size_t nameEnd = 0;
+            while (nameEnd < tag.size() && !IsXmlSpace(tag[nameEnd]) && tag[nameEnd] != '/')
+                ++nameEnd;
+            if (tag.substr(0, nameEnd) != kRoot || tag.back() == '/')
+                return Step::GiveUp;
+            rootTagEnd = end;
+            return Step::Done;
+        }
+    }
+}
+
+// One node of the root's content at `p`: advances `p` past it and keeps the
+// element depth (0 is the root's content). `rootEnd` is set at the root's
+// end tag. Text is passed over up to the next markup (`markup` false).
+Step ScanNode(std::string_view text, size_t& p, int& depth, bool& rootEnd, bool& markup) {
+    markup = text[p] == '<';
+    if (!markup) {
+        const size_t lt = text.find('<', p);
+        p = lt == std::string_view::npos ? text.size() : lt;
+        return Step::Done;
+    }
+    if (p + 1 >= text.size())
+        return Step::NeedMore;
+    size_t end = std::string_view::npos;
+    const char next = text[p + 1];
+    if (next == '/') {
+        end = EndOf(text, p + 2, ">");
+        if (end != std::string_view::npos && --depth < 0) {
+            rootEnd = true;
+            return Step::Done;
+        }
+    } else if (next == '!') {
+        if (text.size() < p + 9)
+            return Step::NeedMore;
+        if (text.substr(p, 4) == "<!--")
+            end = EndOf(text, p + 4, "-->");
+        else if (text.substr(p, 9) == "<![CDATA[")
+            end = EndOf(text, p + 9, "]]>");
+        else
+            return Step::GiveUp;
+    } else if (next == '?') {
+        return Step::GiveUp;
+    } else {
+        end = TagEnd(text, p);
+        if (end != std::string_view::npos && text[end - 2] != '/')
+            ++depth;
+    }
+    if (end == std::string_view::npos)
+        return Step::NeedMore;
+    p = end;
+    return Step::Done;
+}
+
+bool ParsesAsOneRoot(const std::string& text) {
+    pugi::xml_document doc;
+    const pugi::xml_parse_result result =
+        doc.load_buffer(text.data(), text.size(), kParseOptions, pugi::encoding_auto);
+    if (!result || result.encoding != pugi::encoding_utf8)
+        return false;
+    int elements = 0;
+    for (pugi::xml_node node = doc.first_child(); node; node = node.next_sibling())
+        elements += node.type() == pugi::node_element;
+    return elements == 1;
+}
+
+} // namespace
+
+std::optional<CVizReader::Result> CVizReader::ReadInSlices(const std::filesystem::path& xmlFile) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(xmlFile, ec))
+        return std::nullopt;
+    const std::uintmax_t fileBytes = std::filesystem::file_size(xmlFile, ec);
+    if (ec || fileBytes == 0 || fileBytes > kMaxDocumentBytes)
+        return std::nullopt;
+    std::unique_ptr<std::FILE, FileClose> file(std::fopen(xmlFile.c_str(), "rbe"));
+    if (!file)
+        return std::nullopt;
+    Window window(file.get());
+    auto view = [&window] { return std::string_view(window.Data(), window.Size()); };
+
+    // The prolog and the root's start tag; they are checked again with the
+    // root's end tag and what follows it once the content is read.
+    size_t rootTagEnd = 0;
+    for (;;) {
+        const Step step = ScanProlog(view(), rootTagEnd);
+        if (step == Step::Done)
+            break;
+        if (step == Step::GiveUp || window.Size() > kMaxPrologBytes || !window.More())
+            return std::nullopt;
+    }
+    if (window.HasNul())
+        return std::nullopt;
+    std::string frame(window.Data(), rootTagEnd);
+    if (!ParsesAsOneRoot(frame + "</" + std::string(kRoot) + ">"))
+        return std::nullopt;
+    window.Drop(rootTagEnd);
+
+    SetProgress(0.0f);
+    pugi::xml_document slice;
+    size_t p = 0;        // scan position in the window
+    size_t boundary = 0; // end of the last complete top-level node
+    int depth = 0;
+    bool rootEnd = false;
+    bool markup = false;
+    auto walk = [&](size_t bytes) -> std::optional<Result> {
+        if (bytes == 0)
+            return std::nullopt;
+        const std::string_view text(window.Data(), bytes);
+        // A slice parsed alone would drop a byte-order mark at its start.
+        if (text.substr(0, 3) == "\xEF\xBB\xBF")
+            return Result::NoConfiguration;
+        if (!slice.load_buffer(text.data(), text.size(), kParseOptions | pugi::parse_fragment,
+                               pugi::encoding_utf8))
+            return Result::NoConfiguration;
+        if (!WalkSlice(slice, 50.0f * static_cast<float>(bytes) / static_cast<float>(fileBytes)))
+            return Result::Cancelled;
+        slice.reset();
+        window.Drop(bytes);
+        p -= bytes;
+        boundary -= bytes;
+        return std::nullopt;
+    };
+    while (!rootEnd) {
+        if (window.HasNul())
+            return std::nullopt;
+        if (p >= window.Size()) {
+            if (!window.More())
+                return std::nullopt;
+            continue;
+        }
+        const Step step = ScanNode(view(), p, depth, rootEnd, markup);
+        if (step == Step::GiveUp)
+            return std::nullopt;
+        if (step == Step::NeedMore) {
+            if (!window.More())
+                return std::nullopt;
+            continue;
+        }
+        if (depth == 0 && !rootEnd && markup) {
+            boundary = p;
+            if (boundary >= kSliceBytes) {
+                if (const auto r = walk(boundary)) {
+                    if (*r == Result::Cancelled)
+                        return r;
+                    return std::nullopt;
+                }
+            }
+        }
+    }
+    // What is left before the root's end tag, text included.
+    if (const auto r = walk(p)) {
+        if (*r == Result::Cancelled)
+            return r;
+        return std::nullopt;
+    }
+    // The root's end tag and everything after it.
+    while (window.More()) {
+    }
+    if (window.Failed() || window.HasNul())
+        return std::nullopt;
+    frame.append(window.Data(), window.Size());
+    if (!ParsesAsOneRoot(frame))
+        return std::nullopt;
+    SetProgress(50.0f);
+    return Assemble();
+}
+
+} // namespace izav
