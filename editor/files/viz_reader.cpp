@@ -201,12 +201,13 @@ void CVizReader::WalkSection(const pugi::xml_node& section) {
         {"SegHeaders", &CVizReader::WalkSegHeader},
         {"Settings", &CVizReader::WalkSettings},
     };
-    if (Is(section, "CFRoots")) {
+    const char* const name = section.name();
+    if (Is(name, "CFRoots")) {
         if (pugi::xml_node first = section.first_child())
             WalkCFRoot(first);
         return;
     }
-    if (Is(section, "Items")) {
+    if (Is(name, "Items")) {
         // The first child node decides: "type" with the text F000 (any case)
         // is a panel, "type" with any other text a button or hard key; an
         // item that starts otherwise (a comment, another element) is not read.
@@ -222,7 +223,7 @@ void CVizReader::WalkSection(const pugi::xml_node& section) {
         return;
     }
     for (const auto& s : kSections) {
-        if (s.reader && Is(section, s.name)) {
+        if (s.reader && Is(name, s.name)) {
             ForEachElement(section,
                            [this, &s](const pugi::xml_node& record) { (this->*s.reader)(record); });
             return;
@@ -233,9 +234,10 @@ void CVizReader::WalkSection(const pugi::xml_node& section) {
 void CVizReader::WalkSegHeader(const pugi::xml_node& node) {
     ZODSegHeader header;
     ForEachElement(node, [&](const pugi::xml_node& child) {
-        if (Is(child, "version")) {
+        const char* const n = child.name();
+        if (Is(n, "version")) {
             header.SetVersionString(XmlText(child));
-        } else if (Is(child, "toolsenable")) {
+        } else if (Is(n, "toolsenable")) {
             if (XmlText(child) == "0") {
                 header.SetToolsRadioStatus(0);
                 m_pages.ForEach([](PageRecord& page) {
@@ -251,9 +253,10 @@ void CVizReader::WalkCFRoot(const pugi::xml_node& node) {
     CSysPropsZOR120& props = m_document.GetSystemProperties();
     ZODSegHeader header = props.GetZODSegHeader();
     ForEachElement(node, [&](const pugi::xml_node& child) {
-        if (Is(child, "Optimization_type")) {
+        const char* const n = child.name();
+        if (Is(n, "Optimization_type")) {
             header.SetSliderPos(XmlDecimal(child));
-        } else if (Is(child, "threshold_size")) {
+        } else if (Is(n, "threshold_size")) {
             // The writer indexes its threshold table with this value.
             const int32_t index = XmlDecimal(child);
             if (index >= 0 && index <= 8)
@@ -268,9 +271,10 @@ void CVizReader::WalkCFRoot(const pugi::xml_node& node) {
 void CVizReader::WalkSettings(const pugi::xml_node& node) {
     ZODSettings settings;
     ForEachElement(node, [&](const pugi::xml_node& child) {
-        if (Is(child, "lcdtimeout"))
+        const char* const n = child.name();
+        if (Is(n, "lcdtimeout"))
             settings.SetLCDTimeOut(XmlHex(child));
-        else if (Is(child, "lcdbacklighttimeout"))
+        else if (Is(n, "lcdbacklighttimeout"))
             settings.SetBackLightTimeOut(XmlHex(child));
     });
     m_document.GetSystemProperties().SetZODSettings(settings);

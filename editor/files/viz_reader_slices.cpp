@@ -52,6 +52,7 @@ public:
     explicit Window(std::FILE* file) : m_file(file) {}
 
     const char* Data() const { return m_data.data(); }
+    char* Data() { return m_data.data(); }
     size_t Size() const { return m_size; }
     bool AtEnd() const { return m_end; }
     bool HasNul() const { return m_nul; }
@@ -254,15 +255,19 @@ std::optional<CVizReader::Result> CVizReader::ReadInSlices(const std::filesystem
     int depth = 0;
     bool rootEnd = false;
     bool markup = false;
-    auto walk = [&](size_t bytes) -> std::optional<Result> {
+    // A slice that ends with markup is parsed in the window itself; the last
+    // one may end with text, which an in-place parse would cut by a byte.
+    auto walk = [&](size_t bytes, bool inPlace) -> std::optional<Result> {
         if (bytes == 0)
             return std::nullopt;
         const std::string_view text(window.Data(), bytes);
         // A slice parsed alone would drop a byte-order mark at its start.
         if (text.substr(0, 3) == "\xEF\xBB\xBF")
             return Result::NoConfiguration;
-        if (!slice.load_buffer(text.data(), text.size(), kParseOptions | pugi::parse_fragment,
-                               pugi::encoding_utf8))
+        constexpr unsigned options = kParseOptions | pugi::parse_fragment;
+        if (!(inPlace
+                  ? slice.load_buffer_inplace(window.Data(), bytes, options, pugi::encoding_utf8)
+                  : slice.load_buffer(text.data(), bytes, options, pugi::encoding_utf8)))
             return Result::NoConfiguration;
         if (!WalkSlice(slice, 50.0f * static_cast<float>(bytes) / static_cast<float>(fileBytes)))
             return Result::Cancelled;
@@ -291,7 +296,7 @@ std::optional<CVizReader::Result> CVizReader::ReadInSlices(const std::filesystem
         if (depth == 0 && !rootEnd && markup) {
             boundary = p;
             if (boundary >= kSliceBytes) {
-                if (const auto r = walk(boundary)) {
+                if (const auto r = walk(boundary, true)) {
                     if (*r == Result::Cancelled)
                         return r;
                     return std::nullopt;
@@ -300,7 +305,7 @@ std::optional<CVizReader::Result> CVizReader::ReadInSlices(const std::filesystem
         }
     }
     // What is left before the root's end tag, text included.
-    if (const auto r = walk(p)) {
+    if (const auto r = walk(p, false)) {
         if (*r == Result::Cancelled)
             return r;
         return std::nullopt;
