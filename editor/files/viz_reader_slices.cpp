@@ -45,15 +45,15 @@ bool IsXmlSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
-// The file in a sliding window: [0, size) holds bytes from the file not yet
-// handed out; Drop removes a prefix.
+// The file in a sliding window: [Data(), Data() + Size()) holds the bytes
+// read from the file and not yet handed out; Drop hands out a prefix.
 class Window {
 public:
     explicit Window(std::FILE* file) : m_file(file) {}
 
-    const char* Data() const { return m_data.data(); }
-    char* Data() { return m_data.data(); }
-    size_t Size() const { return m_size; }
+    const char* Data() const { return m_data.data() + m_begin; }
+    char* Data() { return m_data.data() + m_begin; }
+    size_t Size() const { return m_size - m_begin; }
     bool AtEnd() const { return m_end; }
     bool HasNul() const { return m_nul; }
 
@@ -62,6 +62,12 @@ public:
     bool More() {
         if (m_end)
             return false;
+        if (m_data.size() - m_size < kReadBytes && m_begin > 0) {
+            // Only the bytes not yet handed out move.
+            std::memmove(m_data.data(), m_data.data() + m_begin, m_size - m_begin);
+            m_size -= m_begin;
+            m_begin = 0;
+        }
         if (m_data.size() - m_size < kReadBytes)
             m_data.resize(std::max(m_data.size() * 2, m_size + kReadBytes));
         const size_t n = std::fread(m_data.data() + m_size, 1, m_data.size() - m_size, m_file);
@@ -76,15 +82,13 @@ public:
     }
     bool Failed() const { return m_error; }
 
-    void Drop(size_t bytes) {
-        std::memmove(m_data.data(), m_data.data() + bytes, m_size - bytes);
-        m_size -= bytes;
-    }
+    void Drop(size_t bytes) { m_begin += bytes; }
 
 private:
     std::FILE* m_file;
     std::vector<char> m_data;
-    size_t m_size = 0;
+    size_t m_begin = 0; // bytes before this were handed out
+    size_t m_size = 0;  // bytes read into m_data
     bool m_end = false;
     bool m_nul = false;
     bool m_error = false;
