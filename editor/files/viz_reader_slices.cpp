@@ -11,12 +11,18 @@
 // slice that does not parse, a file that ends early — gives up, and the
 // caller parses the whole document instead; so a damaged file is reported
 // exactly as before, by the whole-document parse.
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <deque>
+#include <exception>
 #include <memory>
+#include <mutex>
+#include <new>
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #include "editor/files/viz_reader.h"
@@ -220,6 +226,132 @@ bool ParsesAsOneRoot(const std::string& text) {
     return elements == 1;
 }
 
+// One parsed slice on its way from the parsing thread to the walk, or how
+// the parsing ended.
+struct Slice {
+    enum class Kind { Parsed, End, GiveUp, Error } kind = Kind::Parsed;
+    std::unique_ptr<pugi::xml_document> doc;
+    float share = 0.0f; // of the walk's 50 percent of progress
+    std::exception_ptr error;
+};
+
+// A few slices in flight between the parsing thread and the walk.
+class SliceQueue {
+public:
+    // False when the walk has stopped listening.
+    bool Push(Slice slice) {
+        std::unique_lock lock(m_mutex);
+        m_space.wait(lock, [this] { return m_stopped || m_slices.size() < kInFlight; });
+        if (m_stopped)
+            return false;
+        m_slices.push_back(std::move(slice));
+        m_ready.notify_one();
+        return true;
+    }
+    bool Stopped() {
+        std::lock_guard lock(m_mutex);
+        return m_stopped;
+    }
+    Slice Pop() {
+        std::unique_lock lock(m_mutex);
+        m_ready.wait(lock, [this] { return !m_slices.empty(); });
+        Slice slice = std::move(m_slices.front());
+        m_slices.pop_front();
+        m_space.notify_one();
+        return slice;
+    }
+    void Stop() {
+        std::lock_guard lock(m_mutex);
+        m_stopped = true;
+        m_space.notify_all();
+    }
+
+private:
+    static constexpr size_t kInFlight = 3;
+    std::mutex m_mutex;
+    std::condition_variable m_ready, m_space;
+    std::deque<Slice> m_slices;
+    bool m_stopped = false;
+};
+
+// Reads, cuts and parses the file into `queue`; the last entry says how it
+// ended (End: every slice was pushed and the document's frame checked).
+void ParseSlices(std::FILE* file, std::uintmax_t fileBytes, SliceQueue& queue) {
+    Window window(file);
+    auto view = [&window] { return std::string_view(window.Data(), window.Size()); };
+    auto giveUp = [&queue] { queue.Push(Slice{Slice::Kind::GiveUp, nullptr, 0.0f, nullptr}); };
+
+    // The prolog and the root's start tag; they are checked again with the
+    // root's end tag and what follows it once the content is read.
+    size_t rootTagEnd = 0;
+    for (;;) {
+        const Step step = ScanProlog(view(), rootTagEnd);
+        if (step == Step::Done)
+            break;
+        if (step == Step::GiveUp || window.Size() > kMaxPrologBytes || !window.More())
+            return giveUp();
+    }
+    if (window.HasNul())
+        return giveUp();
+    std::string frame(window.Data(), rootTagEnd);
+    if (!ParsesAsOneRoot(frame + "</" + std::string(kRoot) + ">"))
+        return giveUp();
+    window.Drop(rootTagEnd);
+
+    size_t p = 0; // scan position in the window
+    int depth = 0;
+    bool rootEnd = false;
+    bool markup = false;
+    // False when the slice does not parse or the walk stopped.
+    auto emit = [&](size_t bytes) {
+        if (bytes == 0)
+            return !queue.Stopped();
+        const std::string_view text(window.Data(), bytes);
+        // A slice parsed alone would drop a byte-order mark at its start.
+        if (text.substr(0, 3) == "\xEF\xBB\xBF")
+            return false;
+        auto doc = std::make_unique<pugi::xml_document>();
+        if (!doc->load_buffer(text.data(), bytes, kParseOptions | pugi::parse_fragment,
+                              pugi::encoding_utf8))
+            return false;
+        window.Drop(bytes);
+        p -= bytes;
+        const float share = 50.0f * static_cast<float>(bytes) / static_cast<float>(fileBytes);
+        return queue.Push(Slice{Slice::Kind::Parsed, std::move(doc), share, nullptr});
+    };
+    while (!rootEnd) {
+        if (window.HasNul())
+            return giveUp();
+        if (p >= window.Size()) {
+            if (!window.More())
+                return giveUp();
+            continue;
+        }
+        const Step step = ScanNode(view(), p, depth, rootEnd, markup);
+        if (step == Step::GiveUp)
+            return giveUp();
+        if (step == Step::NeedMore) {
+            if (!window.More())
+                return giveUp();
+            continue;
+        }
+        if (depth == 0 && !rootEnd && markup && p >= kSliceBytes && !emit(p))
+            return giveUp();
+    }
+    // What is left before the root's end tag, text included.
+    if (!emit(p))
+        return giveUp();
+    // The root's end tag and everything after it.
+    while (window.More()) {
+    }
+    if (window.Failed() || window.HasNul())
+        return giveUp();
+    frame.append(window.Data(), window.Size());
+    if (!ParsesAsOneRoot(frame))
+        return giveUp();
+    queue.Push(Slice{Slice::Kind::End, nullptr, 0.0f, nullptr});
+}
+
 } // namespace
 
 std::optional<CVizReader::Result> CVizReader::ReadInSlices(const std::filesystem::path& xmlFile) {
@@ -232,98 +364,51 @@ std::optional<CVizReader::Result> CVizReader::ReadInSlices(const std::filesystem
     std::unique_ptr<std::FILE, FileClose> file(std::fopen(xmlFile.c_str(), "rbe"));
     if (!file)
         return std::nullopt;
-    Window window(file.get());
-    auto view = [&window] { return std::string_view(window.Data(), window.Size()); };
 
-    // The prolog and the root's start tag; they are checked again with the
-    // root's end tag and what follows it once the content is read.
-    size_t rootTagEnd = 0;
-    for (;;) {
-        const Step step = ScanProlog(view(), rootTagEnd);
-        if (step == Step::Done)
-            break;
-        if (step == Step::GiveUp || window.Size() > kMaxPrologBytes || !window.More())
-            return std::nullopt;
+    // The next slices are read and parsed on a second thread while this one
+    // walks the last; the walk keeps the file's order.
+    SliceQueue queue;
+    struct Parser {
+        SliceQueue& queue;
+        std::thread thread;
+        ~Parser() {
+            queue.Stop();
+            if (thread.joinable())
+                thread.join();
+        }
+    } parser{queue, {}};
+    try {
+        parser.thread = std::thread([&queue, f = file.get(), fileBytes] {
+            try {
+                ParseSlices(f, fileBytes, queue);
+            } catch (const std::bad_alloc&) {
+                // Out of memory ends the load as it would on this thread.
+                queue.Push(Slice{Slice::Kind::Error, nullptr, 0.0f, std::current_exception()});
+            } catch (...) {
+                queue.Push(Slice{Slice::Kind::GiveUp, nullptr, 0.0f, nullptr});
+            }
+        });
+    } catch (const std::system_error&) {
+        return std::nullopt; // no thread to be had: the whole document is read instead
     }
-    if (window.HasNul())
-        return std::nullopt;
-    std::string frame(window.Data(), rootTagEnd);
-    if (!ParsesAsOneRoot(frame + "</" + std::string(kRoot) + ">"))
-        return std::nullopt;
-    window.Drop(rootTagEnd);
 
     SetProgress(0.0f);
-    pugi::xml_document slice;
-    size_t p = 0;        // scan position in the window
-    size_t boundary = 0; // end of the last complete top-level node
-    int depth = 0;
-    bool rootEnd = false;
-    bool markup = false;
-    // A slice that ends with markup is parsed in the window itself; the last
-    // one may end with text, which an in-place parse would cut by a byte.
-    auto walk = [&](size_t bytes, bool inPlace) -> std::optional<Result> {
-        if (bytes == 0)
+    for (;;) {
+        Slice slice = queue.Pop();
+        switch (slice.kind) {
+        case Slice::Kind::Parsed:
+            if (!WalkSlice(*slice.doc, slice.share))
+                return Result::Cancelled;
+            break;
+        case Slice::Kind::End:
+            SetProgress(50.0f);
+            return Assemble();
+        case Slice::Kind::GiveUp:
             return std::nullopt;
-        const std::string_view text(window.Data(), bytes);
-        // A slice parsed alone would drop a byte-order mark at its start.
-        if (text.substr(0, 3) == "\xEF\xBB\xBF")
-            return Result::NoConfiguration;
-        constexpr unsigned options = kParseOptions | pugi::parse_fragment;
-        if (!(inPlace
-                  ? slice.load_buffer_inplace(window.Data(), bytes, options, pugi::encoding_utf8)
-                  : slice.load_buffer(text.data(), bytes, options, pugi::encoding_utf8)))
-            return Result::NoConfiguration;
-        if (!WalkSlice(slice, 50.0f * static_cast<float>(bytes) / static_cast<float>(fileBytes)))
-            return Result::Cancelled;
-        slice.reset();
-        window.Drop(bytes);
-        p -= bytes;
-        boundary -= bytes;
-        return std::nullopt;
-    };
-    while (!rootEnd) {
-        if (window.HasNul())
-            return std::nullopt;
-        if (p >= window.Size()) {
-            if (!window.More())
-                return std::nullopt;
-            continue;
-        }
-        const Step step = ScanNode(view(), p, depth, rootEnd, markup);
-        if (step == Step::GiveUp)
-            return std::nullopt;
-        if (step == Step::NeedMore) {
-            if (!window.More())
-                return std::nullopt;
-            continue;
-        }
-        if (depth == 0 && !rootEnd && markup) {
-            boundary = p;
-            if (boundary >= kSliceBytes) {
-                if (const auto r = walk(boundary, true)) {
-                    if (*r == Result::Cancelled)
-                        return r;
-                    return std::nullopt;
-                }
-            }
+        case Slice::Kind::Error:
+            std::rethrow_exception(slice.error);
         }
     }
-    // What is left before the root's end tag, text included.
-    if (const auto r = walk(p, false)) {
-        if (*r == Result::Cancelled)
-            return r;
-        return std::nullopt;
-    }
-    // The root's end tag and everything after it.
-    while (window.More()) {
-    }
-    if (window.Failed() || window.HasNul())
-        return std::nullopt;
-    frame.append(window.Data(), window.Size());
-    if (!ParsesAsOneRoot(frame))
-        return std::nullopt;
-    SetProgress(50.0f);
-    return Assemble();
 }
 
 } // namespace izav
