@@ -172,46 +172,59 @@ Step ScanProlog(std::string_view text, size_t& rootTagEnd) {
     }
 }
 
-// One node of the root's content at `p`: advances `p` past it and keeps the
-// element depth (0 is the root's content). `rootEnd` is set at the root's
-// end tag. Text is passed over up to the next markup (`markup` false).
-Step ScanNode(std::string_view text, size_t& p, int& depth, bool& rootEnd, bool& markup) {
-    markup = text[p] == '<';
-    if (!markup) {
-        const size_t lt = text.find('<', p);
-        p = lt == std::string_view::npos ? text.size() : lt;
-        return Step::Done;
-    }
-    if (p + 1 >= text.size())
-        return Step::NeedMore;
-    size_t end = std::string_view::npos;
-    const char next = text[p + 1];
-    if (next == '/') {
-        end = EndOf(text, p + 2, ">");
-        if (end != std::string_view::npos && --depth < 0) {
-            rootEnd = true;
+// Scans the root's content from `p` in `text`, keeping the element depth
+// (0 is the root's content). Stops with Done at the first end of a markup
+// node at depth 0 at or past `want` (`p` after it) or at the root's end tag
+// (`p` at its '<', `rootEnd` set); with NeedMore when the text ends first
+// (`p` at the start of the unfinished node; text before it is passed).
+Step ScanContent(std::string_view text, size_t& p, int& depth, size_t want, bool& rootEnd) {
+    const char* const s = text.data();
+    const size_t n = text.size();
+    size_t i = p;
+    for (;;) {
+        // Text up to the next markup.
+        while (i < n && s[i] != '<')
+            ++i;
+        p = i;
+        if (i + 1 >= n)
+            return Step::NeedMore;
+        size_t end = 0;
+        const char next = s[i + 1];
+        if (next == '/') {
+            const void* gt = std::memchr(s + i + 2, '>', n - i - 2);
+            if (!gt)
+                return Step::NeedMore;
+            if (--depth < 0) {
+                rootEnd = true;
+                return Step::Done;
+            }
+            end = static_cast<size_t>(static_cast<const char*>(gt) - s) + 1;
+        } else if (next == '!') {
+            if (n < i + 9)
+                return Step::NeedMore;
+            if (text.substr(i, 4) == "<!--")
+                end = EndOf(text, i + 4, "-->");
+            else if (text.substr(i, 9) == "<![CDATA[")
+                end = EndOf(text, i + 9, "]]>");
+            else
+                return Step::GiveUp; // a document type or damage
+            if (end == std::string_view::npos)
+                return Step::NeedMore;
+        } else if (next == '?') {
+            return Step::GiveUp;
+        } else {
+            end = TagEnd(text, i);
+            if (end == std::string_view::npos)
+                return Step::NeedMore;
+            if (s[end - 2] != '/')
+                ++depth;
+        }
+        i = end;
+        if (depth == 0 && i >= want) {
+            p = i;
             return Step::Done;
         }
-    } else if (next == '!') {
-        if (text.size() < p + 9)
-            return Step::NeedMore;
-        if (text.substr(p, 4) == "<!--")
-            end = EndOf(text, p + 4, "-->");
-        else if (text.substr(p, 9) == "<![CDATA[")
-            end = EndOf(text, p + 9, "]]>");
-        else
-            return Step::GiveUp;
-    } else if (next == '?') {
-        return Step::GiveUp;
-    } else {
-        end = TagEnd(text, p);
-        if (end != std::string_view::npos && text[end - 2] != '/')
-            ++depth;
     }
-    if (end == std::string_view::npos)
-        return Step::NeedMore;
-    p = end;
-    return Step::Done;
 }
 
 bool ParsesAsOneRoot(const std::string& text) {
@@ -301,7 +314,6 @@ void ParseSlices(std::FILE* file, std::uintmax_t fileBytes, SliceQueue& queue) {
     size_t p = 0; // scan position in the window
     int depth = 0;
     bool rootEnd = false;
-    bool markup = false;
     // False when the slice does not parse or the walk stopped.
     auto emit = [&](size_t bytes) {
         if (bytes == 0)
@@ -319,24 +331,18 @@ void ParseSlices(std::FILE* file, std::uintmax_t fileBytes, SliceQueue& queue) {
         const float share = 50.0f * static_cast<float>(bytes) / static_cast<float>(fileBytes);
         return queue.Push(Slice{Slice::Kind::Parsed, std::move(doc), share, nullptr});
     };
-    while (!rootEnd) {
-        if (window.HasNul())
-            return giveUp();
-        if (p >= window.Size()) {
-            if (!window.More())
-                return giveUp();
-            continue;
-        }
-        const Step step = ScanNode(view(), p, depth, rootEnd, markup);
+    for (;;) {
+        const Step step = ScanContent(view(), p, depth, kSliceBytes, rootEnd);
         if (step == Step::GiveUp)
             return giveUp();
-        if (step == Step::NeedMore) {
-            if (!window.More())
+        if (step == Step::Done) {
+            if (rootEnd)
+                break;
+            if (!emit(p))
                 return giveUp();
-            continue;
-        }
-        if (depth == 0 && !rootEnd && markup && p >= kSliceBytes && !emit(p))
+        } else if (!window.More() || window.HasNul()) {
             return giveUp();
+        }
     }
     // What is left before the root's end tag, text included.
     if (!emit(p))
