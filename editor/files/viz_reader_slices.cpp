@@ -60,11 +60,12 @@ public:
     const char* Data() const { return m_data.data() + m_begin; }
     char* Data() { return m_data.data() + m_begin; }
     size_t Size() const { return m_size - m_begin; }
-    bool AtEnd() const { return m_end; }
     bool HasNul() const { return m_nul; }
 
     // Reads at least one more byte unless the file ends; false at its end
-    // or on a read error (the whole-document parse then reports it).
+    // or on a read error (the whole-document parse then reports it). While
+    // nothing is handed out the window doubles, so a node that takes long
+    // to end (a huge comment) is scanned a bounded number of times over.
     bool More() {
         if (m_end)
             return false;
