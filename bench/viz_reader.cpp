@@ -246,8 +246,10 @@ void BM_UnzipAndBareParse(benchmark::State& state) {
 }
 BENCHMARK(BM_UnzipAndBareParse)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// Where the load's time goes: unpacking into the working folder, parsing
-// ConfigEdit.xml from it, and reading the parsed document into the model.
+// Where the load's time goes: unpacking into the working folder (StepExtract)
+// and reading ConfigEdit.xml into the model a slice at a time (StepRead).
+// StepParse is the whole-document parse the load falls back on for a file
+// that the slices can't read exactly.
 void BM_StepExtract(benchmark::State& state) {
     Fixture& f = Shared();
     const fs::path dir = izav::WorkingFolder("DATA");
