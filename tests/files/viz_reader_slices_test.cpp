@@ -2,6 +2,9 @@
 
 #include <atomic>
 #include <fstream>
+#include <iterator>
+#include <optional>
+#include <random>
 
 #include "editor/files/viz_reader.h"
 #include "editor/files/xml_reading.h"
@@ -107,5 +110,88 @@ INSTANTIATE_TEST_SUITE_P(
                   false},
         SliceCase{"commentsAfterTheRoot", Doc(Body(2, "")) + "<!-- end -->\n<?pi?>\n", true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace viz_reader_slices_test
+
+namespace viz_reader_slices_test {
+
+namespace {
+
+class VizSlicesMutated : public ::testing::Test {
+protected:
+    TempHome home;
+    ScriptedNotifier notifier;
+};
+
+} // namespace
+
+// Random damage to a document of two slices: whenever the slices read it,
+// they read what the whole-document read does; a document that does not
+// parse is never read in slices.
+TEST_F(VizSlicesMutated, SlicesReadWhatTheWholeDocumentReadReadsOrGiveUp) {
+    static const char* const kSnippets[] = {"<",
+                                            ">",
+                                            "\"",
+                                            "'",
+                                            "/",
+                                            "-->",
+                                            "<!--",
+                                            "<!-- x -->",
+                                            "<![CDATA[>]]>",
+                                            "<a/>",
+                                            "</Labels>",
+                                            "<Labels>",
+                                            "<?pi?>",
+                                            "<!DOCTYPE x>",
+                                            "&amp;",
+                                            "\xEF\xBB\xBF",
+                                            " > ",
+                                            "" /* a NUL byte */};
+    const std::string base = Doc(Body(3000, "<!-- > -->\n"));
+    ASSERT_GT(base.size(), 600u * 1024u);
+    std::mt19937 random(20261218);
+    const fs::path xmlFile = home.Root() / "ConfigEdit.xml";
+    int readInSlices = 0, leftWhole = 0;
+    for (int round = 0; round < 60; ++round) {
+        std::string xml = base;
+        const int edits = 1 + static_cast<int>(random() % 3);
+        for (int e = 0; e < edits; ++e) {
+            const size_t at = random() % xml.size();
+            const size_t pick = random() % (std::size(kSnippets) + 1);
+            if (pick == std::size(kSnippets))
+                xml.erase(at, 1);
+            else if (pick + 1 == std::size(kSnippets))
+                xml.insert(at, 1, '\0');
+            else
+                xml.insert(at, kSnippets[pick]);
+        }
+        SCOPED_TRACE("round " + std::to_string(round));
+        std::ofstream(xmlFile, std::ios::binary | std::ios::trunc) << xml;
+
+        FakeConfigDocument whole;
+        std::optional<CVizReader::Result> expected;
+        {
+            pugi::xml_document parsed;
+            if (XmlLoadFile(parsed, xmlFile)) {
+                CVizReader reader(whole, home.Root());
+                expected = reader.Read(parsed);
+            }
+        }
+        FakeConfigDocument sliced;
+        CVizReader reader(sliced, home.Root());
+        const std::optional<CVizReader::Result> result = reader.ReadInSlices(xmlFile);
+        if (!result) {
+            ++leftWhole;
+            continue;
+        }
+        ++readInSlices;
+        ASSERT_TRUE(expected.has_value());
+        ASSERT_EQ(*result, *expected);
+        EXPECT_TRUE(TreesEqual(*whole.GetTopFolders(), *sliced.GetTopFolders()));
+    }
+    // The damage leaves some documents readable in slices and not others.
+    EXPECT_GT(readInSlices, 0);
+    EXPECT_GT(leftWhole, 0);
+}
 
 } // namespace viz_reader_slices_test
