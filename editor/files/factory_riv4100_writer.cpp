@@ -118,8 +118,8 @@ bool CFactoryRIV4100::SaveArchitecture(IConfigDocument* document, bool compress,
     }
     // Files left from an earlier run must not be packed with this one.
     if (!izav::CleanUpDir(m_workingFolder)) {
-        IZAV_TRACE(TRACE_ERROR,
-                   "CFactoryRIV4100::SaveArchitecture: cannot empty " + m_workingFolder.string());
+        IZAV_TRACE(TRACE_ERROR, "CFactoryRIV4100::SaveArchitecture: cannot empty " +
+                                    m_workingFolder.string());
         return false;
     }
 
