@@ -7,7 +7,9 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -33,6 +35,21 @@ double PeakRssMiB() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+// The resident set (VmRSS) or its peak (VmHWM) in MiB; 0 when unknown.
+double StatusMiB(const char* key) {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind(key, 0) == 0)
+            return std::strtod(line.c_str() + std::strlen(key) + 1, nullptr) / 1024.0;
+    }
+    return 0.0;
+}
+
+// Starts the peak of the resident set afresh (Linux keeps it per process).
+void ResetPeakRss() {
+    std::ofstream("/proc/self/clear_refs") << "5";
 }
 
 class BenchDocument : public IConfigDocument {
@@ -191,17 +208,26 @@ void BM_LoadVizArchitecture(benchmark::State& state) {
     Fixture& f = Shared();
     std::atomic<float> progress{0.0f};
     std::atomic<bool> noCancel{false};
+    double loadPeak = 0.0;
     for (auto _ : state) {
+        state.PauseTiming();
+        const double before = StatusMiB("VmRSS:");
+        ResetPeakRss();
+        state.ResumeTiming();
         auto doc = std::make_unique<BenchDocument>();
         doc->m_file = f.archive;
         if (!izav::LoadVizArchitecture(doc.get(), {&progress, &noCancel, nullptr}))
             state.SkipWithError("load failed");
         benchmark::DoNotOptimize(doc->GetTopFolders()->GetNrOfFolders());
         state.PauseTiming();
+        loadPeak = std::max(loadPeak, StatusMiB("VmHWM:") - before);
         doc.reset();
         state.ResumeTiming();
     }
+    // The process's peak includes the fixture (the document text is held
+    // for the floor's parse); the load's own peak is what it adds.
     state.counters["peak_rss_MiB"] = PeakRssMiB();
+    state.counters["load_peak_MiB"] = loadPeak;
     state.counters["xml_MiB"] = static_cast<double>(f.xml.size()) / (1024.0 * 1024.0);
 }
 BENCHMARK(BM_LoadVizArchitecture)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -220,8 +246,10 @@ void BM_UnzipAndBareParse(benchmark::State& state) {
 }
 BENCHMARK(BM_UnzipAndBareParse)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// Where the load's time goes: unpacking into the working folder, parsing
-// ConfigEdit.xml from it, and reading the parsed document into the model.
+// Where the load's time goes: unpacking into the working folder (StepExtract)
+// and reading ConfigEdit.xml into the model a slice at a time (StepRead).
+// StepParse is the whole-document parse the load falls back on for a file
+// that the slices can't read exactly.
 void BM_StepExtract(benchmark::State& state) {
     Fixture& f = Shared();
     const fs::path dir = izav::WorkingFolder("DATA");
@@ -246,16 +274,16 @@ void BM_StepParse(benchmark::State& state) {
 }
 BENCHMARK(BM_StepParse)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// Parsing and walking ConfigEdit.xml a slice at a time and assembling the
+// tree, as the load does after unpacking.
 void BM_StepRead(benchmark::State& state) {
     Fixture& f = Shared();
-    pugi::xml_document xml;
-    izav::XmlLoadText(xml, f.xml, "ConfigEdit.xml");
     const fs::path dir = izav::WorkingFolder("DATA");
     izav::CCompression().Extract(f.archive, dir);
     for (auto _ : state) {
         auto doc = std::make_unique<BenchDocument>();
         izav::CVizReader reader(*doc, dir);
-        benchmark::DoNotOptimize(reader.Read(xml));
+        benchmark::DoNotOptimize(reader.ReadInSlices(dir / "ConfigEdit.xml"));
         state.PauseTiming();
         doc.reset();
         state.ResumeTiming();

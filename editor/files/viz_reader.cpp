@@ -81,8 +81,27 @@ bool LoadConfigurationArchive(IConfigDocument* document, const VizLoadControl& c
 
     // A document too large for memory ends the load like a damaged one.
     try {
+        const std::filesystem::path xmlFile = viz::FindNoCase(folder, "ConfigEdit.xml");
+        SetFlag(control.noCancel, false);
+        {
+            // A slice reader that gives up has changed nothing but the system
+            // properties it read; they are put back for the whole-document read.
+            CSysPropsZOR120& props = document->GetSystemProperties();
+            const ZODSegHeader header = props.GetZODSegHeader();
+            const ZODSettings settings = props.GetZODSettings();
+            CVizReader reader(*document, folder, control);
+            if (const std::optional<CVizReader::Result> result = reader.ReadInSlices(xmlFile)) {
+                if (*result == CVizReader::Result::Loaded)
+                    return true;
+                document->GetTopFolders()->RemoveAllFolders();
+                return false;
+            }
+            props.SetZODSegHeader(header);
+            props.SetZODSettings(settings);
+        }
+        SetFlag(control.noCancel, true);
         pugi::xml_document xml;
-        const bool parsed = XmlLoadFile(xml, viz::FindNoCase(folder, "ConfigEdit.xml"));
+        const bool parsed = XmlLoadFile(xml, xmlFile);
         SetFlag(control.noCancel, false);
         if (!parsed)
             return false;
@@ -134,6 +153,10 @@ CVizReader::Result CVizReader::Read(const pugi::xml_document& xml) {
         IZAV_TRACE(TRACE_ERROR, "ERROR: the document holds no ConfigurationFile element");
         return Result::NoConfiguration;
     }
+    return Assemble();
+}
+
+CVizReader::Result CVizReader::Assemble() {
     if (!GetModule())
         return Result::Cancelled;
     SetProgress(90.0f);
@@ -143,22 +166,40 @@ CVizReader::Result CVizReader::Read(const pugi::xml_document& xml) {
 // ---------------------------------------------------------------------------
 // Section walk
 
-bool WalkSections(const pugi::xml_node& cf, const VizLoadControl& control, float from, float to,
-                  const std::function<void(const pugi::xml_node&)>& walk) {
-    control.SetProgress(from);
+namespace {
+
+// Walks the element children of `parent` in file order, spreading `share` of
+// the progress over all its children and checking for cancel before each.
+bool WalkChildSections(const pugi::xml_node& parent, const VizLoadControl& control, float share,
+                       const std::function<void(const pugi::xml_node&)>& walk) {
     size_t children = 0;
-    for (pugi::xml_node child = cf.first_child(); child; child = child.next_sibling())
+    for (pugi::xml_node child = parent.first_child(); child; child = child.next_sibling())
         ++children;
-    const float step = children ? (to - from) / static_cast<float>(children) : 0.0f;
-    for (pugi::xml_node child = cf.first_child(); child; child = child.next_sibling()) {
+    const float step = children ? share / static_cast<float>(children) : 0.0f;
+    for (pugi::xml_node child = parent.first_child(); child; child = child.next_sibling()) {
         if (control.Cancelled())
             return false;
         control.AddProgress(step);
         if (child.type() == pugi::node_element)
             walk(child);
     }
+    return true;
+}
+
+} // namespace
+
+bool WalkSections(const pugi::xml_node& cf, const VizLoadControl& control, float from, float to,
+                  const std::function<void(const pugi::xml_node&)>& walk) {
+    control.SetProgress(from);
+    if (!WalkChildSections(cf, control, to - from, walk))
+        return false;
     control.SetProgress(to);
     return true;
+}
+
+bool CVizReader::WalkSlice(const pugi::xml_node& slice, float share) {
+    return WalkChildSections(slice, m_control, share,
+                             [this](const pugi::xml_node& section) { WalkSection(section); });
 }
 
 bool CVizReader::WalkCF(const pugi::xml_node& cf) {
@@ -184,12 +225,13 @@ void CVizReader::WalkSection(const pugi::xml_node& section) {
         {"SegHeaders", &CVizReader::WalkSegHeader},
         {"Settings", &CVizReader::WalkSettings},
     };
-    if (Is(section, "CFRoots")) {
+    const char* const name = section.name();
+    if (Is(name, "CFRoots")) {
         if (pugi::xml_node first = section.first_child())
             WalkCFRoot(first);
         return;
     }
-    if (Is(section, "Items")) {
+    if (Is(name, "Items")) {
         // The first child node decides: "type" with the text F000 (any case)
         // is a panel, "type" with any other text a button or hard key; an
         // item that starts otherwise (a comment, another element) is not read.
@@ -205,7 +247,7 @@ void CVizReader::WalkSection(const pugi::xml_node& section) {
         return;
     }
     for (const auto& s : kSections) {
-        if (s.reader && Is(section, s.name)) {
+        if (s.reader && Is(name, s.name)) {
             ForEachElement(section,
                            [this, &s](const pugi::xml_node& record) { (this->*s.reader)(record); });
             return;
@@ -216,9 +258,10 @@ void CVizReader::WalkSection(const pugi::xml_node& section) {
 void CVizReader::WalkSegHeader(const pugi::xml_node& node) {
     ZODSegHeader header;
     ForEachElement(node, [&](const pugi::xml_node& child) {
-        if (Is(child, "version")) {
+        const char* const n = child.name();
+        if (Is(n, "version")) {
             header.SetVersionString(XmlText(child));
-        } else if (Is(child, "toolsenable")) {
+        } else if (Is(n, "toolsenable")) {
             if (XmlText(child) == "0") {
                 header.SetToolsRadioStatus(0);
                 m_pages.ForEach([](PageRecord& page) {
@@ -234,9 +277,10 @@ void CVizReader::WalkCFRoot(const pugi::xml_node& node) {
     CSysPropsZOR120& props = m_document.GetSystemProperties();
     ZODSegHeader header = props.GetZODSegHeader();
     ForEachElement(node, [&](const pugi::xml_node& child) {
-        if (Is(child, "Optimization_type")) {
+        const char* const n = child.name();
+        if (Is(n, "Optimization_type")) {
             header.SetSliderPos(XmlDecimal(child));
-        } else if (Is(child, "threshold_size")) {
+        } else if (Is(n, "threshold_size")) {
             // The writer indexes its threshold table with this value.
             const int32_t index = XmlDecimal(child);
             if (index >= 0 && index <= 8)
@@ -251,9 +295,10 @@ void CVizReader::WalkCFRoot(const pugi::xml_node& node) {
 void CVizReader::WalkSettings(const pugi::xml_node& node) {
     ZODSettings settings;
     ForEachElement(node, [&](const pugi::xml_node& child) {
-        if (Is(child, "lcdtimeout"))
+        const char* const n = child.name();
+        if (Is(n, "lcdtimeout"))
             settings.SetLCDTimeOut(XmlHex(child));
-        else if (Is(child, "lcdbacklighttimeout"))
+        else if (Is(n, "lcdbacklighttimeout"))
             settings.SetBackLightTimeOut(XmlHex(child));
     });
     m_document.GetSystemProperties().SetZODSettings(settings);

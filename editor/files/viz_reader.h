@@ -18,6 +18,7 @@
 #include <atomic>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -107,6 +108,14 @@ public:
     // may hold a partial tree; the caller removes it.
     Result Read(const pugi::xml_document& xml);
 
+    // The same on the file `xmlFile`, read a slice of top-level sections at
+    // a time so that the whole document is never held parsed at once. Empty
+    // when the file is not one this way can read exactly as Read would (it
+    // does not parse, declares another encoding, has more than one root
+    // element, ...): nothing was assembled then, and the caller reads the
+    // whole document with a new reader.
+    std::optional<Result> ReadInSlices(const std::filesystem::path& xmlFile);
+
 private:
     using ItemRecord = viz::ItemRecord;
     using ModuleRecord = viz::ModuleRecord;
@@ -125,6 +134,10 @@ private:
 
     // Section walk.
     bool WalkCF(const pugi::xml_node& cf);
+    // The child nodes of `parent` (the root element, or a slice of its
+    // content parsed alone), worth `share` percent of progress.
+    bool WalkSlice(const pugi::xml_node& parent, float share);
+    Result Assemble();
     void WalkSection(const pugi::xml_node& section);
     void WalkCFRoot(const pugi::xml_node& node);
     void WalkSegHeader(const pugi::xml_node& node);

@@ -32,14 +32,14 @@ int32_t Hex(const pugi::xml_node& node) {
 }
 
 // Position and size elements set one coordinate and keep the other.
-bool ReadGeometry(const pugi::xml_node& child, CPoint& pos, CDimension& dim) {
-    if (Is(child, "position_x"))
+bool ReadGeometry(const char* n, const pugi::xml_node& child, CPoint& pos, CDimension& dim) {
+    if (Is(n, "position_x"))
         pos.x = Dec(child);
-    else if (Is(child, "position_y"))
+    else if (Is(n, "position_y"))
         pos.y = Dec(child);
-    else if (Is(child, "dimension_width"))
+    else if (Is(n, "dimension_width"))
         dim.SetWidth(Dec(child));
-    else if (Is(child, "dimension_height"))
+    else if (Is(n, "dimension_height"))
         dim.SetHeight(Dec(child));
     else
         return false;
@@ -67,7 +67,8 @@ void CVizReader::WalkBitmap(const pugi::xml_node& node) {
     viz::BitmapRecord r;
     r.number = XmlNodeId(node);
     ForEachElement(node, [&](const pugi::xml_node& child) {
-        if (Is(child, "data"))
+        const char* const n = child.name();
+        if (Is(n, "data"))
             r.data = XmlToken(child);
     });
     m_bitmaps.Store(std::move(r));
@@ -82,23 +83,24 @@ void CVizReader::WalkModule(const pugi::xml_node& node) {
     CDimension dim = r.device->GetDimension(false);
     bool sized = false;
     ForEachElement(node, [&](const pugi::xml_node& child) {
-        if (Is(child, "type"))
+        const char* const n = child.name();
+        if (Is(n, "type"))
             r.type = Hex(child);
-        else if (Is(child, "position_x") || Is(child, "position_y"))
-            ReadGeometry(child, pos, dim);
-        else if (Is(child, "dimension_width") || Is(child, "dimension_height"))
-            sized = ReadGeometry(child, pos, dim);
-        else if (Is(child, "watchdevice"))
+        else if (Is(n, "position_x") || Is(n, "position_y"))
+            ReadGeometry(n, child, pos, dim);
+        else if (Is(n, "dimension_width") || Is(n, "dimension_height"))
+            sized = ReadGeometry(n, child, pos, dim);
+        else if (Is(n, "watchdevice"))
             r.watchDevice = Dec(child) == 1;
-        else if (Is(child, "Hidden"))
+        else if (Is(n, "Hidden"))
             r.hidden = ReadTruth(XmlToken(child));
-        else if (Is(child, "name"))
+        else if (Is(n, "name"))
             r.nameLabel = XmlNodeId(child);
-        else if (Is(child, "firstpage"))
+        else if (Is(n, "firstpage"))
             r.firstPage = XmlNodeId(child);
-        else if (Is(child, "extdata"))
+        else if (Is(n, "extdata"))
             r.extData = XmlNodeId(child);
-        else if (Is(child, "key"))
+        else if (Is(n, "key"))
             r.keys.push_back(XmlNodeId(child));
     });
     r.device->SetPosition(pos);
@@ -111,13 +113,14 @@ void CVizReader::WalkModuleExtData(const pugi::xml_node& node) {
     viz::ExtDataRecord r;
     r.number = XmlNodeId(node);
     ForEachElement(node, [&](const pugi::xml_node& child) {
-        if (Is(child, "udp_trxcodesetid")) {
+        const char* const n = child.name();
+        if (Is(n, "udp_trxcodesetid")) {
             r.codeSet = Hex(child);
-        } else if (Is(child, "udp_trxdeviceid")) {
+        } else if (Is(n, "udp_trxdeviceid")) {
             r.device = Hex(child);
-        } else if (Is(child, "udp_trxbrandid")) {
+        } else if (Is(n, "udp_trxbrandid")) {
             r.brand = Hex(child);
-        } else if (Is(child, "hubbo_hostname")) {
+        } else if (Is(n, "hubbo_hostname")) {
             r.hostName = XmlToken(child);
             r.extender = 1;
         }
@@ -133,11 +136,12 @@ void CVizReader::WalkPage(const pugi::xml_node& node) {
     r.page->SetDimension(kPageWidth, kPageHeight, false);
     r.number = XmlNodeId(node);
     ForEachElement(node, [&](const pugi::xml_node& child) {
-        if (Is(child, "name"))
+        const char* const n = child.name();
+        if (Is(n, "name"))
             r.nameLabel = XmlNodeId(child);
-        else if (Is(child, "item"))
+        else if (Is(n, "item"))
             r.items.push_back(XmlNodeId(child));
-        else if (Is(child, "next"))
+        else if (Is(n, "next"))
             r.next = XmlNodeId(child);
     });
     m_pages.Store(std::move(r));
@@ -159,42 +163,43 @@ void CVizReader::WalkItem(const pugi::xml_node& node) {
     };
     auto palette = [&](const pugi::xml_node& child) { return m_document.GetColor(Dec(child)); };
     ForEachElement(node, [&](const pugi::xml_node& child) {
-        if (Is(child, "type")) {
+        const char* const n = child.name();
+        if (Is(n, "type")) {
             r.type = Hex(child);
-        } else if (Is(child, "color_normal_RGB")) {
+        } else if (Is(n, "color_normal_RGB")) {
             b->SetColor(BUTTON_ACTIVE_RELEASED, rgb(child));
-        } else if (Is(child, "color_pressed_RGB")) {
+        } else if (Is(n, "color_pressed_RGB")) {
             b->SetColor(BUTTON_ACTIVE_PRESSED, rgb(child));
-        } else if (Is(child, "color_txt_normal_RGB")) {
+        } else if (Is(n, "color_txt_normal_RGB")) {
             b->SetColorText(BUTTON_ACTIVE_RELEASED, rgb(child));
-        } else if (Is(child, "color_txt_pressed_RGB")) {
+        } else if (Is(n, "color_txt_pressed_RGB")) {
             b->SetColorText(BUTTON_ACTIVE_PRESSED, rgb(child));
-        } else if (Is(child, "color_normal")) {
+        } else if (Is(n, "color_normal")) {
             b->SetColor(BUTTON_ACTIVE_RELEASED, palette(child));
-        } else if (Is(child, "color_pressed")) {
+        } else if (Is(n, "color_pressed")) {
             b->SetColor(BUTTON_ACTIVE_PRESSED, palette(child));
-        } else if (Is(child, "color_txt_normal")) {
+        } else if (Is(n, "color_txt_normal")) {
             b->SetColorText(BUTTON_ACTIVE_RELEASED, palette(child));
-        } else if (Is(child, "color_txt_pressed")) {
+        } else if (Is(n, "color_txt_pressed")) {
             b->SetColorText(BUTTON_ACTIVE_PRESSED, palette(child));
-        } else if (Is(child, "font")) {
+        } else if (Is(n, "font")) {
             b->SetFontSize(std::max(0, Dec(child)));
-        } else if (Is(child, "position_x") || Is(child, "position_y")) {
-            ReadGeometry(child, pos, dim);
-        } else if (Is(child, "dimension_width") || Is(child, "dimension_height")) {
-            sized = ReadGeometry(child, pos, dim);
-        } else if (Is(child, "label")) {
+        } else if (Is(n, "position_x") || Is(n, "position_y")) {
+            ReadGeometry(n, child, pos, dim);
+        } else if (Is(n, "dimension_width") || Is(n, "dimension_height")) {
+            sized = ReadGeometry(n, child, pos, dim);
+        } else if (Is(n, "label")) {
             r.label = XmlNodeId(child);
-        } else if (Is(child, "bitmap_normal")) {
+        } else if (Is(n, "bitmap_normal")) {
             r.bitmapNormal = XmlNodeId(child);
-        } else if (Is(child, "bitmap_pressed")) {
+        } else if (Is(n, "bitmap_pressed")) {
             r.bitmapPressed = XmlNodeId(child);
-        } else if (Is(child, "actionlist")) {
+        } else if (Is(n, "actionlist")) {
             r.actionList = XmlNodeId(child);
-        } else if (Is(child, "gid")) {
+        } else if (Is(n, "gid")) {
             r.gid = Hex(child);
             r.hasGid = true;
-        } else if (Is(child, "udp_functionid")) {
+        } else if (Is(n, "udp_functionid")) {
             r.functionId = Hex(child);
             r.hasFunctionId = true;
         }
@@ -215,27 +220,28 @@ void CVizReader::WalkItemPanel(const pugi::xml_node& node) {
     CDimension dim = p->GetDimension(false);
     bool sized = false;
     ForEachElement(node, [&](const pugi::xml_node& child) {
-        if (Is(child, "type")) {
+        const char* const n = child.name();
+        if (Is(n, "type")) {
             r.type = Hex(child);
-        } else if (Is(child, "color_normal_RGB")) {
+        } else if (Is(n, "color_normal_RGB")) {
             r.rgb.Scan(XmlText(child));
             p->SetColor(static_cast<COLORREF>(r.rgb.Value()));
-        } else if (Is(child, "color_txt_normal_RGB")) {
+        } else if (Is(n, "color_txt_normal_RGB")) {
             r.rgb.Scan(XmlText(child));
             p->SetColorText(static_cast<COLORREF>(r.rgb.Value()));
-        } else if (Is(child, "color_normal")) {
+        } else if (Is(n, "color_normal")) {
             p->SetColor(m_document.GetColor(Dec(child)));
-        } else if (Is(child, "color_txt_normal")) {
+        } else if (Is(n, "color_txt_normal")) {
             p->SetColorText(m_document.GetColor(Dec(child)));
-        } else if (Is(child, "font")) {
+        } else if (Is(n, "font")) {
             p->SetFontSize(std::max(0, Dec(child)));
-        } else if (Is(child, "position_x") || Is(child, "position_y")) {
-            ReadGeometry(child, pos, dim);
-        } else if (Is(child, "dimension_width") || Is(child, "dimension_height")) {
-            sized = ReadGeometry(child, pos, dim);
-        } else if (Is(child, "label")) {
+        } else if (Is(n, "position_x") || Is(n, "position_y")) {
+            ReadGeometry(n, child, pos, dim);
+        } else if (Is(n, "dimension_width") || Is(n, "dimension_height")) {
+            sized = ReadGeometry(n, child, pos, dim);
+        } else if (Is(n, "label")) {
             r.label = XmlNodeId(child);
-        } else if (Is(child, "bitmap_normal")) {
+        } else if (Is(n, "bitmap_normal")) {
             r.bitmapNormal = XmlNodeId(child);
         }
     });
@@ -249,11 +255,12 @@ void CVizReader::WalkLabel(const pugi::xml_node& node) {
     viz::LabelRecord r;
     r.number = XmlNodeId(node);
     ForEachElement(node, [&](const pugi::xml_node& child) {
-        if (Is(child, "chars")) {
+        const char* const n = child.name();
+        if (Is(n, "chars")) {
             r.chars = XmlText(child);
             if (r.chars.size() > kMaxLabelLength)
                 r.chars.resize(kMaxLabelLength);
-        } else if (Is(child, "extended_char")) {
+        } else if (Is(n, "extended_char")) {
             // Codes are bytes of the code page; 0 adds nothing, and a value
             // outside a byte can't be a character (kept as a list, one such
             // value can't shift the characters after it).
@@ -270,7 +277,8 @@ void CVizReader::WalkActionlist(const pugi::xml_node& node) {
     viz::ActionListRecord r;
     r.number = XmlNodeId(node);
     ForEachElement(node, [&](const pugi::xml_node& child) {
-        if (Is(child, "action"))
+        const char* const n = child.name();
+        if (Is(n, "action"))
             r.actions.push_back(XmlNodeId(child));
     });
     m_actionLists.Store(std::move(r));
@@ -280,15 +288,16 @@ void CVizReader::WalkAction(const pugi::xml_node& node) {
     viz::ActionRecord r;
     r.number = XmlNodeId(node);
     ForEachElement(node, [&](const pugi::xml_node& child) {
-        if (Is(child, "type")) {
+        const char* const n = child.name();
+        if (Is(n, "type")) {
             r.type = Hex(child);
-        } else if (Is(child, "moduleptr")) {
+        } else if (Is(n, "moduleptr")) {
             r.module = XmlNodeId(child);
-        } else if (Is(child, "pageptr")) {
+        } else if (Is(n, "pageptr")) {
             r.page = XmlNodeId(child);
-        } else if (Is(child, "buttonptr") || Is(child, "keyid")) {
+        } else if (Is(n, "buttonptr") || Is(n, "keyid")) {
             r.button = XmlNodeId(child);
-        } else if (Is(child, "duration")) {
+        } else if (Is(n, "duration")) {
             // "type;duration", where the type is the first character alone.
             const std::string text = XmlText(child);
             const size_t semi = text.find(';');
@@ -298,11 +307,11 @@ void CVizReader::WalkAction(const pugi::xml_node& node) {
             } else {
                 r.duration = ReadDecimal(text);
             }
-        } else if (Is(child, "frequency")) {
+        } else if (Is(n, "frequency")) {
             r.frequency = Dec(child);
-        } else if (Is(child, "volume")) {
+        } else if (Is(n, "volume")) {
             r.volume = Dec(child);
-        } else if (Is(child, "code")) {
+        } else if (Is(n, "code")) {
             r.code.push_back(static_cast<uint8_t>(Hex(child) & 0xFF));
         }
     });

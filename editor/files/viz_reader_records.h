@@ -9,6 +9,7 @@
 // Objects that nothing placed are deleted with their records.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -44,9 +45,11 @@ inline constexpr int kPageHeight = 468;
 
 // Element names are compared exactly; most candidates differ in the first
 // character, which is checked before the call.
-inline bool Is(const pugi::xml_node& node, const char* name) {
-    const char* own = node.name();
+inline bool Is(const char* own, const char* name) {
     return own[0] == name[0] && std::strcmp(own, name) == 0;
+}
+inline bool Is(const pugi::xml_node& node, const char* name) {
+    return Is(node.name(), name);
 }
 
 // The child elements of a node, comments and text passed over.
@@ -151,29 +154,63 @@ struct ActionRecord {
 // Records of one kind by their own number. A later record with the same
 // number replaces the earlier one; numbers of 0 and below are never stored
 // (the writer numbers from 1 and a reference of 0 means "none").
+//
+// Writers number each kind from 1 without gaps, so records are kept in a
+// table indexed by number while the numbers stay close to the count; a
+// number far beyond it (a hand-edited or hostile file) goes to a map and
+// allocates nothing in proportion. Pointers from Find stay valid until the
+// next Store.
 template <class Record> class CRecordTable {
 public:
     void Store(Record record) {
         if (record.number <= 0)
             return;
-        const int32_t n = record.number;
-        m_records.insert_or_assign(n, std::move(record));
+        const auto n = static_cast<size_t>(record.number);
+        if (n > m_dense.size() && n <= std::max<size_t>(kDenseSlack, 2 * m_count))
+            m_dense.resize(std::max(n, m_dense.size() + m_dense.size() / 2));
+        if (n <= m_dense.size()) {
+            Record& slot = m_dense[n - 1];
+            if (slot.number == 0)
+                ++m_count;
+            slot = std::move(record);
+            if (!m_sparse.empty())
+                m_sparse.erase(static_cast<int32_t>(n));
+            return;
+        }
+        m_sparse.insert_or_assign(static_cast<int32_t>(n), std::move(record));
     }
     Record* Find(int32_t number) {
         if (number <= 0)
             return nullptr;
-        auto it = m_records.find(number);
-        return it == m_records.end() ? nullptr : &it->second;
+        const auto n = static_cast<size_t>(number);
+        if (n <= m_dense.size() && m_dense[n - 1].number != 0)
+            return &m_dense[n - 1];
+        if (m_sparse.empty())
+            return nullptr;
+        auto it = m_sparse.find(number);
+        return it == m_sparse.end() ? nullptr : &it->second;
     }
     template <class F> void ForEach(F&& f) {
-        for (auto& [number, record] : m_records)
-            f(record);
+        for (Record& record : m_dense) {
+            if (record.number != 0)
+                f(record);
+        }
+        for (auto& [number, record] : m_sparse) {
+            if (Find(number) == &record)
+                f(record);
+        }
     }
-    size_t Size() const { return m_records.size(); }
-    void Clear() { m_records.clear(); }
+    void Clear() {
+        m_dense = std::vector<Record>();
+        m_sparse.clear();
+        m_count = 0;
+    }
 
 private:
-    std::unordered_map<int32_t, Record> m_records;
+    static constexpr size_t kDenseSlack = 4096;
+    std::vector<Record> m_dense; // record n at n-1; number 0 marks a free slot
+    std::unordered_map<int32_t, Record> m_sparse;
+    size_t m_count = 0; // records in m_dense
 };
 
 } // namespace izav::viz

@@ -155,25 +155,6 @@ std::string XmlTextToCodePage(std::string_view utf8) {
     return std::string(utf8);
 }
 
-std::string XmlText(const pugi::xml_node& node) {
-    std::string raw;
-    if (node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata)
-        raw = node.value();
-    else
-        AppendText(node, raw);
-    return XmlTextToCodePage(raw);
-}
-
-std::string XmlToken(const pugi::xml_node& node) {
-    std::string t = XmlText(node);
-    size_t b = 0, e = t.size();
-    while (b < e && IsXmlSpace(t[b]))
-        ++b;
-    while (e > b && IsXmlSpace(t[e - 1]))
-        --e;
-    return t.substr(b, e - b);
-}
-
 namespace {
 
 // The text of a node that holds one text node and nothing else, without a
@@ -186,7 +167,40 @@ const char* SingleText(const pugi::xml_node& node) {
     return type == pugi::node_pcdata || type == pugi::node_cdata ? first.value() : nullptr;
 }
 
+std::string_view TrimXmlSpace(std::string_view t) {
+    size_t b = 0, e = t.size();
+    while (b < e && IsXmlSpace(t[b]))
+        ++b;
+    while (e > b && IsXmlSpace(t[e - 1]))
+        --e;
+    return t.substr(b, e - b);
+}
+
+// The raw (UTF-8) text of a node: a view of its one text node when it has
+// just that, else all of its text content gathered into `gathered`.
+std::string_view RawText(const pugi::xml_node& node, std::string& gathered) {
+    const pugi::xml_node_type type = node.type();
+    if (type == pugi::node_pcdata || type == pugi::node_cdata)
+        return node.value();
+    if (const char* single = SingleText(node))
+        return single;
+    AppendText(node, gathered);
+    return gathered;
+}
+
 } // namespace
+
+std::string XmlText(const pugi::xml_node& node) {
+    std::string gathered;
+    return XmlTextToCodePage(RawText(node, gathered));
+}
+
+// Trimming first is the same as trimming the converted text: white space is
+// ASCII, which the conversion keeps, and it makes nothing else white space.
+std::string XmlToken(const pugi::xml_node& node) {
+    std::string gathered;
+    return XmlTextToCodePage(TrimXmlSpace(RawText(node, gathered)));
+}
 
 int32_t XmlDecimal(const pugi::xml_node& node) {
     const char* text = SingleText(node);
