@@ -125,6 +125,17 @@ bool IsValidUtf8(const std::string& text) {
     return pending == 0;
 }
 
+// The document text without the lines that carry the time it was written.
+std::string WithoutCreationTime(const std::string& xml) {
+    std::istringstream in(xml);
+    std::string out;
+    for (std::string line; std::getline(in, line);)
+        if (line.find("<creationdate>") == std::string::npos &&
+            line.find("<creationtime>") == std::string::npos)
+            out += line + "\n";
+    return out;
+}
+
 CWidgetButton* AddLabelledButton(CFolderPage& page, const std::string& label, int x, int y) {
     CWidgetButton* button = izav::test::AddButton(page, x, y);
     button->SetLabel(label);
@@ -251,18 +262,19 @@ protected:
     }
 
     // Equal trees, link counts and bitmap uses; no link left dangling.
-    void ExpectSameConfiguration(CDocBase& loaded) {
+    static void ExpectSameConfiguration(CDocBase& original, CDocBase& loaded) {
         // The file keeps no size for the root folder: the reader makes it
         // with the model's defaults, so the comparison takes the loaded one.
-        CFolder* root = f.doc->GetFolder(0);
+        CFolder* root = original.GetFolder(0);
         ASSERT_NE(root, nullptr);
         ASSERT_NE(loaded.GetFolder(0), nullptr);
         const CDimension rootSize = loaded.GetFolder(0)->GetDimension(false);
         root->SetDimension(rootSize.GetWidth(), rootSize.GetHeight(), false);
-        EXPECT_TRUE(TreesEqual(*f.doc->GetTopFolders(), *loaded.GetTopFolders(), Describe(*f.doc),
-                               Describe(loaded)));
+        EXPECT_TRUE(TreesEqual(*original.GetTopFolders(), *loaded.GetTopFolders(),
+                               Describe(original), Describe(loaded)));
         EXPECT_EQ(CheckLinkInvariant(loaded), std::vector<std::string>{});
     }
+    void ExpectSameConfiguration(CDocBase& loaded) { ExpectSameConfiguration(*f.doc, loaded); }
 
     // The document text of a saved file.
     static std::string ConfigEditXml(const fs::path& file) {
@@ -356,6 +368,13 @@ TEST_F(NetworkDocumentEndToEnd, SavedFileLoadsToTheSameConfiguration) {
 
     EXPECT_TRUE(fs::is_empty(izav::WorkingFolder("DATA")));
     EXPECT_EQ(notifier.Texts(), std::vector<std::string>{});
+
+    // Saved again, the loaded configuration writes the same document text
+    // (the creation time aside).
+    const fs::path again = f.home.Root() / "again.viz";
+    f.app.fileDialogs.answers = {again.string()};
+    ASSERT_TRUE(loaded.SaveFile(true));
+    EXPECT_EQ(WithoutCreationTime(ConfigEditXml(again)), WithoutCreationTime(xml));
 }
 
 TEST_F(NetworkDocumentEndToEnd, DownloadedAndUploadedFileIsTheSame) {
@@ -392,6 +411,45 @@ TEST_F(NetworkDocumentEndToEnd, DownloadedAndUploadedFileIsTheSame) {
 
     auto opened = Open(target);
     ExpectSameConfiguration(*opened->doc);
+    EXPECT_EQ(notifier.Texts(), std::vector<std::string>{});
+}
+
+TEST_F(NetworkDocumentEndToEnd, MergedFileBringsItsDevicesWithTheirLinks) {
+    ASSERT_NO_FATAL_FAILURE(BuildConfiguration());
+    const fs::path file = f.home.Root() / "Living room.viz";
+    ASSERT_NO_FATAL_FAILURE(Save(file));
+
+    OpenedDocument target(f.app.log);
+    ASSERT_TRUE(target.doc->OnNewDocument());
+    CDocRIV4100& merged = *target.doc;
+    ASSERT_TRUE(merged.MergeFile(file));
+    // Root, the document's own home, then the file's home as a device and TV.
+    ASSERT_EQ(merged.GetNrOfFolders(), 4);
+    EXPECT_EQ(merged.GetFolder(2)->GetFolderType(), FOLDER_DEVICE);
+    EXPECT_EQ(merged.GetFolder(3)->GetFolderName(), "TV");
+    EXPECT_TRUE(merged.GetModified());
+    EXPECT_EQ(CheckLinkInvariant(merged), std::vector<std::string>{});
+
+    CWidgetButton* play = ButtonAt(merged, 2, 0, 0);
+    CWidgetButton* go = ButtonAt(merged, 3, 0, 0);
+    ASSERT_NE(play, nullptr);
+    ASSERT_NE(go, nullptr);
+    const CActionAlias* alias = izav::AsAlias(go->GetAction(1));
+    ASSERT_NE(alias, nullptr);
+    EXPECT_EQ(alias->GetFolderDevice(), merged.GetFolder(2));
+    EXPECT_EQ(alias->GetWidgetButton(), play);
+    EXPECT_EQ(play->IsLinked(), 1);
+    for (const int state : {BUTTON_ACTIVE_RELEASED, BUTTON_ACTIVE_PRESSED}) {
+        const CCeBitmap* bitmap = merged.GetBitmap(play->GetBitmap(state));
+        ASSERT_NE(bitmap, nullptr) << state;
+        EXPECT_EQ(bitmap->GetRef(), 2) << state; // the button and its twin on the other page
+    }
+
+    const fs::path mergedFile = f.home.Root() / "merged.viz";
+    f.app.fileDialogs.answers = {mergedFile.string()};
+    ASSERT_TRUE(merged.SaveFile(true));
+    auto reopened = Open(mergedFile);
+    ExpectSameConfiguration(merged, *reopened->doc);
     EXPECT_EQ(notifier.Texts(), std::vector<std::string>{});
 }
 
