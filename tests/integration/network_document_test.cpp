@@ -22,11 +22,13 @@
 #include "editor/model/model.h"
 #include "platform/app_paths.h"
 #include "platform/codepage.h"
+#include "platform/registry.h"
 #include "platform/string_table.h"
 #include "support/devicelink/fake_remote.h"
 #include "support/devicelink/link_files.h"
 #include "support/devicelink/link_test_env.h"
 #include "support/documents/doc_fixture.h"
+#include "support/documents/fake_device_link.h"
 #include "support/documents/history_checks.h"
 #include "support/files/tree_compare.h"
 #include "support/files/writer_document.h"
@@ -240,6 +242,7 @@ protected:
         ASSERT_EQ(doc.SetBitmap(png), m_png);
         back->SetBitmap(BUTTON_ACTIVE_PRESSED, m_png, doc.GetBitmapDimension(m_png));
         back->AddAction(MakeJump(tv, main));
+        back->AddAction(MakeHardkeyAlias(home, home->GetHardkey(1)));
     }
 
     // Saves the document as a new file, as Save does for an untitled one.
@@ -338,17 +341,20 @@ TEST_F(NetworkDocumentEndToEnd, SavedFileLoadsToTheSameConfiguration) {
     auto opened = Open(file);
     CDocRIV4100& loaded = *opened->doc;
     ExpectSameConfiguration(loaded);
-    EXPECT_EQ(ButtonAt(loaded, 1, 0, 0)->GetLabel(), kPlayLabel);
-    EXPECT_EQ(ButtonAt(loaded, 2, 0, 0)->GetLabel(), kGoLabel);
+    const CWidgetButton* play = ButtonAt(loaded, 1, 0, 0);
+    const CWidgetButton* go = ButtonAt(loaded, 2, 0, 0);
+    ASSERT_NE(play, nullptr);
+    ASSERT_NE(go, nullptr);
+    EXPECT_EQ(play->GetLabel(), kPlayLabel);
+    EXPECT_EQ(go->GetLabel(), kGoLabel);
     EXPECT_EQ(loaded.GetFolder(2)->IsLinked(), 2);               // both jumps
     EXPECT_EQ(loaded.GetFolder(2)->GetFolder(1)->IsLinked(), 1); // Extras
-    EXPECT_EQ(ButtonAt(loaded, 1, 0, 0)->IsLinked(), 1);         // the aliased button
-    const int loadedPng = ButtonAt(loaded, 1, 0, 0)->GetBitmap(BUTTON_ACTIVE_RELEASED);
-    const int loadedBmp = ButtonAt(loaded, 1, 0, 0)->GetBitmap(BUTTON_ACTIVE_PRESSED);
-    ASSERT_NE(loaded.GetBitmap(loadedPng), nullptr);
-    ASSERT_NE(loaded.GetBitmap(loadedBmp), nullptr);
-    EXPECT_EQ(loaded.GetBitmap(loadedPng)->GetRef(), 2);
-    EXPECT_EQ(loaded.GetBitmap(loadedBmp)->GetRef(), 2);
+    EXPECT_EQ(play->IsLinked(), 1);                              // the aliased button
+    for (const int state : {BUTTON_ACTIVE_RELEASED, BUTTON_ACTIVE_PRESSED}) {
+        const CCeBitmap* bitmap = loaded.GetBitmap(play->GetBitmap(state));
+        ASSERT_NE(bitmap, nullptr) << state;
+        EXPECT_EQ(bitmap->GetRef(), 2) << state; // shared with a button of TV
+    }
     EXPECT_FALSE(loaded.GetModified());
     EXPECT_EQ(loaded.GetFileName(), file.string());
 
@@ -356,15 +362,14 @@ TEST_F(NetworkDocumentEndToEnd, SavedFileLoadsToTheSameConfiguration) {
     const CActionIRCode* learned = IRCodeAt(loaded, 2, 0, 0, 4);
     ASSERT_NE(rc5, nullptr);
     ASSERT_NE(learned, nullptr);
+    for (const CActionIRCode* ir : {rc5, learned}) {
+        const CCode code = ir->GetCode();
+        EXPECT_EQ(KPS_IsSIFvalid(code.Bytes().data(), code.GetNrOfCodeElements()), 1);
+    }
     EXPECT_EQ(rc5->GetCode(), m_rc5);
     EXPECT_EQ(TextOfCode(rc5->GetCode()), kRC5Text);
     EXPECT_EQ(learned->GetCode(), m_learned);
-    // A learned code comes back as its cleaned timing: the header and the
-    // number of words stay.
-    const std::string learnedBack = TextOfCode(learned->GetCode());
-    EXPECT_EQ(learnedBack, TextOfCode(m_learned));
-    EXPECT_EQ(learnedBack.substr(0, 19), std::string(kLearnedText).substr(0, 19));
-    EXPECT_EQ(learnedBack.size(), std::string(kLearnedText).size());
+    EXPECT_EQ(TextOfCode(learned->GetCode()), kLearnedText);
 
     EXPECT_TRUE(fs::is_empty(izav::WorkingFolder("DATA")));
     EXPECT_EQ(notifier.Texts(), std::vector<std::string>{});
@@ -412,6 +417,41 @@ TEST_F(NetworkDocumentEndToEnd, DownloadedAndUploadedFileIsTheSame) {
     auto opened = Open(target);
     ExpectSameConfiguration(*opened->doc);
     EXPECT_EQ(notifier.Texts(), std::vector<std::string>{});
+}
+
+// The document's Download command, with the device link library under the
+// editor's link: what reaches the remote is the recovery copy, and it opens
+// to the configuration.
+TEST_F(NetworkDocumentEndToEnd, DownloadCommandSendsTheConfigurationToTheRemote) {
+    ASSERT_NO_FATAL_FAILURE(BuildConfiguration());
+    const fs::path file = f.home.Root() / "Living room.viz";
+    ASSERT_NO_FATAL_FAILURE(Save(file));
+    ASSERT_TRUE(izav::CRegistryStore::Instance().CreateKey(CRegistry::GetSettingsKey()));
+    ASSERT_TRUE(CRegistry().SaveRegistryValue("Connection", 1));
+
+    LinkTestEnv env;
+    RIV4100_SetVIZSupport(3, 1, 0, 0, 3, 1);
+    FakeRemote remote;
+    env.UseRemote(remote.Port());
+    FakeDeviceLink link;
+    int sent = -1;
+    link.onDownload = [&](const std::string& path) {
+        sent = RIV4100_DownloadCF(path.c_str(), "", "Living room.viz");
+    };
+    f.doc->StartDownload();
+
+    EXPECT_EQ(sent, 1) << LinkLastError();
+    ASSERT_TRUE(remote.WaitSessions(1));
+    const RemoteSession session = remote.Sessions().at(0);
+    EXPECT_EQ(session.commands.at(2), "FILENAME:0015:Living room.viz");
+    const fs::path recovery = izav::WorkingFolder("RECOVERY") / "recovery.viz";
+    EXPECT_EQ(ReadFileBytes(recovery), session.data);
+    EXPECT_EQ(notifier.Texts(), std::vector<std::string>{"Download Ok"});
+
+    const fs::path received = f.home.Root() / "received.viz";
+    WriteFileBytes(received, session.data);
+    auto opened = Open(received);
+    ExpectSameConfiguration(*opened->doc);
 }
 
 TEST_F(NetworkDocumentEndToEnd, MergedFileBringsItsDevicesWithTheirLinks) {
@@ -574,4 +614,5 @@ TEST_P(PartialAlias, LeavesNoCountThatNoAliasLowers) {
 }
 INSTANTIATE_TEST_SUITE_P(Targets, PartialAlias,
                          ::testing::Values(PartialAliasCase{"0D05", "buttonptr"},
-                                           PartialAliasCase{"0D0A", "pageptr"}));
+                                           PartialAliasCase{"0D0A", "pageptr"},
+                                           PartialAliasCase{"0D06", "keyid"}));
