@@ -52,6 +52,8 @@ constexpr const char* kLearnedText = "0000 0064 0001 0003 0050 0028 0014 0014 00
 // the characters XML escapes.
 const std::string kPlayLabel = "Caf\xE9 \x80"
                                "5 \x93quoted\x94";
+// The configuration's comment, kept as text in the document.
+const std::string kComment = "S\xE9jour \x80 <1> & \x93x\x94";
 const std::string kGoLabel = "<Go> & \x84"
                              "back\x93";
 
@@ -222,7 +224,7 @@ protected:
 
         CFolderDevice* tv = izav::test::AddDevice(doc, "TV");
         CFolderPage* main = izav::test::AddPage(*tv, "Main");
-        CFolderPage* extras = izav::test::AddPage(*tv, "Extras");
+        CFolderPage* extras = izav::test::AddPage(*tv, "Extras \x80 & <more>");
         for (CFolderPage* page : {main, extras})
             page->SetDimension(doc.GetPageWidth(), 468, false);
 
@@ -243,6 +245,10 @@ protected:
         back->SetBitmap(BUTTON_ACTIVE_PRESSED, m_png, doc.GetBitmapDimension(m_png));
         back->AddAction(MakeJump(tv, main));
         back->AddAction(MakeHardkeyAlias(home, home->GetHardkey(1)));
+
+        ZODSegHeader header = doc.GetSystemProperties().GetZODSegHeader();
+        header.SetVersionString(kComment);
+        doc.GetSystemProperties().SetZODSegHeader(header);
     }
 
     // Saves the document as a new file, as Save does for an untitled one.
@@ -327,6 +333,8 @@ TEST_F(NetworkDocumentEndToEnd, SavedFileLoadsToTheSameConfiguration) {
     const pugi::xml_parse_result result =
         parsed.load_buffer(xml.data(), xml.size(), pugi::parse_default, pugi::encoding_utf8);
     EXPECT_TRUE(result) << result.description() << " at " << result.offset;
+    EXPECT_EQ(parsed.select_node("//segheader/version").node().text().as_string(),
+              izav::CodePageToUtf8(kComment));
     // Labels beyond letters and digits go as their Windows-1252 codes.
     std::vector<std::string> labels;
     for (const pugi::xpath_node& label : parsed.select_nodes("//label[extended_char]")) {
@@ -355,6 +363,7 @@ TEST_F(NetworkDocumentEndToEnd, SavedFileLoadsToTheSameConfiguration) {
         ASSERT_NE(bitmap, nullptr) << state;
         EXPECT_EQ(bitmap->GetRef(), 2) << state; // shared with a button of TV
     }
+    EXPECT_EQ(loaded.GetSystemProperties().GetZODSegHeader().GetVersionString(), kComment);
     EXPECT_FALSE(loaded.GetModified());
     EXPECT_EQ(loaded.GetFileName(), file.string());
 
