@@ -561,6 +561,17 @@ TEST_F(NetworkDocumentEndToEnd, DamagedFileLoadsOrFailsCleanly) {
             EXPECT_EQ(notifier.Texts().back(), izav::LoadString(IDS_LOAD_FAILED));
         }
         EXPECT_TRUE(fs::is_empty(izav::WorkingFolder("DATA")));
+
+        // Merged into an open configuration, it adds what it could read, or
+        // nothing; the open configuration stays whole.
+        OpenedDocument target(f.app.log);
+        ASSERT_TRUE(target.doc->OnNewDocument());
+        const bool merged = target.doc->MergeFile(bad);
+        EXPECT_EQ(target.doc->GetNrOfFolders() > 2,
+                  merged && loaded && opened->doc->GetNrOfFolders() > 1);
+        ASSERT_NE(target.doc->GetFolder(1), nullptr);
+        EXPECT_EQ(target.doc->GetFolder(1)->GetFolderType(), FOLDER_HOME_DEVICE);
+        EXPECT_TRUE(fs::is_empty(izav::WorkingFolder("DATA")));
     }
 }
 
