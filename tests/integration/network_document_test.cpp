@@ -494,6 +494,18 @@ TEST_F(NetworkDocumentEndToEnd, MergedFileBringsItsDevicesWithTheirLinks) {
         EXPECT_EQ(bitmap->GetRef(), 2) << state; // the button and its twin on the other page
     }
 
+    // The same file merged a second time brings a second, separate copy.
+    ASSERT_TRUE(merged.MergeFile(file));
+    ASSERT_EQ(merged.GetNrOfFolders(), 6);
+    EXPECT_EQ(CheckLinkInvariant(merged), std::vector<std::string>{});
+    CWidgetButton* secondGo = ButtonAt(merged, 5, 0, 0);
+    ASSERT_NE(secondGo, nullptr);
+    const CActionAlias* second = izav::AsAlias(secondGo->GetAction(1));
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->GetWidgetButton(), ButtonAt(merged, 4, 0, 0));
+    EXPECT_EQ(play->IsLinked(), 1);
+    EXPECT_EQ(merged.GetBitmap(play->GetBitmap(BUTTON_ACTIVE_RELEASED))->GetRef(), 4);
+
     const fs::path mergedFile = f.home.Root() / "merged.viz";
     f.app.fileDialogs.answers = {mergedFile.string()};
     ASSERT_TRUE(merged.SaveFile(true));
