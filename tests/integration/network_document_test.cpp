@@ -428,6 +428,50 @@ TEST_F(NetworkDocumentEndToEnd, DownloadedAndUploadedFileIsTheSame) {
     EXPECT_EQ(notifier.Texts(), std::vector<std::string>{});
 }
 
+// Deleting on the user's behalf in a loaded configuration removes the
+// aliases that named what goes, and the file saved then holds the rest.
+TEST_F(NetworkDocumentEndToEnd, EditedConfigurationSavesWhatRemains) {
+    ASSERT_NO_FATAL_FAILURE(BuildConfiguration());
+    const fs::path file = f.home.Root() / "Living room.viz";
+    ASSERT_NO_FATAL_FAILURE(Save(file));
+    auto opened = Open(file);
+    CDocRIV4100& doc = *opened->doc;
+    auto* home = dynamic_cast<CFolderDevice*>(doc.GetFolder(1));
+    ASSERT_NE(home, nullptr);
+    auto* homePage = dynamic_cast<CFolderPage*>(home->GetFolder(0));
+    ASSERT_NE(homePage, nullptr);
+    CWidgetButton* play = ButtonAt(doc, 1, 0, 0);
+    CWidgetButton* go = ButtonAt(doc, 2, 0, 0);
+    ASSERT_NE(play, nullptr);
+    ASSERT_NE(go, nullptr);
+    const int png = play->GetBitmap(BUTTON_ACTIVE_RELEASED);
+    const int actions = go->GetNrOfActions();
+
+    play->ClearLinks(home, homePage);
+    ASSERT_TRUE(homePage->RemoveWidget(0));
+    EXPECT_EQ(go->GetNrOfActions(), actions - 1); // its button alias went
+    EXPECT_EQ(CheckLinkInvariant(doc), std::vector<std::string>{});
+    ASSERT_NE(doc.GetBitmap(png), nullptr);
+    EXPECT_EQ(doc.GetBitmap(png)->GetRef(), 1);
+
+    // Then the device TV goes, with the jumps into it.
+    auto* tv = dynamic_cast<CFolderDevice*>(doc.GetFolder(2));
+    ASSERT_NE(tv, nullptr);
+    tv->ClearLinks();
+    ASSERT_TRUE(doc.RemoveFolder(2));
+    EXPECT_EQ(CheckLinkInvariant(doc), std::vector<std::string>{});
+    EXPECT_EQ(home->IsLinked(), 0);
+    EXPECT_EQ(doc.GetBitmap(png), nullptr); // no item shows it any more
+
+    const fs::path edited = f.home.Root() / "edited.viz";
+    f.app.fileDialogs.answers = {edited.string()};
+    ASSERT_TRUE(doc.SaveFile(true));
+    auto reopened = Open(edited);
+    ExpectSameConfiguration(doc, *reopened->doc);
+    EXPECT_EQ(reopened->doc->GetNrOfFolders(), 2);
+    EXPECT_EQ(notifier.Texts(), std::vector<std::string>{});
+}
+
 // The document's Download command, with the device link library under the
 // editor's link: what reaches the remote is the recovery copy, and it opens
 // to the configuration.
