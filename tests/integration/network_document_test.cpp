@@ -241,6 +241,12 @@ protected:
         go->AddAction(TypedCode(m_learned));
 
         CWidgetButton* back = AddLabelledButton(*extras, "Back", 0, 0);
+        // Labels at the edges: line breaks, a long one, an empty one, control
+        // and unassigned code points.
+        AddLabelledButton(*extras, "Line 1\r\nLine\t2", 100, 0);
+        AddLabelledButton(*extras, std::string(300, 'x') + "\xE9", 200, 0);
+        AddLabelledButton(*extras, "", 300, 0);
+        AddLabelledButton(*extras, std::string("\x01\x7f\x81\x8d\xa0\xff", 6), 300, 100);
         ASSERT_EQ(doc.SetBitmap(png), m_png);
         back->SetBitmap(BUTTON_ACTIVE_PRESSED, m_png, doc.GetBitmapDimension(m_png));
         back->AddAction(MakeJump(tv, main));
