@@ -245,7 +245,15 @@ protected:
         // and unassigned code points.
         AddLabelledButton(*extras, "Line 1\r\nLine\t2", 100, 0);
         AddLabelledButton(*extras, std::string(300, 'x') + "\xE9", 200, 0);
-        AddLabelledButton(*extras, "", 300, 0);
+        CWidgetButton* photo = AddLabelledButton(*extras, "", 300, 0);
+        const fs::path jpeg = f.home.Root() / "photo.jpg";
+        std::vector<std::uint32_t> shades(16 * 12);
+        for (size_t i = 0; i < shades.size(); ++i)
+            shades[i] = 0xFF000000u | static_cast<std::uint32_t>((i * 37) % 256) * 0x010101u;
+        WriteBytes(jpeg, MakeJpeg(16, 12, shades));
+        const int jpg = doc.SetBitmap(jpeg);
+        ASSERT_GE(jpg, 0);
+        photo->SetBitmap(BUTTON_ACTIVE_RELEASED, jpg, doc.GetBitmapDimension(jpg));
         AddLabelledButton(*extras, std::string("\x01\x7f\x81\x8d\xa0\xff", 6), 300, 100);
         ASSERT_EQ(doc.SetBitmap(png), m_png);
         back->SetBitmap(BUTTON_ACTIVE_PRESSED, m_png, doc.GetBitmapDimension(m_png));
