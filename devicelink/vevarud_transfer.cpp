@@ -83,8 +83,10 @@ bool ParseFilenameLength(std::string_view got, size_t* length) {
 
 Completeness CheckFilenameAnswer(std::string_view got) {
     const size_t n = std::min(got.size(), kFilenamePrefix.size());
+    // Another answer is read to its line end, as a fixed answer is.
     if (got.substr(0, n) != kFilenamePrefix.substr(0, n))
-        return Completeness::Invalid;
+        return got.find('\n') != std::string_view::npos ? Completeness::Invalid
+                                                        : Completeness::NeedMore;
     if (got.size() < kFilenameNameOffset)
         return Completeness::NeedMore;
     size_t length = 0;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <exception>
 #include <system_error>
 
 #include "editor/documents/doc_config_adapter.h"
@@ -15,6 +16,7 @@
 #include "editor/documents/load_reader.h"
 #include "editor/documents/shell_services.h"
 #include "editor/files/factory_riv4100.h"
+#include "editor/files/file_error.h"
 #include "editor/model/folder_page.h"
 #include "editor/model/trace_log.h"
 #include "platform/app_paths.h"
@@ -114,6 +116,8 @@ bool OpenConfigurationFile(CDocRIV4100& document, const std::string& path, bool 
 
 void CDocRIV4100::OnFileSave() {
     IZAV_TRACE_FN("CDocRIV4100::OnFileSave");
+    // The check may add the watch buttons, which makes a document to save.
+    CheckWatchDeviceButtons();
     IMainFrame* frame = izav::MainFrame();
     if (!GetModified() || !frame)
         return;
@@ -126,6 +130,7 @@ void CDocRIV4100::OnFileSave() {
 
 void CDocRIV4100::OnFileSaveas() {
     IZAV_TRACE_FN("CDocRIV4100::OnFileSaveas");
+    CheckWatchDeviceButtons();
     IMainFrame* frame = izav::MainFrame();
     if (!frame)
         return;
@@ -186,6 +191,7 @@ bool CDocRIV4100::SaveFile(bool saveAs) {
     }
     const bool ask = saveAs || IsUntitled() || IsReadOnlyFile() || IsSaveAsRequired() ||
                      !MayWrite(GetFileName());
+    const std::string previousName = GetFileName();
     if (ask && !AskSaveFileName(saveAs))
         return false;
 
@@ -195,6 +201,10 @@ bool CDocRIV4100::SaveFile(bool saveAs) {
     job.SetDocument(this);
     if (izav::RunProgressJob(job) != kProgressOK) {
         IZAV_TRACE(TRACE_ERROR, "ERROR: CDocRIV4100::SaveFile: the file was not written");
+        // Nothing was written under the new name: keep the one the document
+        // had, so the next Save asks again rather than aim at the failed name.
+        if (GetFileName() != previousName)
+            SetFileName(previousName);
         return false;
     }
     SetModified(false);
@@ -224,9 +234,13 @@ bool CDocRIV4100::LoadWith(ILoadReader& reader) {
                 tree->ResetProgressValue();
         });
         m_loadReader.store(&reader);
-        {
+        try {
             CDocConfigAdapter config(*this);
             loaded = reader.LoadArchitecture(&config);
+        } catch (const CFileException& e) {
+            izav::ReportFileException(e);
+        } catch (const std::exception& e) {
+            IZAV_TRACE(TRACE_ERROR, std::string("ERROR: the load failed: ") + e.what());
         }
         m_loadReader.store(nullptr);
         if (loaded) {
@@ -279,8 +293,8 @@ bool CDocRIV4100::CreateRecoveryFile(const fs::path& file) {
     if (!ec)
         fs::rename(temporary, target, ec);
     if (ec) {
-        IZAV_TRACE(TRACE_ERROR, "ERROR: the recovery copy of " + file.string() +
-                                    " failed: " + ec.message());
+        IZAV_TRACE(TRACE_ERROR,
+                   "ERROR: the recovery copy of " + file.string() + " failed: " + ec.message());
         std::error_code ignored;
         fs::remove(temporary, ignored);
         return false;

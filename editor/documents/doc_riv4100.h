@@ -153,6 +153,9 @@ public:
     void OnFileMerge();
     // The merge of `file` into this document, after the file was chosen.
     bool MergeFile(const std::filesystem::path& file);
+    // Moves the devices of `source` (a document read from another file) to
+    // the end of this document's tree; `source` keeps its root and bitmaps.
+    void MergeDevicesFrom(CDocRIV4100& source);
 
     // --- Commands ---
     bool OnCommand(int commandId) override;

@@ -35,7 +35,8 @@ void CDocRIV4100::AddDummyDelayAction() {
             }
         }
     }
-    if (CFolder* home = GetFolder(1))
+    // Only the home device's keys, and only when the document has one there.
+    if (CFolder* home = GetFolder(1); home && home->GetFolderType() == FOLDER_HOME_DEVICE)
         for (int k = 0; k < home->GetNrOfHardkeys(); ++k)
             if (CHardkey* key = home->GetHardkey(k); key && key->GetNrOfActions() == 0)
                 key->AddAction(DummyDelay());

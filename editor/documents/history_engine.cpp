@@ -58,6 +58,14 @@ const std::map<int, const char*>& StepNames() {
         {UNDO_DEVICE_RF, "RF"},
         {UNDO_DEVICE_ACTIONS, "Device Actions"},
         {UNDO_WATCH_DEVICE, "Watch Device"},
+        {UNDO_FRAME_UNGROUP, "Frame Ungroup"},
+        {UNDO_FRAME_GROUP, "Frame Group"},
+        {UNDO_FRAME_ADD, "Frame Add"},
+        {UNDO_FRAME_DELETE, "Frame Delete"},
+        {UNDO_FRAME_POSITION, "Frame Position"},
+        {UNDO_SELECTION_ADD, "Selection Add"},
+        {UNDO_SELECTION_POSITION, "Selection Position"},
+        {UNDO_SELECTION_DELETE, "Selection Delete"},
         {UNDO_ZOOM, "Zoom"},
         {UNDO_ZORDER, "for Zorder"},
         {UNDO_TREE_MOVEUP, "Move up tree item"},
@@ -74,6 +82,9 @@ std::string HistoryFailureText(int code, HistoryDirection direction) {
     const auto it = StepNames().find(code);
     if (it == StepNames().end())
         return std::string();
+    if (direction == HistoryDirection::Redo && code >= UNDO_FRAME_UNGROUP &&
+        code <= UNDO_FRAME_POSITION)
+        return "CDocBase::OnEditRedo (Grouping/Ungrouping Failed)";
     return direction == HistoryDirection::Undo
                ? std::string("CDocBase::OnEditUndo (Undo ") + it->second + " failed)"
                : std::string("CDocBase::OnEditRedo (Redo ") + it->second + " failed)";
@@ -202,6 +213,30 @@ void CHistoryStep::Dispatch(CUndoRedoElement& e) {
         break;
     case UNDO_WATCH_DEVICE:
         WatchDevice(e);
+        break;
+    case UNDO_FRAME_UNGROUP:
+        Regroup(e);
+        break;
+    case UNDO_FRAME_GROUP:
+        Ungroup(e);
+        break;
+    case UNDO_FRAME_ADD:
+        RemoveFrame(e);
+        break;
+    case UNDO_FRAME_DELETE:
+        ReAddFrame(e);
+        break;
+    case UNDO_FRAME_POSITION:
+        FramePosition(e);
+        break;
+    case UNDO_SELECTION_ADD:
+        RemoveSelection(e);
+        break;
+    case UNDO_SELECTION_DELETE:
+        ReAddSelection(e);
+        break;
+    case UNDO_SELECTION_POSITION:
+        SelectionPosition(e);
         break;
     case UNDO_ZOOM:
         Zoom(e);

@@ -77,6 +77,18 @@ private:
     void DeviceActions(CUndoRedoElement& e);
     void WatchDevice(CUndoRedoElement& e);
 
+    // Frames (widget groups).
+    void Regroup(CUndoRedoElement& e);
+    void Ungroup(CUndoRedoElement& e);
+    void RemoveFrame(CUndoRedoElement& e);
+    void ReAddFrame(CUndoRedoElement& e);
+    void FramePosition(CUndoRedoElement& e);
+
+    // Selections of several widgets.
+    void RemoveSelection(CUndoRedoElement& e);
+    void ReAddSelection(CUndoRedoElement& e);
+    void SelectionPosition(CUndoRedoElement& e);
+
     // Zoom, z-order and tree moves.
     void Zoom(CUndoRedoElement& e);
     void ZOrder(CUndoRedoElement& e);

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "editor/documents/doc_config_adapter.h"
+#include "editor/documents/doc_files.h"
 #include "editor/documents/doc_riv4100.h"
 #include "editor/documents/shell_services.h"
 #include "editor/documents/translator_services.h"
@@ -19,11 +20,6 @@ namespace {
 
 thread_local CJobRunner* t_currentJob = nullptr;
 std::atomic<izav::IProgressHost*> g_host{nullptr};
-
-std::string LastPart(const std::string& path) {
-    const size_t at = path.find_last_of("/\\");
-    return at == std::string::npos ? path : path.substr(at + 1);
-}
 
 } // namespace
 
@@ -173,6 +169,21 @@ void CJobRunner::SetProgressValue(int value) {
     m_value = value < 0 ? 0 : (value > 100 ? 100 : value);
 }
 
+void CJobRunner::SetWakeUp(std::function<void()> wakeUp) {
+    std::lock_guard lock(m_taskMutex);
+    m_wakeUp = std::move(wakeUp);
+}
+
+void CJobRunner::WakeUp() {
+    std::function<void()> wakeUp;
+    {
+        std::lock_guard lock(m_taskMutex);
+        wakeUp = m_wakeUp;
+    }
+    if (wakeUp)
+        wakeUp();
+}
+
 bool CJobRunner::IsUiThread() const {
     return std::this_thread::get_id() == m_uiThread;
 }
@@ -192,6 +203,7 @@ bool CJobRunner::Start() {
     if (m_state == State::Running)
         return false;
     m_value = 0;
+    SetProgressText(std::string());
     m_result.store(true);
     m_cancelRequested.store(false);
     const CProgressJobInfo* info = GetJobInfo();
@@ -227,7 +239,7 @@ bool CJobRunner::StartWorker() {
             worker->SetDocument(m_document);
         if (m_type == PROG_SAVE) {
             worker->SetPack(true);
-            SetProgressText("Saving " + LastPart(m_document->GetFileName()) + "...");
+            SetProgressText("Saving " + izav::FileNamePart(m_document->GetFileName()) + "...");
         }
         if (m_type == PROG_LOAD || m_type == PROG_LOAD_IMPORTED_ZEV) {
             if (m_givenReader)
@@ -262,8 +274,7 @@ void CJobRunner::RunWorker() {
         m_result.store(false);
     }
     t_currentJob = nullptr;
-    if (m_wakeUp)
-        m_wakeUp();
+    WakeUp();
     m_endEvent.Set(); // the worker's last act
 }
 
@@ -278,8 +289,7 @@ void CJobRunner::RunOnUiThread(const std::function<void()>& task) {
         m_tasks.push_back(&queued);
     }
     m_taskCv.notify_all();
-    if (m_wakeUp)
-        m_wakeUp();
+    WakeUp();
     std::unique_lock lock(m_taskMutex);
     m_taskCv.wait(lock, [&] { return queued.done; });
 }

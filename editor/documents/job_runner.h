@@ -170,7 +170,7 @@ public:
 
     // Called (from any thread) when the worker queued something for the
     // user-interface thread, so that a window can poll at once.
-    void SetWakeUp(std::function<void()> wakeUp) { m_wakeUp = std::move(wakeUp); }
+    void SetWakeUp(std::function<void()> wakeUp);
 
     // Start, then Poll until the end; the modal answer.
     int RunBlocking();
@@ -194,6 +194,7 @@ private:
     bool StartWorker();
     void RunWorker();
     void DrainUiTasks();
+    void WakeUp();
     void Finish();
     void ReadProgress();
     void EndWith(int answer);

@@ -46,8 +46,8 @@ using LoadReaderMaker = std::function<std::unique_ptr<ILoadReader>()>;
 // A new VIZ reader (CFactoryRIV4100).
 std::unique_ptr<ILoadReader> MakeVizLoadReader();
 
-// A new import reader, made by the maker installed with
-// SetImportReaderMaker; null when none is installed (the load then fails).
+// A new import reader: CFactoryHJV, or what the maker installed with
+// SetImportReaderMaker makes (tests; a null answer fails the load).
 std::unique_ptr<ILoadReader> MakeImportLoadReader();
 LoadReaderMaker SetImportReaderMaker(LoadReaderMaker maker);
 

@@ -121,18 +121,26 @@ bool CDocRIV4100::MergeFile(const std::filesystem::path& file) {
     if (!other->SetFileName(file.string()) || !izav::ReadConfigurationFile(*other))
         return false;
 
+    // What stays in the other document (its bitmaps, anything that was not a
+    // device) goes with it.
+    MergeDevicesFrom(*other);
+    return true;
+}
+
+void CDocRIV4100::MergeDevicesFrom(CDocRIV4100& source) {
+    IZAV_TRACE_FN("CDocRIV4100::MergeDevicesFrom");
     // The other file's root (its system and template pages) stays behind;
     // aliases that named its pages forget them as it goes.
-    if (other->GetNrOfFolders() > 0)
-        other->RemoveFolder(0);
+    if (const CFolder* root = source.GetFolder(0); root && root->GetFolderType() == FOLDER_ROOT)
+        source.RemoveFolder(0);
 
     // Only devices move, appended in their order: no empty slot in between.
-    for (int i = 0; i < other->GetNrOfFolders(); ++i) {
-        auto* device = dynamic_cast<CFolderDevice*>(other->GetFolder(i));
+    for (int i = 0; i < source.GetNrOfFolders(); ++i) {
+        auto* device = dynamic_cast<CFolderDevice*>(source.GetFolder(i));
         if (!device || (device->GetFolderType() != FOLDER_DEVICE &&
                         device->GetFolderType() != FOLDER_HOME_DEVICE))
             continue;
-        std::unique_ptr<CFolder> moved = other->SetFolderToNULL(i);
+        std::unique_ptr<CFolder> moved = source.SetFolderToNULL(i);
         if (device->GetFolderType() == FOLDER_HOME_DEVICE) {
             device->SetFolderType(FOLDER_DEVICE);
             for (int p = 0; p < device->GetNrOfFolders(); ++p)
@@ -145,16 +153,11 @@ bool CDocRIV4100::MergeFile(const std::filesystem::path& file) {
             if (auto* page = dynamic_cast<CFolderPage*>(device->GetFolder(p)))
                 for (int w = 0; w < page->GetNrOfWidgets(); ++w)
                     if (CWidget* item = page->GetWidget(w))
-                        ShareItemBitmaps(*item, *this, *other);
+                        ShareItemBitmaps(*item, *this, source);
         GiveToDocument(*device, *this);
         AddFolder(std::move(moved), true);
     }
-    // What stays in the other document (its bitmaps, anything that was not a
-    // device) goes with it.
-    other.reset();
-
     if (m_treeView)
         m_treeView->PopulateTree();
     SetModified(true);
-    return true;
 }

@@ -6,6 +6,7 @@
 
 #include "editor/documents/load_reader.h"
 #include "editor/documents/translator_services.h"
+#include "editor/files/factory_hjv.h"
 #include "editor/files/factory_riv4100.h"
 
 namespace {
@@ -51,7 +52,9 @@ std::unique_ptr<ILoadReader> MakeVizLoadReader() {
 
 std::unique_ptr<ILoadReader> MakeImportLoadReader() {
     std::lock_guard lock(g_makerMutex);
-    return g_importMaker ? g_importMaker() : nullptr;
+    if (g_importMaker)
+        return g_importMaker();
+    return std::make_unique<CLoadReaderOf<CFactoryHJV>>();
 }
 
 LoadReaderMaker SetImportReaderMaker(LoadReaderMaker maker) {

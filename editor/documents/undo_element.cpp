@@ -1,5 +1,7 @@
 #include "editor/documents/undo_element.h"
 
+#include <algorithm>
+
 #include "editor/documents/doc_base.h"
 #include "editor/model/hardkey.h"
 #include "editor/model/trace_log.h"
@@ -92,6 +94,8 @@ CUndoRedoElement::CUndoRedoElement() = default;
 CUndoRedoElement::~CUndoRedoElement() {
     // Kept objects go first (their indexes name the own store), then the
     // rest in reverse declaration order.
+    m_keptFrames.clear(); // before the members they name
+    m_keptSelection.clear();
     m_ownedFrame.reset();
     m_ownedFolder.reset();
     m_ownedWidget.reset();
@@ -101,12 +105,8 @@ CUndoRedoElement::~CUndoRedoElement() {
 bool CUndoRedoElement::RefersTo(const void* object) const {
     if (!object)
         return false;
-    if (object == m_button || object == m_statusField || object == m_panel || object == m_frame ||
-        object == m_page || object == m_device)
+    if (NamesAny(std::unordered_set<const void*>{object}))
         return true;
-    for (CWidget* widget : m_order.Items())
-        if (widget == object)
-            return true;
     if (OwnsKeptObject()) {
         std::unordered_set<const void*> owned;
         CollectOwned(owned);
@@ -125,6 +125,17 @@ bool CUndoRedoElement::NamesAny(const std::unordered_set<const void*>& objects) 
     for (CWidget* widget : m_order.Items())
         if (widget && objects.count(widget))
             return true;
+    for (const void* ref : m_selection)
+        if (ref && objects.count(ref))
+            return true;
+    for (const void* ref : m_selectionFrames)
+        if (ref && objects.count(ref))
+            return true;
+    // A dissolved frame kept here names members that live elsewhere.
+    if (m_ownedFrame && !m_ownedFrame->OwnsMembers())
+        for (CWidget* member : m_ownedFrame->GetMembers().Items())
+            if (member && objects.count(member))
+                return true;
     return false;
 }
 
@@ -133,11 +144,16 @@ void CUndoRedoElement::CollectOwned(std::unordered_set<const void*>& out) const 
         out.insert(m_ownedWidget.get());
     if (m_ownedFolder)
         CollectFolder(*m_ownedFolder, out);
+    for (const auto& widget : m_keptSelection)
+        out.insert(widget.get());
+    for (const auto& frame : m_keptFrames)
+        out.insert(frame.get());
     if (m_ownedFrame) {
         out.insert(m_ownedFrame.get());
-        for (CWidget* member : m_ownedFrame->GetMembers().Items())
-            if (member)
-                out.insert(member);
+        if (m_ownedFrame->OwnsMembers())
+            for (CWidget* member : m_ownedFrame->GetMembers().Items())
+                if (member)
+                    out.insert(member);
     }
 }
 
@@ -252,16 +268,20 @@ CWidget* CUndoRedoElement::GetWidget() const {
     return m_statusField;
 }
 
+void CUndoRedoElement::Detach(CWidget& widget, CDocBase* document) {
+    izav::ReleaseOutgoingLinks(widget);
+    if (document)
+        MoveBitmaps(widget, *document->GetBitmapSet(), m_bitmaps);
+    else
+        widget.SetBitmapStore(&m_bitmaps);
+}
+
 void CUndoRedoElement::KeepWidget(std::unique_ptr<CWidget> widget, CDocBase* document) {
     IZAV_TRACE_FN("CUndoRedoElement::KeepWidget");
     if (!widget)
         return;
     CWidget* raw = widget.get();
-    izav::ReleaseOutgoingLinks(*raw);
-    if (document)
-        MoveBitmaps(*raw, *document->GetBitmapSet(), m_bitmaps);
-    else
-        raw->SetBitmapStore(&m_bitmaps);
+    Detach(*raw, document);
     if (auto* button = dynamic_cast<CWidgetButton*>(raw))
         m_button = button;
     else if (auto* panel = dynamic_cast<CWidgetPanel*>(raw))
@@ -290,6 +310,40 @@ void CUndoRedoElement::KeepFolder(std::unique_ptr<CFolder> folder, CDocBase* doc
     m_ownedFolder = std::move(folder);
 }
 
+void CUndoRedoElement::KeepFrame(std::unique_ptr<CWidgetFrame> frame) {
+    IZAV_TRACE_FN("CUndoRedoElement::KeepFrame");
+    if (!frame)
+        return;
+    m_frame = frame.get();
+    m_ownedFrame = std::move(frame);
+}
+
+void CUndoRedoElement::KeepFrameMember(std::unique_ptr<CWidget> member, CDocBase* document) {
+    if (!member || !m_ownedFrame)
+        return;
+    CWidget* raw = member.get();
+    Detach(*raw, document);
+    m_ownedFrame->AddOwnedWidget(std::move(member));
+}
+
+std::unique_ptr<CWidgetFrame>
+CUndoRedoElement::TakeFrame(CDocBase* document, std::vector<std::unique_ptr<CWidget>>* members) {
+    IZAV_TRACE_FN("CUndoRedoElement::TakeFrame");
+    if (!m_ownedFrame || !document)
+        return nullptr;
+    if (m_ownedFrame->OwnsMembers()) {
+        std::vector<std::unique_ptr<CWidget>> owned = m_ownedFrame->ReleaseOwnedMembers();
+        for (auto& member : owned) {
+            if (!member)
+                continue;
+            MoveBitmaps(*member, m_bitmaps, *document->GetBitmapSet());
+            if (members)
+                members->push_back(std::move(member));
+        }
+    }
+    return std::move(m_ownedFrame);
+}
+
 std::unique_ptr<CWidget> CUndoRedoElement::TakeWidget(CDocBase* document) {
     IZAV_TRACE_FN("CUndoRedoElement::TakeWidget");
     if (!m_ownedWidget || !document)
@@ -310,9 +364,62 @@ std::unique_ptr<CFolder> CUndoRedoElement::TakeFolder(CDocBase* document) {
 
 std::unique_ptr<CWidget> CUndoRedoElement::TakeKeptWidget(const CWidget* object,
                                                           CDocBase* document) {
-    if (!object || m_ownedWidget.get() != object)
+    if (!object || !document)
+        return nullptr;
+    for (auto it = m_keptSelection.begin(); it != m_keptSelection.end(); ++it) {
+        if (it->get() != object)
+            continue;
+        std::unique_ptr<CWidget> widget = std::move(*it);
+        m_keptSelection.erase(it);
+        MoveBitmaps(*widget, m_bitmaps, *document->GetBitmapSet());
+        return widget;
+    }
+    if (m_ownedWidget.get() != object)
         return nullptr;
     return TakeWidget(document);
+}
+
+void CUndoRedoElement::SetSelection(const std::vector<CWidget*>& widgets,
+                                    const std::vector<CWidgetFrame*>& frames) {
+    m_selection = widgets;
+    m_selectionFrames = frames;
+}
+
+void CUndoRedoElement::SetSelectionPositions() {
+    for (const CWidget* widget : m_selection)
+        m_positions.push_back(widget ? widget->GetPosition(false) : CPoint{});
+}
+
+void CUndoRedoElement::KeepSelectionWidget(std::unique_ptr<CWidget> widget, CDocBase* document) {
+    if (!widget)
+        return;
+    Detach(*widget, document);
+    if (std::find(m_selection.begin(), m_selection.end(), widget.get()) == m_selection.end())
+        m_selection.push_back(widget.get());
+    m_keptSelection.push_back(std::move(widget));
+}
+
+void CUndoRedoElement::KeepSelectionFrame(std::unique_ptr<CWidgetFrame> frame) {
+    if (!frame)
+        return;
+    if (std::find(m_selectionFrames.begin(), m_selectionFrames.end(), frame.get()) ==
+        m_selectionFrames.end())
+        m_selectionFrames.push_back(frame.get());
+    m_keptFrames.push_back(std::move(frame));
+}
+
+void CUndoRedoElement::TakeSelection(CDocBase* document,
+                                     std::vector<std::unique_ptr<CWidget>>& widgets,
+                                     std::vector<std::unique_ptr<CWidgetFrame>>& frames) {
+    if (!document)
+        return;
+    // In selection order, whatever order they were kept in.
+    for (CWidget* ref : m_selection)
+        if (auto widget = TakeKeptWidget(ref, document))
+            widgets.push_back(std::move(widget));
+    for (auto& frame : m_keptFrames)
+        frames.push_back(std::move(frame));
+    m_keptFrames.clear();
 }
 
 std::unique_ptr<CFolder> CUndoRedoElement::TakeKeptFolder(const CFolder* object,

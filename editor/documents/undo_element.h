@@ -111,7 +111,9 @@ public:
     // Every object the entry keeps alive (the kept object and everything
     // below it); empty when it owns nothing.
     void CollectOwned(std::unordered_set<const void*>& out) const;
-    bool OwnsKeptObject() const { return m_ownedWidget || m_ownedFolder || m_ownedFrame; }
+    bool OwnsKeptObject() const {
+        return m_ownedWidget || m_ownedFolder || m_ownedFrame || KeepsSelection();
+    }
 
     // --- Indexes and positions ---
     void SetWidgetIndex(int index) { m_index = index; }
@@ -230,6 +232,27 @@ public:
     CPoint GetFrameWidgetPosition(int index) const;
     int GetFrameWidgetIndex(int index) const;
 
+    // --- Selections of several widgets ---
+    // The selected widgets and the frames among them (references); with a
+    // page, every widget is given that page as its parent.
+    void SetSelection(const std::vector<CWidget*>& widgets,
+                      const std::vector<CWidgetFrame*>& frames);
+    const std::vector<CWidget*>& GetSelectionWidgets() const { return m_selection; }
+    const std::vector<CWidgetFrame*>& GetSelectionFrames() const { return m_selectionFrames; }
+    // Appends the real position of each selected widget, in order.
+    void SetSelectionPositions();
+    // (0, 0) outside what was kept.
+    CPoint GetSelectionPosition(int index) const { return GetFrameWidgetPosition(index); }
+    // Takes over a selected widget or frame that left `document` (deleted
+    // selections); it joins the selection.
+    void KeepSelectionWidget(std::unique_ptr<CWidget> widget, CDocBase* document);
+    void KeepSelectionFrame(std::unique_ptr<CWidgetFrame> frame);
+    // Hands the kept selection back: its widgets ready for `document`, in
+    // selection order, then its frames.
+    void TakeSelection(CDocBase* document, std::vector<std::unique_ptr<CWidget>>& widgets,
+                       std::vector<std::unique_ptr<CWidgetFrame>>& frames);
+    bool KeepsSelection() const { return !m_keptSelection.empty() || !m_keptFrames.empty(); }
+
     // --- References to live objects ---
     void SetDocBase(CDocBase* document) { m_document = document; }
     CDocBase* GetDocBase() const { return m_document; }
@@ -261,6 +284,17 @@ public:
     // Null when the entry keeps none.
     std::unique_ptr<CWidget> TakeWidget(CDocBase* document);
     std::unique_ptr<CFolder> TakeFolder(CDocBase* document);
+    // Takes over a frame that left its page: a dissolved frame whose members
+    // stay on the page (401), or, with KeepFrameMember for each member in
+    // member order, a frame removed with its members (404). It becomes the
+    // entry's frame reference.
+    void KeepFrame(std::unique_ptr<CWidgetFrame> frame);
+    void KeepFrameMember(std::unique_ptr<CWidget> member, CDocBase* document);
+    // Hands the kept frame back; its members (when it kept them) are ready for
+    // `document` and come out in member order, the frame then holds none.
+    std::unique_ptr<CWidgetFrame> TakeFrame(CDocBase* document,
+                                            std::vector<std::unique_ptr<CWidget>>* members);
+    bool KeepsFrame() const { return m_ownedFrame != nullptr; }
     bool KeepsWidget() const { return m_ownedWidget != nullptr; }
     bool KeepsFolder() const { return m_ownedFolder != nullptr; }
     // TakeWidget / TakeFolder when the entry keeps exactly `object` (compared
@@ -271,6 +305,10 @@ public:
     CBitmapSet& GetOwnBitmaps() { return m_bitmaps; }
 
 private:
+    // A widget that left `document` for this entry: its aliases leave the
+    // counts, its bitmaps move into the own store.
+    void Detach(CWidget& widget, CDocBase* document);
+
     int m_type = -1;
     int m_index = -1;
     bool m_keepObjects = false;
@@ -303,6 +341,8 @@ private:
     CFolderPage* m_page = nullptr;
     CFolderDevice* m_device = nullptr;
 
+    std::vector<CWidget*> m_selection;
+    std::vector<CWidgetFrame*> m_selectionFrames;
     std::vector<CPoint> m_positions;
     std::vector<int> m_widgetIndexes;
     TreeItemHandle m_treeItem = kNoTreeItem;
@@ -313,6 +353,8 @@ private:
     std::unique_ptr<CWidget> m_ownedWidget;
     std::unique_ptr<CFolder> m_ownedFolder;
     std::unique_ptr<CWidgetFrame> m_ownedFrame;
+    std::vector<std::unique_ptr<CWidget>> m_keptSelection;
+    std::vector<std::unique_ptr<CWidgetFrame>> m_keptFrames;
 };
 
 namespace izav {

@@ -1,7 +1,9 @@
 // The edit history of one document: an undo stack and a redo stack of owned
 // history entries, each bounded (a full stack drops its oldest entry). The
 // entries themselves, with what each keeps of the model, are
-// CUndoRedoElement's business; the stacks only own and order them.
+// CUndoRedoElement's business (undo_element.h); the stacks own and order
+// them, and whenever entries are destroyed, every other entry that names an
+// object one of them kept goes too, so no entry is left naming freed memory.
 #pragma once
 
 #include <memory>

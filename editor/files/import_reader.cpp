@@ -100,16 +100,23 @@ int32_t CImportReader::GetNodeID(const pugi::xml_node& node) {
     return id > 0 ? id : 0;
 }
 
-CImportReader::Result CImportReader::Read(const pugi::xml_document& xml) {
-    bool found = false;
+bool CImportReader::WalkTree(const pugi::xml_document& xml, bool& found) {
+    found = false;
     for (pugi::xml_node node = xml.first_child(); node; node = node.next_sibling()) {
         if (node.type() != pugi::node_element || !Is(node, "ConfigurationFile"))
             continue;
         found = true;
         ReadVersion(node);
         if (!WalkCF(node))
-            return Result::Cancelled;
+            return false;
     }
+    return true;
+}
+
+CImportReader::Result CImportReader::Read(const pugi::xml_document& xml) {
+    bool found = false;
+    if (!WalkTree(xml, found))
+        return Result::Cancelled;
     if (!found) {
         Trace("the document holds no ConfigurationFile element");
         return Result::NoConfiguration;
@@ -157,6 +164,17 @@ void CImportReader::WalkSection(const pugi::xml_node& section) {
         {"Pages", &CImportReader::WalkPage},
         {"Modules", &CImportReader::WalkModule},
     };
+    // A section's records go into one map; room for all of them is made
+    // once (the children are counted once more, which costs far less).
+    size_t records = 0;
+    for (pugi::xml_node child = section.first_child(); child; child = child.next_sibling())
+        ++records;
+    if (Is(section, "Items"))
+        m_items.reserve(m_items.size() + records);
+    else if (Is(section, "Actions"))
+        m_actions.reserve(m_actions.size() + records);
+    else if (Is(section, "Pages"))
+        m_pages.reserve(m_pages.size() + records);
     if (Is(section, "Items")) {
         // The kind element, the item's first child, decides the reader.
         ForEachElement(section, [this](const pugi::xml_node& item) {
@@ -209,13 +227,8 @@ const std::string& CImportReader::GetString(int32_t id) {
     return m_strings[id];
 }
 
-CExtendedData& CImportReader::GetExtendedData(int32_t id) {
-    if (id <= 0) {
-        static thread_local CExtendedData none;
-        none = CExtendedData();
-        return none;
-    }
-    return m_extData[id];
+CExtendedData CImportReader::GetExtendedData(int32_t id) {
+    return id > 0 ? m_extData[id] : CExtendedData();
 }
 
 CAction* CImportReader::GetAction(int32_t id, int kind) {
@@ -248,31 +261,35 @@ std::vector<CAction*>& CImportReader::GetActionList(int32_t id) {
 }
 
 CWidget* CImportReader::GetItem(int32_t id, int kind) {
-    return ObtainSlot(
+    const size_t before = m_items.size();
+    CWidget* item = ObtainSlot(
         m_items, id, kind,
         [this, kind]() -> std::unique_ptr<CWidget> {
-            std::unique_ptr<CWidget> item;
+            std::unique_ptr<CWidget> made;
             switch (kind) {
             case kButton:
-                item = std::make_unique<CWidgetButton>();
+                made = std::make_unique<CWidgetButton>();
                 break;
             case kPanel:
-                item = std::make_unique<CWidgetPanel>();
+                made = std::make_unique<CWidgetPanel>();
                 break;
             case kStatusField:
-                item = std::make_unique<CWidgetStatusField>();
+                made = std::make_unique<CWidgetStatusField>();
                 break;
             case kFrame:
-                item = std::make_unique<CWidgetFrame>();
+                made = std::make_unique<CWidgetFrame>();
                 break;
             default:
                 return nullptr;
             }
             // The document also tells the item which store its bitmaps are in.
-            item->SetDocument(&m_document);
-            return item;
+            made->SetDocument(&m_document);
+            return made;
         },
         "item");
+    if (item && kind == kFrame && m_items.size() > before)
+        m_frameIds.push_back(id);
+    return item;
 }
 
 CWidget* CImportReader::FindItem(int32_t id) {
@@ -499,9 +516,8 @@ void CImportReader::CountLinks() {
 void CImportReader::CheckFrames() {
     // A frame's members must be items of the frame's own page; any other
     // named item (on another page, on none, another frame) leaves the frame.
-    for (auto& [id, slot] : m_items) {
-        if (slot.kind != kFrame)
-            continue;
+    for (const int32_t id : m_frameIds) {
+        const ImportSlot<CWidget>& slot = m_items.at(id);
         auto* frame = static_cast<CWidgetFrame*>(slot.object);
         CFolderPage* page = slot.owned ? nullptr : frame->GetParentFolder();
         std::vector<CWidget*> strays;
@@ -525,6 +541,7 @@ void CImportReader::CleanUp() {
     // What the assembly did not place goes now. The aliases naming it are
     // told by the model's back-references, so nothing is left dangling.
     m_frameMembers.clear();
+    m_frameIds.clear();
     m_placedKeys.clear();
     m_actionLists.clear();
     m_items.clear();

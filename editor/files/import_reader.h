@@ -105,7 +105,8 @@ private:
     template <class T> using Map = std::unordered_map<int32_t, ImportSlot<T>>;
 
     // Section walk.
-    void WalkTree(const pugi::xml_document& xml);
+    // The document's "ConfigurationFile" elements; false when cancelled.
+    bool WalkTree(const pugi::xml_document& xml, bool& found);
     void ReadVersion(const pugi::xml_node& cf);
     bool WalkCF(const pugi::xml_node& cf);
     void WalkSection(const pugi::xml_node& section);
@@ -138,7 +139,7 @@ private:
     // Maps: get-or-create and lookup only. A stored object of another kind
     // than the one asked for yields null (with a trace).
     const std::string& GetString(int32_t id);
-    CExtendedData& GetExtendedData(int32_t id);
+    CExtendedData GetExtendedData(int32_t id); // a copy
     CAction* GetAction(int32_t id, int kind);
     CAction* FindAction(int32_t id);
     std::vector<CAction*>& GetActionList(int32_t id);
@@ -148,6 +149,12 @@ private:
     CFolderPage* GetPage(int32_t id);
     CFolderDevice* GetModule(int32_t id);
 
+    // Counts `bytes` more against what copies may take; false (with one
+    // trace) once that is spent.
+    bool Charge(size_t bytes);
+    // The string with that id, for an owner of its own copy; empty once the
+    // copies have taken all they may.
+    std::string CopyString(int32_t id);
     // Copies the actions of the list into the owner (a button, hard key or
     // device); each owner gets its own copies.
     template <class Owner> void AppendActionList(int32_t listId, Owner* owner);
@@ -193,8 +200,9 @@ private:
     // Every alias copied into an owner; they live until CleanUp.
     std::vector<CActionAlias*> m_aliasCopies;
     std::unordered_set<const CWidget*> m_frameMembers;
+    std::vector<int32_t> m_frameIds; // the frames among the items
     std::unordered_set<const CHardkey*> m_placedKeys;
-    size_t m_actionsCopied = 0;
+    size_t m_copiedBytes = 0; // what copies of actions and texts took so far
     bool m_budgetTraced = false;
 
     int32_t m_home = 0;

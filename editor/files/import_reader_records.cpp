@@ -28,9 +28,12 @@ constexpr size_t kMaxFontName = 19;
 // Strings are a few characters on the remote; a longer one is cut so that one
 // huge string named by every item can't multiply into gigabytes.
 constexpr size_t kMaxStringLength = 64 * 1024;
-// A hostile document can name one long action list from every owner; past
-// this many copies the rest are left out rather than exhausting memory.
-constexpr size_t kMaxActionsCopied = 4'000'000;
+// A hostile document can name one long action list, or one long string, from
+// every owner. What the copies may take in all is bounded (about the memory of
+// the largest real configurations many times over); past it, the rest are left
+// out rather than exhausting memory.
+constexpr size_t kMaxCopiedBytes = size_t{512} << 20;
+constexpr size_t kActionCopyCost = 256; // an action object, before its code bytes
 
 bool IsPlainChar(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == ' ';
@@ -244,7 +247,7 @@ void CImportReader::WalkModuleExtData(const pugi::xml_node& node) {
     const int32_t id = GetNodeID(node);
     if (id == 0)
         return;
-    CExtendedData& data = GetExtendedData(id);
+    CExtendedData& data = m_extData[id];
     ForEachElement(node, [&](const pugi::xml_node& child) {
         if (Is(child, "UDP_TRXDeviceID")) {
             CDeviceID v;
@@ -384,24 +387,38 @@ void CImportReader::WalkActionlist(const pugi::xml_node& node) {
     });
 }
 
+bool CImportReader::Charge(size_t bytes) {
+    if (m_copiedBytes + bytes > kMaxCopiedBytes) {
+        if (!m_budgetTraced)
+            Trace("the configuration copies too much; the rest of its actions and texts are "
+                  "left out");
+        m_budgetTraced = true;
+        return false;
+    }
+    m_copiedBytes += bytes;
+    return true;
+}
+
+std::string CImportReader::CopyString(int32_t id) {
+    const std::string& text = GetString(id);
+    return Charge(text.size()) ? text : std::string();
+}
+
 template <class Owner> void CImportReader::AppendActionList(int32_t listId, Owner* owner) {
     const auto it = m_actionLists.find(listId);
     if (listId <= 0 || it == m_actionLists.end())
         return;
     for (CAction* action : it->second) {
-        if (m_actionsCopied >= kMaxActionsCopied) {
-            if (!m_budgetTraced)
-                Trace("too many actions; the rest are left out");
-            m_budgetTraced = true;
+        const CActionIRCode* ir = AsIRCode(action);
+        const size_t codeBytes = ir ? static_cast<size_t>(ir->GetCode().GetNrOfCodeElements()) : 0;
+        if (!Charge(kActionCopyCost + codeBytes))
             return;
-        }
         // Every owner gets its own copy: an action is never held twice.
         std::unique_ptr<CAction> copy = CloneAction(*action);
         auto* alias = dynamic_cast<CActionAlias*>(copy.get());
         owner->AddAction(std::move(copy));
         if (alias)
             m_aliasCopies.push_back(alias);
-        ++m_actionsCopied;
     }
 }
 
@@ -454,7 +471,7 @@ void CImportReader::WalkButton(const pugi::xml_node& kind) {
                 break;
             }
             case 'L':
-                b->SetLabel(GetString(GetNodeID(child)));
+                b->SetLabel(CopyString(GetNodeID(child)));
                 break;
             case 'P':
                 if (ReadPair(child, "PosXPosY", x, y))
@@ -502,7 +519,7 @@ void CImportReader::WalkPanel(const pugi::xml_node& kind) {
                 if (ReadPair(child, "WidthHeight", x, y))
                     p->SetDimension(x, y, false);
             } else if (Is(child, "Label")) {
-                p->SetLabel(GetString(GetNodeID(child)));
+                p->SetLabel(CopyString(GetNodeID(child)));
             } else if (Is(child, "Bitmap")) {
                 UseBitmap(p, GetNodeID(child));
             } else if (Is(child, "GID")) {
@@ -609,7 +626,7 @@ void CImportReader::WalkKey(const pugi::xml_node& node) {
         else if (Is(child, "KeyActionList"))
             AppendActionList(GetNodeID(child), key);
         else if (firm && Is(child, "Label"))
-            key->SetHardkeyLabel(GetString(GetNodeID(child)));
+            key->SetHardkeyLabel(CopyString(GetNodeID(child)));
     };
     ForEachElement(node, [&](const pugi::xml_node& child) {
         if (Is(child, "HARDKEY")) {
@@ -637,7 +654,7 @@ void CImportReader::WalkPage(const pugi::xml_node& node) {
     page->SetDocument(&m_document);
     ForEachElement(node, [&](const pugi::xml_node& child) {
         if (Is(child, "Name")) {
-            page->SetFolderName(GetString(GetNodeID(child)));
+            page->SetFolderName(CopyString(GetNodeID(child)));
         } else if (Is(child, "Next")) {
             page->SetNextID(GetNodeID(child));
         } else if (Is(child, "Hidden")) {
@@ -673,7 +690,7 @@ void CImportReader::WalkModule(const pugi::xml_node& node) {
     ForEachElement(node, [&](const pugi::xml_node& child) {
         int32_t x = 0, y = 0;
         if (Is(child, "Name")) {
-            device->SetFolderName(GetString(GetNodeID(child)));
+            device->SetFolderName(CopyString(GetNodeID(child)));
         } else if (Is(child, "Position")) {
             if (ReadPair(child, "PosXPosY", x, y))
                 device->SetPosition(x, y);

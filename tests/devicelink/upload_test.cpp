@@ -164,6 +164,18 @@ INSTANTIATE_TEST_SUITE_P(Answers, UploadName,
                                            UploadNameCase{"FILENAME:00x5:a.viz", 0, ""},
                                            UploadNameCase{"NAME:0005:a.viz", 0, ""}));
 
+// A refusal of GET_FILENAME that comes in pieces keeps its message: its rest
+// is not read as the answer to CLOSE.
+TEST_F(Upload, FilenameRefusalInPiecesKeepsItsMessage) {
+    RemoteScript script;
+    script.filenameAnswer = "NO\r\n";
+    script.answerPiece = 1;
+    EXPECT_EQ(Run(script), 0);
+    EXPECT_EQ(LinkLastError(), msg::kUploadRefused);
+    EXPECT_EQ(Session().commands.back(), "CLOSE");
+    ExpectOldFileKept();
+}
+
 struct UploadStepCase {
     RemoteStep step;
     size_t sendLimit;

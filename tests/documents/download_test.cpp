@@ -223,6 +223,20 @@ TEST_F(DownloadTest, TheOpenPageViewIsRebuiltAfterButtonsWereAdded) {
     EXPECT_TRUE(f.app.log.Contains("Invalidate " + name));
 }
 
+TEST_F(DownloadTest, SaveRunsTheCheckAndSavesWhatItAdded) {
+    const fs::path dir = izav::test::MakeTempDir("save");
+    doc().SetFileName((dir / "watch.viz").string());
+    doc().SetUntitled(false);
+    doc().SetModified(false);
+    CFolderDevice* watch = AddDevice("Watch", true, 1);
+    doc().OnCommand(ID_FILE_SAVE_DOC);
+    EXPECT_EQ(PageOf(watch, 0)->GetNrOfWidgets(), 13);
+    EXPECT_TRUE(fs::exists(dir / "watch.viz"));
+    EXPECT_FALSE(doc().GetModified());
+    EXPECT_EQ(notifier.Texts(), std::vector<std::string>{izav::LoadString(61496)});
+    fs::remove_all(dir);
+}
+
 // --- The dummy delays ---
 
 TEST_F(DownloadTest, DummyDelaysGoOnlyToActionlessButtonsAndHomeKeys) {
@@ -273,6 +287,15 @@ TEST(DownloadNoViewTest, DummyDelaysWithoutAHomeDevice) {
     doc.AddFolder(std::move(root));
     doc.AddDummyDelayAction();
     EXPECT_EQ(doc.GetNrOfFolders(), 1);
+    // A device in the home device's place keeps its keys as they are.
+    auto device = std::make_unique<CFolderDevice>();
+    device->SetFolderType(FOLDER_DEVICE);
+    CFolderDevice* raw = device.get();
+    doc.AddFolder(std::move(device));
+    ASSERT_GT(raw->GetNrOfHardkeys(), 0);
+    doc.AddDummyDelayAction();
+    for (int k = 0; k < raw->GetNrOfHardkeys(); ++k)
+        EXPECT_EQ(raw->GetHardkey(k)->GetNrOfActions(), 0);
 }
 
 // --- The download job ---

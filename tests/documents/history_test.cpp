@@ -124,6 +124,16 @@ public:
         owner->AddAction(std::move(alias));
     }
 
+    // Groups Power and Vol (indexes 0 and 1) into a frame of Main.
+    void Group() {
+        auto frame = std::make_unique<CWidgetFrame>();
+        for (CWidget* w : {static_cast<CWidget*>(power), static_cast<CWidget*>(vol)}) {
+            w->SetGrouped(GROUP_FRAME_MEMBER);
+            frame->AddWidget(w);
+        }
+        main->AddWidgetFrame(std::move(frame));
+    }
+
     CUndoRedoElement& Record(int code, bool keepRedo = false) {
         auto entry = std::make_unique<CUndoRedoElement>();
         entry->SetElementType(code);
@@ -171,6 +181,8 @@ struct RoundTrip {
     std::function<void(HistoryTest&)> edit;
     std::vector<std::string> undoCalls;
     std::vector<std::string> redoCalls;
+    bool grouped = false;  // Power and Vol form a frame before the edit
+    bool selected = false; // Power and Vol are both selected before the edit
 };
 
 void PrintTo(const RoundTrip& c, std::ostream* os) {
@@ -186,11 +198,18 @@ public:
     using HistoryTest::AddButton;
     using HistoryTest::AddPage;
     using HistoryTest::Doc;
+    using HistoryTest::Group;
     using HistoryTest::Record;
 };
 
 TEST_P(HistoryRoundTrip, UndoRedoUndoGivesTheSnapshotsBack) {
     const RoundTrip& c = GetParam();
+    if (c.grouped)
+        Group();
+    if (c.selected) {
+        power->SetGrouped(GROUP_MULTI_SELECTION);
+        vol->SetGrouped(GROUP_MULTI_SELECTION);
+    }
     ExpectInvariant();
     const std::string before = ModelSnapshot(Doc());
     c.edit(*this);
@@ -637,6 +656,112 @@ const RoundTrip kRoundTrips[] = {
      },
      {"Layout OnUpdate 111", "Refresh 9", "SetActiveTab 6"},
      {"Layout OnUpdate 111", "Refresh 9", "SetActiveTab 6"}},
+    {"FrameGroup",
+     [](HistoryTest& t) {
+         t.Group();
+         auto& e = t.Record(UNDO_FRAME_GROUP);
+         e.SetFolderPage(t.main);
+         e.SetWidgetButton(t.power);
+     },
+     {"Layout OnUpdate 501"},
+     {"Layout OnUpdate 501"},
+     false,
+     true},
+    {"FrameUngroup",
+     [](HistoryTest& t) {
+         auto& e = t.Record(UNDO_FRAME_UNGROUP);
+         e.KeepFrame(t.main->DeleteFromGroup(t.main->GetWidgetFrame(0)));
+         e.SetFolderPage(t.main);
+     },
+     {"Layout OnUpdate 501"},
+     {"Layout OnUpdate 501"},
+     true},
+    {"FrameDeleted",
+     [](HistoryTest& t) {
+         auto& e = t.Record(UNDO_FRAME_DELETE);
+         std::unique_ptr<CWidgetFrame> frame = t.main->DeleteFromGroup(t.main->GetWidgetFrame(0));
+         e.SetFrameWidgetIndexes(*frame, *t.main);
+         const std::vector<CWidget*> members = frame->GetMembers().Items();
+         frame->DetachAllMembers();
+         e.KeepFrame(std::move(frame));
+         for (CWidget* m : members)
+             e.KeepFrameMember(t.main->DetachWidget(t.main->GetWidgetIndex(m)), t.f.doc.get());
+         e.SetFolderPage(t.main);
+         e.SetDocBase(t.f.doc.get());
+     },
+     {"Layout OnUpdate 501"},
+     {"Layout OnUpdate 501"},
+     true},
+    {"FrameAdded",
+     [](HistoryTest& t) {
+         auto frame = std::make_unique<CWidgetFrame>();
+         for (const char* label : {"P1", "P2"}) {
+             CWidgetButton* b = t.AddButton(t.main, label, 10, 10);
+             b->SetBitmap(0, t.f.doc->SetBitmap(8), b->GetDimension(false));
+             b->SetGrouped(GROUP_FRAME_MEMBER);
+             frame->AddWidget(b);
+         }
+         CWidgetFrame* raw = frame.get();
+         t.main->AddWidgetFrame(std::move(frame));
+         auto& e = t.Record(UNDO_FRAME_ADD);
+         e.SetWidgetFrame(raw);
+         e.SetFolderPage(t.main);
+     },
+     {"Layout OnUpdate 501"},
+     {"Layout OnUpdate 501"}},
+    {"FramePosition",
+     [](HistoryTest& t) {
+         CWidgetFrame* frame = t.main->GetWidgetFrame(0);
+         auto& e = t.Record(UNDO_FRAME_POSITION);
+         e.SetWidgetFrame(frame);
+         e.SetFrameWidgetPositions(*frame);
+         t.power->SetPosition(100, 100, false);
+         t.vol->SetPosition(140, 100, false);
+     },
+     {"Layout OnUpdate 503"},
+     {"Layout OnUpdate 503"},
+     true},
+    {"SelectionAdded",
+     [](HistoryTest& t) {
+         auto frame = std::make_unique<CWidgetFrame>();
+         std::vector<CWidget*> widgets;
+         for (const char* label : {"S1", "S2"}) {
+             CWidgetButton* b = t.AddButton(t.main, label, 10, 10);
+             b->SetBitmap(0, t.f.doc->SetBitmap(11), b->GetDimension(false));
+             b->SetGrouped(GROUP_FRAME_MEMBER);
+             frame->AddWidget(b);
+             widgets.push_back(b);
+         }
+         t.AddAlias(static_cast<CWidgetButton*>(widgets[0]), ALIAS_JUMP, t.tv, t.extra, nullptr);
+         CWidgetFrame* raw = frame.get();
+         t.main->AddWidgetFrame(std::move(frame));
+         auto& e = t.Record(UNDO_SELECTION_ADD);
+         e.SetFolderPage(t.main);
+         e.SetSelection(widgets, {raw});
+     },
+     {"Layout OnUpdate 552"},
+     {"Layout OnUpdate 552"}},
+    {"SelectionDeleted",
+     [](HistoryTest& t) {
+         auto& e = t.Record(UNDO_SELECTION_DELETE);
+         e.SetFolderPage(t.main);
+         e.SetDocBase(t.f.doc.get());
+         for (CWidget* w : {static_cast<CWidget*>(t.panel), static_cast<CWidget*>(t.field)})
+             e.KeepSelectionWidget(t.main->DetachWidget(t.main->GetWidgetIndex(w)), t.f.doc.get());
+     },
+     {"Layout OnUpdate 552"},
+     {"Layout OnUpdate 552"}},
+    {"SelectionPosition",
+     [](HistoryTest& t) {
+         auto& e = t.Record(UNDO_SELECTION_POSITION);
+         e.SetFolderPage(t.main);
+         e.SetSelection({t.power, t.vol}, {});
+         e.SetSelectionPositions();
+         t.power->SetPosition(5, 5, false);
+         t.vol->SetPosition(50, 5, false);
+     },
+     {"Layout OnUpdate 551"},
+     {"Layout OnUpdate 551"}},
     {"ZOrder",
      [](HistoryTest& t) {
          auto& e = t.Record(UNDO_ZORDER);
@@ -933,6 +1058,104 @@ TEST_F(HistoryTest, AnEntryThatOnlyRefersToAKeptButtonTakesItFromItsKeeper) {
     Doc().OnEditUndo();
     EXPECT_EQ(main->GetWidget(1), vol);
     ExpectInvariant();
+}
+
+TEST_F(HistoryTest, UndoOfAddingALinkedPageAsksAndYesRemovesTheLinks) {
+    auto& add = Record(UNDO_PAGE_ADD);
+    add.SetFolderPage(extra);
+    add.SetFolderDevice(tv);
+    add.SetFolderIndex(1);
+    History().AddElement(std::make_unique<CUndoRedoElement>(), true, false);
+    notifier.AnswerAlways(MsgAnswer::No);
+    Doc().OnEditUndo();
+    EXPECT_EQ(notifier.Texts(), std::vector<std::string>{izav::LoadString(61450)});
+    EXPECT_EQ(tv->GetFolder(1), extra);
+    EXPECT_FALSE(History().CanRedo());
+    EXPECT_TRUE(History().CanUndo());
+
+    notifier.AnswerAlways(MsgAnswer::Yes);
+    Doc().OnEditUndo();
+    EXPECT_EQ(tv->GetNrOfFolders(), 1);
+    EXPECT_EQ(vol->GetNrOfActions(), 0); // the jump into it went
+    ExpectInvariant();
+    Doc().OnEditRedo();
+    EXPECT_EQ(tv->GetFolder(1), extra);
+    ExpectInvariant();
+}
+
+TEST_F(HistoryTest, UndoOfAddingALinkedDeviceAsks) {
+    auto& add = Record(UNDO_DEVICE_ADD);
+    add.SetFolderDevice(tv);
+    add.SetFolderIndex(2);
+    notifier.AnswerAlways(MsgAnswer::No);
+    Doc().OnEditUndo();
+    EXPECT_EQ(notifier.Texts(), std::vector<std::string>{izav::LoadString(61451)});
+    EXPECT_EQ(Doc().GetFolder(2), tv);
+}
+
+TEST_F(HistoryTest, TimeOutsChangeNothingElseOfTheSettings) {
+    auto& props = Doc().GetSystemProperties();
+    ZODSettings settings = props.GetZODSettings();
+    settings.SetFlag(2, 1);
+    settings.SetValue(3, 77);
+    props.SetZODSettings(settings);
+    auto& e = Record(UNDO_SETTINGS_TIMEOUTS);
+    e.SetCFSettingLCDTimeout(30);
+    e.SetCFSettingLCDBacklightTimeout(20);
+    Doc().OnEditUndo();
+    const ZODSettings now = props.GetZODSettings();
+    EXPECT_EQ(now.GetLCDTimeOut(), 30);
+    EXPECT_EQ(now.GetBackLightTimeOut(), 20);
+    EXPECT_EQ(now.GetFlag(2), 1);
+    EXPECT_EQ(now.GetValue(3), 77);
+}
+
+TEST_F(HistoryTest, RedoOnAFullUndoStackDropsTheOldestAndKeepsTheObjects) {
+    for (int i = 0; i < 50; ++i) {
+        auto& e = Record(UNDO_BUTTON_LABEL);
+        e.SetWidgetButton(power);
+        e.SetButtonLabel(std::to_string(i));
+    }
+    auto& add = Record(UNDO_BUTTON_ADD);
+    add.SetWidgetButton(vol);
+    add.SetFolderPage(main);
+    add.SetWidgetIndex(1);
+    Doc().OnEditUndo();
+    Record(UNDO_ZOOM, true).SetZoomFactor(1.0f); // the undo stack is full again
+    ASSERT_EQ(History().GetNrOfElements(false), 50);
+    Doc().OnEditRedo(); // Vol comes back; the oldest label entry goes
+    EXPECT_EQ(History().GetNrOfElements(false), 50);
+    EXPECT_EQ(main->GetWidgetIndex(vol), main->GetNrOfWidgets() - 1);
+    EXPECT_EQ(vol->GetLabel(), "Vol");
+    ExpectInvariant();
+}
+
+// A view that notes, for each hint, whether the page is still in its device.
+class PageWatchingView : public IDocView {
+public:
+    explicit PageWatchingView(CFolderDevice* device) : m_device(device) {}
+    void OnUpdate(IDocView*, const CUpdateHint& hint) override {
+        if (hint.folder)
+            seen.push_back(hint.code * 10 + (m_device->FindSubFolder(hint.folder) >= 0 ? 1 : 0));
+    }
+    bool PostCloseFrame() override { return false; }
+    std::vector<int> seen;
+
+private:
+    CFolderDevice* m_device;
+};
+
+TEST_F(HistoryTest, ThePageLeavingHintComesWhileThePageIsStillThere) {
+    PageWatchingView view(tv);
+    Doc().AddView(&view);
+    auto& add = Record(UNDO_PAGE_ADD);
+    add.SetFolderPage(main);
+    add.SetFolderDevice(tv);
+    add.SetFolderIndex(0);
+    Doc().OnEditUndo();
+    Doc().OnEditRedo();
+    Doc().RemoveView(&view);
+    EXPECT_EQ(view.seen, (std::vector<int>{6021, 6031}));
 }
 
 // ---- The command frame ----

@@ -131,6 +131,19 @@ INSTANTIATE_TEST_SUITE_P(Targets, MmcExportRefusalTest,
                                            RefusalCase{"CannotCreate", ""}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(MmcExportTest, AFailedSaveKeepsTheDocumentAsItWas) {
+    // A folder in the file's place: the writer cannot put the file there.
+    fs::create_directories(card / "VIZ" / "living.viz" / "inside");
+    const std::string before = doc().GetFileName();
+    Choose(card / "VIZ" / "living.viz");
+    doc().OnExportMmc();
+    EXPECT_FALSE(notifier.History().empty()); // the writer's own report
+    EXPECT_EQ(doc().GetFileName(), before);
+    EXPECT_TRUE(doc().IsUntitled());
+    EXPECT_TRUE(doc().GetModified());
+    EXPECT_TRUE(fs::is_directory(card / "VIZ" / "living.viz" / "inside"));
+}
+
 TEST_F(MmcExportTest, CancelWritesNothing) {
     Choose(card / "living.viz");
     f.app.mmcAnswer = false;

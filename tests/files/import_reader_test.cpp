@@ -58,12 +58,20 @@ public:
     ScriptedNotifier notifier;
     FakeConfigDocument doc;
 
+    // Packs `xml` with `files` as the file of `target` (the test's document
+    // unless given).
+    fs::path Pack(const std::string& xml, const std::map<std::string, std::string>& files,
+                  ConfigDocumentType type = CONFIG_DOC_IMPORTED_ZEV,
+                  FakeConfigDocument* target = nullptr) {
+        const fs::path file = home.Root() / "import.viz";
+        test::viz::MakeViz(file, xml, files, type);
+        (target ? *target : doc).SetFileName(file);
+        return file;
+    }
     bool Load(const std::string& xml, const std::map<std::string, std::string>& files = {},
               FakeConfigDocument* into = nullptr) {
         FakeConfigDocument& target = into ? *into : doc;
-        const fs::path file = home.Root() / "import.viz";
-        test::viz::MakeViz(file, xml, files, CONFIG_DOC_IMPORTED_ZEV);
-        target.SetFileName(file);
+        Pack(xml, files, CONFIG_DOC_IMPORTED_ZEV, &target);
         CFactoryHJV::ResetProgressValue();
         CFactoryHJV factory;
         const bool loaded = factory.LoadArchitecture(&target);
@@ -413,8 +421,9 @@ TEST_P(ImportHostile, FailsOrLoadsCleanly) {
     const HostileCase& c = GetParam();
     EXPECT_EQ(Load(c.xml, FixtureBitmaps()), c.loads);
     EXPECT_TRUE(DataEmpty());
-    if (!c.loads)
+    if (!c.loads) {
         EXPECT_EQ(Folders(), 0);
+    }
     if (c.check)
         c.check(*this);
 }
@@ -424,19 +433,19 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         HostileCase{"MissingRoots",
                     "<ConfigurationFile><Modules><MODULE id=\"1\"/></Modules></ConfigurationFile>",
-                    false},
-        HostileCase{"NoConfigurationFile", "<Other/>", false},
-        HostileCase{"NotXml", "<ConfigurationFile><Roots>", false},
+                    false, nullptr},
+        HostileCase{"NoConfigurationFile", "<Other/>", false, nullptr},
+        HostileCase{"NotXml", "<ConfigurationFile><Roots>", false, nullptr},
         HostileCase{"RootsWithoutHome",
                     "<ConfigurationFile><Modules><MODULE id=\"1\"/></Modules><Roots><ROOT "
                     "id=\"1\"><UserCF><SystemModule id=\"1\"/></UserCF></ROOT></Roots>"
                     "</ConfigurationFile>",
-                    false},
+                    false, nullptr},
         HostileCase{"SystemModuleIsHome",
                     "<ConfigurationFile><Modules><MODULE id=\"1\"/></Modules><Roots><ROOT "
                     "id=\"1\"><UserCF><Home id=\"1\"/><SystemModule id=\"1\"/></UserCF></ROOT>"
                     "</Roots></ConfigurationFile>",
-                    false},
+                    false, nullptr},
         HostileCase{"EmptyRootWhenNoSystemModule",
                     "<ConfigurationFile><Modules><MODULE id=\"2\"/></Modules><Roots><ROOT "
                     "id=\"1\"><UserCF><Home id=\"2\"/></UserCF></ROOT></Roots>"
@@ -667,11 +676,18 @@ TEST_F(ImportRead, ProgressStartsAtFiveAndEndsAtNinety) {
     EXPECT_FLOAT_EQ(progress.load(), 90.0f);
 }
 
+TEST_F(ImportRead, ArchiveOfTheOlderFamilyLoadsTheSameWay) {
+    const fs::path file =
+        Pack(ReadFixture("translated_v0.xml"), FixtureBitmaps(), CONFIG_DOC_OLDER_FAMILY);
+    CFactoryHJV factory;
+    EXPECT_EQ(factory.GetDocumentType(file), CONFIG_DOC_OLDER_FAMILY);
+    ASSERT_TRUE(factory.LoadArchitecture(&doc));
+    EXPECT_EQ(Folders(), 5);
+    EXPECT_EQ(factory.GetDocument(), &doc);
+}
+
 TEST_F(ImportRead, CancelBeforeTheWalkFailsWithAnEmptyDocument) {
-    const fs::path file = home.Root() / "import.viz";
-    test::viz::MakeViz(file, ReadFixture("translated_v0.xml"), FixtureBitmaps(),
-                       CONFIG_DOC_IMPORTED_ZEV);
-    doc.SetFileName(file);
+    Pack(ReadFixture("translated_v0.xml"), FixtureBitmaps());
     CFactoryHJV factory;
     factory.RequestCancel();
     EXPECT_FALSE(factory.LoadArchitecture(&doc));
@@ -702,6 +718,40 @@ TEST_F(ImportRead, ParseErrorIsTracedAndFails) {
     EXPECT_TRUE(reason);
     EXPECT_TRUE(where);
     EXPECT_EQ(Folders(), 0);
+}
+
+TEST_F(ImportRead, KindClashIsSkippedWithATrace) {
+    TraceCapture trace;
+    ASSERT_TRUE(Load(Dialect(kDelayAndBeep)));
+    bool traced = false;
+    for (const std::string& line : trace.Lines())
+        traced |= line.find("ERROR: action 1 of kind 3 is named as kind 2; skipped") == 0;
+    EXPECT_TRUE(traced);
+}
+
+TEST_F(ImportRead, HardKeyReadsOnlyItsFirstChildAndFirmKeyAll) {
+    const std::string keys =
+        "<Actions><ACTION id=\"1\"><Delay>1</Delay></ACTION></Actions><ActionLists><ACTIONLIST "
+        "id=\"1\"><Action id=\"1\"/></ACTIONLIST></ActionLists><Strings><STRING "
+        "id=\"1\"><Value>OK</Value></STRING></Strings><Keys><KEY id=\"1\"><HARDKEY><GID>12"
+        "</GID><KeyActionList id=\"1\"/><Label id=\"1\"/></HARDKEY><KeyID>14603</KeyID></KEY>"
+        "<KEY id=\"2\"><FIRMKEY><KeyActionList id=\"1\"/><Label id=\"1\"/><GID>13</GID>"
+        "</FIRMKEY><KeyID>14604</KeyID><UDP_FunctionID>ff</UDP_FunctionID></KEY></Keys>";
+    ASSERT_TRUE(
+        Load(Dialect(keys, "", "<MODULE id=\"3\"><Key id=\"1\"/><Key id=\"2\"/></MODULE>")));
+    CFolderDevice* d = Device(2);
+    ASSERT_EQ(d->GetNrOfHardkeys(), 5);
+    CHardkey* hard = d->GetHardkey(3);
+    EXPECT_EQ(hard->GetGID(), 0x12);
+    EXPECT_EQ(hard->GetNrOfActions(), 0);
+    EXPECT_EQ(hard->GetHardkeyLabel(), "");
+    CHardkey* firm = d->GetHardkey(4);
+    EXPECT_EQ(firm->GetHardkeyName(), "Mute");
+    EXPECT_EQ(firm->GetGID(), 0x13);
+    EXPECT_EQ(firm->GetNrOfActions(), 1);
+    EXPECT_EQ(firm->GetHardkeyLabel(), "OK");
+    EXPECT_EQ(firm->GetFunctionID().GetFunctionId(), 0xff);
+    EXPECT_TRUE(firm->IsProgrammable());
 }
 
 TEST(ImportNodeId, FirstAttributeWhateverItsName) {

@@ -1,0 +1,242 @@
+// The history steps of frames (widget groups): grouping and ungrouping,
+// removing a frame with its members and putting it back, moving it.
+#include <algorithm>
+
+#include "editor/documents/doc_base.h"
+#include "editor/documents/history_engine.h"
+#include "editor/documents/shell_services.h"
+#include "editor/model/folder_page.h"
+#include "editor/model/widget_button.h"
+#include "editor/model/widget_frame.h"
+#include "editor/model/widget_panel.h"
+
+namespace izav {
+
+void CHistoryStep::Regroup(CUndoRedoElement& e) {
+    CWidgetFrame* dissolved = e.GetWidgetFrame();
+    CFolderPage* page = e.GetFolderPage();
+    if (!dissolved || !page)
+        return;
+    try {
+        auto frame = std::make_unique<CWidgetFrame>();
+        // Only members still on the page join the group again.
+        for (CWidget* member : dissolved->GetMembers().Items()) {
+            if (!member || page->GetWidgetIndex(member) < 0)
+                continue;
+            member->SetGrouped(GROUP_FRAME_MEMBER);
+            frame->AddWidget(member);
+        }
+        CWidget* first = frame->GetMember(0);
+        frame->RecalculateFrameCoord();
+        page->AddWidgetFrame(std::move(frame));
+        CUndoRedoElement& c = Counter(UNDO_FRAME_GROUP);
+        c.SetFolderPage(page);
+        if (auto* button = dynamic_cast<CWidgetButton*>(first))
+            c.SetWidgetButton(button);
+        else if (auto* panel = dynamic_cast<CWidgetPanel*>(first))
+            c.SetWidgetPanel(panel);
+        Push();
+    } catch (...) {
+        Hint(HINT_FRAMES_CHANGED, page);
+        Modified();
+        throw;
+    }
+    Hint(HINT_FRAMES_CHANGED, page);
+    Modified();
+}
+
+void CHistoryStep::Ungroup(CUndoRedoElement& e) {
+    CFolderPage* page = e.GetFolderPage();
+    if (!page)
+        return;
+    CWidget* member = e.GetWidgetButton() ? static_cast<CWidget*>(e.GetWidgetButton())
+                                          : static_cast<CWidget*>(e.GetWidgetPanel());
+    CWidgetFrame* found = member ? page->FindIndex(member) : nullptr;
+    if (!found)
+        return;
+    CUndoRedoElement& c = Counter(UNDO_FRAME_UNGROUP);
+    c.SetFolderPage(page);
+    auto copy = std::make_unique<CWidgetFrame>();
+    for (CWidget* m : found->GetMembers().Items())
+        copy->AddWidget(m);
+    c.KeepFrame(std::move(copy));
+    Push();
+    if (ISelection* selection = Selection(); selection && selection->GetWidgetFrame() == found)
+        selection->ForgetFrame();
+    page->DeleteFromGroup(found); // the dissolved frame goes; nothing names it
+    Hint(HINT_FRAMES_CHANGED, page);
+    Modified();
+}
+
+void CHistoryStep::RemoveFrame(CUndoRedoElement& e) {
+    CFolderPage* page = e.GetFolderPage();
+    CWidgetFrame* frame = e.GetWidgetFrame();
+    if (!page || !frame)
+        return;
+    std::unique_ptr<CWidgetFrame> taken = page->DeleteFromGroup(frame);
+    if (!taken)
+        return; // not a frame of this page
+    CUndoRedoElement& c = Counter(UNDO_FRAME_DELETE);
+    c.SetFolderPage(page);
+    c.SetFrameWidgetIndexes(*taken, *page);
+    c.SetDocBase(&m_doc);
+    const std::vector<CWidget*> members = taken->GetMembers().Items();
+    taken->DetachAllMembers();
+    c.KeepFrame(std::move(taken));
+    if (ISelection* selection = Selection(); selection && selection->GetWidgetFrame() == frame)
+        selection->UnSelectAll();
+    for (CWidget* member : members) {
+        const int index = member ? page->GetWidgetIndex(member) : -1;
+        if (index < 0)
+            continue;
+        ForgetInSelection(member);
+        c.KeepFrameMember(page->DetachWidget(index), &m_doc);
+    }
+    Push();
+    Hint(HINT_FRAMES_CHANGED, page);
+    Modified();
+}
+
+void CHistoryStep::ReAddFrame(CUndoRedoElement& e) {
+    CFolderPage* page = e.GetFolderPage();
+    if (!page || !e.KeepsFrame())
+        return;
+    std::vector<std::unique_ptr<CWidget>> members;
+    std::unique_ptr<CWidgetFrame> frame = e.TakeFrame(&m_doc, &members);
+    if (!frame)
+        return;
+    CWidgetFrame* raw = frame.get();
+    for (size_t i = 0; i < members.size(); ++i) {
+        CWidget* member = members[i].get();
+        RestoreOutgoingLinks(*member, &m_doc);
+        member->SetGrouped(GROUP_FRAME_MEMBER);
+        const int kept = e.GetFrameWidgetIndex(static_cast<int>(i));
+        // A member without a kept index goes on top rather than being lost.
+        if (kept < 0)
+            page->AddWidget(std::move(members[i]));
+        else
+            page->InsertWidgetAt(std::min(kept, page->GetNrOfWidgets()), std::move(members[i]));
+        raw->AddWidget(member);
+    }
+    raw->RecalculateFrameCoord();
+    page->AddWidgetFrame(std::move(frame));
+    CUndoRedoElement& c = Counter(UNDO_FRAME_ADD);
+    c.SetFolderPage(page);
+    c.SetWidgetFrame(raw);
+    Push();
+    Hint(HINT_FRAMES_CHANGED, page);
+    Modified();
+}
+
+void CHistoryStep::FramePosition(CUndoRedoElement& e) {
+    CWidgetFrame* frame = e.GetWidgetFrame();
+    if (!frame)
+        return;
+    CUndoRedoElement& c = Counter(UNDO_FRAME_POSITION);
+    c.SetWidgetFrame(frame);
+    c.SetFrameWidgetPositions(*frame);
+    Push();
+    for (int i = 0; i < frame->GetNrOfMembers(); ++i)
+        if (CWidget* member = frame->GetMember(i))
+            member->SetPosition(e.GetFrameWidgetPosition(i), false);
+    frame->RecalculateFrameCoord();
+    if (IsUndo())
+        Hint(HINT_FRAME_MOVED, frame->GetParentFolder());
+    else
+        Hint(HINT_FRAME_MOVED, frame);
+    Modified();
+}
+
+} // namespace izav
+
+namespace izav {
+
+void CHistoryStep::RemoveSelection(CUndoRedoElement& e) {
+    CFolderPage* page = e.GetFolderPage();
+    if (!page)
+        return;
+    CUndoRedoElement& c = Counter(UNDO_SELECTION_DELETE);
+    c.SetFolderPage(page);
+    c.SetDocBase(&m_doc);
+    // The frames first: they name the widgets that leave with them.
+    for (CWidgetFrame* frame : e.GetSelectionFrames()) {
+        for (int i = 0; i < page->GetNrOfWidgetFrames(); ++i) {
+            if (page->GetWidgetFrame(i) != frame)
+                continue;
+            if (ISelection* selection = Selection();
+                selection && selection->GetWidgetFrame() == frame)
+                selection->UnSelectAll();
+            c.KeepSelectionFrame(page->DeleteWidgetFrame(i));
+            break;
+        }
+    }
+    for (CWidget* widget : e.GetSelectionWidgets()) {
+        const int index = widget ? page->GetWidgetIndex(widget) : -1;
+        if (index < 0)
+            continue;
+        ForgetInSelection(widget);
+        c.KeepSelectionWidget(page->DetachWidget(index), &m_doc);
+    }
+    Push();
+    Hint(HINT_SELECTION_REMOVED, page);
+    Modified();
+}
+
+void CHistoryStep::ReAddSelection(CUndoRedoElement& e) {
+    CFolderPage* page = e.GetFolderPage();
+    if (!page)
+        return;
+    std::vector<std::unique_ptr<CWidget>> widgets;
+    std::vector<std::unique_ptr<CWidgetFrame>> frames;
+    if (e.KeepsSelection()) {
+        e.TakeSelection(&m_doc, widgets, frames);
+    } else {
+        // A drag move's entry only refers to what the drop's entry keeps.
+        for (CWidget* ref : e.GetSelectionWidgets())
+            if (auto widget = m_history.TakeKeptWidget(ref, &m_doc))
+                widgets.push_back(std::move(widget));
+    }
+    CUndoRedoElement& c = Counter(UNDO_SELECTION_ADD);
+    c.SetFolderPage(page);
+    c.SetDocBase(&m_doc);
+    std::vector<CWidget*> added;
+    for (auto& widget : widgets) {
+        CWidget* raw = widget.get();
+        RestoreOutgoingLinks(*raw, &m_doc);
+        page->AddWidget(std::move(widget)); // top of the z-order
+        added.push_back(raw);
+    }
+    std::vector<CWidgetFrame*> regrouped;
+    for (auto& frame : frames) {
+        for (CWidget* member : frame->GetMembers().Items())
+            if (member)
+                member->SetGrouped(GROUP_FRAME_MEMBER);
+        frame->RecalculateFrameCoord();
+        regrouped.push_back(frame.get());
+        page->AddWidgetFrame(std::move(frame));
+    }
+    c.SetSelection(added, regrouped);
+    Push();
+    Hint(HINT_SELECTION_REMOVED, page);
+    Modified();
+}
+
+void CHistoryStep::SelectionPosition(CUndoRedoElement& e) {
+    CFolderPage* page = e.GetFolderPage();
+    if (!page)
+        return;
+    CUndoRedoElement& c = Counter(UNDO_SELECTION_POSITION);
+    c.SetFolderPage(page);
+    c.SetDocBase(&m_doc);
+    c.SetSelection(e.GetSelectionWidgets(), e.GetSelectionFrames());
+    c.SetSelectionPositions();
+    Push();
+    const std::vector<CWidget*>& widgets = e.GetSelectionWidgets();
+    for (size_t i = 0; i < widgets.size(); ++i)
+        if (widgets[i])
+            widgets[i]->SetPosition(e.GetSelectionPosition(static_cast<int>(i)), false);
+    Hint(HINT_SELECTION_MOVED, page);
+    Modified();
+}
+
+} // namespace izav

@@ -1,0 +1,404 @@
+// Saving and loading a network document: the Save and Save As rules (when
+// the file dialog is asked, the name it proposes, the extension, the refused
+// names, the setting "File Save Path"), the real result of the save, a save
+// -> open round trip through the jobs, a failing open, the recovery copy and
+// the dummy delays.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "editor/documents/doc_files.h"
+#include "editor/documents/job_runner.h"
+#include "editor/model/action.h"
+#include "editor/model/folder_device.h"
+#include "editor/model/hardkey.h"
+#include "editor/model/model_codes.h"
+#include "editor/model/widget_button.h"
+#include "editor/model/widget_panel.h"
+#include "platform/app_paths.h"
+#include "platform/registry.h"
+#include "support/documents/doc_fixture.h"
+#include "support/documents/fake_jobs.h"
+#include "support/scripted_notifier.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+CWidgetButton* AddButton(CFolderPage* page, const std::string& label) {
+    auto button = std::make_unique<CWidgetButton>();
+    button->SetWidgetType(WIDGET_BUTTON);
+    button->SetLabel(label);
+    button->SetFontSize(10);
+    CWidgetButton* raw = button.get();
+    page->AddWidget(std::move(button));
+    raw->SetPosition(10, 20, false);
+    raw->SetDimension(60, 36, false);
+    return raw;
+}
+
+std::unique_ptr<CActionBeep> Beep() {
+    auto beep = std::make_unique<CActionBeep>();
+    beep->SetActionType(ACTION_BEEP);
+    return beep;
+}
+
+CFolderPage* HomePage(CDocRIV4100& doc) {
+    return dynamic_cast<CFolderPage*>(doc.GetFolder(1)->GetFolder(0));
+}
+
+struct FilesFixture : ::testing::Test {
+    izav::test::DocFixture fx;
+    izav::test::ScriptedNotifier notifier;
+    CRegistry settings;
+
+    FilesFixture() {
+        // The installed settings key.
+        izav::CRegistryStore::Instance().WriteText(CRegistry::GetSettingsKey(), "Log Level", "0",
+                                                   true);
+        fx.NewDocument();
+    }
+    CDocRIV4100& doc() { return *fx.doc; }
+    fs::path Root() const { return fx.home.Root(); }
+    void AnswerSaveAs(const fs::path& path) { fx.app.fileDialogs.answers.push_back(path.string()); }
+    int Asked() const {
+        int n = 0;
+        for (const auto& line : fx.app.log.calls)
+            n += line.rfind("AskSave ", 0) == 0;
+        return n;
+    }
+};
+
+struct NameCase {
+    const char* typed;
+    const char* stored;
+};
+
+class SaveAsName : public FilesFixture, public ::testing::WithParamInterface<NameCase> {};
+
+TEST_P(SaveAsName, TheExtensionIsAppendedUnlessTheNameEndsInIt) {
+    const fs::path typed = Root() / GetParam().typed;
+    AnswerSaveAs(typed);
+    doc().SetModified(true);
+    ASSERT_TRUE(doc().SaveFile(true));
+    EXPECT_EQ(doc().GetFileName(), (Root() / GetParam().stored).string());
+    EXPECT_TRUE(fs::exists(Root() / GetParam().stored));
+    EXPECT_FALSE(doc().GetModified());
+    EXPECT_FALSE(doc().IsUntitled());
+    // The setting keeps the name as the dialog gave it.
+    EXPECT_EQ(settings.GetRegistryText("File Save Path"), typed.string());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, SaveAsName,
+    ::testing::Values(NameCase{"abc", "abc.VIZ"}, NameCase{"abc.viz", "abc.viz"},
+                      NameCase{"abc.VIZ", "abc.VIZ"}, NameCase{"abc.Viz", "abc.Viz"},
+                      NameCase{"fooviz", "fooviz"}, NameCase{"notes.txt", "notes.txt.VIZ"},
+                      NameCase{"Den room", "Den room.VIZ"}));
+
+TEST_F(FilesFixture, ANameWithGreaterThanIsRefusedAndNothingIsWritten) {
+    const fs::path typed = Root() / "a>b";
+    AnswerSaveAs(typed);
+    doc().SetModified(true);
+    EXPECT_FALSE(doc().SaveFile(true));
+    ASSERT_EQ(notifier.History().size(), 1u);
+    EXPECT_EQ(notifier.History()[0].text, typed.string() + ".VIZ\nThe above file name is invalid.");
+    EXPECT_EQ(notifier.History()[0].caption, "Save As");
+    EXPECT_EQ(notifier.History()[0].icon, izav::MsgIcon::Warning);
+    EXPECT_FALSE(fs::exists(Root() / "a>b.VIZ"));
+    EXPECT_TRUE(doc().GetModified());
+    EXPECT_TRUE(doc().IsUntitled());
+}
+
+TEST_F(FilesFixture, TheDialogProposesUnnamedInTheLastSaveFolder) {
+    settings.SaveRegistryText("File Save Path", "/home/user/configs/Den.viz");
+    EXPECT_FALSE(doc().SaveFile(false)); // the fake dialog is cancelled
+    EXPECT_TRUE(fx.app.log.Contains("AskSave Save As | /home/user/configs | Unnamed1"));
+}
+
+TEST_F(FilesFixture, ACancelledDialogChangesNothing) {
+    doc().SetModified(true);
+    const std::string name = doc().GetFileName();
+    EXPECT_FALSE(doc().SaveFile(true));
+    EXPECT_EQ(doc().GetFileName(), name);
+    EXPECT_TRUE(doc().GetModified());
+    EXPECT_TRUE(doc().IsUntitled());
+}
+
+TEST_F(FilesFixture, SaveOfAnUnmodifiedDocumentDoesNothing) {
+    doc().OnFileSave();
+    EXPECT_TRUE(fx.app.log.calls.empty());
+}
+
+TEST_F(FilesFixture, SaveOfAModifiedDocumentAsksNamesWritesAndListsIt) {
+    AnswerSaveAs(Root() / "Den");
+    doc().SetModified(true);
+    doc().OnFileSave();
+    const std::string file = (Root() / "Den.VIZ").string();
+    EXPECT_EQ(fx.app.log.calls,
+              (std::vector<std::string>{"Status Saving...", "AskSave Save As |  | Unnamed1",
+                                        "AddToRecent " + file, "Status Ready"}));
+    EXPECT_TRUE(fs::exists(file));
+    EXPECT_EQ(doc().GetTitle(), "Vevarud - [Den.VIZ]");
+}
+
+TEST_F(FilesFixture, ASavedDocumentIsSavedAgainWithoutAsking) {
+    AnswerSaveAs(Root() / "Den.viz");
+    ASSERT_TRUE(doc().SaveFile(false));
+    fs::remove(Root() / "Den.viz");
+    doc().SetModified(true);
+    EXPECT_TRUE(doc().SaveFile(false));
+    EXPECT_EQ(Asked(), 1);
+    EXPECT_TRUE(fs::exists(Root() / "Den.viz"));
+    // Save As always asks.
+    EXPECT_FALSE(doc().SaveFile(true));
+    EXPECT_EQ(Asked(), 2);
+}
+
+TEST_F(FilesFixture, AReadOnlySourceOrTheRecoveryFileOrAnUnwritablePlaceAsksForAName) {
+    doc().SetFileName((Root() / "ro.viz").string());
+    doc().SetUntitled(false);
+    doc().SetReadOnlyFile(true);
+    EXPECT_FALSE(doc().SaveFile(false));
+    EXPECT_EQ(Asked(), 1);
+
+    doc().SetReadOnlyFile(false);
+    fx.app.frame.SetRecoveryOpened(true);
+    EXPECT_FALSE(doc().SaveFile(false));
+    EXPECT_EQ(Asked(), 2);
+    EXPECT_FALSE(fx.app.frame.IsRecoveryOpened());
+
+    // The flag holds until a name is chosen.
+    EXPECT_FALSE(doc().SaveFile(false));
+    EXPECT_EQ(Asked(), 3);
+    AnswerSaveAs(Root() / "chosen.viz");
+    EXPECT_TRUE(doc().SaveFile(false));
+    EXPECT_FALSE(doc().IsSaveAsRequired());
+    EXPECT_TRUE(doc().SaveFile(false));
+    EXPECT_EQ(Asked(), 4);
+
+    doc().SetFileName((Root() / "no such folder" / "x.viz").string());
+    EXPECT_FALSE(doc().SaveFile(false));
+    EXPECT_EQ(Asked(), 5);
+}
+
+TEST_F(FilesFixture, AFailingSaveReturnsFalseAndKeepsTheDocumentModified) {
+    AnswerSaveAs(Root() / "missing" / "x.viz");
+    doc().SetModified(true);
+    EXPECT_FALSE(doc().SaveFile(true));
+    EXPECT_TRUE(doc().GetModified());
+    EXPECT_TRUE(doc().IsUntitled());
+    EXPECT_EQ(doc().GetFileName(), "Untitled1");
+    EXPECT_EQ(notifier.History().size(), 1u); // the writer's file error
+
+    doc().OnFileSave(); // the next Save asks again
+    EXPECT_EQ(Asked(), 2);
+    EXPECT_FALSE(fx.app.log.Contains("AddToRecent " + (Root() / "missing" / "x.viz").string()));
+}
+
+TEST_F(FilesFixture, SaveGivesActionlessButtonsAndHomeKeysADelay) {
+    CWidgetButton* bare = AddButton(HomePage(doc()), "bare");
+    CWidgetButton* busy = AddButton(HomePage(doc()), "busy");
+    busy->AddAction(Beep());
+    AnswerSaveAs(Root() / "d.viz");
+    ASSERT_TRUE(doc().SaveFile(true));
+    ASSERT_EQ(bare->GetNrOfActions(), 1);
+    auto* delay = dynamic_cast<CActionDelay*>(bare->GetAction(0));
+    ASSERT_NE(delay, nullptr);
+    EXPECT_FLOAT_EQ(delay->GetDelay(), 0.1f);
+    EXPECT_EQ(busy->GetNrOfActions(), 1);
+    CFolder* home = doc().GetFolder(1);
+    for (int k = 0; k < home->GetNrOfHardkeys(); ++k)
+        EXPECT_EQ(home->GetHardkey(k)->GetNrOfActions(), 1) << k;
+}
+
+TEST_F(FilesFixture, DummyDelaysLeaveOtherDevicesKeysAndPanelsAndTheModifiedFlag) {
+    auto device = std::make_unique<CFolderDevice>();
+    device->SetFolderType(FOLDER_DEVICE);
+    device->SetFolderName("TV");
+    CFolderDevice* tv = device.get();
+    doc().AddFolder(std::move(device));
+    auto panel = std::make_unique<CWidgetPanel>();
+    panel->SetWidgetType(WIDGET_PANEL);
+    HomePage(doc())->AddWidget(std::move(panel));
+    doc().AddDummyDelayAction();
+    EXPECT_FALSE(doc().GetModified());
+    for (int k = 0; k < tv->GetNrOfHardkeys(); ++k)
+        EXPECT_EQ(tv->GetHardkey(k)->GetNrOfActions(), 0) << k;
+    doc().AddDummyDelayAction(); // a second run adds nothing
+    CFolder* home = doc().GetFolder(1);
+    for (int k = 0; k < home->GetNrOfHardkeys(); ++k)
+        EXPECT_EQ(home->GetHardkey(k)->GetNrOfActions(), 1) << k;
+}
+
+// A second network document with its own views, as the shell makes one for
+// an opened file.
+struct OpenedDocument {
+    explicit OpenedDocument(izav::test::CallLog& log)
+        : layout(log, izav::test::PageNameOf), tree(log) {
+        doc.SetDocTemplateName(kDocTypeNameRIV4100);
+        doc.AddView(&layout);
+        doc.AddView(&tree);
+        doc.SetViewPointers();
+    }
+    izav::test::FakeLayoutView layout;
+    izav::test::FakeTreeView tree;
+    CDocRIV4100 doc;
+};
+
+TEST_F(FilesFixture, SaveThenOpenGivesTheSameConfigurationOwnedByTheNewDocument) {
+    auto device = std::make_unique<CFolderDevice>();
+    device->SetFolderType(FOLDER_DEVICE);
+    device->SetFolderName("Living room");
+    device->SetDimension(582, 468, false);
+    CFolderDevice* living = device.get();
+    doc().AddFolder(std::move(device));
+    auto page = std::make_unique<CFolderPage>();
+    page->SetFolderType(FOLDER_PAGE);
+    page->SetFolderName("Main");
+    page->SetDimension(582, 468, false);
+    CFolderPage* main = page.get();
+    living->AddFolder(std::move(page));
+    AddButton(main, "Play")->AddAction(Beep());
+    AddButton(main, "Stop");
+    AddButton(HomePage(doc()), "Lights");
+    doc().SetModified(true);
+    AnswerSaveAs(Root() / "round");
+    ASSERT_TRUE(doc().SaveFile(false));
+    const fs::path file = Root() / "round.VIZ";
+
+    OpenedDocument opened(fx.app.log);
+    fx.app.log.Clear();
+    ASSERT_TRUE(izav::OpenConfigurationFile(opened.doc, file.string(), false));
+    EXPECT_TRUE(notifier.History().empty());
+    EXPECT_TRUE(fx.app.log.Contains("PopulateTree"));
+    EXPECT_FALSE(opened.doc.GetModified());
+    EXPECT_FALSE(opened.doc.IsUntitled());
+    EXPECT_EQ(opened.doc.GetProgressText(), "Opening round.VIZ...");
+    EXPECT_TRUE(fs::is_empty(izav::WorkingFolder("DATA")));
+
+    CDocRIV4100& again = opened.doc;
+    ASSERT_EQ(again.GetNrOfFolders(), 3);
+    CFolder* device2 = again.GetFolder(2);
+    EXPECT_EQ(device2->GetFolderName(), "Living room");
+    ASSERT_EQ(device2->GetNrOfFolders(), 1);
+    auto* main2 = dynamic_cast<CFolderPage*>(device2->GetFolder(0));
+    ASSERT_NE(main2, nullptr);
+    EXPECT_EQ(main2->GetFolderName(), "Main");
+    ASSERT_EQ(main2->GetNrOfWidgets(), 2);
+    auto* play = dynamic_cast<CWidgetButton*>(main2->GetWidget(0));
+    auto* stop = dynamic_cast<CWidgetButton*>(main2->GetWidget(1));
+    ASSERT_TRUE(play && stop);
+    EXPECT_EQ(play->GetLabel(), "Play");
+    EXPECT_EQ(stop->GetLabel(), "Stop");
+    EXPECT_NE(dynamic_cast<CActionBeep*>(play->GetAction(0)), nullptr);
+    EXPECT_NE(dynamic_cast<CActionDelay*>(stop->GetAction(0)), nullptr); // the save's dummy
+    EXPECT_EQ(dynamic_cast<CWidgetButton*>(HomePage(again)->GetWidget(0))->GetLabel(), "Lights");
+
+    // Every object answers to the opened document, not to anything of the load.
+    const IModelOwner* owner = &again;
+    for (int f = 0; f < again.GetNrOfFolders(); ++f) {
+        CFolder* top = again.GetFolder(f);
+        EXPECT_EQ(top->GetDocument(), owner);
+        for (int k = 0; k < top->GetNrOfHardkeys(); ++k)
+            EXPECT_EQ(top->GetHardkey(k)->GetDocument(), owner);
+        for (int p = 0; p < top->GetNrOfFolders(); ++p) {
+            CFolder* sub = top->GetFolder(p);
+            EXPECT_EQ(sub->GetDocument(), owner);
+            if (auto* pg = dynamic_cast<CFolderPage*>(sub)) {
+                for (int w = 0; w < pg->GetNrOfWidgets(); ++w)
+                    EXPECT_EQ(pg->GetWidget(w)->GetDocument(), owner);
+            }
+        }
+    }
+    EXPECT_EQ(play->GetAction(0)->GetDocument(), owner);
+}
+
+TEST_F(FilesFixture, AFileThatDoesNotLoadIsReportedAndItsDocumentClosedWithoutAsking) {
+    const fs::path file = Root() / "broken.viz";
+    std::ofstream(file) << "this is not an archive";
+    OpenedDocument opened(fx.app.log);
+    opened.doc.SetModified(true);
+    fx.app.log.Clear();
+    EXPECT_FALSE(izav::OpenConfigurationFile(opened.doc, file.string(), false));
+    ASSERT_FALSE(notifier.Texts().empty());
+    EXPECT_EQ(notifier.Texts().back(), "Could not load the configuration file.");
+    for (const auto& text : notifier.Texts())
+        EXPECT_EQ(text.find("Do you want to save"), std::string::npos) << text;
+    EXPECT_EQ(fx.app.log.Count("PostCloseFrame"), 1);
+    EXPECT_FALSE(opened.doc.GetModified());
+}
+
+TEST_F(FilesFixture, AMissingFileIsReportedAndItsDocumentClosed) {
+    OpenedDocument opened(fx.app.log);
+    fx.app.log.Clear();
+    EXPECT_FALSE(izav::OpenConfigurationFile(opened.doc, (Root() / "gone.viz").string(), false));
+    EXPECT_EQ(notifier.Texts().back(), "Could not load the configuration file.");
+    EXPECT_EQ(fx.app.log.Count("PostCloseFrame"), 1);
+    EXPECT_EQ(opened.doc.GetProgressValue(PT_LOAD), 0); // no reader is left behind
+}
+
+TEST_F(FilesFixture, AnImportedFileLoadsThroughTheImportReader) {
+    const fs::path file = Root() / "imported.viz";
+    std::ofstream(file) << "x";
+    OpenedDocument opened(fx.app.log);
+    EXPECT_FALSE(izav::OpenConfigurationFile(opened.doc, file.string(), true));
+    EXPECT_EQ(notifier.Texts().back(), "Could not load the configuration file.");
+
+    // The imported load runs the import reader and shows its texts.
+    auto load = std::make_shared<izav::test::FakeLoad>();
+    load->progress = 55.0f;
+    izav::SetImportReaderMaker(
+        [load] { return std::make_unique<izav::test::FakeLoadReader>(load); });
+    OpenedDocument second(fx.app.log);
+    EXPECT_TRUE(izav::OpenConfigurationFile(second.doc, file.string(), true));
+    EXPECT_EQ(load->loads.load(), 1);
+    EXPECT_EQ(load->progress.load(), 0.0f); // reset before the load
+    EXPECT_EQ(second.doc.GetProgressText(), "Opening imported.viz...");
+    izav::SetImportReaderMaker(nullptr);
+}
+
+TEST_F(FilesFixture, OpeningNeverChangesTheFilesPermissions) {
+    AnswerSaveAs(Root() / "perm.viz");
+    ASSERT_TRUE(doc().SaveFile(true));
+    const fs::path file = Root() / "perm.viz";
+    fs::permissions(file, fs::perms::owner_read | fs::perms::group_read);
+    const fs::perms before = fs::status(file).permissions();
+    OpenedDocument opened(fx.app.log);
+    ASSERT_TRUE(izav::OpenConfigurationFile(opened.doc, file.string(), false));
+    EXPECT_EQ(fs::status(file).permissions(), before);
+    if (::geteuid() != 0) { // root may write anything
+        EXPECT_TRUE(opened.doc.IsReadOnlyFile());
+    }
+    fs::permissions(file, fs::perms::owner_all);
+}
+
+TEST_F(FilesFixture, TheRecoveryCopyReplacesTheOldOneOnlyWhenComplete) {
+    const fs::path first = Root() / "first.viz";
+    const fs::path second = Root() / "second.viz";
+    std::ofstream(first) << "first";
+    std::ofstream(second) << "second";
+    const fs::path recovery = izav::WorkingFolder("RECOVERY") / "recovery.viz";
+    auto read = [&] {
+        std::ifstream in(recovery);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    EXPECT_TRUE(CDocRIV4100::CreateRecoveryFile(first));
+    EXPECT_EQ(read(), "first");
+    EXPECT_TRUE(CDocRIV4100::CreateRecoveryFile(second));
+    EXPECT_EQ(read(), "second");
+    EXPECT_FALSE(CDocRIV4100::CreateRecoveryFile(Root() / "gone.viz"));
+    EXPECT_EQ(read(), "second");
+    EXPECT_EQ(std::distance(fs::directory_iterator(recovery.parent_path()), {}), 1);
+}
+
+TEST_F(FilesFixture, ProgressKindsOtherThanTheJobsAnswerZero) {
+    for (int kind : {int{PT_IMPORT}, int{PT_WAIT}, 4, 6, -1})
+        EXPECT_EQ(doc().GetProgressValue(kind), 0) << kind;
+}
+
+} // namespace
