@@ -49,11 +49,19 @@ bool LoadVizArchitecture(IConfigDocument* document, const VizLoadControl& contro
         document, control, [&](const pugi::xml_document& xml, const std::filesystem::path& folder) {
             CVizReader reader(*document, folder, control);
             return reader.Read(xml) == CVizReader::Result::Loaded;
+        },
+        [&](const std::filesystem::path& xmlFile,
+            const std::filesystem::path& folder) -> std::optional<bool> {
+            CVizReader reader(*document, folder, control);
+            if (const std::optional<CVizReader::Result> result = reader.ReadInSlices(xmlFile))
+                return *result == CVizReader::Result::Loaded;
+            return std::nullopt;
         });
 }
 
 bool LoadConfigurationArchive(IConfigDocument* document, const VizLoadControl& control,
-                              const ConfigurationRead& read) {
+                              const ConfigurationRead& read,
+                              const SlicedConfigurationRead& sliced) {
     if (!document)
         return false;
     document->GetTopFolders()->RemoveAllFolders();
@@ -83,15 +91,14 @@ bool LoadConfigurationArchive(IConfigDocument* document, const VizLoadControl& c
     try {
         const std::filesystem::path xmlFile = viz::FindNoCase(folder, "ConfigEdit.xml");
         SetFlag(control.noCancel, false);
-        {
+        if (sliced) {
             // A slice reader that gives up has changed nothing but the system
             // properties it read; they are put back for the whole-document read.
             CSysPropsZOR120& props = document->GetSystemProperties();
             const ZODSegHeader header = props.GetZODSegHeader();
             const ZODSettings settings = props.GetZODSettings();
-            CVizReader reader(*document, folder, control);
-            if (const std::optional<CVizReader::Result> result = reader.ReadInSlices(xmlFile)) {
-                if (*result == CVizReader::Result::Loaded)
+            if (const std::optional<bool> loaded = sliced(xmlFile, folder)) {
+                if (*loaded)
                     return true;
                 document->GetTopFolders()->RemoveAllFolders();
                 return false;

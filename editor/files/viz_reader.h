@@ -88,8 +88,16 @@ using ConfigurationRead =
 // tree is freed. False when there is no document, the archive can't be
 // extracted, the document is missing or does not parse, or `read` says so;
 // the document then holds no folders.
+//
+// A reader that can read ConfigEdit.xml a slice at a time, without holding
+// the whole parsed tree, passes `sliced`: it is tried first and answers
+// whether it loaded, or nothing when it gave up (then the system properties
+// are put back and the whole document is parsed and handed to `read`).
+using SlicedConfigurationRead = std::function<std::optional<bool>(
+    const std::filesystem::path& xmlFile, const std::filesystem::path& workingFolder)>;
 bool LoadConfigurationArchive(IConfigDocument* document, const VizLoadControl& control,
-                              const ConfigurationRead& read);
+                              const ConfigurationRead& read,
+                              const SlicedConfigurationRead& sliced = {});
 
 class CVizReader {
 public:
