@@ -46,7 +46,8 @@ void SetFlag(std::atomic<bool>* flag, bool value) {
 bool LoadVizArchitecture(IConfigDocument* document, const VizLoadControl& control) {
     IZAV_TRACE_FN("CFactoryRIV4100::LoadArchitecture");
     return LoadConfigurationArchive(
-        document, control, [&](const pugi::xml_document& xml, const std::filesystem::path& folder) {
+        document, control,
+        [&](const pugi::xml_document& xml, const std::filesystem::path& folder) {
             CVizReader reader(*document, folder, control);
             return reader.Read(xml) == CVizReader::Result::Loaded;
         },

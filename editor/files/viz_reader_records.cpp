@@ -425,27 +425,38 @@ std::unique_ptr<CAction> CVizReader::MakeAlias(int aliasType, const viz::ActionR
     alias->SetActionType(ACTION_ALIAS);
     alias->SetAliasType(aliasType);
     CFolderDevice* device = GetDevicePtr(r.module);
-    if (device) {
-        device->IncreaseLink();
+    if (device)
         alias->SetFolderDevice(device);
-    }
     CFolderPage* page = nullptr;
     if (aliasType == ALIAS_BUTTON || (aliasType == ALIAS_JUMP && device))
         page = GetPagePtr(r.page);
-    if (page) {
-        page->IncreaseLink();
+    if (page)
         alias->SetFolderPage(page);
-    }
+    CWidgetButton* button = nullptr;
+    CHardkey* key = nullptr;
     if (aliasType == ALIAS_BUTTON) {
-        if (CWidgetButton* button = GetWidgetPtr(r.button)) {
-            button->IncreaseLink();
+        button = GetWidgetPtr(r.button);
+        if (button)
             alias->SetWidgetButton(button);
-        }
     } else if (aliasType == ALIAS_HARDKEY && device) {
-        if (CHardkey* key = device->GetHardkey(r.button - 1)) {
-            key->IncreaseLink();
+        key = device->GetHardkey(r.button - 1);
+        if (key)
             alias->SetHardkey(key);
-        }
+    }
+    // Counted only when the alias has every target its type needs: the model
+    // lowers the counts of such an alias only, so a partial alias counted here
+    // would leave its targets linked for good.
+    const bool complete = aliasType == ALIAS_JUMP     ? device && page
+                          : aliasType == ALIAS_BUTTON ? device && page && button
+                                                      : device && key;
+    if (complete) {
+        device->IncreaseLink();
+        if (page)
+            page->IncreaseLink();
+        if (button)
+            button->IncreaseLink();
+        if (key)
+            key->IncreaseLink();
     }
     return alias;
 }

@@ -252,13 +252,15 @@ TEST_F(VizRead, AliasesFindTheirTargetsAndCountLinks) {
     EXPECT_EQ(link->GetWidgetButton(), target);
     auto* key = dynamic_cast<CActionAlias*>(b->GetAction(2));
     EXPECT_EQ(key->GetHardkey(), Device(2)->GetHardkey(1));
-    // A button alias whose module is missing still gets its page and button.
+    // A button alias whose module is missing still gets its page and button,
+    // but counts on none of them: an alias lowers the counts only when it has
+    // every target its type needs, so counting it would link them for good.
     auto* orphan = dynamic_cast<CActionAlias*>(b->GetAction(3));
     EXPECT_EQ(orphan->GetFolderDevice(), nullptr);
     EXPECT_EQ(orphan->GetWidgetButton(), target);
     EXPECT_EQ(Device(2)->IsLinked(), 3);
-    EXPECT_EQ(PageOf(2, 0)->IsLinked(), 3);
-    EXPECT_EQ(target->IsLinked(), 2);
+    EXPECT_EQ(PageOf(2, 0)->IsLinked(), 2);
+    EXPECT_EQ(target->IsLinked(), 1);
     EXPECT_EQ(Device(2)->GetHardkey(1)->IsLinked(), 1);
 }
 

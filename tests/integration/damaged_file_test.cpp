@@ -107,8 +107,6 @@ class PartialAlias : public NetworkDocumentEndToEnd,
 } // namespace
 
 TEST_P(PartialAlias, LeavesNoCountThatNoAliasLowers) {
-    GTEST_SKIP() << "fault: CVizReader::MakeAlias raises the counts of an alias's found targets "
-                    "even when one it needs is missing, which the alias then never lowers";
     const PartialAliasCase c = GetParam();
     ASSERT_NO_FATAL_FAILURE(BuildConfiguration());
     const fs::path file = f.home.Root() / "Living room.viz";
