@@ -251,6 +251,14 @@ bool CJobRunner::StartWorker() {
                 worker->SetLoadReader(std::move(m_givenReader));
             m_loadReader = worker->GetLoadReader();
         }
+        // The readers' and the writer's progress is one process-wide value
+        // that the last job left at its end: start from 0 before the first
+        // poll can show the stale value.
+        if (m_type == PROG_LOAD || m_type == PROG_LOAD_IMPORTED_ZEV || m_type == PROG_SAVE) {
+            CFactoryRIV4100::ResetProgressValue();
+            if (m_loadReader)
+                m_loadReader->ResetProgressValue();
+        }
         m_worker = std::move(worker);
         break;
     }
