@@ -1,6 +1,8 @@
 // The device link library RIV4100: finds remotes and network IR extenders on
 // the LAN and moves a configuration file to or from a remote. Plain C
-// exports; texts are zero-terminated 8-bit strings. Results are 1 for
+// exports; texts are zero-terminated 8-bit strings in the system code page
+// (Windows-1252), file paths too: the library opens a path by its UTF-8 form
+// and puts a file name on the wire as the bytes it is given. Results are 1 for
 // success and 0 for failure (the extender exports return codes); the reason
 // of a failure is read with RIV4100_GetLastError.
 //

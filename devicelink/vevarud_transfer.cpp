@@ -15,6 +15,7 @@
 #include "devicelink/riv4100_app.h"
 #include "devicelink/ui_callbacks.h"
 #include "devicelink/vevarud_session.h"
+#include "platform/codepage.h"
 
 namespace fs = std::filesystem;
 
@@ -94,6 +95,12 @@ Completeness CheckFilenameAnswer(std::string_view got) {
         return Completeness::Invalid;
     return got.size() >= kFilenameNameOffset + length ? Completeness::Complete
                                                       : Completeness::NeedMore;
+}
+
+// The library's texts are in the code page, paths too; the local file system
+// names its files in UTF-8. ASCII paths are the same either way.
+fs::path LocalPath(const std::string& path) {
+    return fs::path(izav::CodePageToUtf8(path));
 }
 
 bool Send(CLink& link, std::string_view text, IoStatus* status) {
@@ -322,9 +329,10 @@ bool IsVersion11OrLater(int major, int minor) {
 bool CVevarudSession::DownloadFile(const std::string& path, const std::string& /*ignored*/,
                                    const std::string& name) {
     // Everything that can be checked on the PC is checked before the remote
-    // is contacted.
+    // is contacted. The name goes on the wire as it is given: code-page bytes.
+    const fs::path local = LocalPath(path);
     std::error_code ec;
-    const uintmax_t size = fs::file_size(path, ec);
+    const uintmax_t size = fs::file_size(local, ec);
     if (ec)
         return Fail(msg::kOpenViz);
     const auto maxSize = ReadVizMaxSize();
@@ -334,7 +342,7 @@ bool CVevarudSession::DownloadFile(const std::string& path, const std::string& /
         return Fail(msg::kTooLarge);
     if (name.size() > kMaxDownloadName)
         return Fail(msg::kInitiate);
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(local.c_str(), "rb"),
                                                          &std::fclose);
     if (!file)
         return Fail(msg::kOpenViz);
@@ -414,6 +422,7 @@ std::string SanitizeRemoteName(const std::string& name) {
 bool CVevarudSession::UploadFile(const std::string& path, const std::string& /*ignored*/,
                                  std::string* nameOut) {
     nameOut->clear();
+    const fs::path local = LocalPath(path);
     const CLinkSettings settings = CLinkSettings::Read();
     const uint64_t maxTotal = ReadVizMaxSize().value_or(kDefaultMaxUpload);
     CLink link;
@@ -435,7 +444,7 @@ bool CVevarudSession::UploadFile(const std::string& path, const std::string& /*i
         return false;
     }
     CUploadFile temp;
-    if (!temp.Create(path))
+    if (!temp.Create(local))
         return FailClosed(link, IoStatus::Failed, msg::kTempFile);
 
     if (IsVersion11OrLater(pm, pmn)) {
@@ -503,7 +512,7 @@ bool CVevarudSession::UploadFile(const std::string& path, const std::string& /*i
     CloseLink(link);
     if (!temp.Finish())
         return Fail(msg::kTempFile);
-    switch (const int err = temp.ReplaceTarget(path)) {
+    switch (const int err = temp.ReplaceTarget(local)) {
     case 0:
         return true;
     case EACCES:

@@ -1,6 +1,7 @@
 #include "editor/documents/communicator.h"
 
 #include <cstdint>
+#include <optional>
 
 #include "devicelink/riv4100.h"
 #include "editor/documents/device_link.h"
@@ -8,6 +9,7 @@
 #include "editor/documents/shell_services.h"
 #include "editor/model/trace_log.h"
 #include "platform/app_paths.h"
+#include "platform/codepage.h"
 #include "platform/notifier.h"
 #include "platform/registry.h"
 #include "platform/string_table.h"
@@ -38,6 +40,21 @@ void ShowError(int id) {
 void ShowLastError() {
     izav::Notifier().MessageBox(izav::DeviceLink().GetLastError(), izav::MsgButtons::OK,
                                 izav::MsgIcon::Error);
+}
+
+// The device link speaks the code page, paths included. A text it cannot
+// carry is refused with a message rather than sent with characters replaced
+// (the remote would store another name, the library would open another file).
+std::optional<std::string> ToLinkText(const std::string& utf8, const char* what) {
+    bool lossless = false;
+    std::string text = izav::Utf8ToCodePage(utf8, '?', &lossless);
+    if (lossless)
+        return text;
+    izav::Notifier().MessageBox(std::string("The ") + what + " \"" + text +
+                                    "\" has characters that cannot be sent to the remote. "
+                                    "Use only Western European letters, digits and signs.",
+                                izav::MsgButtons::OK, izav::MsgIcon::Error);
+    return std::nullopt;
 }
 
 bool Contains(std::string_view text, std::string_view part) {
@@ -163,11 +180,15 @@ bool CCommunicatorRIV4100::CheckRemote(Direction direction) {
 
 bool CCommunicatorRIV4100::DownloadCF() {
     IZAV_TRACE_FN("CCommunicatorRIV4100::DownloadCF");
-    if (!CheckRemote(Direction::Download))
+    const std::optional<std::string> name = ToLinkText(m_name, "file name");
+    if (!name)
+        return false;
+    const std::optional<std::string> path = ToLinkText(DownloadFile().string(), "working file");
+    if (!path || !CheckRemote(Direction::Download))
         return false;
     if (m_document)
         m_document->SetProgressText("Downloading...");
-    if (izav::DeviceLink().DownloadCF(DownloadFile().string(), "", m_name) == 1)
+    if (izav::DeviceLink().DownloadCF(*path, "", *name) == 1)
         return true;
     ShowLastError();
     return false;
@@ -176,13 +197,14 @@ bool CCommunicatorRIV4100::DownloadCF() {
 bool CCommunicatorRIV4100::UploadCF(std::string& name) {
     IZAV_TRACE_FN("CCommunicatorRIV4100::UploadCF");
     name.clear();
-    if (!CheckRemote(Direction::Upload))
+    const std::optional<std::string> path = ToLinkText(UploadFile().string(), "working file");
+    if (!path || !CheckRemote(Direction::Upload))
         return false;
     if (m_mainFrame)
         m_mainFrame->SetProgressText("Uploading...");
     std::string remoteName;
-    const int result = izav::DeviceLink().UploadCF(UploadFile().string(), "", remoteName);
-    name = izav::PlainRemoteFileName(remoteName);
+    const int result = izav::DeviceLink().UploadCF(*path, "", remoteName);
+    name = izav::PlainRemoteFileName(izav::CodePageToUtf8(remoteName));
     if (result == 1)
         return true;
     ShowLastError();
@@ -204,13 +226,25 @@ std::string PlainRemoteFileName(std::string_view name) {
     if (cut != std::string_view::npos)
         name.remove_prefix(cut + 1);
     std::string plain;
-    for (char c : name)
-        if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F)
-            plain.push_back(c);
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const auto c = static_cast<unsigned char>(name[i]);
+        // C1 controls (U+0080..U+009F: 0xC2 0x80..0x9F) are dropped as C0 ones are.
+        if (c == 0xC2 && i + 1 < name.size() && static_cast<unsigned char>(name[i + 1]) < 0xA0) {
+            ++i;
+            continue;
+        }
+        if (c >= 0x20 && c != 0x7F)
+            plain.push_back(name[i]);
+    }
     if (plain == "." || plain == "..")
         plain.clear();
-    if (plain.size() > kMaxPlainNameLength)
-        plain.resize(kMaxPlainNameLength);
+    if (plain.size() > kMaxPlainNameLength) {
+        // Cut before a whole character, never inside one.
+        std::size_t cut = kMaxPlainNameLength;
+        while (cut > 0 && (static_cast<unsigned char>(plain[cut]) & 0xC0) == 0x80)
+            --cut;
+        plain.resize(cut);
+    }
     return plain;
 }
 

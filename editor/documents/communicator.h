@@ -64,11 +64,13 @@ public:
     const std::string& GetName() const { return m_name; }
 
     // Checks the connection and the remote, finds a remote on the network and
-    // sends the download file under the name; true when it was sent.
+    // sends the download file under the name (a UTF-8 file name, sent in the
+    // code page); true when it was sent. A name or path the code page cannot
+    // hold is refused with a message before the remote is asked anything.
     bool DownloadCF();
     // The same checks, then fetches the chosen remote's configuration into
     // the upload file; true on success, with the remote's name of the file
-    // (a plain file name: no folders, no control characters) in `name`.
+    // (a plain UTF-8 file name: no folders, no control characters) in `name`.
     bool UploadCF(std::string& name);
     int GetProgress();
 
@@ -88,7 +90,7 @@ public:
 };
 
 namespace izav {
-// The file name part of a remote's name: what follows the last '/' or '\',
-// without control characters, at most 255 bytes.
+// The file name part of a remote's name (UTF-8): what follows the last '/'
+// or '\', without control characters, at most 255 bytes of whole characters.
 std::string PlainRemoteFileName(std::string_view name);
 } // namespace izav

@@ -6,7 +6,9 @@
 // The shell installs the implementation over the library's C exports
 // (editor/shell/device_link_riv4100.cpp); tests install a scripted fake. The
 // answers come from a network peer: an implementation hands them over as
-// complete texts, cut at the library's buffer size and never longer.
+// complete texts, cut at the library's buffer size and never longer. All
+// texts, the paths and file names too, are 8-bit text in the system code
+// page, as the library takes and returns them: the communicators convert.
 //
 // Every operation but GetProgress runs on the thread of the job that
 // transfers (one job at a time: the progress dialog is modal, and the

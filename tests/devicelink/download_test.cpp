@@ -390,3 +390,17 @@ TEST_F(CheckInfoText, WithoutCallbacksQuestionsAnswerNo) {
     EXPECT_EQ(RIV4100_DownloadCF(file.c_str(), "", "f.viz"), 0);
     EXPECT_EQ(LinkLastError(), msg::kDownloadCancelled);
 }
+
+// The path comes in the code page and opens the UTF-8 file; the name goes
+// on the wire byte for byte.
+TEST_F(Download, CodePagePathOpensTheUtf8FileAndTheNameGoesAsGiven) {
+    const std::filesystem::path file = env.Home().Root() / "Caf\xC3\xA9.viz";
+    WriteFileText(file, "configuration");
+    const std::string codePagePath = (env.Home().Root() / "Caf\xE9.viz").string();
+    m_remote = std::make_unique<FakeRemote>();
+    env.UseRemote(m_remote->Port());
+    ASSERT_EQ(RIV4100_DownloadCF(codePagePath.c_str(), "", "Caf\xE9.viz"), 1) << LinkLastError();
+    ASSERT_TRUE(m_remote->WaitSessions(1));
+    EXPECT_EQ(Session().commands.at(2), "FILENAME:0008:Caf\xE9.viz");
+    EXPECT_EQ(Session().data, "configuration");
+}

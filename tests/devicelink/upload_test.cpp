@@ -239,3 +239,19 @@ TEST_F(Upload, TargetInAMissingFolderFailsBeforeData) {
     EXPECT_EQ(RIV4100_UploadCF(target.c_str(), "", m_name), 0);
     EXPECT_EQ(LinkLastError(), msg::kTempFile);
 }
+
+// Paths reach the library in the code page; the file here has the UTF-8 name.
+TEST_F(Upload, CodePagePathNamesTheUtf8File) {
+    const std::filesystem::path target = m_folder / "Caf\xC3\xA9.viz";
+    const std::string codePagePath = (m_folder / "Caf\xE9.viz").string();
+    RemoteScript script;
+    script.filenameAnswer = "FILENAME:0008:Caf\xE9.viz";
+    script.uploadStream = RemoteScript::MakeUploadStream("data");
+    m_remote = std::make_unique<FakeRemote>(script);
+    env.UseRemote(m_remote->Port());
+    ASSERT_EQ(RIV4100_UploadCF(codePagePath.c_str(), "", m_name), 1) << LinkLastError();
+    EXPECT_TRUE(m_remote->WaitSessions(1));
+    EXPECT_STREQ(m_name, "Caf\xE9.viz"); // the remote's bytes, for the caller to convert
+    EXPECT_EQ(ReadFileText(target), "data");
+    EXPECT_EQ(FolderEntries(m_folder), (Steps{"Caf\xC3\xA9.viz", "configedit.viz"}));
+}

@@ -262,4 +262,54 @@ TEST(PlainRemoteFileNameTest, KeepsOnlyAPlainName) {
     EXPECT_EQ(izav::PlainRemoteFileName(std::string(400, 'n')).size(), 255u);
 }
 
+TEST(PlainRemoteFileNameTest, KeepsWholeUtf8Characters) {
+    EXPECT_EQ(izav::PlainRemoteFileName("Caf\xC3\xA9.viz"), "Caf\xC3\xA9.viz");
+    // C1 controls (undefined code-page bytes) go as C0 ones do.
+    EXPECT_EQ(izav::PlainRemoteFileName("a\xC2\x81\xC2\x9D\xC2\xA0.viz"), "a\xC2\xA0.viz");
+    // 254 bytes and a two-byte character: the character does not fit and goes whole.
+    const std::string name = std::string(254, 'n') + "\xC3\xA9";
+    EXPECT_EQ(izav::PlainRemoteFileName(name), std::string(254, 'n'));
+    EXPECT_EQ(izav::PlainRemoteFileName(std::string(253, 'n') + "\xC3\xA9x"),
+              std::string(253, 'n') + "\xC3\xA9");
+}
+
+TEST(CommunicatorTest, DownloadSendsTheNameInTheCodePage) {
+    TempHome home;
+    ScriptedNotifier notifier;
+    FakeDeviceLink link;
+    SetConnection(1);
+    CCommunicatorRIV4100 communicator;
+    communicator.SetName("Caf\xC3\xA9 \xE2\x82\xAC.viz");
+    ASSERT_TRUE(communicator.DownloadCF());
+    EXPECT_EQ(link.Calls().back(),
+              "DownloadCF " + CCommunicatorRIV4100::DownloadFile().string() + "||Caf\xE9 \x80.viz");
+}
+
+TEST(CommunicatorTest, DownloadRefusesANameOutsideTheCodePage) {
+    TempHome home;
+    ScriptedNotifier notifier;
+    FakeDeviceLink link;
+    SetConnection(1);
+    CCommunicatorRIV4100 communicator;
+    communicator.SetName("\xD0\x9A\xD0\xB8\xD0\xBD\xD0\xBE.viz");
+    EXPECT_FALSE(communicator.DownloadCF());
+    ASSERT_EQ(notifier.Texts().size(), 1u);
+    EXPECT_EQ(notifier.Texts()[0], "The file name \"????.viz\" has characters that cannot be sent "
+                                   "to the remote. Use only Western European letters, digits and "
+                                   "signs.");
+    EXPECT_TRUE(link.Calls().empty());
+}
+
+TEST(CommunicatorTest, UploadNameComesBackInUtf8) {
+    TempHome home;
+    ScriptedNotifier notifier;
+    FakeDeviceLink link;
+    SetConnection(1);
+    link.uploadName = "\xC4rger \x80.viz";
+    CCommunicatorRIV4100 communicator;
+    std::string name;
+    ASSERT_TRUE(communicator.UploadCF(name));
+    EXPECT_EQ(name, "\xC3\x84rger \xE2\x82\xAC.viz");
+}
+
 } // namespace

@@ -1,6 +1,7 @@
 // A device link for tests: answers from its fields, records every call as a
 // line ("Broadcast 20000", "DownloadCF <path>|<ignored>|<name>") and installs
-// itself while it lives. By default it is the library's happy path: a remote
+// itself while it lives. Paths and names are code-page text, as the
+// library's. By default it is the library's happy path: a remote
 // of the family, a full battery, a remote chosen and every transfer done.
 #pragma once
 
@@ -15,6 +16,7 @@
 
 #include "devicelink/riv4100.h"
 #include "editor/documents/device_link.h"
+#include "platform/codepage.h"
 
 namespace izav::test {
 
@@ -48,7 +50,7 @@ public:
     int DownloadCF(const std::string& path, const std::string& ignored,
                    const std::string& name) override {
         Record("DownloadCF " + path + "|" + ignored + "|" + name);
-        sentFileExisted = std::filesystem::exists(path);
+        sentFileExisted = std::filesystem::exists(izav::CodePageToUtf8(path));
         if (onDownload)
             onDownload(path);
         return download;
@@ -57,7 +59,8 @@ public:
         Record("UploadCF " + path + "|" + ignored);
         name = uploadName;
         if (upload == 1 && !uploadContent.empty())
-            std::ofstream(path, std::ios::binary) << uploadContent;
+            std::ofstream(std::filesystem::path(izav::CodePageToUtf8(path)), std::ios::binary)
+                << uploadContent;
         return upload;
     }
     int GetProgress() override { return progress.load(); }
