@@ -50,6 +50,10 @@ int CBitmapSet::Store(std::unique_ptr<CCeBitmap> bitmap, const std::string& what
     if (const int found = Find(*bitmap); found >= 0) {
         CCeBitmap* stored = m_slots[std::size_t(found)].get();
         stored->IncreaseRef();
+        // The same pixels from a JPEG file: a later JPEG save of the stored
+        // bitmap can write that file instead of encoding it again.
+        if (!stored->m_jpegBytes && stored->GetKind() == BITMAP_KIND_DIB)
+            stored->m_jpegBytes = bitmap->m_jpegBytes;
         if (wantsDevice)
             stored->RequestDeviceBitmap();
         IZAV_TRACE(TRACE_BITMAPS, "Bitmap INCREASED: " + what);

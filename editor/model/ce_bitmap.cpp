@@ -97,6 +97,7 @@ void CCeBitmap::TakeDib(izav::Image image) {
         image = image.ToRgb24();
     m_dib = std::move(image);
     m_image.Clear();
+    m_jpegBytes.reset();
     m_hash = HashImage(m_dib, false, 0);
     m_device.reset();
     m_wantsDevice = true;
@@ -143,10 +144,13 @@ bool CCeBitmap::LoadFile(const std::filesystem::path& path, bool hintPending) {
     }
     TakeDib(std::move(img));
     m_kind = BITMAP_KIND_DIB;
-    if (jpeg)
+    if (jpeg) {
+        // Kept, so that an unchanged picture is saved as the user's own file.
+        m_jpegBytes = std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes));
         SetJpegFlag(1);
-    else if (!hintPending)
+    } else if (!hintPending) {
         SetJpegFlag(0);
+    }
     return true;
 }
 
@@ -157,10 +161,12 @@ bool CCeBitmap::SetBitmap(const CCeBitmap* source) {
     if (source->m_kind == BITMAP_KIND_DIB && !source->m_dib.IsEmpty()) {
         m_dib = source->m_dib;
         m_image.Clear();
+        m_jpegBytes = source->m_jpegBytes;
         m_wantsDevice = true;
     } else if (source->m_kind == BITMAP_KIND_PNG && !source->m_image.IsEmpty()) {
         m_image = source->m_image;
         m_dib.Clear();
+        m_jpegBytes.reset();
         m_wantsDevice = false;
     } else {
         return false;
@@ -184,6 +190,7 @@ bool CCeBitmap::LoadPNG(const std::filesystem::path& path, bool makeDevice) {
     }
     m_image = std::move(img);
     m_dib.Clear();
+    m_jpegBytes.reset();
     m_kind = BITMAP_KIND_PNG;
     m_hash = HashImage(m_image, true, m_image.m_sourceBitCount);
     m_device.reset();
@@ -216,7 +223,14 @@ bool CCeBitmap::SaveBitmapToFile(const std::filesystem::path& path, std::string*
         source = &flat;
     }
     std::uint64_t written = 0;
-    izav::ImageStatus st = izav::WriteImageFile(path, format, *source, jpegQuality, &written);
+    izav::ImageStatus st;
+    if (format == izav::ImageFormat::Jpeg && m_kind == BITMAP_KIND_DIB && m_jpegBytes) {
+        // Encoding again would lose detail on every save.
+        st = izav::WriteFileBytes(path, *m_jpegBytes);
+        written = m_jpegBytes->size();
+    } else {
+        st = izav::WriteImageFile(path, format, *source, jpegQuality, &written);
+    }
     if (!st) {
         TraceFailure("CCeBitmap::SaveBitmapToFile", path, st.error);
         if (format == izav::ImageFormat::Jpeg && userMessage)

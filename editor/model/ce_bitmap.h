@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/image.h"
 #include "platform/image_bmp.h"
@@ -56,7 +57,8 @@ public:
     // hint is pending. A failed load leaves the bitmap and the flags as they were.
     bool SetBitmap(const std::filesystem::path& path);
     // Copies the image of `source` (kind 0 or 1); the JPEG flag and the file
-    // size stay 0. False for a missing source or one without an image.
+    // size stay 0. The kept JPEG file bytes are shared with the source.
+    // False for a missing source or one without an image.
     bool SetBitmap(const CCeBitmap* source);
     // Loads a PNG file into the image object (kind 1). `makeDevice` asks the
     // views for a device bitmap of it drawn over white.
@@ -66,8 +68,11 @@ public:
     // (sets the file size and JPEG flag 1), "bmp" (sets the file size and
     // JPEG flag 0) or "png"; any other extension gives false. A PNG image
     // written as BMP or JPEG is drawn over white first. The file appears
-    // whole or not at all. When the user must be told of a failure, the text
-    // is put into `userMessage` for the UI thread to show.
+    // whole or not at all. A DIB that still holds the bytes of the JPEG file
+    // it was decoded from is written as those bytes, not encoded again, so an
+    // unchanged picture loses nothing however often it is saved. When the user
+    // must be told of a failure, the text is put into `userMessage` for the UI
+    // thread to show.
     bool SaveBitmapToFile(const std::filesystem::path& path, std::string* userMessage = nullptr,
                           int jpegQuality = izav::kDefaultJpegQuality);
 
@@ -108,6 +113,13 @@ public:
     void SetFileSize(std::uint64_t size) { m_fileSize = size; }
     std::uint64_t GetFileSize() const { return m_fileSize; }
 
+    // The bytes of the JPEG file the DIB was decoded from, shared by the
+    // copies of this image; null for any other image. Whatever gives the
+    // bitmap a new or changed image drops them.
+    const std::shared_ptr<const std::vector<std::uint8_t>>& GetJpegFileBytes() const {
+        return m_jpegBytes;
+    }
+
     int GetKind() const { return m_kind; }
     void SetKind(int kind) { m_kind = kind; }
 
@@ -134,4 +146,5 @@ private:
     int m_kind = BITMAP_KIND_NONE;
     bool m_wantsDevice = false;
     std::uint64_t m_hash = 0;
+    std::shared_ptr<const std::vector<std::uint8_t>> m_jpegBytes; // see GetJpegFileBytes
 };

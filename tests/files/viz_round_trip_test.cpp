@@ -9,6 +9,7 @@
 #include "support/files/tree_compare.h"
 #include "support/files/viz_fixture.h"
 #include "support/files/writer_document.h"
+#include "support/image_fixtures.h"
 #include "support/model/config_builder.h"
 #include "support/scripted_notifier.h"
 #include "support/temp_home.h"
@@ -172,6 +173,39 @@ TEST_F(VizRoundTrip, SmallConfigurationGivesAnEqualTree) {
     EXPECT_EQ(read.GetSystemProperties().GetZODSettings().GetLCDTimeOut(), 30);
     EXPECT_EQ(read.GetSystemProperties().GetZODSettings().GetBackLightTimeOut(), 8);
     EXPECT_EQ(read.LiveBitmaps(), 2);
+}
+
+TEST_F(VizRoundTrip, AJpegBitmapIsWrittenBackAsTheFileItWasReadFrom) {
+    std::vector<std::uint32_t> pixels;
+    for (int y = 0; y < 24; ++y)
+        for (int x = 0; x < 32; ++x)
+            pixels.push_back(std::uint32_t((x * 41 + y * 7) & 0xFF) << 16 |
+                             std::uint32_t((x * y * 3) & 0xFF) << 8 |
+                             std::uint32_t((y * 19) & 0xFF));
+    const auto original = MakeJpeg(32, 24, pixels, 60);
+    const fs::path source = home.Root() / "user.jpg";
+    WriteBytes(source, original);
+    const fs::path saved = WorkingFolder("DATA") / "Bitmaps" / "Jpg_id1.jpg";
+
+    AddRoot();
+    CFolderDevice* device = izav::test::AddDevice(written, "Home", FOLDER_HOME_DEVICE);
+    CFolderPage* page = AddPage(device, "Home Page", FOLDER_HOME_PAGE);
+    const int photo = written.GetBitmapSet()->AddBitmap(source, false);
+    ASSERT_GE(photo, 0);
+    AddButton(page, "Photo", 10, 20)->SetBitmap(0, photo, CDimension(24, 32));
+    ZODSegHeader header;
+    header.SetOptimisationType(0); // the JPEG flag alone decides
+    written.GetSystemProperties().SetZODSegHeader(header);
+
+    CFactoryRIV4100 first;
+    ASSERT_TRUE(first.SaveArchitecture(&written, false, std::nullopt));
+    EXPECT_EQ(ReadBytes(saved), original);
+
+    RoundTrip();
+    ASSERT_EQ(read.LiveBitmaps(), 1);
+    CFactoryRIV4100 again;
+    ASSERT_TRUE(again.SaveArchitecture(&read, false, std::nullopt));
+    EXPECT_EQ(ReadBytes(saved), original);
 }
 
 TEST_F(VizRoundTrip, LargeConfigurationGivesAnEqualTree) {

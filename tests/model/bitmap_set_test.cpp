@@ -506,4 +506,128 @@ TEST_F(BitmapStore, GalleryLoadsDirectly) {
     EXPECT_EQ(b.GetExtension(), "bmp");        // and a failed load keeps what was there
 }
 
+// ---- a JPEG file is kept, not encoded again --------------------------------
+
+// A picture with detail, so that encoding it again would change it.
+std::vector<std::uint8_t> DetailedJpeg() {
+    std::vector<std::uint32_t> px;
+    for (int y = 0; y < 24; ++y)
+        for (int x = 0; x < 32; ++x)
+            px.push_back(std::uint32_t((x * 37 + y * 11) & 0xFF) << 16 |
+                         std::uint32_t((x * y * 5) & 0xFF) << 8 | std::uint32_t((y * 23) & 0xFF));
+    return izav::test::MakeJpeg(32, 24, px, 60);
+}
+
+TEST_F(BitmapStore, AnUnchangedJpegIsSavedAsTheFileItWasReadFrom) {
+    const auto original = DetailedJpeg();
+    Write("user.jpg", original);
+    ASSERT_EQ(set.AddBitmap(P("user.jpg")), 0);
+    ASSERT_TRUE(set.GetBitmap(0)->SaveBitmapToFile(P("save1.jpg")));
+    EXPECT_EQ(izav::test::ReadBytes(P("save1.jpg")), original);
+    EXPECT_EQ(set.GetBitmap(0)->GetFileSize(), original.size());
+    EXPECT_EQ(set.GetBitmap(0)->IsJpeg(), 1);
+
+    CBitmapSet next; // the configuration read back
+    ASSERT_EQ(next.AddBitmap(P("save1.jpg")), 0);
+    ASSERT_TRUE(next.GetBitmap(0)->SaveBitmapToFile(P("save2.JPEG")));
+    EXPECT_EQ(izav::test::ReadBytes(P("save2.JPEG")), original);
+}
+
+TEST_F(BitmapStore, SavingAsBmpInBetweenKeepsTheJpegFile) {
+    const auto original = DetailedJpeg();
+    Write("user.jpg", original);
+    ASSERT_EQ(set.AddBitmap(P("user.jpg")), 0);
+    CCeBitmap* b = set.GetBitmap(0);
+    ASSERT_TRUE(b->SaveBitmapToFile(P("between.bmp")));
+    EXPECT_EQ(b->IsJpeg(), 0);
+    ASSERT_TRUE(b->SaveBitmapToFile(P("after.jpg")));
+    EXPECT_EQ(izav::test::ReadBytes(P("after.jpg")), original);
+}
+
+TEST_F(BitmapStore, ACopySharesTheKeptJpegFile) {
+    Write("user.jpg", DetailedJpeg());
+    ASSERT_EQ(set.AddBitmap(P("user.jpg")), 0);
+    CBitmapSet history;
+    ASSERT_EQ(history.AddBitmap(set.GetBitmap(0)), 0);
+    const CCeBitmap* copy = history.GetBitmap(0);
+    ASSERT_NE(copy->GetJpegFileBytes(), nullptr);
+    EXPECT_EQ(copy->GetJpegFileBytes(), set.GetBitmap(0)->GetJpegFileBytes()); // not copied
+    EXPECT_EQ(copy->IsJpeg(), 0);
+    EXPECT_EQ(copy->GetFileSize(), 0u);
+}
+
+TEST_F(BitmapStore, AJpegOfAStoredPictureGivesItsFileToTheStoredBitmap) {
+    const auto original = DetailedJpeg();
+    Write("user.jpg", original);
+    izav::Image decoded;
+    ASSERT_TRUE(izav::DecodeJpeg(original, decoded));
+    std::vector<std::uint8_t> bmp;
+    ASSERT_TRUE(izav::EncodeBmp(decoded, bmp));
+    Write("same.bmp", bmp);
+    ASSERT_EQ(set.AddBitmap(P("same.bmp")), 0);
+    ASSERT_EQ(set.AddBitmap(P("user.jpg")), 0);
+    EXPECT_EQ(set.GetBitmap(0)->IsJpeg(), 0); // the stored bitmap keeps its flag
+    ASSERT_TRUE(set.GetBitmap(0)->SaveBitmapToFile(P("out.jpg")));
+    EXPECT_EQ(izav::test::ReadBytes(P("out.jpg")), original);
+}
+
+// What gives a bitmap holding a JPEG file another image.
+struct ChangeCase {
+    const char* name;
+    void (*change)(CCeBitmap&, const fs::path& dir);
+};
+void PrintTo(const ChangeCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ChangedJpeg : public BitmapStore, public ::testing::WithParamInterface<ChangeCase> {};
+
+TEST_P(ChangedJpeg, IsEncodedAgain) {
+    const auto original = DetailedJpeg();
+    Write("user.jpg", original);
+    FakeResources res;
+    res.items[7] = MakeBmp(2, 2, 24, Solid(2, 2, 0x445566));
+    const IBitmapResources* old = SetBitmapResources(&res);
+    CCeBitmap b;
+    ASSERT_TRUE(b.SetBitmap(P("user.jpg")));
+    GetParam().change(b, dir);
+    SetBitmapResources(old);
+    EXPECT_EQ(b.GetJpegFileBytes(), nullptr);
+    ASSERT_TRUE(b.SaveBitmapToFile(P("changed.jpg")));
+    const auto written = izav::test::ReadBytes(P("changed.jpg"));
+    EXPECT_NE(written, original);
+    izav::Image img;
+    ASSERT_TRUE(izav::DecodeJpeg(written, img));
+    EXPECT_EQ((BitmapDimension{img.GetHeight(), img.GetWidth()}), b.GetDimension());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, ChangedJpeg,
+    ::testing::Values(
+        ChangeCase{"BmpFile",
+                   [](CCeBitmap& b, const fs::path& d) { ASSERT_TRUE(b.SetBitmap(d / "b.bmp")); }},
+        ChangeCase{"Resource", [](CCeBitmap& b, const fs::path&) { ASSERT_TRUE(b.SetBitmap(7)); }},
+        ChangeCase{"PngFile",
+                   [](CCeBitmap& b, const fs::path& d) {
+                       ASSERT_TRUE(b.LoadPNG(d / "alpha.png", false));
+                   }},
+        ChangeCase{"CopyOfABmp",
+                   [](CCeBitmap& b, const fs::path& d) {
+                       CCeBitmap other;
+                       ASSERT_TRUE(other.SetBitmap(d / "c.bmp"));
+                       ASSERT_TRUE(b.SetBitmap(&other));
+                   }}),
+    [](const ::testing::TestParamInfo<ChangeCase>& info) { return info.param.name; });
+
+TEST_F(BitmapStore, AFailedLoadKeepsTheJpegFile) {
+    const auto original = DetailedJpeg();
+    Write("user.jpg", original);
+    Write("broken.jpg", {original.begin(), original.begin() + std::ptrdiff_t(original.size() / 3)});
+    CCeBitmap b;
+    ASSERT_TRUE(b.SetBitmap(P("user.jpg")));
+    EXPECT_FALSE(b.SetBitmap(P("broken.jpg")));
+    ASSERT_TRUE(b.SaveBitmapToFile(P("out.jpg")));
+    EXPECT_EQ(izav::test::ReadBytes(P("out.jpg")), original);
+}
+
 } // namespace
