@@ -22,8 +22,9 @@ protected:
         m_file = env.Home().Root() / "source.viz";
         WriteFileText(m_file, PatternBytes(size));
         const int r = RIV4100_DownloadCF(m_file.c_str(), "", name.c_str());
-        if (m_remote->Connections() > 0)
+        if (m_remote->Connections() > 0) {
             EXPECT_TRUE(m_remote->WaitSessions(1));
+        }
         return r;
     }
     RemoteSession Session() {
@@ -282,8 +283,9 @@ TEST_P(CheckInfo, DecidesAndAsks) {
     const int r = c.upload ? RIV4100_UploadCF(file.c_str(), "", name)
                            : RIV4100_DownloadCF(file.c_str(), "", "f.viz");
     EXPECT_EQ(r, c.result);
-    if (*c.message)
+    if (*c.message) {
         EXPECT_EQ(LinkLastError(), c.message);
+    }
     if (*c.question) {
         ASSERT_EQ(ui.questions.size(), 1u);
         EXPECT_NE(ui.questions[0].find(c.question), std::string::npos) << ui.questions[0];

@@ -210,9 +210,11 @@ TEST_F(MergeTest, EverythingMovedAnswersToTheOpenDocument) {
                 CWidget* item = page->GetWidget(w);
                 EXPECT_EQ(item->GetDocument(), owner);
                 EXPECT_EQ(item->GetBitmapStore(), doc().GetBitmapSet());
-                if (auto* b = dynamic_cast<CWidgetButton*>(item))
-                    for (int a = 0; a < b->GetNrOfActions(); ++a)
+                if (auto* b = dynamic_cast<CWidgetButton*>(item)) {
+                    for (int a = 0; a < b->GetNrOfActions(); ++a) {
                         EXPECT_EQ(b->GetAction(a)->GetDocument(), owner);
+                    }
+                }
             }
         }
     }

@@ -480,8 +480,9 @@ TEST_P(VizHostile, LoadsOrFailsCleanly) {
     const auto& c = GetParam();
     EXPECT_EQ(Load(c.xml), c.loads);
     EXPECT_TRUE(DataEmpty());
-    if (!c.loads)
+    if (!c.loads) {
         EXPECT_EQ(Folders(), 0);
+    }
     if (c.check)
         c.check(*this);
 }
