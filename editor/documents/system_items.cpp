@@ -52,9 +52,9 @@ const std::vector<SystemItemSpec>& SystemItemTable() {
 }
 
 const SystemItemSpec* FindSpec(int code) {
-    for (const SystemItemSpec& spec : SystemItemTable())
-        if (spec.code == code)
-            return &spec;
+    for (const SystemItemSpec& entry : SystemItemTable())
+        if (entry.code == code)
+            return &entry;
     return nullptr;
 }
 
@@ -96,13 +96,13 @@ void CDocRIV4100::InsertSystemItems(int code) {
 }
 
 std::unique_ptr<CWidget> CDocRIV4100::BuildSystemItem(int code, SystemItemKind kind) {
-    const SystemItemSpec* spec = FindSpec(code);
-    if (!spec)
+    const SystemItemSpec* entry = FindSpec(code);
+    if (!entry)
         return nullptr;
 
     // Bitmaps that cannot be loaded are skipped (their slot stays -1).
     std::vector<int> indexes;
-    for (int resource : spec->bitmaps)
+    for (int resource : entry->bitmaps)
         indexes.push_back(SetBitmap(resource));
     auto sizeOf = [&](size_t i) {
         return i < indexes.size() && indexes[i] >= 0 ? GetBitmapDimension(indexes[i])
@@ -147,21 +147,21 @@ std::unique_ptr<CWidget> CDocRIV4100::BuildSystemItem(int code, SystemItemKind k
         for (size_t state = 0; state < indexes.size(); ++state)
             if (indexes[state] >= 0)
                 field->SetBitmap(static_cast<int>(state), indexes[state], first);
-        if (spec->sample)
-            field->SetLabel(spec->sample);
+        if (entry->sample)
+            field->SetLabel(entry->sample);
         item = std::move(field);
     }
 
-    item->SetFontSize(spec->fontSize);
-    if (spec->gid != -1)
-        item->SetGID(spec->gid);
-    if (spec->transparency != -1)
-        item->SetTransparency(spec->transparency);
-    if (spec->transparentIndex != -1)
-        item->SetTransparentColorIndex(spec->transparentIndex);
+    item->SetFontSize(entry->fontSize);
+    if (entry->gid != -1)
+        item->SetGID(entry->gid);
+    if (entry->transparency != -1)
+        item->SetTransparency(entry->transparency);
+    if (entry->transparentIndex != -1)
+        item->SetTransparentColorIndex(entry->transparentIndex);
     // The table gives the place on the remote's screen; it is the real
     // position at every zoom factor.
-    item->SetPosition(spec->x, spec->y, false);
+    item->SetPosition(entry->x, entry->y, false);
     item->RecalculateZoomedCoord();
     return item;
 }

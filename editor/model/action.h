@@ -175,8 +175,8 @@ private:
     std::string m_name;
 };
 
-// A non-owning snapshot of an action list (what the spec's sharing copies
-// were for). Holding it never deletes anything.
+// A non-owning snapshot of an action list (what the sharing copies of the
+// original design were for). Holding it never deletes anything.
 using CActionRefs = std::vector<CAction*>;
 
 // An owned, ordered action list. Slots may be empty after SetActionToNULL;
