@@ -482,33 +482,8 @@ void CImportReader::CountLinks() {
     // freed stops counting on the others. So the counts that remain are
     // exactly those of the aliases the document holds.
     for (CActionAlias* alias : m_aliasCopies) {
-        if (!alias->GetDocument())
-            continue;
-        CFolderDevice* device = alias->GetFolderDevice();
-        CFolderPage* page = alias->GetFolderPage();
-        switch (alias->GetAliasType()) {
-        case ALIAS_JUMP:
-            if (device && page) {
-                device->IncreaseLink();
-                page->IncreaseLink();
-            }
-            break;
-        case ALIAS_BUTTON:
-            if (device && page && alias->GetWidgetButton()) {
-                device->IncreaseLink();
-                page->IncreaseLink();
-                alias->GetWidgetButton()->IncreaseLink();
-            }
-            break;
-        case ALIAS_HARDKEY:
-            if (device && alias->GetHardkey()) {
-                device->IncreaseLink();
-                alias->GetHardkey()->IncreaseLink();
-            }
-            break;
-        default:
-            break;
-        }
+        if (alias->GetDocument())
+            viz::RaiseAliasLinks(*alias);
     }
     m_aliasCopies.clear();
 }

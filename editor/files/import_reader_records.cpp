@@ -44,11 +44,11 @@ void Trace(const std::string& text) {
 }
 
 int32_t Hex(const pugi::xml_node& node) {
-    return ReadHex(XmlToken(node));
+    return XmlHex(node);
 }
 
 int32_t Dec(const pugi::xml_node& node) {
-    return ReadDecimal(XmlToken(node));
+    return XmlDecimal(node);
 }
 
 } // namespace

@@ -60,6 +60,26 @@ std::filesystem::path viz::FindNoCase(const std::filesystem::path& dir, const st
     return exact;
 }
 
+void viz::RaiseAliasLinks(const CActionAlias& alias) {
+    if (!alias.IsComplete())
+        return;
+    alias.GetFolderDevice()->IncreaseLink();
+    switch (alias.GetAliasType()) {
+    case ALIAS_JUMP:
+        alias.GetFolderPage()->IncreaseLink();
+        break;
+    case ALIAS_BUTTON:
+        alias.GetFolderPage()->IncreaseLink();
+        alias.GetWidgetButton()->IncreaseLink();
+        break;
+    case ALIAS_HARDKEY:
+        alias.GetHardkey()->IncreaseLink();
+        break;
+    default:
+        break;
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Record readers
 
@@ -432,32 +452,14 @@ std::unique_ptr<CAction> CVizReader::MakeAlias(int aliasType, const viz::ActionR
         page = GetPagePtr(r.page);
     if (page)
         alias->SetFolderPage(page);
-    CWidgetButton* button = nullptr;
-    CHardkey* key = nullptr;
     if (aliasType == ALIAS_BUTTON) {
-        button = GetWidgetPtr(r.button);
-        if (button)
+        if (CWidgetButton* button = GetWidgetPtr(r.button))
             alias->SetWidgetButton(button);
     } else if (aliasType == ALIAS_HARDKEY && device) {
-        key = device->GetHardkey(r.button - 1);
-        if (key)
+        if (CHardkey* key = device->GetHardkey(r.button - 1))
             alias->SetHardkey(key);
     }
-    // Counted only when the alias has every target its type needs: the model
-    // lowers the counts of such an alias only, so a partial alias counted here
-    // would leave its targets linked for good.
-    const bool complete = aliasType == ALIAS_JUMP     ? device && page
-                          : aliasType == ALIAS_BUTTON ? device && page && button
-                                                      : device && key;
-    if (complete) {
-        device->IncreaseLink();
-        if (page)
-            page->IncreaseLink();
-        if (button)
-            button->IncreaseLink();
-        if (key)
-            key->IncreaseLink();
-    }
+    viz::RaiseAliasLinks(*alias);
     return alias;
 }
 

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "editor/files/xml_reading.h"
+#include "editor/model/action.h"
 #include "editor/model/folder_device.h"
 #include "editor/model/folder_page.h"
 #include "editor/model/widget_button.h"
@@ -71,6 +72,12 @@ std::filesystem::path FindNoCase(const std::filesystem::path& dir, const std::st
 // drive prefix, a ".." part, or when no regular file is there (a link, a
 // device or a folder is never taken).
 std::filesystem::path ConfinedFile(const std::filesystem::path& folder, std::string_view path);
+
+// Raises the link counts of the targets `alias` counts on, by the rule the
+// model lowers them by: only when it has every target its type needs
+// (CActionAlias::IsComplete), so a partial alias leaves no target linked
+// for good.
+void RaiseAliasLinks(const CActionAlias& alias);
 
 struct BitmapRecord {
     int32_t number = 0;

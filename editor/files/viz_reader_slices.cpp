@@ -262,10 +262,6 @@ public:
         m_ready.notify_one();
         return true;
     }
-    bool Stopped() {
-        std::lock_guard lock(m_mutex);
-        return m_stopped;
-    }
     Slice Pop() {
         std::unique_lock lock(m_mutex);
         m_ready.wait(lock, [this] { return !m_slices.empty(); });
@@ -318,7 +314,7 @@ void ParseSlices(std::FILE* file, std::uintmax_t fileBytes, SliceQueue& queue) {
     // False when the slice does not parse or the walk stopped.
     auto emit = [&](size_t bytes) {
         if (bytes == 0)
-            return !queue.Stopped();
+            return true; // an empty root: nothing to walk
         const std::string_view text(window.Data(), bytes);
         // A slice parsed alone would drop a byte-order mark at its start.
         if (text.substr(0, 3) == "\xEF\xBB\xBF")

@@ -87,38 +87,32 @@ void CActionAlias::ClearLinks() {
     LowerCounts(nullptr);
 }
 
+bool CActionAlias::IsComplete() const {
+    switch (m_aliasType) {
+    case ALIAS_JUMP:
+        return m_page && m_device;
+    case ALIAS_BUTTON:
+        return m_page && m_device && m_button;
+    case ALIAS_HARDKEY:
+        return m_device && m_hardkey;
+    default:
+        return false;
+    }
+}
+
 void CActionAlias::LowerCounts(const CAliasLinkNode* except) {
     // Copies held by the clipboard or the history have no document and were
     // never counted; an alias missing a target its type needs counts nowhere.
-    if (!GetDocument())
+    if (!GetDocument() || !IsComplete())
         return;
-    const auto lower = [except](auto* target, const CAliasLinkNode& node) {
-        if (&node != except)
+    const auto lower = [this, except](auto* target, const CAliasLinkNode& node) {
+        if (&node != except && CountsOn(&node))
             target->DecreaseLink();
     };
-    switch (m_aliasType) {
-    case ALIAS_JUMP:
-        if (m_page && m_device) {
-            lower(m_device, m_deviceNode);
-            lower(m_page, m_pageNode);
-        }
-        break;
-    case ALIAS_BUTTON:
-        if (m_page && m_device && m_button) {
-            lower(m_device, m_deviceNode);
-            lower(m_page, m_pageNode);
-            lower(m_button, m_buttonNode);
-        }
-        break;
-    case ALIAS_HARDKEY:
-        if (m_device && m_hardkey) {
-            lower(m_device, m_deviceNode);
-            lower(m_hardkey, m_hardkeyNode);
-        }
-        break;
-    default:
-        break;
-    }
+    lower(m_device, m_deviceNode);
+    lower(m_page, m_pageNode);
+    lower(m_button, m_buttonNode);
+    lower(m_hardkey, m_hardkeyNode);
 }
 
 void CActionAlias::ForgetTarget(const CAliasLinkNode* node) {

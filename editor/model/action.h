@@ -72,6 +72,10 @@ public:
     void SetHardkeyID(int id) { m_pendingHardkeyID = id; }
     int GetHardkeyID() const { return m_pendingHardkeyID; }
 
+    // True when every target the alias type needs is set: only such an
+    // alias counts on its targets (readers raise, ClearLinks lowers).
+    bool IsComplete() const;
+
     // Lowers the link counts of the targets by the alias type's rule: nothing
     // without a document, or when a target the type needs is not set (or is
     // gone). The destructor calls it.

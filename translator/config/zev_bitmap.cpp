@@ -9,6 +9,8 @@
 #include <new>
 #include <string>
 
+#include "platform/image.h"
+
 namespace {
 
 constexpr size_t kHeaderBytes = 8;
@@ -214,11 +216,6 @@ uint8_t NearestPaletteIndex(ZEVRgb c) {
     return static_cast<uint8_t>(best);
 }
 
-void PutLe(std::vector<uint8_t>& out, uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i)
-        out.push_back(static_cast<uint8_t>(value >> (8 * i)));
-}
-
 } // namespace
 
 ZEVBitmapHeader ZEVBitmapHeader::Parse(std::span<const uint8_t, 8> b) {
@@ -330,38 +327,17 @@ std::optional<ZEVImage> ZEVBitmapColourToDevice(std::span<const uint8_t> record)
 }
 
 std::vector<uint8_t> ZEVBmpBytes(const ZEVImage& image, bool colour) {
-    const uint32_t w = static_cast<uint32_t>(image.width), h = static_cast<uint32_t>(image.height);
-    const uint32_t bits = colour ? 8 : 4;
-    const uint32_t rowLength = (w * bits + 31) / 32 * 4;
-    const uint32_t offset = colour ? 1078 : 118;
-    const uint32_t colours = colour ? 256 : 16;
-
-    std::vector<uint8_t> out;
-    out.reserve(offset + rowLength * h);
-    out.push_back('B');
-    out.push_back('M');
-    PutLe(out, rowLength * h + offset, 4);
-    PutLe(out, 0, 2);
-    PutLe(out, 0, 2);
-    PutLe(out, offset, 4);
-    PutLe(out, 40, 4);
-    PutLe(out, w, 4);
-    PutLe(out, h, 4); // positive: rows bottom-up
-    PutLe(out, 1, 2);
-    PutLe(out, bits, 2);
-    PutLe(out, 0, 4);
-    PutLe(out, rowLength * h, 4);
-    PutLe(out, 0, 4);
-    PutLe(out, 0, 4);
-    PutLe(out, colours, 4);
-    PutLe(out, colours, 4);
-    for (uint32_t i = 0; i < colours; ++i) {
+    izav::Image bmp;
+    if (!bmp.Allocate(image.width, image.height, colour ? 8 : 4))
+        return {};
+    bmp.Palette().resize(colour ? 256 : 16);
+    for (size_t i = 0; i < bmp.Palette().size(); ++i) {
         ZEVRgb c{0, 0, 0};
         if (colour)
             c = ZEVPaletteRgb[i];
         else if (i < 4)
             c = kGreyRgb[i];
-        out.insert(out.end(), {c.blue, c.green, c.red, 0});
+        bmp.Palette()[i] = izav::PaletteEntry{c.blue, c.green, c.red, 0};
     }
 
     // Each stored value is shown, read back and mapped to the file's palette;
@@ -375,18 +351,14 @@ std::vector<uint8_t> ZEVBmpBytes(const ZEVImage& image, bool colour) {
     for (int v = values; v < 256; ++v)
         map[static_cast<size_t>(v)] = map[0];
 
-    std::vector<uint8_t> row(rowLength);
-    for (int y = image.height - 1; y >= 0; --y) {
-        std::fill(row.begin(), row.end(), 0);
-        for (int x = 0; x < image.width; ++x) {
-            const uint8_t v = map[image.At(x, y)];
-            if (colour)
-                row[static_cast<size_t>(x)] = v;
-            else
-                row[static_cast<size_t>(x / 2)] |= static_cast<uint8_t>(x % 2 ? v : v << 4);
-        }
-        out.insert(out.end(), row.begin(), row.end());
+    for (int y = 0; y < image.height; ++y) {
+        uint8_t* row = bmp.Row(y);
+        for (int x = 0; x < image.width; ++x)
+            row[x] = map[image.At(x, y)];
     }
+    std::vector<uint8_t> out;
+    if (!izav::EncodeBmp(bmp, out).ok)
+        return {};
     return out;
 }
 
