@@ -33,14 +33,6 @@ constexpr int IDS_LOAD_FAILED = 61456;
 constexpr const char* kFileSavePath = "File Save Path";
 constexpr const char* kInvalidName = "\nThe above file name is invalid.";
 
-std::string Format(const char* pattern, const std::string& value) {
-    std::string text = pattern;
-    const size_t at = text.find("%s");
-    if (at != std::string::npos)
-        text.replace(at, 2, value);
-    return text;
-}
-
 bool EndsWithNoCase(const std::string& text, const std::string& tail) {
     if (text.size() < tail.size())
         return false;
@@ -232,7 +224,7 @@ bool CDocRIV4100::LoadWith(ILoadReader& reader) {
     ITreeView* tree = m_treeView;
     if (izav::MainFrame()) {
         const std::string name = izav::FileNamePart(GetFileName());
-        SetProgressText(Format("Loading %s...", name));
+        SetProgressText("Loading " + name + "...");
         izav::RunOnJobUiThread([tree] {
             if (tree)
                 tree->ResetProgressValue();
@@ -248,7 +240,7 @@ bool CDocRIV4100::LoadWith(ILoadReader& reader) {
         }
         m_loadReader.store(nullptr);
         if (loaded) {
-            SetProgressText(Format("Opening %s...", name));
+            SetProgressText("Opening " + name + "...");
             izav::RunOnJobUiThread([tree] {
                 if (tree)
                     tree->PopulateTree();
