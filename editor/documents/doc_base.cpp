@@ -4,6 +4,7 @@
 
 #include "editor/documents/code_database.h"
 #include "editor/documents/commands.h"
+#include "editor/documents/doc_files.h"
 #include "editor/documents/shell_services.h"
 #include "editor/model/trace_log.h"
 #include "editor/model/widget.h"
@@ -20,13 +21,6 @@ constexpr size_t kMaxFileNameLength = 260;
 constexpr float kMinZoom = 0.5f;
 constexpr float kMaxZoom = 4.0f;
 constexpr const char* kModifiedMark = " *";
-
-// The part of a path after its last separator ('/' here, '\' in names that
-// come from the original platform).
-std::string LastPathPart(const std::string& path) {
-    const size_t at = path.find_last_of("/\\");
-    return at == std::string::npos ? path : path.substr(at + 1);
-}
 
 bool EndsWith(const std::string& text, const std::string& tail) {
     return text.size() >= tail.size() &&
@@ -196,7 +190,7 @@ bool CDocBase::SetFileName(const std::string& name) {
 }
 
 void CDocBase::SetDocTitle() {
-    SetTitle(m_templateName + " - [" + LastPathPart(m_fileName) + "]");
+    SetTitle(m_templateName + " - [" + izav::FileNamePart(m_fileName) + "]");
 }
 
 void CDocBase::SetDocTitleModified(bool modified) {

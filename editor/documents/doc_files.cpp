@@ -33,14 +33,6 @@ constexpr int IDS_LOAD_FAILED = 61456;
 constexpr const char* kFileSavePath = "File Save Path";
 constexpr const char* kInvalidName = "\nThe above file name is invalid.";
 
-std::string Format(const char* pattern, const std::string& value) {
-    std::string text = pattern;
-    const size_t at = text.find("%s");
-    if (at != std::string::npos)
-        text.replace(at, 2, value);
-    return text;
-}
-
 bool EndsWithNoCase(const std::string& text, const std::string& tail) {
     if (text.size() < tail.size())
         return false;
@@ -49,11 +41,6 @@ bool EndsWithNoCase(const std::string& text, const std::string& tail) {
                           return std::tolower(static_cast<unsigned char>(a)) ==
                                  std::tolower(static_cast<unsigned char>(b));
                       });
-}
-
-void ReplaceAll(std::string& text, const std::string& from, const std::string& to) {
-    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-        text.replace(at, from.size(), to);
 }
 
 // False when saving under `file` would fail for lack of permission: the file
@@ -84,6 +71,19 @@ namespace izav {
 std::string FileNamePart(const std::string& path) {
     const size_t at = path.find_last_of("/\\");
     return at == std::string::npos ? path : path.substr(at + 1);
+}
+
+std::string ProposedSaveName(const std::string& path) {
+    static const std::string from = "Untitled";
+    static const std::string to = "Unnamed";
+    std::string name = FileNamePart(path);
+    for (size_t at = name.find(from); at != std::string::npos; at = name.find(from, at + to.size()))
+        name.replace(at, from.size(), to);
+    return name;
+}
+
+std::string WithExtension(const std::string& path, const std::string& extension) {
+    return EndsWithNoCase(path, extension) ? path : path + "." + extension;
 }
 
 bool OpenConfigurationFile(CDocRIV4100& document, const std::string& path, bool imported) {
@@ -150,8 +150,7 @@ bool CDocRIV4100::AskSaveFileName(bool saveAs) {
     IFileDialogs* dialogs = app ? app->GetFileDialogs() : nullptr;
     if (!dialogs)
         return false;
-    std::string proposed = izav::FileNamePart(GetFileName());
-    ReplaceAll(proposed, "Untitled", "Unnamed");
+    const std::string proposed = izav::ProposedSaveName(GetFileName());
     CRegistry settings;
     std::string folder = settings.GetRegistryText(kFileSavePath);
     const size_t cut = folder.find_last_of("/\\");
@@ -162,10 +161,7 @@ bool CDocRIV4100::AskSaveFileName(bool saveAs) {
     if (!chosen)
         return false;
     SetReadOnlyFile(false);
-    std::string path = *chosen;
-    const std::string extension = app->GetExtension();
-    if (!EndsWithNoCase(path, extension))
-        path += "." + extension;
+    const std::string path = izav::WithExtension(*chosen, app->GetExtension());
     settings.SaveRegistryText(kFileSavePath, *chosen);
     if (path.find('>') != std::string::npos) {
         RefuseName(path);
@@ -228,7 +224,7 @@ bool CDocRIV4100::LoadWith(ILoadReader& reader) {
     ITreeView* tree = m_treeView;
     if (izav::MainFrame()) {
         const std::string name = izav::FileNamePart(GetFileName());
-        SetProgressText(Format("Loading %s...", name));
+        SetProgressText("Loading " + name + "...");
         izav::RunOnJobUiThread([tree] {
             if (tree)
                 tree->ResetProgressValue();
@@ -244,7 +240,7 @@ bool CDocRIV4100::LoadWith(ILoadReader& reader) {
         }
         m_loadReader.store(nullptr);
         if (loaded) {
-            SetProgressText(Format("Opening %s...", name));
+            SetProgressText("Opening " + name + "...");
             izav::RunOnJobUiThread([tree] {
                 if (tree)
                     tree->PopulateTree();

@@ -17,7 +17,16 @@ namespace izav {
 // True when the file was loaded.
 bool OpenConfigurationFile(CDocRIV4100& document, const std::string& path, bool imported);
 
-// The text after the last path separator ('/' or '\').
+// The text after the last path separator ('/' here, '\' in names that
+// come from the original platform).
 std::string FileNamePart(const std::string& path);
+
+// The name a save dialog proposes for a document named `path`: its file name
+// part, with every "Untitled" made "Unnamed".
+std::string ProposedSaveName(const std::string& path);
+
+// `path` with "." + `extension` added unless it already ends with the
+// extension (in any case).
+std::string WithExtension(const std::string& path, const std::string& extension);
 
 } // namespace izav

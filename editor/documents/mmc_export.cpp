@@ -1,8 +1,6 @@
 // The export of a network document to a memory card: the card's
 // configuration folder and the file name come from the export dialog; the
 // document makes sure the folder exists and saves itself there.
-#include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <system_error>
 
@@ -24,24 +22,6 @@ constexpr const char* kExportCaption = "Export to MMC";
 
 void Warn(const std::string& text) {
     izav::Notifier().MessageBox(text, izav::MsgButtons::OK, izav::MsgIcon::Warning, kExportCaption);
-}
-
-bool EndsWithNoCase(const std::string& text, const std::string& end) {
-    return text.size() >= end.size() &&
-           std::equal(end.begin(), end.end(), text.end() - static_cast<long>(end.size()),
-                      [](char a, char b) {
-                          return std::tolower(static_cast<unsigned char>(a)) ==
-                                 std::tolower(static_cast<unsigned char>(b));
-                      });
-}
-
-// The proposed name: the file name part, "Untitled" named "Unnamed".
-std::string ProposedName(const std::string& fileName) {
-    std::string name = izav::FileNamePart(fileName);
-    for (size_t at = name.find("Untitled"); at != std::string::npos;
-         at = name.find("Untitled", at + 7))
-        name.replace(at, 8, "Unnamed");
-    return name;
 }
 
 // The target folder exists as a folder afterwards, or the one message is shown.
@@ -89,17 +69,14 @@ void CDocRIV4100::OnExportMmc() {
         ready();
         return;
     }
-    dialog->SetFileName(ProposedName(GetFileName()));
+    dialog->SetFileName(izav::ProposedSaveName(GetFileName()));
     if (!dialog->DoModal()) {
         ready();
         return;
     }
 
     SetReadOnlyFile(false);
-    std::string target = dialog->GetTargetPath();
-    const std::string extension = app->GetExtension();
-    if (!EndsWithNoCase(target, extension))
-        target += "." + extension;
+    const std::string target = izav::WithExtension(dialog->GetTargetPath(), app->GetExtension());
     if (target.find('>') != std::string::npos) {
         Warn(target + "\nThe above file name is invalid.");
         ready();

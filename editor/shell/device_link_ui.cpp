@@ -19,7 +19,7 @@
 #include <wx/utils.h>
 
 #include "devicelink/riv4100.h"
-#include "platform/codepage.h"
+#include "editor/shell/wx_text.h"
 
 namespace izav {
 namespace {
@@ -36,7 +36,7 @@ wxString FromText(const std::string& text) {
             t += text[i];
         }
     }
-    return wxString::FromUTF8(CodePageToUtf8(t).c_str());
+    return WxFromText(t);
 }
 
 // Runs `fn` on the user-interface thread and hands its result back.

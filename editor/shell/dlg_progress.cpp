@@ -7,16 +7,12 @@
 #include <wx/stattext.h>
 
 #include "editor/model/trace_log.h"
-#include "platform/codepage.h"
+#include "editor/shell/wx_text.h"
 
 namespace {
 
 constexpr int kPollMs = 500;
 constexpr int kCancelPollMs = 20; // while a cancelled load winds down
-
-wxString FromText(const std::string& text) {
-    return wxString::FromUTF8(izav::CodePageToUtf8(text).c_str());
-}
 
 } // namespace
 
@@ -121,7 +117,7 @@ void CDlgProgress::OnTimer(wxTimerEvent&) {
 }
 
 void CDlgProgress::ShowProgress() {
-    const wxString text = FromText(m_job->GetProgressText());
+    const wxString text = izav::WxFromText(m_job->GetProgressText());
     if (m_text->GetLabel() != text)
         m_text->SetLabel(text);
     const bool visible = m_job->IsBarVisible();

@@ -5,7 +5,7 @@
 
 #include <wx/filedlg.h>
 
-#include "platform/codepage.h"
+#include "editor/shell/wx_text.h"
 #include "translator/config/trx_api.h"
 
 namespace izav {
@@ -46,10 +46,6 @@ std::string BothCases(const std::string& patterns) {
     return joined;
 }
 
-wxString FromText(const std::string& text) {
-    return wxString::FromUTF8(CodePageToUtf8(text).c_str());
-}
-
 } // namespace
 
 std::string MakeWxFileFilter(const std::string& filter) {
@@ -69,8 +65,8 @@ std::optional<std::string> CWxFileDialogs::AskSaveFileName(const std::string& ti
                                                            const std::string& initialFolder,
                                                            const std::string& proposedName,
                                                            const std::string& filter) {
-    wxFileDialog dialog(m_parent, FromText(title), wxString::FromUTF8(initialFolder),
-                        wxString::FromUTF8(proposedName), FromText(MakeWxFileFilter(filter)),
+    wxFileDialog dialog(m_parent, WxFromText(title), wxString::FromUTF8(initialFolder),
+                        wxString::FromUTF8(proposedName), WxFromText(MakeWxFileFilter(filter)),
                         wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     if (dialog.ShowModal() != wxID_OK)
         return std::nullopt;
@@ -80,8 +76,8 @@ std::optional<std::string> CWxFileDialogs::AskSaveFileName(const std::string& ti
 std::optional<std::string> CWxFileDialogs::AskOpenFileName(const std::string& title,
                                                            const std::string& initialFolder,
                                                            const std::string& filter) {
-    wxFileDialog dialog(m_parent, FromText(title), wxString::FromUTF8(initialFolder), "",
-                        FromText(MakeWxFileFilter(filter)), wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+    wxFileDialog dialog(m_parent, WxFromText(title), wxString::FromUTF8(initialFolder), "",
+                        WxFromText(MakeWxFileFilter(filter)), wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     if (dialog.ShowModal() != wxID_OK)
         return std::nullopt;
     return std::string(dialog.GetPath().utf8_str());
