@@ -1,6 +1,5 @@
 #include "editor/model/trace_log.h"
 
-#include <cerrno>
 #include <ctime>
 #include <fcntl.h>
 #include <unistd.h>
