@@ -16,6 +16,7 @@
 #include "devicelink/ui_callbacks.h"
 #include "devicelink/vevarud_session.h"
 #include "platform/codepage.h"
+#include "platform/file_write.h"
 
 namespace fs = std::filesystem;
 
@@ -162,17 +163,8 @@ private:
     static constexpr size_t kFlushAt = 256 * 1024;
 
     bool Flush() {
-        const char* data = m_pending.data();
-        size_t size = m_pending.size();
-        while (size > 0) {
-            const ssize_t n = ::write(m_fd, data, size);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                return false;
-            data += n;
-            size -= static_cast<size_t>(n);
-        }
+        if (!izav::WriteAll(m_fd, m_pending.data(), m_pending.size()))
+            return false;
         m_pending.clear();
         return true;
     }

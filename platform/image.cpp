@@ -8,6 +8,8 @@
 #include <cstring>
 #include <new>
 
+#include "platform/file_write.h"
+
 namespace izav {
 
 int Image::GetBytesPerPixel() const {
@@ -183,17 +185,10 @@ ImageStatus WriteFileBytes(const std::filesystem::path& path, std::span<const st
     if (f.fd < 0)
         return ImageStatus::Fail(ErrnoText("cannot create file"));
     ::fchmod(f.fd, 0600);
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(f.fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            ImageStatus st = ImageStatus::Fail(ErrnoText("cannot write file"));
-            ::unlink(tmpl.c_str());
-            return st;
-        }
-        done += std::size_t(n);
+    if (!izav::WriteAll(f.fd, bytes.data(), bytes.size())) {
+        ImageStatus st = ImageStatus::Fail(ErrnoText("cannot write file"));
+        ::unlink(tmpl.c_str());
+        return st;
     }
     const int closed = ::close(f.fd);
     f.fd = -1;

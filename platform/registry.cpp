@@ -15,6 +15,7 @@
 #include <wx/wfstream.h>
 
 #include "platform/codepage.h"
+#include "platform/file_write.h"
 #include "platform/trace_hook.h"
 
 namespace fs = std::filesystem;
@@ -101,34 +102,6 @@ std::unique_ptr<wxFileConfig> OpenConfig(const fs::path& file) {
     return cfg;
 }
 
-// Writes `bytes` to a temporary file beside `file` and renames it into place.
-bool ReplaceFile(const fs::path& file, const void* bytes, size_t size) {
-    std::string tmpl = file.string() + ".XXXXXX";
-    const int fd = ::mkstemp(tmpl.data());
-    if (fd < 0)
-        return false;
-    const char* p = static_cast<const char*>(bytes);
-    size_t left = size;
-    bool ok = true;
-    while (left > 0) {
-        const ssize_t w = ::write(fd, p, left);
-        if (w < 0 && errno == EINTR)
-            continue;
-        if (w <= 0) {
-            ok = false;
-            break;
-        }
-        p += w;
-        left -= static_cast<size_t>(w);
-    }
-    ok = ok && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    ok = ok && ::rename(tmpl.c_str(), file.c_str()) == 0;
-    if (!ok)
-        ::unlink(tmpl.c_str());
-    return ok;
-}
-
 // Serialises readers and writers of one settings file across every store on
 // it: the editor and each shared library hold a store of their own.
 class FileLock {
@@ -151,7 +124,7 @@ private:
     int m_fd = -1;
 };
 
-}  // namespace
+} // namespace
 
 struct CRegistryStore::Impl {
     std::unique_ptr<wxFileConfig> cfg;
@@ -173,7 +146,9 @@ CRegistryStore::CRegistryStore(fs::path file) : m_file(std::move(file)), m_impl(
     m_impl->stamp = StampOf(m_file);
 }
 
-CRegistryStore::~CRegistryStore() { delete m_impl; }
+CRegistryStore::~CRegistryStore() {
+    delete m_impl;
+}
 
 bool CRegistryStore::ReloadIfChanged() {
     const FileStamp now = StampOf(m_file);
@@ -191,7 +166,7 @@ bool CRegistryStore::Flush() {
         const size_t size = out.GetSize();
         std::string bytes(size, '\0');
         out.CopyTo(bytes.data(), size);
-        ok = ReplaceFile(m_file, bytes.data(), bytes.size());
+        ok = ReplaceFileAtomically(m_file, bytes.data(), bytes.size(), 0600, true);
     }
     m_impl->stamp = StampOf(m_file);
     return ok;
@@ -217,7 +192,7 @@ bool CRegistryStore::CreateKey(const std::string& key) {
 }
 
 std::optional<std::string> CRegistryStore::ReadRaw(const std::string& key, const std::string& name,
-                                                    bool* isDword) {
+                                                   bool* isDword) {
     std::lock_guard lock(m_mutex);
     FileLock fileLock(m_file);
     ReloadIfChanged();
@@ -308,8 +283,7 @@ bool CRegistryStore::ImportMissing(const fs::path& defaults) {
                 dst.Write(full, src.Read(entry, wxString()));
         }
         wxString sub;
-        for (bool more = src.GetFirstGroup(sub, cookie); more;
-             more = src.GetNextGroup(sub, cookie))
+        for (bool more = src.GetFirstGroup(sub, cookie); more; more = src.GetNextGroup(sub, cookie))
             pending.push_back((group == "/" ? wxString("/") : group + "/") + sub);
     }
     dst.SetPath("/");
@@ -325,7 +299,7 @@ uint32_t RawToDword(const std::string& raw) {
     return n;
 }
 
-}  // namespace izav
+} // namespace izav
 
 #ifndef IZAV_PRODUCT_VERSION
 #define IZAV_PRODUCT_VERSION "1, 0, 0, 0"
@@ -333,8 +307,12 @@ uint32_t RawToDword(const std::string& raw) {
 
 CRegistry::CRegistry() : m_store(izav::CRegistryStore::Instance()) {}
 
-std::string CRegistry::GetUnversionedKey() { return "Software\\Direruv Electronics\\DuvorudIzav"; }
-std::string CRegistry::GetProductVersion() { return IZAV_PRODUCT_VERSION; }
+std::string CRegistry::GetUnversionedKey() {
+    return "Software\\Direruv Electronics\\DuvorudIzav";
+}
+std::string CRegistry::GetProductVersion() {
+    return IZAV_PRODUCT_VERSION;
+}
 std::string CRegistry::GetSettingsKey() {
     return GetUnversionedKey() + "\\" + GetProductVersion() + "\\Settings";
 }

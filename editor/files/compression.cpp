@@ -16,6 +16,7 @@
 #include "editor/files/file_error.h"
 #include "editor/model/trace_log.h"
 #include "platform/exceptions.h"
+#include "platform/file_write.h"
 
 namespace fs = std::filesystem;
 
@@ -244,16 +245,8 @@ private:
 };
 
 void WriteAll(int fd, const void* data, size_t size, const std::string& fileName) {
-    const char* p = static_cast<const char*>(data);
-    while (size > 0) {
-        const ssize_t n = ::write(fd, p, size);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            throw MakeFileException(n < 0 ? errno : ENOSPC, fileName);
-        p += n;
-        size -= static_cast<size_t>(n);
-    }
+    if (!izav::WriteAll(fd, data, size))
+        throw MakeFileException(errno, fileName);
 }
 
 // An archive without entries: only the end-of-central-directory record with

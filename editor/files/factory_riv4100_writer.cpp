@@ -12,6 +12,7 @@
 #include "editor/model/trace_log.h"
 #include "platform/app_paths.h"
 #include "platform/exceptions.h"
+#include "platform/file_write.h"
 
 namespace fs = std::filesystem;
 using namespace izav::viz;
@@ -118,8 +119,8 @@ bool CFactoryRIV4100::SaveArchitecture(IConfigDocument* document, bool compress,
     }
     // Files left from an earlier run must not be packed with this one.
     if (!izav::CleanUpDir(m_workingFolder)) {
-        IZAV_TRACE(TRACE_ERROR, "CFactoryRIV4100::SaveArchitecture: cannot empty " +
-                                    m_workingFolder.string());
+        IZAV_TRACE(TRACE_ERROR,
+                   "CFactoryRIV4100::SaveArchitecture: cannot empty " + m_workingFolder.string());
         return false;
     }
 
@@ -212,20 +213,11 @@ bool CFactoryRIV4100::WriteDocumentFile(const fs::path& file, const DocumentPart
     }
     bool ok = true;
     for (const std::string* part : {&parts.head, &parts.modules, &parts.tail}) {
-        const char* p = part->data();
-        size_t left = part->size();
-        while (ok && left > 0) {
-            const ssize_t n = ::write(fd, p, left);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0) {
-                IZAV_TRACE(TRACE_ERROR, "CFactoryRIV4100: cannot write " + file.string() + ": " +
-                                            std::strerror(n < 0 ? errno : ENOSPC));
-                ok = false;
-                break;
-            }
-            p += n;
-            left -= static_cast<size_t>(n);
+        if (!izav::WriteAll(fd, part->data(), part->size())) {
+            IZAV_TRACE(TRACE_ERROR, "CFactoryRIV4100: cannot write " + file.string() + ": " +
+                                        std::strerror(errno));
+            ok = false;
+            break;
         }
     }
     if (::close(fd) != 0)

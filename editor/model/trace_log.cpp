@@ -1,10 +1,10 @@
 #include "editor/model/trace_log.h"
 
-#include <cerrno>
 #include <ctime>
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "platform/file_write.h"
 #include "platform/trace_hook.h"
 
 namespace {
@@ -67,17 +67,8 @@ void CTraceLog::Write(std::string text, int level) {
     std::lock_guard lock(m_mutex);
     if (m_fd < 0)
         return;
-    const char* p = line.data();
-    size_t left = line.size();
-    while (left > 0) {
-        const ssize_t w = ::write(m_fd, p, left);
-        if (w < 0 && errno == EINTR)
-            continue;
-        if (w <= 0)
-            return; // this line is lost; the next one is tried again
-        p += w;
-        left -= static_cast<size_t>(w);
-    }
+    // On failure this line is lost; the next one is tried again.
+    izav::WriteAll(m_fd, line.data(), line.size());
 }
 
 void CTraceLog::InstallAsPlatformTrace() {

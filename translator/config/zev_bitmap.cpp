@@ -1,14 +1,10 @@
 #include "translator/config/zev_bitmap.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <array>
-#include <cerrno>
 #include <new>
 #include <string>
 
+#include "platform/file_write.h"
 #include "platform/image.h"
 
 namespace {
@@ -370,24 +366,5 @@ bool ZEVWriteBmp(const std::filesystem::path& path, const ZEVImage& image, bool 
 
     // Written beside the target and renamed into place, so the target is
     // either complete or not there.
-    std::string temp = path.string() + ".XXXXXX";
-    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    bool ok = ::fchmod(fd, 0644) == 0;
-    size_t done = 0;
-    while (ok && done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        ok = n > 0;
-        if (ok)
-            done += static_cast<size_t>(n);
-    }
-    ok = (::close(fd) == 0) && ok;
-    if (ok)
-        ok = ::rename(temp.c_str(), path.c_str()) == 0;
-    if (!ok)
-        ::unlink(temp.c_str());
-    return ok;
+    return izav::ReplaceFileAtomically(path, bytes.data(), bytes.size(), 0644, false);
 }
