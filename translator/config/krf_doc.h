@@ -20,6 +20,7 @@ class CKRFButton;
 class CKRFFrame;
 class CKRFPanel;
 class CKRFWidget;
+class KRFRecordHolds;
 struct KRFXmlV2Job;
 struct KRFPlacedItem;
 
@@ -168,5 +169,8 @@ private:
     int m_productIndex = 0;
     int m_moduleCount = 0;
     KRFModuleChains m_modules;
+    // What the load built beside the chains' modules, kept while the modules
+    // may point at it (aliases and jumps hold no use of their targets).
+    std::unique_ptr<KRFRecordHolds> m_records;
     int32_t m_userTimerState[3] = {-1, -1, 0};
 };
