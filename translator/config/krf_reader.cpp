@@ -547,8 +547,12 @@ void CKRFReader::ReadChildren(CKRFFrame& parent, uint64_t at, unsigned count) {
             Abort();
             return;
         }
+        // Placing costs a search of the parent's slots: it counts against
+        // the budget, so that wide nests of shared buttons end early too.
         if (parent.AddChild(widget, S16(entry, 0), S16(entry, 2)) < 0 && widget->UseCount() == 0)
             Discard(widget);
+        if (!Spend())
+            return;
     }
 }
 

@@ -44,8 +44,9 @@ public:
     // Records nested inside one another (modules, pages, frames, buttons,
     // action lists, timers) at most this deep.
     static constexpr int kMaxNesting = 64;
-    // Objects that one load builds at most, and frames and pages among them
-    // (each carries the room for its 255 children).
+    // Objects that one load builds and children it places at most, and
+    // frames and pages among the objects (each carries the room for its 255
+    // children).
     static constexpr size_t kObjectBudget = 1'000'000;
     static constexpr size_t kFrameBudget = 16'384;
     static constexpr size_t kActionEntrySize = 9;
