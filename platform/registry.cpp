@@ -190,7 +190,7 @@ bool CRegistryStore::Flush() {
         const size_t size = out.GetSize();
         std::string bytes(size, '\0');
         out.CopyTo(bytes.data(), size);
-        ok = ReplaceFileAtomically(m_file, bytes.data(), bytes.size(), 0600, true);
+        ok = ReplaceFileAtomically(m_file, bytes.data(), bytes.size(), 0600);
     }
     m_impl->stamp = StampOf(m_file);
     return ok;
