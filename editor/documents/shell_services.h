@@ -11,6 +11,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/scoped_install.h"
+
 class CDocBase;
 class ICodeDatabase;
 class IPropertiesSheet;
@@ -124,6 +126,8 @@ namespace izav {
 IApplication* App();
 // Installs `app` (not owned; nullptr removes it) and returns the previous one.
 IApplication* SetApp(IApplication* app);
+// The application for a scope (the shell's lifetime, a test).
+using CScopedApp = CScopedInstall<IApplication, &SetApp>;
 
 // Shortcuts that answer null when there is no application.
 IMainFrame* MainFrame();

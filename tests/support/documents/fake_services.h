@@ -199,8 +199,7 @@ private:
 // The application; installs itself while it lives.
 class FakeApplication : public IApplication {
 public:
-    FakeApplication() : frame(log), selection(log) { m_previous = izav::SetApp(this); }
-    ~FakeApplication() override { izav::SetApp(m_previous); }
+    FakeApplication() : frame(log), selection(log) {}
     FakeApplication(const FakeApplication&) = delete;
     FakeApplication& operator=(const FakeApplication&) = delete;
 
@@ -245,7 +244,7 @@ public:
     ICodeDatabase* database = nullptr;
 
 private:
-    IApplication* m_previous = nullptr;
+    izav::CScopedApp m_install{this}; // last: installed once whole
 };
 
 class FakePageView : public IPageView {
