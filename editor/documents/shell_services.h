@@ -98,6 +98,15 @@ public:
     // opened. The application owns the connection.
     virtual ICodeDatabase* OpenDatabase(const std::string& connectText) = 0;
     virtual ICodeDatabase* GetDatabase() = 0;
+    virtual void CloseDatabase() = 0;
+    // The same for the gallery and for the gallery import database (each an
+    // open connection of the same kind, whatever its tables).
+    virtual ICodeDatabase* GetDatabaseGallery() = 0;
+    virtual ICodeDatabase* OpenDatabaseGallery(const std::string& connectText) = 0;
+    virtual void CloseDatabaseGallery() = 0;
+    virtual ICodeDatabase* GetDatabaseImport() = 0;
+    virtual ICodeDatabase* OpenDatabaseImport(const std::string& connectText) = 0;
+    virtual void CloseDatabaseImport() = 0;
 
     // The new-configuration flag of the welcome dialog.
     virtual bool IsNewConfiguration() const = 0;

@@ -212,6 +212,38 @@ public:
         return database;
     }
     ICodeDatabase* GetDatabase() override { return database; }
+    void CloseDatabase() override {
+        log.Add("CloseDatabase");
+        if (closeDatabase)
+            closeDatabase();
+        database = nullptr;
+    }
+    ICodeDatabase* GetDatabaseGallery() override { return galleryDatabase; }
+    ICodeDatabase* OpenDatabaseGallery(const std::string& connectText) override {
+        log.Add("OpenDatabaseGallery");
+        lastGalleryConnectText = connectText;
+        galleryDatabase = openDatabaseGallery ? openDatabaseGallery(connectText) : nullptr;
+        return galleryDatabase;
+    }
+    void CloseDatabaseGallery() override {
+        log.Add("CloseDatabaseGallery");
+        if (closeDatabaseGallery)
+            closeDatabaseGallery();
+        galleryDatabase = nullptr;
+    }
+    ICodeDatabase* GetDatabaseImport() override { return importDatabase; }
+    ICodeDatabase* OpenDatabaseImport(const std::string& connectText) override {
+        log.Add("OpenDatabaseImport");
+        lastImportConnectText = connectText;
+        importDatabase = openDatabaseImport ? openDatabaseImport(connectText) : nullptr;
+        return importDatabase;
+    }
+    void CloseDatabaseImport() override {
+        log.Add("CloseDatabaseImport");
+        if (closeDatabaseImport)
+            closeDatabaseImport();
+        importDatabase = nullptr;
+    }
     bool IsNewConfiguration() const override { return newConfiguration; }
     void ClearNewConfiguration() override { newConfiguration = false; }
     void AddToRecentFileList(const std::string& path) override { log.Add("AddToRecent " + path); }
@@ -241,7 +273,14 @@ public:
     std::string lastConnectText;
     // Stands in for the application's database wrapper.
     std::function<ICodeDatabase*(const std::string&)> openDatabase;
+    std::function<void()> closeDatabase;
     ICodeDatabase* database = nullptr;
+    // The gallery and gallery import connections, the same way.
+    std::string lastGalleryConnectText, lastImportConnectText;
+    std::function<ICodeDatabase*(const std::string&)> openDatabaseGallery, openDatabaseImport;
+    std::function<void()> closeDatabaseGallery, closeDatabaseImport;
+    ICodeDatabase* galleryDatabase = nullptr;
+    ICodeDatabase* importDatabase = nullptr;
 
 private:
     izav::CScopedApp m_install{this}; // last: installed once whole
