@@ -14,6 +14,7 @@
 class CKRFActionList;
 class CKRFPanel;
 class CKRFWidget;
+class KRFRecordHolds;
 
 class CKRFDoc {
 public:
@@ -85,5 +86,8 @@ private:
     int m_productIndex = 0;
     int m_moduleCount = 0;
     KRFModuleChains m_modules;
+    // What the load built beside the chains' modules, kept while the modules
+    // may point at it (aliases and jumps hold no use of their targets).
+    std::unique_ptr<KRFRecordHolds> m_records;
     int32_t m_userTimerState[3] = {-1, -1, 0};
 };
