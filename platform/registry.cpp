@@ -137,11 +137,7 @@ CRegistryStore& CRegistryStore::Instance() {
 }
 
 CRegistryStore::CRegistryStore(fs::path file) : m_file(std::move(file)), m_impl(new Impl) {
-    std::error_code ec;
-    if (m_file.has_parent_path()) {
-        fs::create_directories(m_file.parent_path(), ec);
-        ::chmod(m_file.parent_path().c_str(), 0700);
-    }
+    // The folder is made by the first write: reading leaves no trace.
     m_impl->cfg = OpenConfig(m_file);
     m_impl->stamp = StampOf(m_file);
 }
@@ -160,6 +156,11 @@ bool CRegistryStore::ReloadIfChanged() {
 }
 
 bool CRegistryStore::Flush() {
+    if (m_file.has_parent_path() && !fs::is_directory(m_file.parent_path())) {
+        std::error_code ec;
+        fs::create_directories(m_file.parent_path(), ec);
+        ::chmod(m_file.parent_path().c_str(), 0700);
+    }
     wxMemoryOutputStream out;
     bool ok = m_impl->cfg->Save(out, wxConvUTF8);
     if (ok) {
@@ -341,11 +342,11 @@ uint32_t CRegistry::GetRegistryValue(const std::string& name) {
 std::string CRegistry::GetRegistryText(const std::string& name) {
     izav::PlatformTrace("CRegistry::GetRegistryText", 40);
     const auto raw = m_store.ReadRaw(GetSettingsKey(), name);
-    // The value is read into a 256-byte buffer: longer data reads as empty,
-    // and the text ends at its first zero byte.
-    if (!raw || raw->size() > 256)
+    // Texts of any length read back whole (long paths, the bar layout); the
+    // text ends at its first zero byte.
+    if (!raw)
         return {};
-    std::string text = raw->substr(0, 255);
+    std::string text = *raw;
     if (const auto z = text.find('\0'); z != std::string::npos)
         text.resize(z);
     return text;

@@ -77,9 +77,8 @@ TEST_F(RegistryStore, ManyThreadsWriteWithoutLoss) {
 TEST(RawToDword, FormsTheNumberFromUpToFourBytes) {
     EXPECT_EQ(RawToDword(std::string("\x01\x02\x00\x00", 4)), 0x0201u);
     EXPECT_EQ(RawToDword(std::string("ab\0", 3)), 0x006261u);
-    EXPECT_EQ(RawToDword("abcd" + std::string(1, '\0')), 0u);  // five bytes
+    EXPECT_EQ(RawToDword("abcd" + std::string(1, '\0')), 0u); // five bytes
 }
-
 
 // The process-wide store is fixed at first use (each test runs in a process
 // of its own), so the CRegistry checks share one temporary settings file.
@@ -92,7 +91,7 @@ TEST(RegistrySettingsKey, KeyPathAndTexts) {
     ASSERT_FALSE(store.KeyExists(CRegistry::GetSettingsKey()));
     EXPECT_FALSE(reg.InitRegistry());
     EXPECT_EQ(reg.GetRegistryValue("Connection"), 0u);
-    EXPECT_FALSE(reg.SaveRegistryValue("Connection", 1));  // the editor never creates the key
+    EXPECT_FALSE(reg.SaveRegistryValue("Connection", 1)); // the editor never creates the key
     ASSERT_TRUE(store.CreateKey(CRegistry::GetSettingsKey()));
     EXPECT_TRUE(reg.InitRegistry());
 
@@ -103,14 +102,14 @@ TEST(RegistrySettingsKey, KeyPathAndTexts) {
     EXPECT_TRUE(reg.SaveRegistryValue("Connection", 2));
     EXPECT_EQ(reg.GetRegistryValue("Connection"), 2u);
 
-    // A text of 255 characters reads back whole; 256 or 300 read as empty.
-    const std::string t255(255, 'x');
-    EXPECT_TRUE(reg.SaveRegistryText("File Open Path", t255));
-    EXPECT_EQ(reg.GetRegistryText("File Open Path"), t255);
-    EXPECT_TRUE(reg.SaveRegistryText("File Open Path", std::string(256, 'x')));
-    EXPECT_EQ(reg.GetRegistryText("File Open Path"), "");
+    // Texts of any length read back whole: 255, 256, 300 and a long path.
+    for (size_t length : {255u, 256u, 300u, 4096u}) {
+        const std::string text(length, 'x');
+        EXPECT_TRUE(reg.SaveRegistryText("File Open Path", text));
+        EXPECT_EQ(reg.GetRegistryText("File Open Path"), text) << length;
+    }
     EXPECT_TRUE(reg.SaveImportFilePath("Import File1", std::string(300, 'y')));
-    EXPECT_EQ(reg.GetImportFilePath("Import File1"), "");
+    EXPECT_EQ(reg.GetImportFilePath("Import File1"), std::string(300, 'y'));
 
     // A DWORD read of a short text is the number formed by its bytes.
     EXPECT_TRUE(reg.SaveRegistryText("Short", "ab"));
