@@ -447,11 +447,11 @@ uint32_t CRegistry::GetRegistryValue(const std::string& name) {
 std::string CRegistry::GetRegistryText(const std::string& name) {
     izav::PlatformTrace("CRegistry::GetRegistryText", 40);
     const auto raw = m_store.ReadRaw(GetSettingsKey(), name);
-    // The value is read into a 256-byte buffer: longer data reads as empty,
-    // and the text ends at its first zero byte.
-    if (!raw || raw->size() > 256)
+    // Texts of any length read back whole (long paths, the bar layout); the
+    // text ends at its first zero byte.
+    if (!raw)
         return {};
-    std::string text = raw->substr(0, 255);
+    std::string text = *raw;
     if (const auto z = text.find('\0'); z != std::string::npos)
         text.resize(z);
     return text;
