@@ -189,7 +189,7 @@ INSTANTIATE_TEST_SUITE_P(
         HostileCase{"modules A, B, A", kNewer,
                     [](ZevBuilder& b) {
                         const uint32_t a = b.AddModule({});
-                        const uint32_t second = b.AddModule({a});
+                        const uint32_t second = b.AddModule(ModuleLinkedTo(a));
                         b.SetModuleNext(a, second);
                         b.SetChain(2, a);
                     }},
@@ -203,7 +203,7 @@ INSTANTIATE_TEST_SUITE_P(
                     [](ZevBuilder& b) {
                         const uint32_t shared = b.AddModule({});
                         b.SetChain(0, shared);
-                        b.SetChain(1, b.AddModule({shared}));
+                        b.SetChain(1, b.AddModule(ModuleLinkedTo(shared)));
                     }},
         HostileCase{"a page in two modules' chains", kNewer,
                     [](ZevBuilder& b) {
@@ -216,7 +216,7 @@ INSTANTIATE_TEST_SUITE_P(
         HostileCase{"pages P, Q, P", kNewer,
                     [](ZevBuilder& b) {
                         const uint32_t p = b.AddPanel({});
-                        b.SetPanelNext(p, b.AddPanel({p}));
+                        b.SetPanelNext(p, b.AddPanel(PanelLinkedTo(p)));
                         ModuleRecord m;
                         m.firstPanel = p;
                         b.SetChain(0, b.AddModule(m));
@@ -253,6 +253,24 @@ INSTANTIATE_TEST_SUITE_P(
                         {10, 10, 0, 0, 0, {}, std::vector<Child>(255, Child{0, 0, inner, 2})});
                 return b.AddPanel({0, 0, false, {Child{0, 0, inner, 2}}});
             })},
+        HostileCase{"a million actions through one list", kNewer,
+                    [](ZevBuilder& b) {
+                        // Every button reads the list anew: 4100 copies of 255 actions.
+                        const uint32_t list =
+                            b.AddActionList(std::vector<Entry>(255, DelayEntry(1)));
+                        ButtonRecord button;
+                        button.actionList = list;
+                        ModuleRecord m;
+                        uint32_t next = 0;
+                        for (int page = 0; page < 17; ++page) {
+                            std::vector<Child> children;
+                            for (int i = 0; i < 255; ++i)
+                                children.push_back({0, 0, b.AddButton(button), 1});
+                            next = b.AddPanel({next, 0, false, children});
+                        }
+                        m.firstPanel = next;
+                        b.SetChain(0, b.AddModule(m));
+                    }},
         HostileCase{"frames nested 70 deep", kNewer, [](ZevBuilder& b) { NestedFrames(b, 70); }},
         HostileCase{"modules nested through key aliases", kNewer,
                     [](ZevBuilder& b) {

@@ -96,9 +96,11 @@ public:
             EXPECT_EQ(p->Module(), m);
             Widget(p, 0);
         }
-        for (int i = 0; i < 2; ++i)
-            if (CKRFBitmap* b = m->Bitmap(i))
+        for (int i = 0; i < 2; ++i) {
+            if (CKRFBitmap* b = m->Bitmap(i)) {
                 EXPECT_TRUE(TranslateApp().IsRegistered(b));
+            }
+        }
     }
 
 private:
