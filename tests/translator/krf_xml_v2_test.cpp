@@ -755,6 +755,11 @@ TEST_F(KRFXmlV2Document, WriteFailuresLeaveNothingOfTheJob) {
                                     "x");
          }},
         {"no folder", [](const fs::path& dir, uint32_t) { fs::remove_all(dir); }},
+        {"Bitmaps links elsewhere",
+         [](const fs::path& dir, uint32_t) {
+             fs::create_directories(dir / "elsewhere");
+             fs::create_directory_symlink(dir / "elsewhere", dir / "Bitmaps");
+         }},
     };
     for (const FailureCase& c : cases) {
         m_doc = std::make_unique<CKRFDoc>();
