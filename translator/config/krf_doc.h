@@ -144,7 +144,6 @@ private:
     void PrepareWrittenSets(CKRFModule* system);
     CKRFModule* NextOfPass(const CKRFModule* module, int list, bool templates) const;
     CKRFModule* ModuleOfPage(const CKRFPanel* page) const;
-    bool IsWrittenModule(const CKRFModule* module) const;
     uint32_t BitmapRef(CKRFBitmap* bitmap) const;
     uint32_t ItemId(CKRFWidget* widget);
     // The label's STRING, the ITEM tag, the kind tag, position and dimension.
