@@ -195,6 +195,12 @@ TEST(ZevReaderFuzz, MutatedFixturesNeverCrashOrLeak) {
                 for (CKRFModule* m = doc.BeginModules(chain); m; m = doc.NextModule(chain))
                     walker.Module(m);
             ASSERT_FALSE(::testing::Test::HasFailure()) << "run " << runs;
+            // The writer takes whatever the reader accepted (the import
+            // reader's side runs in the integration tests).
+            const fs::path out = dir / "out";
+            fs::create_directories(out);
+            EXPECT_TRUE(doc.WriteXmlV2(out / "ConfigEdit.xml", 0)) << "run " << runs;
+            fs::remove_all(out);
         }
         ASSERT_EQ(TranslateApp().GetProgress(), 100);
         doc.DeleteContents();

@@ -6,6 +6,7 @@
 #include "translator/config/krf_ircode.h"
 #include "translator/config/krf_load_context.h"
 #include "translator/config/krf_widgets.h"
+#include "translator/config/krf_xml_v2.h"
 #include "translator/config/translate_app.h"
 
 CKRFDoc::CKRFDoc() {
