@@ -196,11 +196,15 @@ TEST(ZevReaderFuzz, MutatedFixturesNeverCrashOrLeak) {
                     walker.Module(m);
             ASSERT_FALSE(::testing::Test::HasFailure()) << "run " << runs;
             // The writer takes whatever the reader accepted (the import
-            // reader's side runs in the integration tests).
-            const fs::path out = dir / "out";
-            fs::create_directories(out);
-            EXPECT_TRUE(doc.WriteXmlV2(out / "ConfigEdit.xml", 0)) << "run " << runs;
-            fs::remove_all(out);
+            // reader's side runs in the integration tests). Its files are
+            // made durable, which costs far more than a load: one loaded
+            // document in eight is written, so the reader still sees many.
+            if (loaded % 8 == 1) {
+                const fs::path out = dir / "out";
+                fs::create_directories(out);
+                EXPECT_TRUE(doc.WriteXmlV2(out / "ConfigEdit.xml", 0)) << "run " << runs;
+                fs::remove_all(out);
+            }
         }
         ASSERT_EQ(TranslateApp().GetProgress(), 100);
         doc.DeleteContents();
