@@ -445,3 +445,30 @@ TEST_F(PageRender, HiddenPageCaptionShowsTheNameWithoutBrackets) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PageRender, ZoomTwoPageWithEverything) {
+    ViewsFixture f(2.0f);
+    SetSetting("Show Grid", 1);
+    SetSetting("Grid on top", 1);
+    SetSetting("Show Border", 1);
+    const int index = f.AddBitmapFile(
+        "checker.bmp", izav::test::MakeBmp(2, 2, 24, {0x000000, 0xffff00, 0xffff00, 0x000000}));
+    CWidgetButton* a = f.AddButton(10, 10, 80, 30, 0x00ff00);
+    a->SetLabel("Play");
+    a->SetFontSize(12);
+    a->SetSelection(true);
+    CWidgetButton* b = f.AddButton(100, 10, 2, 2);
+    b->SetBitmap(BUTTON_ACTIVE_RELEASED, index, CDimension(2, 2));
+    f.page->SetFolderName("A rather long page name that will not fit into the caption at all");
+    f.OpenView();
+    f.app.views.GetCtrlPage().SetViewPage(f.view.get());
+    const wxImage image = f.Render();
+    Keep(image, "zoom2");
+    const CRect r = f.view->GetScrnCoordinates();
+    EXPECT_EQ(ViewsFixture::Pixel(image, r.left + 2, r.top - 3), kActive);
+    EXPECT_EQ(f.view->GetWidget(0)->GetScrnCoordinates().Width(), 160);
+}
+
+} // namespace
