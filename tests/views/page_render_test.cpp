@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <ostream>
 
 #include "editor/documents/drag_drop_data.h"
 #include "editor/model/widget_frame.h"
@@ -111,6 +112,10 @@ struct GridCase {
     bool drawn;
 };
 
+void PrintTo(const GridCase& c, std::ostream* os) {
+    *os << c.what;
+}
+
 class GridSettings : public PageRender, public ::testing::WithParamInterface<GridCase> {};
 
 TEST_P(GridSettings, DotsAtTheComputedPoints) {
@@ -207,6 +212,10 @@ struct OutlineCase {
     bool selected, hidden, dragOver;
     bool outline, fill;
 };
+
+void PrintTo(const OutlineCase& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class ItemOutline : public PageRender, public ::testing::WithParamInterface<OutlineCase> {};
 
@@ -371,6 +380,10 @@ struct FontCase {
     double points;
 };
 
+void PrintTo(const FontCase& c, std::ostream* os) {
+    *os << "size " << c.fontSize << " at " << c.zoom;
+}
+
 class LabelFont : public PageRender, public ::testing::WithParamInterface<FontCase> {};
 
 TEST_P(LabelFont, FractionalPointSize) {
@@ -403,6 +416,10 @@ struct CaptionCase {
     double points;
     CRect close; // relative to (R.right, R.top)
 };
+
+void PrintTo(const CaptionCase& c, std::ostream* os) {
+    *os << "zoom " << c.zoom;
+}
 
 class CaptionZoom : public PageRender, public ::testing::WithParamInterface<CaptionCase> {};
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 
 #include "editor/documents/drag_drop_data.h"
 #include "editor/documents/undo_element.h"
@@ -89,6 +90,10 @@ struct SheetCase {
     int kind;
     std::vector<std::string> calls;
 };
+
+void PrintTo(const SheetCase& c, std::ostream* os) {
+    *os << "kind " << c.kind;
+}
 
 class SheetTable : public Selection, public ::testing::WithParamInterface<SheetCase> {};
 
@@ -322,6 +327,10 @@ struct MultiCase {
     bool holdsMember;
 };
 
+void PrintTo(const MultiCase& c, std::ostream* os) {
+    *os << c.what;
+}
+
 class MultipleSelection : public Selection, public ::testing::WithParamInterface<MultiCase> {};
 
 TEST_P(MultipleSelection, Cases) {
@@ -419,6 +428,10 @@ struct TrackerCase {
     bool redraw;
     int invalidations; // old area, then new area
 };
+
+void PrintTo(const TrackerCase& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class TrackerInvalidation : public Selection, public ::testing::WithParamInterface<TrackerCase> {};
 
