@@ -234,8 +234,7 @@ private:
 // The application; installs itself while it lives.
 class FakeApplication : public IApplication {
 public:
-    FakeApplication() : frame(log), selection(log) { m_previous = izav::SetApp(this); }
-    ~FakeApplication() override { izav::SetApp(m_previous); }
+    FakeApplication() : frame(log), selection(log) {}
     FakeApplication(const FakeApplication&) = delete;
     FakeApplication& operator=(const FakeApplication&) = delete;
 
@@ -248,6 +247,38 @@ public:
         return database;
     }
     ICodeDatabase* GetDatabase() override { return database; }
+    void CloseDatabase() override {
+        log.Add("CloseDatabase");
+        if (closeDatabase)
+            closeDatabase();
+        database = nullptr;
+    }
+    ICodeDatabase* GetDatabaseGallery() override { return galleryDatabase; }
+    ICodeDatabase* OpenDatabaseGallery(const std::string& connectText) override {
+        log.Add("OpenDatabaseGallery");
+        lastGalleryConnectText = connectText;
+        galleryDatabase = openDatabaseGallery ? openDatabaseGallery(connectText) : nullptr;
+        return galleryDatabase;
+    }
+    void CloseDatabaseGallery() override {
+        log.Add("CloseDatabaseGallery");
+        if (closeDatabaseGallery)
+            closeDatabaseGallery();
+        galleryDatabase = nullptr;
+    }
+    ICodeDatabase* GetDatabaseImport() override { return importDatabase; }
+    ICodeDatabase* OpenDatabaseImport(const std::string& connectText) override {
+        log.Add("OpenDatabaseImport");
+        lastImportConnectText = connectText;
+        importDatabase = openDatabaseImport ? openDatabaseImport(connectText) : nullptr;
+        return importDatabase;
+    }
+    void CloseDatabaseImport() override {
+        log.Add("CloseDatabaseImport");
+        if (closeDatabaseImport)
+            closeDatabaseImport();
+        importDatabase = nullptr;
+    }
     bool IsNewConfiguration() const override { return newConfiguration; }
     void ClearNewConfiguration() override { newConfiguration = false; }
     void AddToRecentFileList(const std::string& path) override { log.Add("AddToRecent " + path); }
@@ -277,10 +308,17 @@ public:
     std::string lastConnectText;
     // Stands in for the application's database wrapper.
     std::function<ICodeDatabase*(const std::string&)> openDatabase;
+    std::function<void()> closeDatabase;
     ICodeDatabase* database = nullptr;
+    // The gallery and gallery import connections, the same way.
+    std::string lastGalleryConnectText, lastImportConnectText;
+    std::function<ICodeDatabase*(const std::string&)> openDatabaseGallery, openDatabaseImport;
+    std::function<void()> closeDatabaseGallery, closeDatabaseImport;
+    ICodeDatabase* galleryDatabase = nullptr;
+    ICodeDatabase* importDatabase = nullptr;
 
 private:
-    IApplication* m_previous = nullptr;
+    izav::CScopedApp m_install{this}; // last: installed once whole
 };
 
 class FakePageView : public IPageView {
