@@ -147,10 +147,13 @@ bool GalleryFixture::MakeImport(const std::vector<std::string>& sql, int version
 bool GalleryFixture::Exec(const fs::path& file, const std::vector<std::string>& sql) {
     fs::create_directories(file.parent_path());
     RawConnection c(file);
+    // One transaction: one sync of the file, not one per statement.
+    if (!c.Exec("BEGIN"))
+        return false;
     for (const std::string& s : sql)
         if (s.find_first_not_of(" \r\n\t") != std::string::npos && !c.Exec(s))
             return false;
-    return c.ok;
+    return c.Exec("COMMIT");
 }
 
 int GalleryFixture::QueryInt(const fs::path& file, const std::string& sql) {
