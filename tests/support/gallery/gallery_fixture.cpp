@@ -108,8 +108,7 @@ GalleryFixture::~GalleryFixture() {
 }
 
 fs::path GalleryFixture::InstallFolder() {
-    // tests/support/gallery/ -> the source tree.
-    return fs::path(__FILE__).parent_path().parent_path().parent_path().parent_path() / "install";
+    return fs::path(IZAV_SOURCE_DIR) / "install";
 }
 
 bool GalleryFixture::DriverInstalled() {
