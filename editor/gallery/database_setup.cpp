@@ -201,7 +201,7 @@ bool RegisterSources(const std::vector<std::pair<std::string, fs::path>>& source
     if (text.empty())
         added.erase(0, 1);
     text += added;
-    if (!ReplaceFileAtomically(ini, text.data(), text.size(), 0600, true)) {
+    if (!ReplaceFileAtomically(ini, text.data(), text.size(), 0600)) {
         IZAV_TRACE(TRACE_ERROR, "SetUpDatabases: the ODBC data sources could not be written");
         return false;
     }

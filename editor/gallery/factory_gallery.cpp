@@ -368,7 +368,7 @@ bool CFactoryGallery::CopyIntoGallery(const fs::path& source, const fs::path& ta
     }
     if (fd >= 0)
         ::close(fd);
-    if (!error && !izav::ReplaceFileAtomically(target, bytes.data(), bytes.size(), 0600, false))
+    if (!error && !izav::ReplaceFileAtomically(target, bytes.data(), bytes.size(), 0600))
         error = errno ? errno : EIO;
     if (error) {
         IZAV_TRACE(TRACE_FUNCTION, "File copying failed with error " + Hex8(error) + " (Source: " +

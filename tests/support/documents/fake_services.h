@@ -49,12 +49,46 @@ class FakePropertiesSheet : public IPropertiesSheet {
 public:
     explicit FakePropertiesSheet(CallLog& log)
         : m_log(log), m_button(log, "ButtonBitmap"), m_panel(log, "PanelBitmap") {}
+    void SetSelection(CWidgetButton* button, CFolderPage* page, CDocBase* document) override {
+        m_log.Add(std::string("Sheet Button") + (button && page ? "" : " none"));
+        Seen(button, document);
+    }
+    void SetSelection(CWidgetPanel* panel, CFolderPage* page, CDocBase* document) override {
+        m_log.Add(std::string("Sheet Panel") + (panel && page ? "" : " none"));
+        Seen(panel, document);
+    }
+    void SetSelection(CFolderPage* page, CDocBase* document) override {
+        m_log.Add(std::string("Sheet Page") + (page ? "" : " none"));
+        Seen(page, document);
+    }
+    void SetSelection(CFolderDevice* device, CDocBase* document) override {
+        m_log.Add(std::string("Sheet Device") + (device ? "" : " none"));
+        Seen(device, document);
+    }
+    void SetSelection(CFolderHome* root, CDocBase* document) override {
+        m_log.Add(std::string("Sheet Home") + (root ? "" : " none"));
+        Seen(root, document);
+    }
+    void ClearSelection(bool leaveEmpty) override {
+        m_log.Add("ClearSelection " + std::to_string(leaveEmpty));
+    }
     void SetActiveTab(int code) override { m_log.Add("SetActiveTab " + std::to_string(code)); }
     void Refresh(int code) override { m_log.Add("Refresh " + std::to_string(code)); }
     IBitmapPage* GetPageButtonBitmap() override { return &m_button; }
     IBitmapPage* GetPagePanelBitmap() override { return &m_panel; }
 
+    // What the last SetSelection named; `whileSetting` runs inside each call.
+    const void* lastObject = nullptr;
+    CDocBase* lastDocument = nullptr;
+    std::function<void(CDocBase*)> whileSetting;
+
 private:
+    void Seen(const void* object, CDocBase* document) {
+        lastObject = object;
+        lastDocument = document;
+        if (whileSetting)
+            whileSetting(document);
+    }
     CallLog& m_log;
     FakeBitmapPage m_button, m_panel;
 };
@@ -86,6 +120,7 @@ public:
     bool uploadResult = true;
 
     void OpenSheet(bool open) { m_sheetOpen = open; }
+    FakePropertiesSheet& Sheet() { return m_sheet; }
     void SetRecoveryOpened(bool set) { m_recovery = set; }
 
 private:
@@ -199,8 +234,7 @@ private:
 // The application; installs itself while it lives.
 class FakeApplication : public IApplication {
 public:
-    FakeApplication() : frame(log), selection(log) { m_previous = izav::SetApp(this); }
-    ~FakeApplication() override { izav::SetApp(m_previous); }
+    FakeApplication() : frame(log), selection(log) {}
     FakeApplication(const FakeApplication&) = delete;
     FakeApplication& operator=(const FakeApplication&) = delete;
 
@@ -284,7 +318,7 @@ public:
     ICodeDatabase* importDatabase = nullptr;
 
 private:
-    IApplication* m_previous = nullptr;
+    izav::CScopedApp m_install{this}; // last: installed once whole
 };
 
 class FakePageView : public IPageView {
