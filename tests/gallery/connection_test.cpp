@@ -35,8 +35,9 @@ TEST_P(SourceStates, OnlyARegisteredExistingFileOpensAndNoneIsReported) {
     if (const size_t at = entry.find("%s"); at != std::string::npos)
         entry.replace(at, 2, fx.GalleryFile().string());
     std::ofstream(fx.OdbcIni()) << entry;
-    if (c.makeFile)
+    if (c.makeFile) {
         ASSERT_TRUE(fx.MakeGallery());
+    }
     CCeDatabase db;
     EXPECT_EQ(db.OpenDatabase(izav::GalleryConnectText()) != nullptr, c.opens);
     EXPECT_EQ(db.IsDBOnDisk(), c.opens);

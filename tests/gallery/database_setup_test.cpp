@@ -84,10 +84,13 @@ TEST_F(DatabaseSetupTest, AnEmptyHomeGetsDatabasesPicturesAndSources) {
     const auto bitmaps = gal::ReadAllBitmaps(g);
     EXPECT_EQ(bitmaps.size(), 7u);
     // Every picture the gallery names is there and is a picture.
-    for (const auto& row : gal::ReadButtons(g, std::nullopt))
-        for (int state = 0; state < 4; ++state)
-            if (const int id = row.button.GetBitmapId(state); id >= 0)
+    for (const auto& row : gal::ReadButtons(g, std::nullopt)) {
+        for (int state = 0; state < 4; ++state) {
+            if (const int id = row.button.GetBitmapId(state); id >= 0) {
                 EXPECT_TRUE(gal::ReadBitmap(g, id));
+            }
+        }
+    }
     int pictures = 0;
     for (const auto& e : fs::directory_iterator(fx.GalleryBitmaps())) {
         izav::Image image;
