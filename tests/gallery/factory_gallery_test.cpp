@@ -213,6 +213,32 @@ TEST_F(FactoryGalleryTest, ReplaceFailingAtTheThirdCopyLeavesAllAsItWas) {
     EXPECT_EQ(fx.GalleryPictures(), (std::vector<std::string>{"bmp0.bmp", "bmp1.png", "bmp4.png"}));
 }
 
+struct ExtensionCase {
+    const char* source;
+    const char* stored;
+};
+class PictureExtension : public FactoryGalleryTest,
+                         public ::testing::WithParamInterface<ExtensionCase> {};
+
+TEST_P(PictureExtension, PngInAnyCaseStaysPngAllElseIsBmp) {
+    ASSERT_TRUE(fx.MakeGallery());
+    ASSERT_TRUE(fx.MakeImport(
+        {"INSERT INTO CATEGORIES VALUES (1, 'c')", "INSERT INTO GRP_CAT VALUES (1, 0, 1)",
+         "INSERT INTO BITMAPS VALUES (7, '" + std::string(GetParam().source) + "')",
+         "INSERT INTO CAT_BMP VALUES (1, 1, 7)"}));
+    fx.PutImportPicture(GetParam().source, "P");
+    CFactoryGallery factory(&fx.app, fx.AppFolder());
+    ASSERT_TRUE(factory.ImportBitmapsInGalleryDB(false));
+    EXPECT_EQ(fx.GalleryPictures(), (std::vector<std::string>{GetParam().stored}));
+}
+INSTANTIATE_TEST_SUITE_P(
+    Names, PictureExtension,
+    ::testing::Values(ExtensionCase{"a.png", "bmp0.png"}, ExtensionCase{"a.Png", "bmp0.png"},
+                      ExtensionCase{"a.PNG", "bmp0.png"}, ExtensionCase{"a.bmp", "bmp0.bmp"},
+                      ExtensionCase{"a.jpg", "bmp0.bmp"}, ExtensionCase{"png", "bmp0.bmp"},
+                      ExtensionCase{"a.png.txt", "bmp0.bmp"}),
+    [](const auto& info) { return std::to_string(info.index); });
+
 TEST_F(FactoryGalleryTest, AnImportWithoutButtonsAnswersTrue) {
     ASSERT_TRUE(fx.MakeGallery());
     ASSERT_TRUE(fx.MakeImport());
