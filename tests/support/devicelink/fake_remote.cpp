@@ -58,6 +58,29 @@ public:
                 return false;
         }
     }
+    // One byte every `ms` until all is sent or the editor has gone.
+    bool Drip(const std::string& s, int ms, const std::atomic<bool>& stop) {
+        for (char c : s) {
+            if (stop || ::send(m_fd, &c, 1, MSG_NOSIGNAL) != 1)
+                return false;
+            pollfd p{m_fd, POLLIN, 0};
+            if (::poll(&p, 1, ms) > 0) {
+                // The editor said something (or left): stop when it left.
+                char tmp[4096];
+                const ssize_t r = ::recv(m_fd, tmp, sizeof tmp, MSG_DONTWAIT);
+                if (r == 0) {
+                    m_closed = true;
+                    return false;
+                }
+                if (r > 0)
+                    m_buf.append(tmp, static_cast<size_t>(r));
+                else if (errno != EAGAIN && errno != EWOULDBLOCK)
+                    return false;
+                std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+            }
+        }
+        return true;
+    }
     bool Send(const std::string& s, size_t piece) {
         size_t off = 0;
         while (off < s.size()) {
@@ -163,6 +186,8 @@ void FakeRemote::RunSession(int fd) {
             c.WaitForClose();
             return false;
         }
+        if (sc.dripAt == step)
+            return c.Drip(answer, sc.dripMs, m_stop);
         return c.Send(answer, sc.answerPiece);
     };
     bool inData = false;
@@ -230,7 +255,9 @@ void FakeRemote::RunSession(int fd) {
             inData = true;
         } else if (cmd == "START_UPLOAD") {
             const std::string stream = sc.uploadStream.substr(0, sc.uploadSendLimit);
-            go = act(RemoteStep::StartUpload, "") && c.Send(stream, sc.uploadPiece) &&
+            go = act(RemoteStep::StartUpload, "") &&
+                 (sc.dripAt == RemoteStep::StartUpload ? c.Drip(stream, sc.dripMs, m_stop)
+                                                       : c.Send(stream, sc.uploadPiece)) &&
                  stream.size() == sc.uploadStream.size() && !sc.closeAfterUploadStream;
         } else if (cmd == "0")
             go = act(RemoteStep::Terminator, sc.terminatorAck);
