@@ -266,7 +266,7 @@ bool CRegistryStore::KeepDamagedCopy() {
             return true;
     }
     const std::string& bytes = m_impl->original;
-    if (!ReplaceFileAtomically(target, bytes.data(), bytes.size(), 0600, true)) {
+    if (!ReplaceFileAtomically(target, bytes.data(), bytes.size(), 0600)) {
         TraceError(m_file, "the copy " + target.string() + " cannot be written (" +
                                std::strerror(errno) + "); the file is not changed");
         return false;
@@ -283,7 +283,7 @@ bool CRegistryStore::Flush() {
         ok = KeepDamagedCopy();
     if (ok) {
         const std::string bytes = m_impl->ini.Serialize();
-        ok = ReplaceFileAtomically(m_file, bytes.data(), bytes.size(), 0600, true);
+        ok = ReplaceFileAtomically(m_file, bytes.data(), bytes.size(), 0600);
         if (!ok)
             TraceError(m_file, std::string("cannot be written (") + std::strerror(errno) + ")");
     }
@@ -447,11 +447,11 @@ uint32_t CRegistry::GetRegistryValue(const std::string& name) {
 std::string CRegistry::GetRegistryText(const std::string& name) {
     izav::PlatformTrace("CRegistry::GetRegistryText", 40);
     const auto raw = m_store.ReadRaw(GetSettingsKey(), name);
-    // The value is read into a 256-byte buffer: longer data reads as empty,
-    // and the text ends at its first zero byte.
-    if (!raw || raw->size() > 256)
+    // Texts of any length read back whole (long paths, the bar layout); the
+    // text ends at its first zero byte.
+    if (!raw)
         return {};
-    std::string text = raw->substr(0, 255);
+    std::string text = *raw;
     if (const auto z = text.find('\0'); z != std::string::npos)
         text.resize(z);
     return text;

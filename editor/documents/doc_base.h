@@ -22,7 +22,35 @@
 #include "editor/model/model_owner.h"
 #include "editor/model/values.h"
 
+class CDocBase;
 class CWidget;
+
+// A view's place in its document's view list for as long as the view keeps
+// it: the view leaves the list when the registration goes, and a
+// registration that outlives its document does nothing. Views register
+// through this rather than AddView, so that the list never names a view
+// that is gone.
+class CViewRegistration {
+public:
+    CViewRegistration() = default;
+    ~CViewRegistration() { Reset(); }
+    CViewRegistration(CViewRegistration&& other) noexcept;
+    CViewRegistration& operator=(CViewRegistration&& other) noexcept;
+    CViewRegistration(const CViewRegistration&) = delete; // one removal per registration
+    CViewRegistration& operator=(const CViewRegistration&) = delete;
+
+    // Removes the view now (once).
+    void Reset();
+    // The document while it lives and the view is registered; else null.
+    CDocBase* GetDocument() const;
+
+private:
+    friend class CDocBase;
+    CViewRegistration(std::weak_ptr<CDocBase*> document, IDocView* view)
+        : m_document(std::move(document)), m_view(view) {}
+    std::weak_ptr<CDocBase*> m_document;
+    IDocView* m_view = nullptr;
+};
 
 // The document's logical palette: one entry per colour of its colour table.
 struct CDocPalette {
@@ -176,7 +204,9 @@ public:
     static int GetDocTypeFromFilter(const std::string& filter, int filterIndex);
 
     // --- Views ---
-    void AddView(IDocView* view); // not owned
+    // Adds the view (not owned) until the answer goes.
+    [[nodiscard]] CViewRegistration RegisterView(IDocView* view);
+    void AddView(IDocView* view); // not owned; RemoveView before the view goes
     void RemoveView(IDocView* view);
     const std::vector<IDocView*>& GetViews() const { return m_views; }
     void UpdateAllViews(IDocView* sender, const CUpdateHint& hint);
@@ -238,6 +268,8 @@ private:
     std::string m_templateName;
     std::vector<IDocView*> m_views;
     bool m_contentsDestroyed = false;
+    // What registrations hold of the document: emptied when it dies.
+    std::shared_ptr<CDocBase*> m_alive = std::make_shared<CDocBase*>(this);
 };
 
 // Raises a document's undo-in-progress flag for its lifetime, so that an

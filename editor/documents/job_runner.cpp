@@ -29,10 +29,7 @@ std::atomic<izav::IProgressHost*> g_host{nullptr};
 class CJobRunner::MarshallingNotifier : public izav::INotifier {
 public:
     explicit MarshallingNotifier(CJobRunner& runner)
-        : m_runner(runner), m_target(&izav::Notifier()) {
-        m_previous = izav::SetNotifier(this);
-    }
-    ~MarshallingNotifier() override { izav::SetNotifier(m_previous); }
+        : m_runner(runner), m_target(&izav::Notifier()) {}
 
     using INotifier::MessageBox;
     izav::MsgAnswer MessageBox(const std::string& text, izav::MsgButtons buttons,
@@ -46,7 +43,7 @@ public:
 private:
     CJobRunner& m_runner;
     izav::INotifier* m_target;
-    izav::INotifier* m_previous = nullptr;
+    izav::CScopedNotifier m_install{this}; // after m_target, which it replaces
 };
 
 // ---- workers ----

@@ -28,6 +28,7 @@
 #include "editor/documents/load_reader.h"
 #include "editor/documents/progress_jobs.h"
 #include "platform/event.h"
+#include "platform/scoped_install.h"
 
 class CDocBase;
 class CDocRIV4100;
@@ -240,6 +241,7 @@ public:
     virtual int RunModal(CJobRunner& job) = 0;
 };
 IProgressHost* SetProgressHost(IProgressHost* host); // not owned; returns the previous one
+using CScopedProgressHost = CScopedInstall<IProgressHost, &SetProgressHost>;
 // Runs the job through the installed host (or RunBlocking); the modal answer.
 int RunProgressJob(CJobRunner& job);
 

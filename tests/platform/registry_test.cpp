@@ -136,14 +136,14 @@ TEST(RegistrySettingsKey, KeyPathAndTexts) {
     EXPECT_TRUE(reg.SaveRegistryValue("Connection", 2));
     EXPECT_EQ(reg.GetRegistryValue("Connection"), 2u);
 
-    // A text of 255 characters reads back whole; 256 or 300 read as empty.
-    const std::string t255(255, 'x');
-    EXPECT_TRUE(reg.SaveRegistryText("File Open Path", t255));
-    EXPECT_EQ(reg.GetRegistryText("File Open Path"), t255);
-    EXPECT_TRUE(reg.SaveRegistryText("File Open Path", std::string(256, 'x')));
-    EXPECT_EQ(reg.GetRegistryText("File Open Path"), "");
+    // Texts of any length read back whole: 255, 256, 300 and a long path.
+    for (size_t length : {255u, 256u, 300u, 4096u}) {
+        const std::string text(length, 'x');
+        EXPECT_TRUE(reg.SaveRegistryText("File Open Path", text));
+        EXPECT_EQ(reg.GetRegistryText("File Open Path"), text) << length;
+    }
     EXPECT_TRUE(reg.SaveImportFilePath("Import File1", std::string(300, 'y')));
-    EXPECT_EQ(reg.GetImportFilePath("Import File1"), "");
+    EXPECT_EQ(reg.GetImportFilePath("Import File1"), std::string(300, 'y'));
 
     // A DWORD read of a short text is the number formed by its bytes.
     EXPECT_TRUE(reg.SaveRegistryText("Short", "ab"));
