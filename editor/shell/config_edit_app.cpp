@@ -202,7 +202,7 @@ void CConfigEditApp::InstallServices() {
     m_fileDialogs = std::make_unique<izav::CWxFileDialogs>(m_frame);
     m_translator = std::make_unique<izav::CTrxTranslator>();
     izav::SetTranslator(m_translator.get());
-    izav::InstallDeviceLinkRIV4100();
+    m_deviceLink.reset(new izav::CScopedDeviceLink(izav::InstallDeviceLinkRIV4100()));
     izav::CDeviceLinkUi::Install();
     m_servicesInstalled = true;
 }
@@ -214,7 +214,7 @@ void CConfigEditApp::RemoveServices() {
     if (m_notifier)
         m_notifier->SetEnding();
     izav::CDeviceLinkUi::Uninstall();
-    izav::InstallDeviceLinkRIV4100(false);
+    m_deviceLink.reset();
     izav::SetTranslator(nullptr);
     m_translator.reset();
     m_fileDialogs.reset();
@@ -238,6 +238,34 @@ ICodeDatabase* CConfigEditApp::GetDatabase() {
     return m_database.GetDatabase();
 }
 
+void CConfigEditApp::CloseDatabase() {
+    m_database.CloseDatabase();
+}
+
+ICodeDatabase* CConfigEditApp::GetDatabaseGallery() {
+    return m_databaseGallery.GetDatabase();
+}
+
+ICodeDatabase* CConfigEditApp::OpenDatabaseGallery(const std::string& connectText) {
+    return m_databaseGallery.OpenDatabase(connectText);
+}
+
+void CConfigEditApp::CloseDatabaseGallery() {
+    m_databaseGallery.CloseDatabase();
+}
+
+ICodeDatabase* CConfigEditApp::GetDatabaseImport() {
+    return m_databaseImport.GetDatabase();
+}
+
+ICodeDatabase* CConfigEditApp::OpenDatabaseImport(const std::string& connectText) {
+    return m_databaseImport.OpenDatabase(connectText);
+}
+
+void CConfigEditApp::CloseDatabaseImport() {
+    m_databaseImport.CloseDatabase();
+}
+
 void CConfigEditApp::OnDocumentDestroyed(CDocBase* document) {
     m_clipboard.ForgetDocument(document);
     m_dragDropData.OnDocumentDestroyed(document);
@@ -248,7 +276,9 @@ void CConfigEditApp::CleanUp() {
         return;
     m_cleanedUp = true;
     IZAV_TRACE_FN("CConfigEditApp::ExitInstance");
-    m_database.CloseDatabase();
+    CloseDatabase();
+    CloseDatabaseGallery();
+    CloseDatabaseImport();
     if (m_applicationPath.empty())
         return;
     for (const char* name : {"DATA", "SIMULATOR", "DATA_UPLOAD"})

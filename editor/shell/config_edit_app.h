@@ -13,6 +13,7 @@
 #include <wx/app.h>
 
 #include "editor/documents/clipboard.h"
+#include "editor/documents/device_link.h"
 #include "editor/documents/drag_drop_data.h"
 #include "editor/documents/shell_services.h"
 #include "editor/gallery/ce_database.h"
@@ -44,6 +45,13 @@ public:
     std::string GetExtension() const override { return m_extension; }
     ICodeDatabase* OpenDatabase(const std::string& connectText) override;
     ICodeDatabase* GetDatabase() override;
+    void CloseDatabase() override;
+    ICodeDatabase* GetDatabaseGallery() override;
+    ICodeDatabase* OpenDatabaseGallery(const std::string& connectText) override;
+    void CloseDatabaseGallery() override;
+    ICodeDatabase* GetDatabaseImport() override;
+    ICodeDatabase* OpenDatabaseImport(const std::string& connectText) override;
+    void CloseDatabaseImport() override;
     bool IsNewConfiguration() const override { return false; }
     void ClearNewConfiguration() override {}
     void AddToRecentFileList(const std::string& path) override {}
@@ -88,7 +96,9 @@ private:
     std::string m_commandLineFile;
     bool m_keepRecovery = false;
     bool m_recoveryOffered = false;
-    CCeDatabase m_database;
+    CCeDatabase m_database;        // the IR code database
+    CCeDatabase m_databaseGallery;
+    CCeDatabase m_databaseImport;
     std::filesystem::path m_applicationPath;
     std::string m_filter;
     std::string m_extension;
@@ -102,6 +112,7 @@ private:
     std::unique_ptr<CProgressDialogHost> m_progressHost;
     std::unique_ptr<izav::CWxFileDialogs> m_fileDialogs;
     std::unique_ptr<izav::CTrxTranslator> m_translator;
+    std::unique_ptr<izav::CScopedDeviceLink> m_deviceLink;
     bool m_servicesInstalled = false;
     bool m_cleanedUp = false;
 };

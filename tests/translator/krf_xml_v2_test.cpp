@@ -20,6 +20,7 @@
 #include "translator/config/krf_widgets.h"
 #include "translator/config/krf_xml_v2.h"
 #include "translator/config/translate_app.h"
+#include "translator/config/trx_api.h"
 
 namespace fs = std::filesystem;
 
@@ -782,6 +783,40 @@ TEST_F(KRFXmlV2Document, WriteFailuresLeaveNothingOfTheJob) {
         EXPECT_EQ(after, before) << c.name;
     }
     fs::create_directories(m_dir);
+}
+
+// The export answers 0 with "Conversion Failed" and leaves nothing: a
+// fixture whose bitmaps can't be written.
+TEST(KRFXmlV2Export, BitmapWriteFailureFailsTheConversion) {
+    const fs::path zev = fs::path(IZAV_TEST_DATA) / "zev" / "v00060001.zev";
+    for (int blocked = 0; blocked < 2; ++blocked) {
+        const fs::path dir = izav::test::MakeTempDir("krfexport");
+        if (blocked == 0) {
+            std::ofstream(dir / "Bitmaps") << "a file";
+        } else {
+            // Every name a bitmap of the fixture can get is a folder.
+            for (int id = 1; id < 60; ++id)
+                fs::create_directories(dir / "Bitmaps" /
+                                       ("bitmap_id" + std::to_string(id) + ".bmp"));
+        }
+        const auto before = [&] {
+            std::vector<fs::path> all;
+            for (const auto& e : fs::recursive_directory_iterator(dir))
+                all.push_back(e.path());
+            return all;
+        }();
+        const std::string xml = (dir / "ConfigEdit.xml").string();
+        EXPECT_EQ(TRX_ZEV2XML_V_2_0(zev.c_str(), xml.c_str(), "LZK1700"), 0) << blocked;
+        char* message = TRX_GetLastError();
+        ASSERT_NE(message, nullptr);
+        EXPECT_STREQ(message, "Error 011: Conversion Failed");
+        TRX_FreeString(message);
+        std::vector<fs::path> after;
+        for (const auto& e : fs::recursive_directory_iterator(dir))
+            after.push_back(e.path());
+        EXPECT_EQ(after, before) << blocked;
+        fs::remove_all(dir);
+    }
 }
 
 } // namespace

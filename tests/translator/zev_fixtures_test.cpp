@@ -231,19 +231,22 @@ INSTANTIATE_TEST_SUITE_P(Versions, ZevFixtureFile, ::testing::ValuesIn(kVersions
 
 namespace {
 
-// No XML writer exists yet: a file that loads still fails the conversion,
-// as the README says.
-TEST(ZevFixtureConversion, AGoodFileStillEndsAsConversionFailed) {
-    const fs::path zev = fs::path(IZAV_TEST_DATA) / "zev" / ZevFixtureName(0x00060001);
-    const fs::path dir = izav::test::MakeTempDir("trx");
-    const std::string xml = (dir / "out.xml").string();
-    EXPECT_EQ(TRX_ZEV2XML_V_2_0(zev.c_str(), xml.c_str(), "LZK1700"), 0);
-    char* error = TRX_GetLastError();
-    ASSERT_NE(error, nullptr);
-    EXPECT_STREQ(error, "Error 011: Conversion Failed");
-    TRX_FreeString(error);
-    EXPECT_FALSE(fs::exists(xml));
-    fs::remove_all(dir);
+// Every version's fixture translates: the XML file and its bitmap folder
+// beside it, and the success message.
+TEST(ZevFixtureConversion, EveryFixtureTranslates) {
+    for (uint32_t version : kVersions) {
+        const fs::path zev = fs::path(IZAV_TEST_DATA) / "zev" / ZevFixtureName(version);
+        const fs::path dir = izav::test::MakeTempDir("trx");
+        const std::string xml = (dir / "out.xml").string();
+        EXPECT_EQ(TRX_ZEV2XML_V_2_0(zev.c_str(), xml.c_str(), "LZK1700"), 1) << std::hex << version;
+        char* message = TRX_GetLastError();
+        ASSERT_NE(message, nullptr);
+        EXPECT_STREQ(message, "Error 000: Success");
+        TRX_FreeString(message);
+        EXPECT_TRUE(fs::exists(xml));
+        EXPECT_TRUE(fs::is_directory(dir / "Bitmaps"));
+        fs::remove_all(dir);
+    }
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <typeinfo>
 
 #include "support/temp_home.h"
 #include "support/translator/zev_builder.h"
@@ -347,8 +348,9 @@ TEST_P(ZevChildKinds, KindByteChoosesTheRecord) {
     ASSERT_TRUE(l.ok);
     const int expected = c.widgetKind ? 2 : 1;
     ASSERT_EQ(l.Page()->ChildCount(), expected);
-    if (c.widgetKind)
+    if (c.widgetKind) {
         EXPECT_EQ(l.Page()->ChildAt(0)->Kind(), c.widgetKind);
+    }
 }
 INSTANTIATE_TEST_SUITE_P(Kinds, ZevChildKinds,
                          ::testing::Values(ChildKindCase{1, CB_BUTTON}, ChildKindCase{0, CB_FRAME},
@@ -509,8 +511,8 @@ public:
 TEST(ZevModules, ProgressStepsOverTheModulesOfAllChains) {
     ZevBuilder b(kNewer);
     const uint32_t third = b.AddModule({});
-    const uint32_t second = b.AddModule({third});
-    b.SetChain(0, b.AddModule({second}));
+    const uint32_t second = b.AddModule(ModuleLinkedTo(third));
+    b.SetChain(0, b.AddModule(ModuleLinkedTo(second)));
     const auto bytes = b.Bytes();
     TranslateApp().SelectModel(kNewer);
     CKRFLoadContext context;
@@ -543,6 +545,29 @@ TEST(ZevModules, SixtyThreeOhOneLabelsAndExtender) {
         EXPECT_EQ(l.Home()->KeyActionList(k) != nullptr, k < 10) << k;
     }
     EXPECT_EQ(l.Home()->RfExtender(), 9);
+}
+
+// --- readers of the version words ---------------------------------------------
+
+template <class T> bool ReaderIs(uint32_t version) {
+    CKRFLoadContext context;
+    const auto reader = KRFCreateRecordReader(version, context);
+    return reader && typeid(*reader) == typeid(T);
+}
+
+TEST(ZevReaders, EachVersionWordHasItsReader) {
+    EXPECT_TRUE(ReaderIs<CKRFReader>(0x00000001));
+    EXPECT_TRUE(ReaderIs<CKRFReader>(0x00020001));
+    EXPECT_TRUE(ReaderIs<CKRFReader>(0x00080001));
+    EXPECT_TRUE(ReaderIs<CKRFReaderA01>(0x00000A01));
+    EXPECT_TRUE(ReaderIs<CKRFReaderB01>(0x00000B01));
+    EXPECT_TRUE(ReaderIs<CKRFReader60001>(0x00060001));
+    EXPECT_TRUE(ReaderIs<CKRFReader60001>(0x00060401));
+    EXPECT_TRUE(ReaderIs<CKRFReader60201>(0x00060201));
+    EXPECT_TRUE(ReaderIs<CKRFReader60301>(0x00060301));
+    CKRFLoadContext context;
+    for (uint32_t none : {0x00000000u, 0x00000B00u, 0x00060101u, 0xFFFFFFFFu})
+        EXPECT_EQ(KRFCreateRecordReader(none, context), nullptr) << std::hex << none;
 }
 
 // --- the file header ----------------------------------------------------------

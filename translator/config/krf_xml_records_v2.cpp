@@ -374,6 +374,15 @@ void CKRFDoc::WriteActionV2(KRFXmlFile* file, CKRFAction* action, bool forceSpec
         const auto* alias = static_cast<const CKRFActionAlias*>(action);
         CKRFButton* button = alias->TargetButton();
         CKRFModule* module = button ? ModuleOfPage(alias->TargetPage()) : nullptr;
+        if (button && !module) {
+            // The page that placed it last isn't written (a page the home-page
+            // rule leaves out); another written page may hold it.
+            for (int chain = 0; chain < kChains && !module; ++chain)
+                for (const auto& m : m_modules.Chain(chain))
+                    for (const CKRFPanel* page : m->Pages())
+                        if (!module && page->Contains(button))
+                            module = ModuleOfPage(page);
+        }
         if (!module)
             break; // a button on no page of the document
         open(id);

@@ -89,6 +89,18 @@ Entry BeepEntry(uint32_t word) {
     return {8, 0, word};
 }
 
+ModuleRecord ModuleLinkedTo(uint32_t next) {
+    ModuleRecord m;
+    m.next = next;
+    return m;
+}
+
+PanelRecord PanelLinkedTo(uint32_t next) {
+    PanelRecord p;
+    p.next = next;
+    return p;
+}
+
 ZevBuilder::ZevBuilder(uint32_t version) : m_layout(Layout::Of(version)) {
     m_bytes.assign(m_layout.extraHeaderWord ? 64 : 60, 0);
     Patch32(32, kMagic);

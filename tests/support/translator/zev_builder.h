@@ -107,6 +107,10 @@ struct ModuleRecord {
     uint8_t extender = 0;
 };
 
+// A module or page record that only links to the next one.
+ModuleRecord ModuleLinkedTo(uint32_t next);
+PanelRecord PanelLinkedTo(uint32_t next);
+
 struct IRCodeRecord {
     uint32_t label = 0;
     uint16_t brand = 0, codeSet = 0;

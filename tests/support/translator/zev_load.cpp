@@ -2,6 +2,8 @@
 
 #include <fstream>
 #include <iterator>
+#include <string>
+#include <system_error>
 
 #include "support/temp_home.h"
 #include "translator/config/krf_doc.h"
@@ -9,15 +11,32 @@
 
 namespace izav::test::zev {
 
+namespace {
+
+// One folder for the process, removed at its end; each load gets a file of
+// its own.
+struct LoadFolder {
+    LoadFolder() : path(MakeTempDir("zev")) {}
+    ~LoadFolder() {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+    std::filesystem::path path;
+    unsigned next = 0;
+};
+
+} // namespace
+
 bool LoadZevBytes(CKRFDoc& doc, const std::vector<uint8_t>& bytes, std::string* error) {
-    const std::filesystem::path dir = MakeTempDir("zev");
-    const std::filesystem::path file = dir / "in.zev";
+    static LoadFolder folder;
+    const std::filesystem::path file =
+        folder.path / ("in" + std::to_string(folder.next++) + ".zev");
     WriteFileBytes(file, bytes);
     TranslateApp().ClearLastError();
     const bool loaded = doc.LoadZEV(file);
     if (error)
         *error = TranslateApp().GetLastErrorText();
-    std::filesystem::remove_all(dir);
+    std::filesystem::remove(file);
     return loaded;
 }
 
