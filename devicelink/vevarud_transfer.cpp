@@ -179,67 +179,71 @@ void RemoveStaleTempFiles(const fs::path& folder) {
 }
 
 // The temporary file of an upload, created beside the target so that the
-// finished file can replace the target in one rename. Removed unless kept.
+// finished file can replace the target in one rename (keeping the old
+// file's permissions). Removed unless it took the target's place. A lock
+// of its own, on a second descriptor, marks it as in use until then.
 class CUploadFile {
 public:
     bool Create(const fs::path& target) {
         const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
         RemoveStaleTempFiles(folder);
-        // Locked at once; should another upload's clean-up take the new
-        // file in that moment, a fresh one is made.
+        const std::string pattern = std::string(kTempPrefix) + "XXXXXX" + std::string(kTempSuffix);
+        // Should another upload's clean-up take the new file before it is
+        // locked, a fresh one is made.
         for (int attempt = 0; attempt < 3; ++attempt) {
-            m_path = (folder / (std::string(kTempPrefix) + "XXXXXX" + std::string(kTempSuffix)))
-                         .string();
-            m_fd = ::mkstemps(m_path.data(), static_cast<int>(kTempSuffix.size()));
-            if (m_fd < 0)
-                break;
+            if (!m_file.Open(target, 0666, pattern))
+                return false;
+            m_lock = ::open(m_file.Path().c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
             struct stat mine {
-            }, there{};
-            if (::flock(m_fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(m_fd, &mine) == 0 &&
-                ::stat(m_path.c_str(), &there) == 0 && mine.st_ino == there.st_ino)
+            }, locked{};
+            if (m_lock >= 0 && ::flock(m_lock, LOCK_EX | LOCK_NB) == 0 &&
+                ::fstat(m_file.Fd(), &mine) == 0 && ::fstat(m_lock, &locked) == 0 &&
+                mine.st_ino == locked.st_ino && mine.st_nlink > 0)
                 return true;
-            ::close(m_fd);
-            m_fd = -1;
+            Unlock();
+            m_file.Abandon();
         }
-        m_path.clear();
         return false;
     }
     ~CUploadFile() {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        if (!m_path.empty())
-            ::unlink(m_path.c_str());
+        m_file.Abandon();
+        Unlock();
     }
+    CUploadFile() = default;
+    CUploadFile(const CUploadFile&) = delete; // owns a file on the disk
+    CUploadFile& operator=(const CUploadFile&) = delete;
+
     // Buffered: the remote's chunks are small, the disk likes large writes.
     bool Write(const char* data, size_t size) {
         m_pending.append(data, size);
         return m_pending.size() < kFlushAt || Flush();
     }
-    // Flushes the file; false when the data did not reach the disk. The
-    // file stays open, and locked, until it is in the target's place.
-    bool Finish() { return Flush() && ::fsync(m_fd) == 0; }
-    // Renames the file over the target: 0, or the errno of the failure.
-    int ReplaceTarget(const fs::path& target) {
-        if (::rename(m_path.c_str(), target.c_str()) != 0)
-            return errno;
-        m_path.clear();
-        ::close(m_fd);
-        m_fd = -1;
-        return 0;
+    // Flushes the file; false when the data did not reach the disk.
+    bool Finish() { return Flush() && ::fsync(m_file.Fd()) == 0; }
+    // Puts the file in the target's place: 0, or the errno of the failure.
+    int ReplaceTarget() {
+        const int err = m_file.Commit() ? 0 : errno;
+        Unlock();
+        return err;
     }
 
 private:
     static constexpr size_t kFlushAt = 256 * 1024;
 
     bool Flush() {
-        if (!izav::WriteAll(m_fd, m_pending.data(), m_pending.size()))
+        if (!m_file.Write(m_pending.data(), m_pending.size()))
             return false;
         m_pending.clear();
         return true;
     }
+    void Unlock() {
+        if (m_lock >= 0)
+            ::close(m_lock);
+        m_lock = -1;
+    }
 
-    std::string m_path;
-    int m_fd = -1;
+    izav::CReplacementFile m_file;
+    int m_lock = -1;
     std::string m_pending;
 };
 
@@ -582,7 +586,7 @@ bool CVevarudSession::UploadFile(const std::string& path, const std::string& /*i
     CloseLink(link);
     if (!temp.Finish())
         return Fail(msg::kTempFile);
-    switch (const int err = temp.ReplaceTarget(local)) {
+    switch (const int err = temp.ReplaceTarget()) {
     case 0:
         return true;
     case EACCES:

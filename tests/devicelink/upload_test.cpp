@@ -66,6 +66,16 @@ TEST_F(Upload, ReplacesTheTargetAndReturnsTheName) {
     EXPECT_EQ(env.Text("VevarudIpAddress"), "127.0.0.1");
 }
 
+TEST_F(Upload, TheNewFileKeepsTheOldFilesPermissions) {
+    namespace fs = std::filesystem;
+    fs::permissions(m_target,
+                    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    ASSERT_EQ(Run({}), 1) << LinkLastError();
+    EXPECT_EQ(ReadFileText(m_target), "remote configuration");
+    EXPECT_EQ(fs::status(m_target).permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
 TEST_F(Upload, EmptyChunksAreSkipped) {
     RemoteScript script;
     script.uploadStream = "3:abc0:0:3:def0:0\r\n";
