@@ -125,3 +125,30 @@ TEST(DrippingRemoteFastEnough, DataAboveTheMinimumRateArrives) {
     ASSERT_EQ(RIV4100_UploadCF(file.c_str(), "", name), 1) << LinkLastError();
     EXPECT_EQ(ReadFileText(file), data);
 }
+
+// A remote that takes the download's data slower than the minimum rate: the
+// send ends by the data phase's deadline, although every wait for room in
+// the connection is shorter than the receive time-out.
+TEST(SlowReadingRemote, DownloadEndsByTheDataDeadline) {
+    LinkTestEnv env;
+    RIV4100_SetVIZSupport(3, 1, 0, 0, 3, 1);
+    constexpr int kSlowTimeoutMs = 2000;
+    env.SetDword("ReceiveTimeoutMs", kSlowTimeoutMs);
+    env.SetDword("MinDataRate", 16u << 20);
+    RemoteScript script;
+    script.chunkReadPauseMs = 1; // below 1 MiB/s
+    script.keepData = false;
+    FakeRemote remote(script);
+    env.UseRemote(remote.Port());
+    // Far more than the connection's buffers hold; it may take 2.75 s.
+    const auto file = env.Home().Root() / "big.viz";
+    WriteFileText(file, PatternBytes(12u << 20));
+
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(RIV4100_DownloadCF(file.c_str(), "", "big.viz"), 0);
+    const long long ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                             std::chrono::steady_clock::now() - start)
+                             .count();
+    EXPECT_EQ(LinkLastError(), msg::kTimedOut);
+    EXPECT_LT(ms, 3 * kSlowTimeoutMs);
+}

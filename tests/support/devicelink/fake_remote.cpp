@@ -131,6 +131,10 @@ std::string RemoteScript::MakeUploadStream(const std::string& data, size_t chunk
 
 FakeRemote::FakeRemote(RemoteScript script) : m_script(std::move(script)) {
     m_listen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (m_script.chunkReadPauseMs > 0) {
+        const int small = 4096; // taken over by every accepted connection
+        ::setsockopt(m_listen, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+    }
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -217,6 +221,8 @@ void FakeRemote::RunSession(int fd) {
             if (!c.Need(n))
                 break;
             dataBytes += n;
+            if (sc.chunkReadPauseMs > 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(sc.chunkReadPauseMs));
             if (sc.keepData)
                 rec.data += c.Buf().substr(0, n);
             c.Skip(n);

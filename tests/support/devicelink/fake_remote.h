@@ -52,6 +52,9 @@ struct RemoteScript {
     // leaves.
     std::optional<RemoteStep> dripAt;
     int dripMs = 20;
+    // > 0: a slow reader of the download, with a small receive buffer,
+    // pausing this long after each chunk.
+    int chunkReadPauseMs = 0;
 
     static std::string InfoText(int battery, int fromMajor, int fromMinor, int toMajor, int toMinor,
                                 int protoMajor, int protoMinor);
