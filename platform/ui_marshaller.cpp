@@ -117,6 +117,21 @@ bool ui_detail::RunQueued(const std::function<void()>& run) {
     return task.done;
 }
 
+void ui_detail::RunRethrowing(const std::function<void()>& body) {
+    std::exception_ptr error;
+    const bool ran = RunQueued([&] {
+        try {
+            body();
+        } catch (...) {
+            error = std::current_exception();
+        }
+    });
+    if (!ran)
+        throw CUiShutdown();
+    if (error)
+        std::rethrow_exception(error);
+}
+
 void PostToUiThread(std::function<void()> task) {
     if (IsUiThread()) {
         task();

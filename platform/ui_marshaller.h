@@ -33,6 +33,9 @@ namespace ui_detail {
 // Queues `task` and waits until it ran (true) or the application shut down
 // (false, the task never runs).
 bool RunQueued(const std::function<void()>& task);
+// Runs `body` through the queue and rethrows what it threw; CUiShutdown
+// when it never ran.
+void RunRethrowing(const std::function<void()>& body);
 } // namespace ui_detail
 
 // True on the user-interface thread.
@@ -80,32 +83,11 @@ template <typename Fn> auto RunOnUiThread(Fn&& fn) -> std::invoke_result_t<Fn&> 
     using R = std::invoke_result_t<Fn&>;
     if (IsUiThread())
         return fn();
-    std::exception_ptr error;
     if constexpr (std::is_void_v<R>) {
-        const bool ran = ui_detail::RunQueued([&] {
-            try {
-                fn();
-            } catch (...) {
-                error = std::current_exception();
-            }
-        });
-        if (!ran)
-            throw CUiShutdown();
-        if (error)
-            std::rethrow_exception(error);
+        ui_detail::RunRethrowing([&] { fn(); });
     } else {
         std::optional<R> result;
-        const bool ran = ui_detail::RunQueued([&] {
-            try {
-                result.emplace(fn());
-            } catch (...) {
-                error = std::current_exception();
-            }
-        });
-        if (!ran)
-            throw CUiShutdown();
-        if (error)
-            std::rethrow_exception(error);
+        ui_detail::RunRethrowing([&] { result.emplace(fn()); });
         return std::move(*result);
     }
 }
