@@ -37,6 +37,8 @@ public:
     CVevarudSession(const CVevarudSession&) = delete;
     CVevarudSession& operator=(const CVevarudSession&) = delete;
 
+    // Forgets the target, the remote's identity, the ports and the formats.
+    void Reset();
     void SetIpAddress(const std::string& address) override;
     std::string GetTargetAddress() const;
 

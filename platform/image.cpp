@@ -177,26 +177,11 @@ ImageStatus ReadFileBytes(const std::filesystem::path& path, std::vector<std::ui
 }
 
 ImageStatus WriteFileBytes(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
-    std::filesystem::path dir = path.parent_path();
-    if (dir.empty())
-        dir = ".";
-    std::string tmpl = (dir / ("." + path.filename().string() + ".XXXXXX")).string();
-    Fd f{::mkstemp(tmpl.data())};
-    if (f.fd < 0)
+    CReplacementFile out;
+    if (!out.Open(path))
         return ImageStatus::Fail(ErrnoText("cannot create file"));
-    ::fchmod(f.fd, 0600);
-    if (!izav::WriteAll(f.fd, bytes.data(), bytes.size())) {
-        ImageStatus st = ImageStatus::Fail(ErrnoText("cannot write file"));
-        ::unlink(tmpl.c_str());
-        return st;
-    }
-    const int closed = ::close(f.fd);
-    f.fd = -1;
-    if (closed != 0 || ::rename(tmpl.c_str(), path.c_str()) != 0) {
-        ImageStatus st = ImageStatus::Fail(ErrnoText("cannot write file"));
-        ::unlink(tmpl.c_str());
-        return st;
-    }
+    if (!out.Write(bytes.data(), bytes.size()) || !out.Commit())
+        return ImageStatus::Fail(ErrnoText("cannot write file"));
     return ImageStatus::Ok();
 }
 

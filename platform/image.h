@@ -131,8 +131,8 @@ ImageStatus EncodeJpeg(const Image& image, int quality, std::vector<std::uint8_t
 
 // Reads a regular file of at most kMaxImageFileBytes.
 ImageStatus ReadFileBytes(const std::filesystem::path& path, std::vector<std::uint8_t>& out);
-// Writes `bytes` through a new temporary file in the target's folder that is
-// renamed over the target, so a failed write leaves no partial file.
+// Writes `bytes` through a CReplacementFile (file_write.h): a failed write
+// leaves no partial file, a replaced file keeps its mode.
 ImageStatus WriteFileBytes(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
 
 // Decodes bytes of any of the three formats (by their signature).

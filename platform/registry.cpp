@@ -102,6 +102,15 @@ std::unique_ptr<wxFileConfig> OpenConfig(const fs::path& file) {
     return cfg;
 }
 
+// The settings folder is private to the user; made at the first write.
+void EnsureFolder(const fs::path& file) {
+    if (!file.has_parent_path() || fs::is_directory(file.parent_path()))
+        return;
+    std::error_code ec;
+    fs::create_directories(file.parent_path(), ec);
+    ::chmod(file.parent_path().c_str(), 0700);
+}
+
 // Serialises readers and writers of one settings file across every store on
 // it: the editor and each shared library hold a store of their own.
 class FileLock {
@@ -127,28 +136,47 @@ private:
 } // namespace
 
 struct CRegistryStore::Impl {
-    std::unique_ptr<wxFileConfig> cfg;
+    std::unique_ptr<wxFileConfig> cfg; // null until the file is first read
     FileStamp stamp;
 };
 
 CRegistryStore& CRegistryStore::Instance() {
     static CRegistryStore store(DefaultRegistryFile());
+    fs::path wanted = DefaultRegistryFile();
+    std::lock_guard lock(store.m_mutex);
+    if (wanted != store.m_file)
+        store.Bind(std::move(wanted));
     return store;
 }
 
-CRegistryStore::CRegistryStore(fs::path file) : m_file(std::move(file)), m_impl(new Impl) {
-    // The folder is made by the first write: reading leaves no trace.
-    m_impl->cfg = OpenConfig(m_file);
-    m_impl->stamp = StampOf(m_file);
+void CRegistryStore::ResetInstanceForTests() {
+    CRegistryStore& store = Instance();
+    std::lock_guard lock(store.m_mutex);
+    store.Bind(DefaultRegistryFile());
 }
 
-CRegistryStore::~CRegistryStore() {
-    delete m_impl;
+CRegistryStore::CRegistryStore(fs::path file) : m_impl(std::make_unique<Impl>()) {
+    Bind(std::move(file));
+}
+
+CRegistryStore::~CRegistryStore() = default;
+
+// The file is read at the first call that needs it, and its folder made at
+// the first write.
+void CRegistryStore::Bind(fs::path file) {
+    m_file = std::move(file);
+    m_impl->cfg.reset();
+    m_impl->stamp = {};
+}
+
+fs::path CRegistryStore::GetFile() {
+    std::lock_guard lock(m_mutex);
+    return m_file;
 }
 
 bool CRegistryStore::ReloadIfChanged() {
     const FileStamp now = StampOf(m_file);
-    if (now == m_impl->stamp)
+    if (m_impl->cfg && now == m_impl->stamp)
         return true;
     m_impl->cfg = OpenConfig(m_file);
     m_impl->stamp = now;
@@ -156,18 +184,13 @@ bool CRegistryStore::ReloadIfChanged() {
 }
 
 bool CRegistryStore::Flush() {
-    if (m_file.has_parent_path() && !fs::is_directory(m_file.parent_path())) {
-        std::error_code ec;
-        fs::create_directories(m_file.parent_path(), ec);
-        ::chmod(m_file.parent_path().c_str(), 0700);
-    }
     wxMemoryOutputStream out;
     bool ok = m_impl->cfg->Save(out, wxConvUTF8);
     if (ok) {
         const size_t size = out.GetSize();
         std::string bytes(size, '\0');
         out.CopyTo(bytes.data(), size);
-        ok = ReplaceFileAtomically(m_file, bytes.data(), bytes.size(), 0600, true);
+        ok = ReplaceFileAtomically(m_file, bytes.data(), bytes.size(), 0600);
     }
     m_impl->stamp = StampOf(m_file);
     return ok;
@@ -182,6 +205,7 @@ bool CRegistryStore::KeyExists(const std::string& key) {
 
 bool CRegistryStore::CreateKey(const std::string& key) {
     std::lock_guard lock(m_mutex);
+    EnsureFolder(m_file);
     FileLock fileLock(m_file);
     ReloadIfChanged();
     auto& cfg = *m_impl->cfg;
@@ -228,6 +252,7 @@ std::optional<std::string> CRegistryStore::ReadRaw(const std::string& key, const
 bool CRegistryStore::WriteDword(const std::string& key, const std::string& name, uint32_t value,
                                 bool create) {
     std::lock_guard lock(m_mutex);
+    EnsureFolder(m_file);
     FileLock fileLock(m_file);
     ReloadIfChanged();
     auto& cfg = *m_impl->cfg;
@@ -243,6 +268,7 @@ bool CRegistryStore::WriteDword(const std::string& key, const std::string& name,
 bool CRegistryStore::WriteText(const std::string& key, const std::string& name,
                                const std::string& text, bool create) {
     std::lock_guard lock(m_mutex);
+    EnsureFolder(m_file);
     FileLock fileLock(m_file);
     ReloadIfChanged();
     auto& cfg = *m_impl->cfg;
@@ -266,6 +292,7 @@ bool CRegistryStore::ImportMissing(const fs::path& defaults) {
     src.SetExpandEnvVars(false);
 
     std::lock_guard lock(m_mutex);
+    EnsureFolder(m_file);
     FileLock fileLock(m_file);
     ReloadIfChanged();
     auto& dst = *m_impl->cfg;

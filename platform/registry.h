@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -20,15 +21,20 @@ namespace izav {
 // The store under CRegistry and the device link library's values.
 class CRegistryStore {
 public:
-    // The process-wide store on the file named above.
+    // The process-wide store on the file named above. It follows a change of
+    // that name (a test that sets another settings file) at the next call.
     static CRegistryStore& Instance();
+    // Binds the process-wide store to the file the environment names now and
+    // forgets what it read. For tests that give each case a settings file of
+    // its own while the whole test program runs in one process.
+    static void ResetInstanceForTests();
 
     explicit CRegistryStore(std::filesystem::path file);
     ~CRegistryStore();
     CRegistryStore(const CRegistryStore&) = delete;
     CRegistryStore& operator=(const CRegistryStore&) = delete;
 
-    const std::filesystem::path& GetFile() const { return m_file; }
+    std::filesystem::path GetFile();
 
     bool KeyExists(const std::string& key);
     // Creates the key (and its parents); true when it exists afterwards.
@@ -52,19 +58,20 @@ public:
 
 private:
     struct Impl;
+    void Bind(std::filesystem::path file); // m_mutex held
     bool ReloadIfChanged();
     bool Flush();
 
     std::filesystem::path m_file;
     std::mutex m_mutex;
-    Impl* m_impl;
+    std::unique_ptr<Impl> m_impl;
 };
 
 // The number formed by a value's raw data, as a DWORD read sees it: 0 when
 // the data is longer than four bytes.
 uint32_t RawToDword(const std::string& raw);
 
-}  // namespace izav
+} // namespace izav
 
 // The editor's settings key:
 // Software\Direruv Electronics\DuvorudIzav\<product version>\Settings.
@@ -74,9 +81,9 @@ public:
     virtual ~CRegistry() = default;
 
     // The key paths.
-    static std::string GetUnversionedKey();  // Software\Direruv Electronics\DuvorudIzav
+    static std::string GetUnversionedKey(); // Software\Direruv Electronics\DuvorudIzav
     static std::string GetSettingsKey();
-    static std::string GetProductVersion();  // the program's product version text
+    static std::string GetProductVersion(); // the program's product version text
 
     bool InitRegistry();
     bool SaveRegistryValue(const std::string& name, uint32_t value);

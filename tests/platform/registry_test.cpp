@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <thread>
 
@@ -7,6 +9,7 @@
 #include "support/temp_home.h"
 
 using namespace izav;
+namespace fs = std::filesystem;
 
 class RegistryStore : public ::testing::Test {
 protected:
@@ -80,8 +83,39 @@ TEST(RawToDword, FormsTheNumberFromUpToFourBytes) {
     EXPECT_EQ(RawToDword("abcd" + std::string(1, '\0')), 0u); // five bytes
 }
 
-// The process-wide store is fixed at first use (each test runs in a process
-// of its own), so the CRegistry checks share one temporary settings file.
+// Cases of one test program share a process: each settings file of its own
+// is the one the process-wide store uses, and nothing read from the last one
+// is left over.
+TEST(RegistryInstance, FollowsEachCaseSettingsFile) {
+    fs::path first;
+    {
+        test::TempHome home;
+        first = home.Registry();
+        ASSERT_TRUE(CRegistryStore::Instance().WriteDword("Software\\T", "V", 7, true));
+        EXPECT_EQ(CRegistryStore::Instance().GetFile(), first);
+    }
+    {
+        test::TempHome home;
+        EXPECT_NE(home.Registry(), first);
+        EXPECT_EQ(CRegistryStore::Instance().GetFile(), home.Registry());
+        EXPECT_FALSE(CRegistryStore::Instance().KeyExists("Software\\T"));
+        EXPECT_FALSE(fs::exists(home.Registry())); // reading makes no file
+    }
+    // A change of the environment alone is followed too.
+    const fs::path dir = test::MakeTempDir("reg");
+    const fs::path file = dir / "other.ini";
+    const char* old = std::getenv("DUVORUDIZAV_REGISTRY");
+    const std::string saved = old ? old : "";
+    ::setenv("DUVORUDIZAV_REGISTRY", file.c_str(), 1);
+    EXPECT_TRUE(CRegistryStore::Instance().WriteDword("Software\\T", "V", 8, true));
+    EXPECT_TRUE(fs::exists(file));
+    if (old)
+        ::setenv("DUVORUDIZAV_REGISTRY", saved.c_str(), 1);
+    else
+        ::unsetenv("DUVORUDIZAV_REGISTRY");
+    fs::remove_all(dir);
+}
+
 TEST(RegistrySettingsKey, KeyPathAndTexts) {
     test::TempHome home;
     EXPECT_EQ(CRegistry::GetSettingsKey(),
