@@ -322,6 +322,19 @@ TEST_F(FactoryGalleryTest, HostileNamesAreTakenLiterallyOrRefused) {
     EXPECT_EQ(contents, (std::vector<std::string>{"basename b", "ok"}));
 }
 
+TEST_F(FactoryGalleryTest, APictureFolderThatIsALinkGivesNothing) {
+    ASSERT_TRUE(fx.MakeGallery());
+    ASSERT_TRUE(fx.MakeImport(StandardImport()));
+    const fs::path elsewhere = fx.AppFolder() / "elsewhere";
+    fs::rename(fx.ImportBitmaps(), elsewhere);
+    fs::create_directory_symlink(elsewhere, fx.ImportBitmaps());
+    PutStandardPictures();
+    CFactoryGallery factory(&fx.app, fx.AppFolder());
+    EXPECT_TRUE(factory.ImportBitmapsInGalleryDB(false));
+    EXPECT_EQ(Count("BITMAPS"), 0);
+    EXPECT_TRUE(fx.GalleryPictures().empty());
+}
+
 TEST_F(FactoryGalleryTest, AViewPosingAsATableIsRefused) {
     ASSERT_TRUE(fx.MakeGallery());
     ASSERT_TRUE(GalleryFixture::MakeGalleryFile(
