@@ -268,7 +268,11 @@ TEST_P(CanImportButtons, NeedsGalleryVersionOneAndAnImportAboveZero) {
 INSTANTIATE_TEST_SUITE_P(Versions, CanImportButtons,
                          ::testing::Values(VersionCase{1, 1, true}, VersionCase{1, 0, false},
                                            VersionCase{2, 5, false}, VersionCase{1, 7, true},
-                                           VersionCase{0, 1, false}));
+                                           VersionCase{0, 1, false}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.gallery) + "_" +
+                                    std::to_string(info.param.import);
+                         });
 
 TEST_F(FactoryGalleryTest, OpenConnectionsStayOpenAndNoDatabaseMeansFalse) {
     ASSERT_TRUE(fx.MakeGallery());
