@@ -30,8 +30,10 @@ check: build
 	@xvfb-run -a -s "-screen 0 1280x1024x24" \
 	  ctest --test-dir $(BUILD) -j $(JOBS) --output-on-failure --timeout 600
 
+# The GUI benchmarks draw, so all of them run under a virtual display.
 bench: build
-	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
+	@xvfb-run -a -s "-screen 0 1280x1024x24" \
+	  sh -c 'for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done'
 
 clean:
 	rm -rf $(BUILD)

@@ -16,7 +16,7 @@
 #include "editor/model/widget_frame.h"
 #include "editor/model/widget_panel.h"
 #include "editor/model/widget_status_field.h"
-#include "editor/shell/wx_text.h"
+#include "editor/docview/wx_text.h"
 #include "editor/views/ce_selection.h"
 #include "editor/views/view_context.h"
 #include "editor/views/view_drawing.h"
@@ -190,7 +190,6 @@ void CViewPage::AddAllWidgets() {
             continue;
         auto frame = std::make_unique<CViewFrame>();
         frame->SetDocument(GetDocument());
-        frame->SetViewPage(this);
         frame->SetWidgetFrame(model);
         // Members are found by the item they show, so an item of no drawn
         // kind on the page cannot shift them; a member off the page adds
@@ -203,7 +202,7 @@ void CViewPage::AddAllWidgets() {
                     break;
                 }
         }
-        m_frames.push_back(std::move(frame));
+        AddViewFrame(std::move(frame));
     }
     if (CCeSelection* selection = izav::views::TheSelection())
         selection->ReattachViews(*this);
@@ -243,6 +242,16 @@ void CViewPage::RepositionFinalWidget() {
     IZAV_TRACE(TRACE_FREQUENT, "CViewPage::RepositionFinalWidget");
     if (CViewWidget* item = m_items.GetWidget(m_items.GetNrOfWidgets() - 1))
         PositionItem(*item);
+}
+
+int CViewPage::AddViewFrame(std::unique_ptr<CViewFrame> frame) {
+    IZAV_TRACE(TRACE_FREQUENT, "CViewPage::AddViewFrame");
+    if (!frame)
+        return -1;
+    m_repaint = true;
+    frame->SetViewPage(this);
+    m_frames.push_back(std::move(frame));
+    return GetNrOfViewFrames() - 1;
 }
 
 CViewFrame* CViewPage::GetViewFrameSet(int index) const {

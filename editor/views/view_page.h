@@ -90,6 +90,8 @@ public:
 
     // --- Frame views ---
     int GetNrOfViewFrames() const { return static_cast<int>(m_frames.size()); }
+    // Sets the repaint flag, takes the frame view, appends it; -1 for null.
+    int AddViewFrame(std::unique_ptr<CViewFrame> frame);
     // Null out of range.
     CViewFrame* GetViewFrameSet(int index) const;
     // The frame view whose members hold the item, or null.

@@ -6,8 +6,10 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <wx/app.h>
 #include <wx/bitmap.h>
@@ -24,6 +26,7 @@
 #include "editor/views/view_page.h"
 #include "platform/registry.h"
 #include "support/documents/fake_services.h"
+#include "support/image_fixtures.h"
 #include "support/temp_home.h"
 
 namespace izav::test {
@@ -149,6 +152,13 @@ struct ViewsFixture {
         raw->SetColor(BUTTON_ACTIVE_RELEASED, back);
         raw->SetFontSize(0);
         return raw;
+    }
+
+    // Puts an image file into the document's bitmap store; its index.
+    int AddBitmapFile(const std::string& name, const std::vector<std::uint8_t>& bytes) {
+        const std::filesystem::path path = home.Root() / name;
+        WriteBytes(path, bytes);
+        return doc->SetBitmap(path);
     }
 
     // Renders the page view into a white surface as large as the layout
