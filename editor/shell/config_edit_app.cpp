@@ -110,9 +110,12 @@ void CConfigEditApp::ShowStartupError(int stringId) {
 }
 
 bool CConfigEditApp::OnInit() {
-    // 1. One editor per user.
-    if (CheckOtherInstance())
-        return false;
+    // 1. One editor per user. A second start has done its part once the
+    // first is told, and ends without an error and without touching anything.
+    if (CheckOtherInstance()) {
+        m_secondInstance = true;
+        return true;
+    }
     // 2. The settings key, made from the installed defaults on a first start.
     if (!InitRegistry()) {
         ShowStartupError(61446);
@@ -257,6 +260,12 @@ void CConfigEditApp::CleanUp() {
     // and the user let it go.
     if (m_recoveryOffered && !m_keepRecovery)
         izav::CleanUpDir(m_applicationPath / izav::WorkingFolderName("RECOVERY"));
+}
+
+int CConfigEditApp::OnRun() {
+    if (m_secondInstance)
+        return 0;
+    return wxApp::OnRun();
 }
 
 int CConfigEditApp::OnExit() {

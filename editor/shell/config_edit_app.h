@@ -35,6 +35,7 @@ public:
 
     // wxApp
     bool OnInit() override;
+    int OnRun() override;
     int OnExit() override;
 
     // IApplication
@@ -103,5 +104,6 @@ private:
     std::unique_ptr<izav::CWxFileDialogs> m_fileDialogs;
     std::unique_ptr<izav::CTrxTranslator> m_translator;
     bool m_servicesInstalled = false;
+    bool m_secondInstance = false; // this start only asked the first to come forward
     bool m_cleanedUp = false;
 };

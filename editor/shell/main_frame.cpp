@@ -1,6 +1,7 @@
 #include "editor/shell/main_frame.h"
 
 #include <wx/dcbuffer.h>
+#include <wx/fs_zip.h>
 #include <wx/html/helpctrl.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
@@ -445,6 +446,13 @@ void CMainFrame::OnHelpContents() {
     const std::filesystem::path book =
         izav::ProgramDataFolder() / (izav::LoadString(57344) + ".htb");
     if (!m_help) {
+        // The book is a zip archive, which the toolkit reads through its
+        // file system once it knows the format.
+        static const bool zipKnown = [] {
+            wxFileSystem::AddHandler(new wxZipFSHandler);
+            return true;
+        }();
+        (void)zipKnown;
         auto help = std::make_unique<wxHtmlHelpController>(wxHF_DEFAULT_STYLE, this);
         if (!std::filesystem::is_regular_file(book) ||
             !help->AddBook(wxFileName(wxString::FromUTF8(book.string())), false)) {
