@@ -207,6 +207,7 @@ void CConfigEditApp::InstallServices() {
     izav::SetTranslator(m_translator.get());
     izav::InstallDeviceLinkRIV4100();
     izav::CDeviceLinkUi::Install();
+    SetBitmapResources(&m_bitmapResources);
     m_servicesInstalled = true;
 }
 
@@ -216,6 +217,7 @@ void CConfigEditApp::RemoveServices() {
     m_servicesInstalled = false;
     if (m_notifier)
         m_notifier->SetEnding();
+    SetBitmapResources(nullptr);
     izav::CDeviceLinkUi::Uninstall();
     izav::InstallDeviceLinkRIV4100(false);
     izav::SetTranslator(nullptr);

@@ -16,6 +16,7 @@
 #include "editor/documents/drag_drop_data.h"
 #include "editor/documents/shell_services.h"
 #include "editor/gallery/ce_database.h"
+#include "editor/shell/bitmap_resources.h"
 #include "editor/shell/shell_services_wx.h"
 #include "platform/registry.h"
 
@@ -103,6 +104,7 @@ private:
     std::unique_ptr<CProgressDialogHost> m_progressHost;
     std::unique_ptr<izav::CWxFileDialogs> m_fileDialogs;
     std::unique_ptr<izav::CTrxTranslator> m_translator;
+    izav::CBitmapResources m_bitmapResources;
     bool m_servicesInstalled = false;
     bool m_secondInstance = false; // this start only asked the first to come forward
     bool m_cleanedUp = false;

@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include "editor/documents/view_services.h"
+#include "editor/shell/bitmap_resources.h"
 #include "editor/shell/command_table.h"
 #include "editor/shell/frame_rules.h"
+#include "platform/image.h"
 
 namespace {
 
@@ -116,6 +118,25 @@ TEST(CommandTable, ToolbarsHoldTheirButtonsInOrder) {
     for (int bar : {IDR_MAINFRAME, IDR_RIV4100TYPE, IDR_OBJECT_TOOLBOX, IDR_LAYOUT_TOOLBOX})
         for (int id : ToolbarButtons(bar))
             EXPECT_TRUE(id == 0 || FindCommand(id)) << id;
+}
+
+} // namespace
+
+namespace {
+
+TEST(BitmapResources, DefaultButtonBitmapsAreSixtyByThirtySix) {
+    izav::CBitmapResources resources;
+    for (int id : {462, 464}) {
+        const auto bytes = resources.GetBitmapResource(id);
+        ASSERT_TRUE(bytes.has_value()) << id;
+        izav::Image image;
+        ASSERT_TRUE(izav::DecodeBmp(*bytes, image).ok) << id;
+        EXPECT_EQ(image.GetWidth(), 60);
+        EXPECT_EQ(image.GetHeight(), 36);
+    }
+    // Pressed and released differ.
+    EXPECT_NE(*resources.GetBitmapResource(462), *resources.GetBitmapResource(464));
+    EXPECT_FALSE(resources.GetBitmapResource(275).has_value());
 }
 
 } // namespace

@@ -337,6 +337,41 @@ TEST_F(MainFrameTest, HelpOpensTheBook) {
     PumpUntilIdle();
 }
 
+// A configuration window takes the area in place of the background, with
+// the toolboxes docked beside it.
+TEST_F(MainFrameTest, ConfigurationWindowTakesTheAreaBesideTheToolboxes) {
+    m_frame->ShowToolbox(IDR_LAYOUT_TOOLBOX, true);
+    m_frame->ShowToolbox(IDR_OBJECT_TOOLBOX, true);
+    auto* child = new CChildFrameBase;
+    ASSERT_TRUE(child->Create(nullptr, nullptr, m_frame, wxID_ANY, "Untitled1"));
+    auto* panel = new wxPanel(child);
+    panel->SetBackgroundColour(*wxWHITE);
+    child->Show();
+    izav::test::PumpUntil([&] { return panel->IsShownOnScreen(); }, std::chrono::seconds(5));
+    PumpUntilIdle();
+    EXPECT_TRUE(panel->IsShownOnScreen());
+    EXPECT_TRUE(m_frame->GetAuiManager().GetPane("Client").IsShown());
+    EXPECT_FALSE(m_frame->GetAuiManager().GetPane("Background").IsShown());
+    EXPECT_TRUE(m_frame->GetLayoutToolbox()->IsShownOnScreen());
+    // The window lies inside the main window's client area, below the toolboxes.
+    const wxRect area = m_frame->GetClientWindow()->GetScreenRect();
+    const wxRect tools = m_frame->GetLayoutToolbox()->GetScreenRect();
+    EXPECT_GE(area.GetTop(), tools.GetBottom());
+    EXPECT_GT(area.GetHeight(), 100);
+    if (const char* shot = std::getenv("DUVORUDIZAV_TEST_SHOT")) {
+        wxScreenDC screen;
+        const wxSize size = screen.GetSize();
+        wxBitmap bitmap(size.x, size.y);
+        wxMemoryDC memory(bitmap);
+        memory.Blit(0, 0, size.x, size.y, &screen, 0, 0);
+        memory.SelectObject(wxNullBitmap);
+        bitmap.SaveFile(shot, wxBITMAP_TYPE_PNG);
+    }
+    child->Destroy();
+    PumpUntilIdle();
+    EXPECT_TRUE(m_frame->GetAuiManager().GetPane("Background").IsShown());
+}
+
 TEST_F(MainFrameTest, RaiseBringsTheIconisedWindowBack) {
     m_frame->Iconize(true);
     PumpUntilIdle();
