@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "platform/scoped_install.h"
+
 namespace izav {
 
 enum class MsgButtons { OK, OKCancel, YesNo, YesNoCancel, RetryCancel, AbortRetryIgnore };
@@ -31,10 +33,12 @@ public:
 // or OK for a box that offers nothing else).
 INotifier& Notifier();
 
-// Installs `n` (not owned; nullptr restores the fallback) and returns the previous one.
+// Installs `n` (not owned; nullptr restores the fallback) and returns the
+// previous one. Install through CScopedNotifier, which puts the previous one back.
 INotifier* SetNotifier(INotifier* n);
+using CScopedNotifier = CScopedInstall<INotifier, &SetNotifier>;
 
 // The answer that backs out of a box with these buttons.
 MsgAnswer CancellingAnswer(MsgButtons buttons);
 
-}  // namespace izav
+} // namespace izav

@@ -6,7 +6,14 @@
 //
 // Every call is safe from several threads. Writes reach the file before the
 // call returns (written to a temporary file and renamed into place); a file
-// changed by another program is read again on the next call.
+// changed by another program is read again on the next call. A write that
+// fails answers false, and the next read gives what the file holds.
+//
+// A damaged file costs only its damaged lines: the rest is read, and before
+// such a file is written again its bytes are kept beside it in
+// "registry.ini.bad"; both are traced at error level. A file that cannot be
+// read at all, or one above kMaxFileSize, gives the defaults and is never
+// written over.
 #pragma once
 
 #include <cstdint>
@@ -52,6 +59,10 @@ public:
     bool WriteText(const std::string& key, const std::string& name, const std::string& text,
                    bool create = false);
 
+    // A settings file larger than this is not read: its values read as
+    // missing and writes are refused, so that the file stays as it is.
+    static constexpr size_t kMaxFileSize = 1u << 20;
+
     // Merges every key and value of another INI file of the same form that is
     // not there yet (used to install the defaults). False when it cannot be read.
     bool ImportMissing(const std::filesystem::path& defaults);
@@ -60,7 +71,10 @@ private:
     struct Impl;
     void Bind(std::filesystem::path file); // m_mutex held
     bool ReloadIfChanged();
+    bool KeepDamagedCopy();
     bool Flush();
+    bool WriteValue(const std::string& key, const std::string& name, const std::string& stored,
+                    bool create);
 
     std::filesystem::path m_file;
     std::mutex m_mutex;

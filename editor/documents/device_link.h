@@ -19,6 +19,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/scoped_install.h"
+
 class IDeviceLink {
 public:
     virtual ~IDeviceLink() = default;
@@ -54,5 +56,6 @@ IDeviceLink& DeviceLink();
 // Installs `link` (not owned; nullptr restores the refusing link) and
 // returns the previous one.
 IDeviceLink* SetDeviceLink(IDeviceLink* link);
+using CScopedDeviceLink = CScopedInstall<IDeviceLink, &SetDeviceLink>;
 
 } // namespace izav

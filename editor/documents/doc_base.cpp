@@ -1,6 +1,7 @@
 #include "editor/documents/doc_base.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "editor/documents/code_database.h"
 #include "editor/documents/commands.h"
@@ -51,6 +52,7 @@ CDocBase::CDocBase() {
 
 CDocBase::~CDocBase() {
     IZAV_TRACE_FN("CDocBase::~CDocBase");
+    m_alive.reset(); // registrations that outlive the document let go
     DestroyContents();
     m_fileName.clear();
     m_dsn.clear();
@@ -282,6 +284,46 @@ int CDocBase::GetDocTypeFromFilter(const std::string& filter, int filterIndex) {
         start = second + 1;
     }
     return -1;
+}
+
+void CDocBase::SetJobOwnsModel(bool owned) {
+    if (owned == m_jobOwnsModel)
+        return;
+    m_jobOwnsModel = owned;
+    const std::vector<IDocView*> views = m_views;
+    for (IDocView* view : views)
+        view->OnJobOwnsModel(owned);
+}
+
+CViewRegistration CDocBase::RegisterView(IDocView* view) {
+    if (!view)
+        return {};
+    AddView(view);
+    return CViewRegistration(m_alive, view);
+}
+
+CViewRegistration::CViewRegistration(CViewRegistration&& other) noexcept
+    : m_document(std::move(other.m_document)), m_view(std::exchange(other.m_view, nullptr)) {}
+
+CViewRegistration& CViewRegistration::operator=(CViewRegistration&& other) noexcept {
+    if (this != &other) {
+        Reset();
+        m_document = std::move(other.m_document);
+        m_view = std::exchange(other.m_view, nullptr);
+    }
+    return *this;
+}
+
+void CViewRegistration::Reset() {
+    if (auto alive = m_document.lock(); alive && m_view)
+        (*alive)->RemoveView(m_view);
+    m_document.reset();
+    m_view = nullptr;
+}
+
+CDocBase* CViewRegistration::GetDocument() const {
+    auto alive = m_document.lock();
+    return alive && m_view ? *alive : nullptr;
 }
 
 void CDocBase::AddView(IDocView* view) {

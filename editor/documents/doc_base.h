@@ -22,7 +22,35 @@
 #include "editor/model/model_owner.h"
 #include "editor/model/values.h"
 
+class CDocBase;
 class CWidget;
+
+// A view's place in its document's view list for as long as the view keeps
+// it: the view leaves the list when the registration goes, and a
+// registration that outlives its document does nothing. Views register
+// through this rather than AddView, so that the list never names a view
+// that is gone.
+class CViewRegistration {
+public:
+    CViewRegistration() = default;
+    ~CViewRegistration() { Reset(); }
+    CViewRegistration(CViewRegistration&& other) noexcept;
+    CViewRegistration& operator=(CViewRegistration&& other) noexcept;
+    CViewRegistration(const CViewRegistration&) = delete; // one removal per registration
+    CViewRegistration& operator=(const CViewRegistration&) = delete;
+
+    // Removes the view now (once).
+    void Reset();
+    // The document while it lives and the view is registered; else null.
+    CDocBase* GetDocument() const;
+
+private:
+    friend class CDocBase;
+    CViewRegistration(std::weak_ptr<CDocBase*> document, IDocView* view)
+        : m_document(std::move(document)), m_view(view) {}
+    std::weak_ptr<CDocBase*> m_document;
+    IDocView* m_view = nullptr;
+};
 
 // The document's logical palette: one entry per colour of its colour table.
 struct CDocPalette {
@@ -121,6 +149,12 @@ public:
     bool IsClosing() const { return m_closing; }
     void SetClosing(bool closing) { m_closing = closing; }
 
+    // A job's worker owns the model (the job runner marks it on the
+    // user-interface thread before the worker starts and after it ended);
+    // the views are told of each change.
+    bool IsJobOwningModel() const { return m_jobOwnsModel; }
+    void SetJobOwnsModel(bool owned);
+
     // Raised while Undo/Redo or the selection drive the Properties sheet
     // themselves; the bitmap pages' transparency handlers do nothing then.
     bool IsUndoInProgress() const { return m_undoInProgress; }
@@ -176,7 +210,9 @@ public:
     static int GetDocTypeFromFilter(const std::string& filter, int filterIndex);
 
     // --- Views ---
-    void AddView(IDocView* view); // not owned
+    // Adds the view (not owned) until the answer goes.
+    [[nodiscard]] CViewRegistration RegisterView(IDocView* view);
+    void AddView(IDocView* view); // not owned; RemoveView before the view goes
     void RemoveView(IDocView* view);
     const std::vector<IDocView*>& GetViews() const { return m_views; }
     void UpdateAllViews(IDocView* sender, const CUpdateHint& hint);
@@ -230,6 +266,7 @@ private:
     bool m_untitled = true;
     bool m_saveAsRequired = false;
     bool m_closing = false;
+    bool m_jobOwnsModel = false;
     float m_zoomFactor = 1.0f;
     mutable std::mutex m_progressMutex;
     std::string m_progressText;
@@ -238,6 +275,8 @@ private:
     std::string m_templateName;
     std::vector<IDocView*> m_views;
     bool m_contentsDestroyed = false;
+    // What registrations hold of the document: emptied when it dies.
+    std::shared_ptr<CDocBase*> m_alive = std::make_shared<CDocBase*>(this);
 };
 
 // Raises a document's undo-in-progress flag for its lifetime, so that an

@@ -11,6 +11,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/scoped_install.h"
+
 class CDocBase;
 class ICodeDatabase;
 class IPropertiesSheet;
@@ -104,6 +106,15 @@ public:
     // opened. The application owns the connection.
     virtual ICodeDatabase* OpenDatabase(const std::string& connectText) = 0;
     virtual ICodeDatabase* GetDatabase() = 0;
+    virtual void CloseDatabase() = 0;
+    // The same for the gallery and for the gallery import database (each an
+    // open connection of the same kind, whatever its tables).
+    virtual ICodeDatabase* GetDatabaseGallery() = 0;
+    virtual ICodeDatabase* OpenDatabaseGallery(const std::string& connectText) = 0;
+    virtual void CloseDatabaseGallery() = 0;
+    virtual ICodeDatabase* GetDatabaseImport() = 0;
+    virtual ICodeDatabase* OpenDatabaseImport(const std::string& connectText) = 0;
+    virtual void CloseDatabaseImport() = 0;
 
     // The new-configuration flag of the welcome dialog.
     virtual bool IsNewConfiguration() const = 0;
@@ -132,6 +143,8 @@ namespace izav {
 IApplication* App();
 // Installs `app` (not owned; nullptr removes it) and returns the previous one.
 IApplication* SetApp(IApplication* app);
+// The application for a scope (the shell's lifetime, a test).
+using CScopedApp = CScopedInstall<IApplication, &SetApp>;
 
 // Shortcuts that answer null when there is no application.
 IMainFrame* MainFrame();

@@ -13,8 +13,7 @@ namespace izav {
 
 class CShownMessages : public INotifier {
 public:
-    CShownMessages() : m_target(&Notifier()) { m_previous = SetNotifier(this); }
-    ~CShownMessages() override { SetNotifier(m_previous); }
+    CShownMessages() : m_target(&Notifier()) {}
     CShownMessages(const CShownMessages&) = delete;
     CShownMessages& operator=(const CShownMessages&) = delete;
 
@@ -28,8 +27,8 @@ public:
 
 private:
     INotifier* m_target;
-    INotifier* m_previous = nullptr;
     std::atomic<int> m_shown{0};
+    CScopedNotifier m_install{this}; // last: the box counts from here on
 };
 
 } // namespace izav

@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "platform/scoped_install.h"
+
 class ITranslator {
 public:
     virtual ~ITranslator() = default;
@@ -26,4 +28,5 @@ namespace izav {
 ITranslator* Translator();
 // Installs `translator` (not owned; nullptr removes it); returns the previous one.
 ITranslator* SetTranslator(ITranslator* translator);
+using CScopedTranslator = CScopedInstall<ITranslator, &SetTranslator>;
 } // namespace izav

@@ -14,6 +14,8 @@
 #include "devicelink/riv4100.h"
 #include "editor/documents/doc_base.h"
 #include "editor/documents/translator_services.h"
+#include "editor/docview/wx_document.h"
+#include "editor/docview/wx_ui_thread.h"
 #include "editor/model/trace_log.h"
 #include "editor/shell/device_link_riv4100.h"
 #include "editor/shell/device_link_ui.h"
@@ -21,7 +23,6 @@
 #include "editor/shell/main_frame.h"
 #include "editor/shell/program_data.h"
 #include "editor/shell/single_instance.h"
-#include "editor/shell/wx_notifier.h"
 #include "platform/app_paths.h"
 #include "platform/notifier.h"
 #include "platform/string_table.h"
@@ -139,7 +140,7 @@ bool CConfigEditApp::OnInit() {
 
     wxSocketBase::Initialize();
     wxInitAllImageHandlers();
-    m_docManager = std::make_unique<wxDocManager>();
+    m_docManager = std::make_unique<izav::CDocManagerRIV4100>();
 
     // 12. The main window.
     auto* frame = new CMainFrame(m_docManager.get(), m_registry);
@@ -196,18 +197,18 @@ void CConfigEditApp::ReportShownWindow() {
 }
 
 void CConfigEditApp::InstallServices() {
-    izav::SetApp(this);
-    if (!IsBatch()) {
-        m_notifier = std::make_unique<izav::CWxNotifier>();
-        izav::SetNotifier(m_notifier.get());
-    }
+    // In the order the services lean on each other; RemoveServices undoes
+    // them the other way round.
+    m_uiThread = std::make_unique<izav::CWxUiThread>();
+    m_appInstall = std::make_unique<izav::CScopedApp>(this);
+    if (!IsBatch())
+        m_notifierInstall = std::make_unique<izav::CScopedNotifier>(&m_notifier);
     m_progressHost = std::make_unique<CProgressDialogHost>(m_frame);
     m_fileDialogs = std::make_unique<izav::CWxFileDialogs>(m_frame);
-    m_translator = std::make_unique<izav::CTrxTranslator>();
-    izav::SetTranslator(m_translator.get());
-    izav::InstallDeviceLinkRIV4100();
+    m_translatorInstall = std::make_unique<izav::CScopedTranslator>(&m_translator);
+    m_deviceLink.reset(new izav::CScopedDeviceLink(izav::InstallDeviceLinkRIV4100()));
     izav::CDeviceLinkUi::Install();
-    SetBitmapResources(&m_bitmapResources);
+    m_resourcesInstall = std::make_unique<CScopedBitmapResources>(&m_bitmapResources);
     m_servicesInstalled = true;
 }
 
@@ -215,20 +216,16 @@ void CConfigEditApp::RemoveServices() {
     if (!m_servicesInstalled)
         return;
     m_servicesInstalled = false;
-    if (m_notifier)
-        m_notifier->SetEnding();
-    SetBitmapResources(nullptr);
+    m_resourcesInstall.reset();
     izav::CDeviceLinkUi::Uninstall();
-    izav::InstallDeviceLinkRIV4100(false);
-    izav::SetTranslator(nullptr);
-    m_translator.reset();
+    m_deviceLink.reset();
+    m_translatorInstall.reset();
     m_fileDialogs.reset();
     m_progressHost.reset();
-    if (m_notifier) {
-        izav::SetNotifier(nullptr);
-        m_notifier.reset();
-    }
-    izav::SetApp(nullptr);
+    m_notifierInstall.reset();
+    m_appInstall.reset();
+    // Last: its end lets every worker that still waits for a window go.
+    m_uiThread.reset();
 }
 
 IMainFrame* CConfigEditApp::GetMainFrame() {
@@ -243,6 +240,34 @@ ICodeDatabase* CConfigEditApp::GetDatabase() {
     return m_database.GetDatabase();
 }
 
+void CConfigEditApp::CloseDatabase() {
+    m_database.CloseDatabase();
+}
+
+ICodeDatabase* CConfigEditApp::GetDatabaseGallery() {
+    return m_databaseGallery.GetDatabase();
+}
+
+ICodeDatabase* CConfigEditApp::OpenDatabaseGallery(const std::string& connectText) {
+    return m_databaseGallery.OpenDatabase(connectText);
+}
+
+void CConfigEditApp::CloseDatabaseGallery() {
+    m_databaseGallery.CloseDatabase();
+}
+
+ICodeDatabase* CConfigEditApp::GetDatabaseImport() {
+    return m_databaseImport.GetDatabase();
+}
+
+ICodeDatabase* CConfigEditApp::OpenDatabaseImport(const std::string& connectText) {
+    return m_databaseImport.OpenDatabase(connectText);
+}
+
+void CConfigEditApp::CloseDatabaseImport() {
+    m_databaseImport.CloseDatabase();
+}
+
 void CConfigEditApp::OnDocumentDestroyed(CDocBase* document) {
     m_clipboard.ForgetDocument(document);
     m_dragDropData.OnDocumentDestroyed(document);
@@ -253,7 +278,9 @@ void CConfigEditApp::CleanUp() {
         return;
     m_cleanedUp = true;
     IZAV_TRACE_FN("CConfigEditApp::ExitInstance");
-    m_database.CloseDatabase();
+    CloseDatabase();
+    CloseDatabaseGallery();
+    CloseDatabaseImport();
     if (m_applicationPath.empty())
         return;
     for (const char* name : {"DATA", "SIMULATOR", "DATA_UPLOAD"})

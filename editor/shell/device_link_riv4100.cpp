@@ -65,9 +65,9 @@ int CDeviceLinkRIV4100::GetProgress() {
     return RIV4100_GetProgress();
 }
 
-void InstallDeviceLinkRIV4100(bool install) {
+CScopedDeviceLink InstallDeviceLinkRIV4100() {
     static CDeviceLinkRIV4100 link;
-    SetDeviceLink(install ? &link : nullptr);
+    return CScopedDeviceLink(&link);
 }
 
 } // namespace izav

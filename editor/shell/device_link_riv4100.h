@@ -21,7 +21,7 @@ public:
     int GetProgress() override;
 };
 
-// Installs the process's one CDeviceLinkRIV4100 (or, with false, removes it).
-void InstallDeviceLinkRIV4100(bool install = true);
+// Installs the process's one CDeviceLinkRIV4100 until the answer goes.
+[[nodiscard]] CScopedDeviceLink InstallDeviceLinkRIV4100();
 
 } // namespace izav

@@ -6,8 +6,8 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
+#include "editor/docview/wx_text.h"
 #include "editor/model/trace_log.h"
-#include "editor/shell/wx_text.h"
 
 namespace {
 
@@ -141,13 +141,9 @@ void CDlgProgress::OnCancel() {
     IZAV_TRACE(TRACE_FREQUENT, "CDlgProgress::OnCancel");
 }
 
-CProgressDialogHost::CProgressDialogHost(wxWindow* parent) : m_parent(parent) {
-    m_previous = izav::SetProgressHost(this);
-}
+CProgressDialogHost::CProgressDialogHost(wxWindow* parent) : m_parent(parent) {}
 
-CProgressDialogHost::~CProgressDialogHost() {
-    izav::SetProgressHost(m_previous);
-}
+CProgressDialogHost::~CProgressDialogHost() = default;
 
 int CProgressDialogHost::RunModal(CJobRunner& job) {
     CDlgProgress dialog(job, m_parent);

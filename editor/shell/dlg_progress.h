@@ -67,5 +67,5 @@ public:
 
 private:
     wxWindow* m_parent;
-    izav::IProgressHost* m_previous;
+    izav::CScopedProgressHost m_install{this};
 };

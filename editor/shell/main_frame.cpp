@@ -12,6 +12,7 @@
 #include "editor/documents/doc_base.h"
 #include "editor/documents/property_services.h"
 #include "editor/documents/view_services.h"
+#include "editor/docview/wx_document.h"
 #include "editor/model/trace_log.h"
 #include "editor/shell/command_table.h"
 #include "editor/shell/program_data.h"
@@ -39,8 +40,13 @@ CMainFrame::ModelessFactory& Factory(CMainFrame::Modeless which) {
     return factories[static_cast<int>(which)];
 }
 
+// By default the documents are the editor's configuration documents.
+CDocBase* EditorDocument(wxDocument* document) {
+    return izav::CWxDocRIV4100::DocOf(document);
+}
+
 CMainFrame::DocumentResolver& Resolver() {
-    static CMainFrame::DocumentResolver resolver;
+    static CMainFrame::DocumentResolver resolver = EditorDocument;
     return resolver;
 }
 
@@ -90,7 +96,7 @@ void CMainFrame::SetModelessFactory(Modeless which, ModelessFactory factory) {
 }
 
 void CMainFrame::SetDocumentResolver(DocumentResolver resolver) {
-    Resolver() = std::move(resolver);
+    Resolver() = resolver ? std::move(resolver) : DocumentResolver(EditorDocument);
 }
 
 bool CMainFrame::Create() {

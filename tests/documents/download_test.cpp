@@ -396,10 +396,11 @@ public:
 
 TEST_F(DownloadTest, TheCommandRunsTheDownloadJobBetweenItsStatusTexts) {
     RecordingHost host;
-    izav::IProgressHost* previous = izav::SetProgressHost(&host);
-    AddDevice("Watch", true, 0);
-    EXPECT_TRUE(doc().OnCommand(ID_DOWNLOAD));
-    izav::SetProgressHost(previous);
+    {
+        izav::CScopedProgressHost installed(&host);
+        AddDevice("Watch", true, 0);
+        EXPECT_TRUE(doc().OnCommand(ID_DOWNLOAD));
+    }
 
     EXPECT_EQ(host.codes, std::vector<int>{PROG_DOWNLOAD});
     const auto& calls = f.app.log.calls;

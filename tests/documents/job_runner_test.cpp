@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <thread>
 
 #include "editor/documents/job_runner.h"
@@ -146,10 +147,9 @@ TEST_F(JobFixture, ImportOfAnotherModelEndsWithCancelAndNeverTranslates) {
 }
 
 TEST_F(JobFixture, ImportWithoutATranslatorEndsWithCancel) {
-    ITranslator* previous = izav::SetTranslator(nullptr);
+    izav::CScopedTranslator none(nullptr);
     auto job = MakeJob(PROG_IMPORT);
     EXPECT_EQ(job->RunBlocking(), kProgressCancel);
-    izav::SetTranslator(previous);
 }
 
 TEST_F(JobFixture, LoadImportedWithoutAnImportReaderFails) {
@@ -322,7 +322,7 @@ TEST_F(JobFixture, BoxesAskedOnTheWorkerAreShownOnTheUiThread) {
         }
     } recorder;
     recorder.on = &shownOn;
-    izav::INotifier* previous = izav::SetNotifier(&recorder);
+    std::optional<izav::CScopedNotifier> installed(&recorder);
     izav::MsgAnswer answer = izav::MsgAnswer::No;
     std::thread::id workerId;
     load->body = [&](IConfigDocument*) {
@@ -331,7 +331,7 @@ TEST_F(JobFixture, BoxesAskedOnTheWorkerAreShownOnTheUiThread) {
     };
     auto job = MakeJob(PROG_LOAD);
     EXPECT_EQ(job->RunBlocking(), kProgressOK);
-    izav::SetNotifier(previous);
+    installed.reset();
     EXPECT_NE(workerId, ui);
     EXPECT_EQ(shownOn, ui);
     EXPECT_EQ(answer, izav::MsgAnswer::Yes);

@@ -18,8 +18,7 @@ void SetConnection(int value) {
 
 class DeviceLinkRIV4100Test : public ::testing::Test {
 protected:
-    void SetUp() override { izav::InstallDeviceLinkRIV4100(); }
-    void TearDown() override { izav::InstallDeviceLinkRIV4100(false); }
+    izav::CScopedDeviceLink link = izav::InstallDeviceLinkRIV4100();
     izav::test::TempHome home;
 };
 

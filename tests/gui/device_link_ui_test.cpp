@@ -16,14 +16,10 @@
 #include "devicelink/riv4100.h"
 #include "editor/shell/device_link_ui.h"
 #include "platform/registry.h"
+#include "support/gui/gui_environment.h"
 #include "support/temp_home.h"
 
 namespace {
-
-class GuiApp : public wxApp {
-public:
-    bool OnInit() override { return true; }
-};
 
 sockaddr_in Loopback() {
     sockaddr_in a{};
@@ -94,15 +90,8 @@ private:
 } // namespace
 
 TEST(DeviceLinkUi, RemoteChoiceFromAWorkerThreadReachesTheWorker) {
-    if (!std::getenv("DISPLAY"))
-        GTEST_SKIP() << "no display";
+    IZAV_REQUIRE_GUI();
     izav::test::TempHome home;
-    wxApp::SetInstance(new GuiApp);
-    int argc = 1;
-    char arg0[] = "test_gui";
-    char* argv[] = {arg0, nullptr};
-    ASSERT_TRUE(wxEntryStart(argc, argv));
-    wxTheApp->CallOnInit();
     TinyRemote remote;
     auto& store = izav::CRegistryStore::Instance();
     const std::string key = CRegistry::GetUnversionedKey();
@@ -172,7 +161,6 @@ TEST(DeviceLinkUi, RemoteChoiceFromAWorkerThreadReachesTheWorker) {
     poll.Stop();
     guard.Stop();
     izav::CDeviceLinkUi::Uninstall();
-    wxEntryCleanup();
 
     EXPECT_EQ(result, 1);
     EXPECT_EQ(listed, std::vector<std::string>{"gui-remote, 127.0.0.1"});

@@ -25,16 +25,12 @@
 #include "platform/app_paths.h"
 #include "platform/event.h"
 #include "support/documents/doc_fixture.h"
+#include "support/gui/gui_environment.h"
 #include "support/scripted_notifier.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-class GuiApp : public wxApp {
-public:
-    bool OnInit() override { return true; }
-};
 
 // The real VIZ reader behind two gates the test opens: the load reports 40
 // at the first, and reads the file after the second (or stops on Cancel).
@@ -69,23 +65,6 @@ private:
     std::unique_ptr<ILoadReader> m_real = izav::MakeVizLoadReader();
     std::atomic<float> m_progress{0.0f};
     std::atomic<bool> m_cancel{false};
-};
-
-struct GuiSession {
-    GuiSession() {
-        wxApp::SetInstance(new GuiApp);
-        static int argc = 1;
-        static char arg0[] = "test_gui";
-        static char* argv[] = {arg0, nullptr};
-        started = wxEntryStart(argc, argv);
-        if (started)
-            wxTheApp->CallOnInit();
-    }
-    ~GuiSession() {
-        if (started)
-            wxEntryCleanup();
-    }
-    bool started = false;
 };
 
 CDlgProgress* ShownDialog() {
@@ -123,9 +102,7 @@ private:
 
 struct ProgressWindow : ::testing::Test {
     void SetUp() override {
-        if (!std::getenv("DISPLAY"))
-            GTEST_SKIP() << "no display";
-        ASSERT_TRUE(gui.started);
+        IZAV_REQUIRE_GUI();
         // A real configuration file to load.
         fx.NewDocument();
         auto* page = dynamic_cast<CFolderPage*>(fx.doc->GetFolder(1)->GetFolder(0));
@@ -151,7 +128,6 @@ struct ProgressWindow : ::testing::Test {
         reader = owned.get();
         job.SetLoadReader(std::move(owned));
     }
-    GuiSession gui;
     izav::test::DocFixture fx;
     izav::test::ScriptedNotifier notifier;
     izav::test::FakeLayoutView layout{fx.app.log, izav::test::PageNameOf};

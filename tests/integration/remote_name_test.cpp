@@ -28,8 +28,7 @@ namespace {
 // the search is taken as done (the test has chosen the fake remote).
 class LibraryLink : public IDeviceLink {
 public:
-    LibraryLink() { m_previous = izav::SetDeviceLink(this); }
-    ~LibraryLink() override { izav::SetDeviceLink(m_previous); }
+    LibraryLink() = default;
     LibraryLink(const LibraryLink&) = delete;
     LibraryLink& operator=(const LibraryLink&) = delete;
 
@@ -62,7 +61,7 @@ public:
     int GetProgress() override { return RIV4100_GetProgress(); }
 
 private:
-    IDeviceLink* m_previous = nullptr;
+    izav::CScopedDeviceLink m_install{this};
 };
 
 struct NameCase {

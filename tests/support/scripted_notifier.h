@@ -20,9 +20,6 @@ public:
         std::string caption;
     };
 
-    ScriptedNotifier() { m_previous = SetNotifier(this); }
-    ~ScriptedNotifier() override { SetNotifier(m_previous); }
-
     using INotifier::MessageBox;
     MsgAnswer MessageBox(const std::string& text, MsgButtons buttons, MsgIcon icon,
                          const std::string& caption) override {
@@ -36,9 +33,19 @@ public:
         return m_hasDefault ? m_default : CancellingAnswer(buttons);
     }
 
-    void Answer(MsgAnswer a) { std::lock_guard lock(m_mutex); m_answers.push_back(a); }
-    void AnswerAlways(MsgAnswer a) { std::lock_guard lock(m_mutex); m_default = a; m_hasDefault = true; }
-    std::vector<Shown> History() const { std::lock_guard lock(m_mutex); return m_shown; }
+    void Answer(MsgAnswer a) {
+        std::lock_guard lock(m_mutex);
+        m_answers.push_back(a);
+    }
+    void AnswerAlways(MsgAnswer a) {
+        std::lock_guard lock(m_mutex);
+        m_default = a;
+        m_hasDefault = true;
+    }
+    std::vector<Shown> History() const {
+        std::lock_guard lock(m_mutex);
+        return m_shown;
+    }
     std::vector<std::string> Texts() const {
         std::lock_guard lock(m_mutex);
         std::vector<std::string> t;
@@ -46,7 +53,10 @@ public:
             t.push_back(s.text);
         return t;
     }
-    void Clear() { std::lock_guard lock(m_mutex); m_shown.clear(); }
+    void Clear() {
+        std::lock_guard lock(m_mutex);
+        m_shown.clear();
+    }
 
 private:
     mutable std::mutex m_mutex;
@@ -54,7 +64,7 @@ private:
     std::deque<MsgAnswer> m_answers;
     MsgAnswer m_default = MsgAnswer::OK;
     bool m_hasDefault = false;
-    INotifier* m_previous = nullptr;
+    CScopedNotifier m_install{this};
 };
 
-}  // namespace izav::test
+} // namespace izav::test

@@ -22,8 +22,7 @@ namespace izav::test {
 
 class FakeDeviceLink : public IDeviceLink {
 public:
-    FakeDeviceLink() { m_previous = izav::SetDeviceLink(this); }
-    ~FakeDeviceLink() override { izav::SetDeviceLink(m_previous); }
+    FakeDeviceLink() = default;
     FakeDeviceLink(const FakeDeviceLink&) = delete;
     FakeDeviceLink& operator=(const FakeDeviceLink&) = delete;
 
@@ -98,7 +97,7 @@ private:
     }
     mutable std::mutex m_mutex;
     std::vector<std::string> m_calls;
-    IDeviceLink* m_previous = nullptr;
+    izav::CScopedDeviceLink m_install{this};
 };
 
 } // namespace izav::test

@@ -62,8 +62,6 @@ private:
 // Installs itself while it lives.
 class FakeTranslator : public ITranslator {
 public:
-    FakeTranslator() { m_previous = izav::SetTranslator(this); }
-    ~FakeTranslator() override { izav::SetTranslator(m_previous); }
     bool ZEV2XML(const std::string& source, const std::string& target,
                  const std::string& product) override {
         {
@@ -89,7 +87,7 @@ public:
 private:
     std::mutex m_mutex;
     std::vector<std::string> calls;
-    ITranslator* m_previous = nullptr;
+    izav::CScopedTranslator m_install{this};
 };
 
 // Polls the job (so that what its worker asks of the user-interface thread

@@ -1,0 +1,180 @@
+#include "support/gui/gui_environment.h"
+
+#include "platform/ui_marshaller.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include <wx/app.h>
+#include <wx/apptrait.h>
+#include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
+#include <wx/evtloop.h>
+#include <wx/image.h>
+#include <wx/init.h>
+#include <wx/window.h>
+
+namespace izav::test {
+namespace {
+
+bool g_started = false;
+// Workers' tasks run in wx's loop, as in the program (CWxUiThread).
+std::unique_ptr<izav::CUiThreadScope> g_uiThread;
+
+class CTestApp : public wxApp {
+public:
+    bool OnInit() override {
+        wxInitAllImageHandlers();
+        return true;
+    }
+};
+
+std::string SafeName(std::string name) {
+    for (char& c : name)
+        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' || c == '.'))
+            c = '_';
+    return name;
+}
+
+// Saves the screen after every failed test.
+class CScreenshotOnFailure : public ::testing::EmptyTestEventListener {
+    void OnTestEnd(const ::testing::TestInfo& info) override {
+        if (!g_started || !info.result()->Failed())
+            return;
+        const auto file =
+            ScreenshotFolder() /
+            (SafeName(std::string(info.test_suite_name()) + "." + info.name()) + ".png");
+        if (SaveScreenshot(file))
+            std::printf("screenshot of the failure: %s\n", file.c_str());
+    }
+};
+
+// A failed wx assertion fails the test instead of opening a message box that
+// nobody answers.
+void FailOnAssert(const wxString& file, int line, const wxString& func, const wxString& cond,
+                  const wxString& msg) {
+    ADD_FAILURE_AT(file.utf8_string().c_str(), line)
+        << "wx assertion " << cond.utf8_string() << " in " << func.utf8_string() << ": "
+        << msg.utf8_string();
+}
+
+} // namespace
+
+void CGuiEnvironment::SetUp() {
+    wxSetAssertHandler(FailOnAssert);
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
+        return;
+    wxApp::SetInstance(new CTestApp);
+    static int argc = 1;
+    static char arg0[] = "izav-gui-test";
+    static char* argv[] = {arg0, nullptr};
+    if (!wxEntryStart(argc, argv))
+        return;
+    if (!wxTheApp->CallOnInit()) {
+        wxEntryCleanup();
+        return;
+    }
+    wxTheApp->SetExitOnFrameDelete(false);
+    g_uiThread = std::make_unique<izav::CUiThreadScope>([] {
+        if (wxTheApp)
+            wxTheApp->CallAfter([] { izav::DrainUiTasks(); });
+    });
+    g_started = true;
+    PumpUntilIdle();
+}
+
+void CGuiEnvironment::TearDown() {
+    if (!g_started)
+        return;
+    // Windows a test left behind go with the application.
+    for (wxWindow* w : wxTopLevelWindows)
+        w->Destroy();
+    PumpUntilIdle();
+    g_uiThread.reset();
+    g_started = false;
+    wxEntryCleanup();
+}
+
+bool CGuiEnvironment::IsStarted() {
+    return g_started;
+}
+
+void PumpUntilIdle() {
+    if (!g_started || !wxTheApp)
+        return;
+    // A temporary loop when none runs, so that Pending/Dispatch and the idle
+    // handlers work as they do in the program.
+    std::unique_ptr<wxEventLoopBase> own;
+    wxEventLoopActivator* activator = nullptr;
+    if (!wxEventLoopBase::GetActive()) {
+        own.reset(wxTheApp->GetTraits()->CreateEventLoop());
+        activator = new wxEventLoopActivator(own.get());
+    }
+    wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+    for (int round = 0; round < 1000; ++round) {
+        bool busy = false;
+        while (loop->Pending()) {
+            loop->Dispatch();
+            busy = true;
+        }
+        wxTheApp->ProcessPendingEvents();
+        if (wxTheApp->ProcessIdle())
+            busy = true;
+        if (!busy && !loop->Pending() && !wxTheApp->HasPendingEvents())
+            break;
+    }
+    delete activator;
+}
+
+bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+    const auto until = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > until)
+            return done();
+        PumpUntilIdle();
+        // Another thread has to answer first: give it the core.
+        std::this_thread::yield();
+    }
+    return true;
+}
+
+std::filesystem::path ScreenshotFolder() {
+    if (const char* v = std::getenv("DUVORUDIZAV_SCREENSHOTS"); v && *v)
+        return v;
+#ifdef IZAV_BUILD_DIR
+    return std::filesystem::path(IZAV_BUILD_DIR) / "tests" / "screenshots";
+#else
+    return std::filesystem::temp_directory_path() / "izav-screenshots";
+#endif
+}
+
+bool SaveScreenshot(const std::filesystem::path& file) {
+    if (!g_started)
+        return false;
+    PumpUntilIdle();
+    wxScreenDC screen;
+    const wxSize size = screen.GetSize();
+    if (size.x <= 0 || size.y <= 0)
+        return false;
+    wxBitmap shot(size);
+    {
+        wxMemoryDC memory(shot);
+        memory.Blit(0, 0, size.x, size.y, &screen, 0, 0);
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(file.parent_path(), ec);
+    return shot.ConvertToImage().SaveFile(wxString::FromUTF8(file.string()), wxBITMAP_TYPE_PNG);
+}
+
+} // namespace izav::test
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    ::testing::AddGlobalTestEnvironment(new izav::test::CGuiEnvironment);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new izav::test::CScreenshotOnFailure);
+    return RUN_ALL_TESTS();
+}

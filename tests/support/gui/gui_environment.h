@@ -1,0 +1,51 @@
+// The one wx application of a GUI test executable. The harness's main
+// registers CGuiEnvironment before the tests run: it starts wx once (under
+// Xvfb in CI), and ends it after the last test, so that any number of tests
+// share the toolkit as the program does. A test asks for it with
+// IZAV_REQUIRE_GUI(), which skips (or fails, under DUVORUDIZAV_NO_SKIP) when
+// there is no display. A failed test leaves a screenshot of the screen in
+// the screenshot folder (DUVORUDIZAV_SCREENSHOTS, else
+// <build>/tests/screenshots).
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+
+#include <gtest/gtest.h>
+
+#include "support/require.h"
+
+namespace izav::test {
+
+class CGuiEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override;
+    void TearDown() override;
+
+    // True once wx has started with a display.
+    static bool IsStarted();
+};
+
+// Runs what is pending for the user-interface thread (events, CallAfter
+// calls, idle handlers) until nothing more is; returns at once without wx.
+void PumpUntilIdle();
+
+// Pumps until `done` answers true or `limit` has passed (a peer or worker
+// that has to answer first); the last answer of `done`.
+bool PumpUntil(const std::function<bool()>& done,
+               std::chrono::milliseconds limit = std::chrono::seconds(10));
+
+// Where failure screenshots go.
+std::filesystem::path ScreenshotFolder();
+// Saves the whole screen as a PNG; false when there is no display.
+bool SaveScreenshot(const std::filesystem::path& file);
+
+} // namespace izav::test
+
+// The test needs the wx application (and so a display).
+#define IZAV_REQUIRE_GUI()                                                                         \
+    do {                                                                                           \
+        if (!::izav::test::CGuiEnvironment::IsStarted())                                           \
+            IZAV_SKIP_OR_FAIL("no display");                                                       \
+    } while (0)

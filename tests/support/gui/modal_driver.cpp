@@ -1,0 +1,117 @@
+#include "support/gui/modal_driver.h"
+
+#include "support/gui/gui_environment.h"
+
+#include <algorithm>
+#include <typeinfo>
+
+#include <gtest/gtest.h>
+
+#include <wx/app.h>
+#include <wx/dialog.h>
+#include <wx/filedlg.h>
+#include <wx/msgdlg.h>
+
+namespace izav::test {
+namespace {
+
+std::string ClassOf(wxDialog* dialog) {
+    if (dynamic_cast<wxMessageDialogBase*>(dialog))
+        return "wxMessageDialog";
+    if (dynamic_cast<wxFileDialogBase*>(dialog))
+        return "wxFileDialog";
+    // The program's dialogs carry their wx class name or their C++ name.
+    const wxClassInfo* info = dialog->GetClassInfo();
+    if (info && wxString(info->GetClassName()) != "wxDialog")
+        return wxString(info->GetClassName()).ToStdString();
+    return typeid(*dialog).name();
+}
+
+} // namespace
+
+CModalDriver::CModalDriver() {
+    Register();
+}
+
+CModalDriver::~CModalDriver() {
+    Unregister();
+    EXPECT_TRUE(m_steps.empty()) << m_steps.size() << " scripted window(s) never came";
+}
+
+CModalDriver& CModalDriver::AnswerMessage(int answer) {
+    m_steps.push_back({[answer](wxDialog* d) {
+        EXPECT_NE(dynamic_cast<wxMessageDialogBase*>(d), nullptr) << "expected a message box";
+        return answer;
+    }});
+    return *this;
+}
+
+CModalDriver& CModalDriver::ChooseFile(const std::filesystem::path& path) {
+    // GTK's dialog takes a path only while it is shown: let it come up, give
+    // it the path and end it with OK from inside its loop.
+    m_steps.push_back({[path](wxDialog* d) {
+        auto* file = dynamic_cast<wxFileDialogBase*>(d);
+        EXPECT_NE(file, nullptr) << "expected a file dialog";
+        if (!file)
+            return int(wxID_CANCEL);
+        wxTheApp->CallAfter([d, file, path] {
+            file->SetPath(wxString::FromUTF8(path.string()));
+            PumpUntil([&] { return file->GetPath() == wxString::FromUTF8(path.string()); },
+                      std::chrono::seconds(5));
+            d->EndModal(wxID_OK);
+        });
+        return int(wxID_NONE);
+    }});
+    return *this;
+}
+
+CModalDriver& CModalDriver::CancelFile() {
+    m_steps.push_back({[](wxDialog* d) {
+        EXPECT_NE(dynamic_cast<wxFileDialogBase*>(d), nullptr) << "expected a file dialog";
+        return int(wxID_CANCEL);
+    }});
+    return *this;
+}
+
+CModalDriver& CModalDriver::Drive(std::function<void(wxDialog*)> act) {
+    m_steps.push_back({[act = std::move(act)](wxDialog* d) {
+        // Runs once the modal loop has started.
+        wxTheApp->CallAfter([act, d] { act(d); });
+        return int(wxID_NONE);
+    }});
+    return *this;
+}
+
+int CModalDriver::Enter(wxDialog* dialog) {
+    // GTK's file dialog passes the hook twice on its way up; it is one window.
+    if (std::find(m_running.begin(), m_running.end(), dialog) != m_running.end()) {
+        m_running.push_back(dialog);
+        return wxID_NONE;
+    }
+    CShownModal shown{ClassOf(dialog), dialog->GetTitle().utf8_string(), {}};
+    if (auto* box = dynamic_cast<wxMessageDialogBase*>(dialog)) {
+        shown.message = box->GetMessage().utf8_string();
+        if (shown.title.empty())
+            shown.title = box->GetTitle().utf8_string();
+    }
+    m_shown.push_back(shown);
+    if (m_steps.empty()) {
+        ADD_FAILURE() << "unexpected modal window " << shown.className << " \"" << shown.title
+                      << "\": " << shown.message;
+        return wxID_CANCEL;
+    }
+    Step step = std::move(m_steps.front());
+    m_steps.pop_front();
+    const int answer = step.answer(dialog);
+    if (answer == wxID_NONE)
+        m_running.push_back(dialog);
+    return answer;
+}
+
+void CModalDriver::Exit(wxDialog* dialog) {
+    auto it = std::find(m_running.rbegin(), m_running.rend(), dialog);
+    if (it != m_running.rend())
+        m_running.erase(std::next(it).base());
+}
+
+} // namespace izav::test
