@@ -20,6 +20,7 @@
 #include "platform/registry.h"
 #include "shell_env.h"
 #include "support/documents/fake_services.h"
+#include "support/scripted_notifier.h"
 #include "support/temp_home.h"
 
 namespace fs = std::filesystem;
@@ -263,6 +264,31 @@ TEST_F(MainFrameTest, OpenOnStartValuesDifferAfterCloseAndExit) {
     PumpUntilIdle();
     EXPECT_EQ(frame.get(), nullptr); // Exit closed the window
     m_frame = nullptr;
+}
+
+TEST_F(MainFrameTest, CancelInTheSecondSaveQuestionStopsClosingAndResetsItsMark) {
+    OpenDocuments open(*m_manager, 3);
+    for (auto& doc : open.docs)
+        doc->SetModified(true);
+    izav::test::ScriptedNotifier notifier;
+    notifier.Answer(izav::MsgAnswer::No);
+    notifier.Answer(izav::MsgAnswer::Cancel);
+    Send(ID_TOOLS_GALLERY);
+
+    EXPECT_FALSE(m_frame->CloseMainFrame());
+    EXPECT_EQ(notifier.History().size(), 2u); // the third was not asked
+    EXPECT_FALSE(open.docs[0]->GetModified());
+    EXPECT_TRUE(open.docs[1]->GetModified());
+    EXPECT_FALSE(open.docs[1]->IsClosing()); // a later close asks it again
+    EXPECT_TRUE(open.docs[2]->GetModified());
+    EXPECT_FALSE(open.docs[2]->IsClosing());
+    // The window stays, and so does what it shows.
+    EXPECT_NE(m_frame->GetModeless(CMainFrame::Modeless::Gallery), nullptr);
+    wxCloseEvent close(wxEVT_CLOSE_WINDOW, m_frame->GetId());
+    close.SetCanVeto(true);
+    notifier.Answer(izav::MsgAnswer::Cancel);
+    m_frame->ProcessWindowEvent(close);
+    EXPECT_TRUE(close.GetVeto());
 }
 
 TEST_F(MainFrameTest, BarLayoutIsKeptAcrossStartsAndToolboxesStartHidden) {
