@@ -20,6 +20,7 @@
 #include "platform/registry.h"
 #include "shell_env.h"
 #include "support/documents/fake_services.h"
+#include "support/gui/gui_environment.h"
 #include "support/scripted_notifier.h"
 #include "support/temp_home.h"
 
@@ -75,8 +76,7 @@ public:
 class MainFrameTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!izav::test::IsGuiStarted())
-            GTEST_SKIP() << "no display";
+        IZAV_REQUIRE_GUI();
         ASSERT_TRUE(izav::CRegistryStore::Instance().CreateKey(CRegistry::GetSettingsKey()));
         m_manager = std::make_unique<wxDocManager>();
         OpenFrame();

@@ -12,94 +12,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <gtest/gtest.h>
-#include <wx/evtloop.h>
-#include <wx/image.h>
-#include <wx/socket.h>
-#include <wx/wx.h>
+#include "support/gui/gui_environment.h"
 
 extern char** environ;
 
 namespace izav::test {
-namespace {
-
-bool g_started = false;
-wxEventLoop* g_loop = nullptr;
-
-class ShellTestApp : public wxApp {
-public:
-    bool OnInit() override { return true; }
-};
-
-class ShellGuiEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        if (!std::getenv("DISPLAY"))
-            return;
-        wxApp::SetInstance(new ShellTestApp);
-        static int argc = 1;
-        static char name[] = "test_shell";
-        static char* argv[] = {name, nullptr};
-        if (!wxEntryStart(argc, argv))
-            return;
-        wxTheApp->CallOnInit();
-        wxInitAllImageHandlers();
-        wxSocketBase::Initialize();
-        g_loop = new wxEventLoop;
-        wxEventLoopBase::SetActive(g_loop);
-        g_started = true;
-    }
-    void TearDown() override {
-        if (!g_started)
-            return;
-        PumpUntilIdle();
-        wxEventLoopBase::SetActive(nullptr);
-        delete g_loop;
-        g_loop = nullptr;
-        wxEntryCleanup();
-        g_started = false;
-    }
-};
-
-const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new ShellGuiEnvironment);
-
-} // namespace
-
-bool IsGuiStarted() {
-    return g_started;
-}
-
-void PumpUntilIdle() {
-    if (!g_started)
-        return;
-    for (int round = 0; round < 50; ++round) {
-        bool more = false;
-        while (g_loop->Pending()) {
-            g_loop->Dispatch();
-            more = true;
-        }
-        wxTheApp->ProcessPendingEvents();
-        if (wxTheApp->ProcessIdle())
-            more = true;
-        if (!more && !g_loop->Pending() && !wxTheApp->HasPendingEvents())
-            return;
-    }
-}
-
-bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
-    const auto until = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > until)
-            return done();
-        if (g_started) {
-            PumpUntilIdle();
-            g_loop->DispatchTimeout(20); // waits for the next event, at most 20 ms
-        } else {
-            ::usleep(20000);
-        }
-    }
-    return true;
-}
 
 std::filesystem::path EditorProgram() {
     return std::filesystem::path(IZAV_BUILD_DIR) / "bin" / "DuvorudIzav";

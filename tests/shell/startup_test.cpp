@@ -14,11 +14,13 @@
 
 #include <wx/ipc.h>
 #include <wx/snglinst.h>
+#include <wx/socket.h>
 
 #include "editor/shell/single_instance.h"
 #include "platform/registry.h"
 #include "platform/string_table.h"
 #include "shell_env.h"
+#include "support/gui/gui_environment.h"
 #include "support/temp_home.h"
 
 namespace fs = std::filesystem;
@@ -72,7 +74,7 @@ struct StartPlaces {
 };
 
 TEST(EditorStart, MissingKeyWithoutDefaultsStopsWith61446AndCreatesNothing) {
-    IZAV_REQUIRE_SHELL_GUI();
+    IZAV_REQUIRE_GUI();
     StartPlaces places;
     const auto result = RunEditor(places.Env(false));
     ASSERT_TRUE(result.exited);
@@ -84,7 +86,7 @@ TEST(EditorStart, MissingKeyWithoutDefaultsStopsWith61446AndCreatesNothing) {
 }
 
 TEST(EditorStart, MissingKeyTakesTheInstalledDefaultsAndStarts) {
-    IZAV_REQUIRE_SHELL_GUI();
+    IZAV_REQUIRE_GUI();
     StartPlaces places;
     const auto result = RunEditor(places.Env(true));
     ASSERT_TRUE(result.exited) << result.errors;
@@ -97,7 +99,7 @@ TEST(EditorStart, MissingKeyTakesTheInstalledDefaultsAndStarts) {
 }
 
 TEST(EditorStart, PresentKeyStartsMaximisedWithTheLogAtItsLevel) {
-    IZAV_REQUIRE_SHELL_GUI();
+    IZAV_REQUIRE_GUI();
     StartPlaces places;
     places.InstallKey(40);
     const auto result = RunEditor(places.Env(false));
@@ -113,7 +115,7 @@ TEST(EditorStart, PresentKeyStartsMaximisedWithTheLogAtItsLevel) {
 }
 
 TEST(EditorStart, LogLevelMissingWritesOnlyErrorLines) {
-    IZAV_REQUIRE_SHELL_GUI();
+    IZAV_REQUIRE_GUI();
     StartPlaces places;
     {
         izav::CRegistryStore store(places.root / "cfg" / "registry.ini");
@@ -148,7 +150,7 @@ public:
 };
 
 TEST(EditorStart, SecondStartSendsRaiseExitsZeroAndLeavesTheHomeAlone) {
-    IZAV_REQUIRE_SHELL_GUI();
+    IZAV_REQUIRE_GUI();
     StartPlaces places;
     places.InstallKey(50);
     fs::create_directories(places.root / "home" / "DATA");
@@ -158,6 +160,7 @@ TEST(EditorStart, SecondStartSendsRaiseExitsZeroAndLeavesTheHomeAlone) {
     const fs::path folder = places.root / "run" / "duvorudizav";
     fs::create_directories(folder);
     ::chmod(folder.c_str(), 0700);
+    wxSocketBase::Initialize();
     wxSingleInstanceChecker lock;
     ASSERT_TRUE(lock.Create(izav::kInstanceName, folder.string()));
     ASSERT_FALSE(lock.IsAnotherRunning());
