@@ -22,9 +22,9 @@ std::filesystem::path EditorProgram() {
     return std::filesystem::path(IZAV_BUILD_DIR) / "bin" / "DuvorudIzav";
 }
 
-ChildResult RunEditor(const std::map<std::string, std::string>& env,
-                      std::chrono::milliseconds limit) {
-    ChildResult result;
+namespace {
+
+std::vector<std::string> ChildEnvironment(const std::map<std::string, std::string>& env) {
     std::map<std::string, std::string> all;
     for (char** e = environ; *e; ++e) {
         const std::string kv = *e;
@@ -41,51 +41,68 @@ ChildResult RunEditor(const std::map<std::string, std::string>& env,
     std::vector<std::string> strings;
     for (const auto& [k, v] : all)
         strings.push_back(k + "=" + v);
+    return strings;
+}
+
+} // namespace
+
+CRunningEditor::CRunningEditor(const std::map<std::string, std::string>& env) {
+    std::vector<std::string> strings = ChildEnvironment(env);
     std::vector<char*> envp;
     for (auto& s : strings)
         envp.push_back(s.data());
     envp.push_back(nullptr);
 
     char errorsTemplate[] = "/tmp/izav-shell-stderr-XXXXXX";
-    const int errFd = ::mkstemp(errorsTemplate);
+    m_errFd = ::mkstemp(errorsTemplate);
+    m_errorsFile = errorsTemplate;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    if (errFd >= 0)
-        posix_spawn_file_actions_adddup2(&actions, errFd, 2);
+    if (m_errFd >= 0)
+        posix_spawn_file_actions_adddup2(&actions, m_errFd, 2);
     const std::string program = EditorProgram().string();
     char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
-    pid_t pid = -1;
-    const int rc = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data());
+    if (::posix_spawn(&m_pid, program.c_str(), &actions, nullptr, argv, envp.data()) != 0)
+        m_pid = -1;
     posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) {
-        if (errFd >= 0)
-            ::close(errFd);
-        ::unlink(errorsTemplate);
-        return result;
+}
+
+CRunningEditor::~CRunningEditor() {
+    if (m_pid > 0) {
+        ::kill(m_pid, SIGKILL);
+        ::waitpid(m_pid, nullptr, 0);
     }
+    if (m_errFd >= 0)
+        ::close(m_errFd);
+    ::unlink(m_errorsFile.c_str());
+}
+
+ChildResult CRunningEditor::Wait(std::chrono::milliseconds limit) {
+    ChildResult result;
+    if (m_pid <= 0)
+        return result;
     int status = 0;
-    const bool ended = PumpUntil(
-        [&] {
-            const pid_t r = ::waitpid(pid, &status, WNOHANG);
-            return r == pid;
-        },
-        limit);
+    const bool ended =
+        PumpUntil([&] { return ::waitpid(m_pid, &status, WNOHANG) == m_pid; }, limit);
     if (!ended) {
-        ::kill(pid, SIGKILL);
-        ::waitpid(pid, &status, 0);
+        ::kill(m_pid, SIGKILL);
+        ::waitpid(m_pid, &status, 0);
     } else {
         result.exited = WIFEXITED(status);
         result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
-    if (errFd >= 0) {
-        ::close(errFd);
-        std::ifstream in(errorsTemplate);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        result.errors = ss.str();
-    }
-    ::unlink(errorsTemplate);
+    m_pid = -1;
+    std::ifstream in(m_errorsFile);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    result.errors = ss.str();
     return result;
+}
+
+ChildResult RunEditor(const std::map<std::string, std::string>& env,
+                      std::chrono::milliseconds limit) {
+    CRunningEditor editor(env);
+    return editor.Wait(limit);
 }
 
 } // namespace izav::test

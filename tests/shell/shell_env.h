@@ -16,6 +16,25 @@ struct ChildResult {
     std::string errors;  // what it wrote to standard error
 };
 
+// The built editor, started with the environment changed by `env` (an
+// empty value removes the variable); killed when it is still running at the end.
+class CRunningEditor {
+public:
+    explicit CRunningEditor(const std::map<std::string, std::string>& env);
+    ~CRunningEditor();
+    CRunningEditor(const CRunningEditor&) = delete;
+    CRunningEditor& operator=(const CRunningEditor&) = delete;
+
+    bool IsStarted() const { return m_pid > 0; }
+    // Waits for the end, pumping the wx events meanwhile.
+    ChildResult Wait(std::chrono::milliseconds limit = std::chrono::seconds(30));
+
+private:
+    int m_pid = -1;
+    int m_errFd = -1;
+    std::string m_errorsFile;
+};
+
 // Runs the built editor with the environment changed by `env` (an empty
 // value removes the variable), pumping the wx events while it runs.
 ChildResult RunEditor(const std::map<std::string, std::string>& env,

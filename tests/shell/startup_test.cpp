@@ -180,4 +180,25 @@ TEST(EditorStart, SecondStartSendsRaiseExitsZeroAndLeavesTheHomeAlone) {
     EXPECT_EQ(ReadFile(places.root / "cfg" / "registry.ini"), settingsBefore);
 }
 
+TEST(EditorStart, FirstStartHearsTheSecondAndComesForward) {
+    IZAV_REQUIRE_GUI();
+    StartPlaces places;
+    places.InstallKey(20);
+    auto env = places.Env(false);
+    env["DUVORUDIZAV_START_REPORT"] = ""; // the first one stays up
+    izav::test::CRunningEditor first(env);
+    ASSERT_TRUE(first.IsStarted());
+    const fs::path socket = places.root / "run" / "duvorudizav" / izav::kIpcSocketName;
+    const fs::path log = places.root / "home" / "DuvorudIzav.log";
+    ASSERT_TRUE(izav::test::PumpUntil(
+        [&] { return ReadFile(log).find("InitInstance: started") != std::string::npos; }));
+    EXPECT_TRUE(fs::exists(socket));
+
+    const auto second = RunEditor(env);
+    ASSERT_TRUE(second.exited) << second.errors;
+    EXPECT_EQ(second.status, 0) << second.errors;
+    EXPECT_TRUE(izav::test::PumpUntil(
+        [&] { return ReadFile(log).find("raise requested") != std::string::npos; }));
+}
+
 } // namespace
