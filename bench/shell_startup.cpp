@@ -59,10 +59,12 @@ void BM_TimeToMappedMainWindow(benchmark::State& state) {
         izav::CRegistryStore store(settings);
         store.CreateKey(CRegistry::GetSettingsKey());
     }
-    const std::vector<std::string> env = {
-        "DUVORUDIZAV_HOME=" + (root / "home").string(), "DUVORUDIZAV_REGISTRY=" + settings.string(),
-        "XDG_RUNTIME_DIR=" + (root / "run").string(), "DUVORUDIZAV_BATCH=1",
-        "DUVORUDIZAV_START_REPORT=" + (root / "report").string()};
+    const std::vector<std::string> env = {"DUVORUDIZAV_HOME=" + (root / "home").string(),
+                                          "DUVORUDIZAV_REGISTRY=" + settings.string(),
+                                          "XDG_RUNTIME_DIR=" + (root / "run").string(),
+                                          "DUVORUDIZAV_BATCH=1",
+                                          "ODBCINI=" + (root / "odbc.ini").string(),
+                                          "DUVORUDIZAV_START_REPORT=" + (root / "report").string()};
     const fs::path editor = fs::path(IZAV_BUILD_DIR) / "bin" / "DuvorudIzav";
     const fs::path bare = fs::path(IZAV_BUILD_DIR) / "bench" / "bench_bare_frame";
     double editorTotal = 0, bareTotal = 0;

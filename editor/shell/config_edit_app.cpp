@@ -16,6 +16,7 @@
 #include "editor/documents/translator_services.h"
 #include "editor/docview/wx_document.h"
 #include "editor/docview/wx_ui_thread.h"
+#include "editor/gallery/database_setup.h"
 #include "editor/model/trace_log.h"
 #include "editor/shell/device_link_riv4100.h"
 #include "editor/shell/device_link_ui.h"
@@ -132,6 +133,13 @@ bool CConfigEditApp::OnInit() {
         ShowStartupError(61458);
         return false;
     }
+    // What the installation provides for each user: the gallery and the IR
+    // code database with their data sources, made once from the installed
+    // schemas; what exists stays as it is. The editor runs without them.
+    if (!izav::SetUpDatabases(izav::ProgramDataFolder(), m_applicationPath))
+        IZAV_TRACE(TRACE_ERROR,
+                   "ERROR: CConfigEditApp::InitInstance: the databases are not set up");
+
     // 8. Texts in the user's language and conventions; numbers in files keep
     // the C form whatever the locale says.
     wxUILocale::UseDefault();

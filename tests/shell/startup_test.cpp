@@ -54,6 +54,7 @@ struct StartPlaces {
                  withDefaults ? (fs::path(IZAV_BUILD_DIR) / "share" / "DuvorudIzav").string()
                               : (root / "noshare").string()},
                 {"DUVORUDIZAV_BATCH", "1"},
+                {"ODBCINI", (root / "odbc.ini").string()},
                 {"DUVORUDIZAV_START_REPORT", (root / "report").string()}};
     }
     // The settings key with "Log Level", as an installation leaves it.
@@ -94,8 +95,10 @@ TEST(EditorStart, MissingKeyTakesTheInstalledDefaultsAndStarts) {
     EXPECT_EQ(places.Report()["maximized"], "1");
     izav::CRegistryStore store(places.root / "cfg" / "registry.ini");
     EXPECT_TRUE(store.KeyExists(CRegistry::GetSettingsKey()));
-    // The defaults' values arrived with the key.
+    // The defaults' values arrived with the key, and the databases with their data sources.
     EXPECT_TRUE(store.ReadRaw(CRegistry::GetSettingsKey(), "Connection").has_value());
+    EXPECT_TRUE(fs::exists(places.root / "home" / "Gallery" / "gallery.db"));
+    EXPECT_NE(ReadFile(places.root / "odbc.ini").find("VEVARUD_EDIT_GALLERY"), std::string::npos);
 }
 
 TEST(EditorStart, PresentKeyStartsMaximisedWithTheLogAtItsLevel) {
