@@ -21,19 +21,19 @@ configure: deps
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
+# The editor sets up the user's settings from the installed defaults
+# (build/share/DuvorudIzav) on its first start.
 run: build
-	@if [ -x $(BUILD)/bin/DuvorudIzav ]; then \
-	  scripts/first-run $(BUILD) && exec $(BUILD)/bin/DuvorudIzav; \
-	else \
-	  echo "The libraries and tests are built; the editor program itself is not built yet."; \
-	fi
+	@exec $(BUILD)/bin/DuvorudIzav
 
 check: build
 	@xvfb-run -a -s "-screen 0 1280x1024x24" \
 	  ctest --test-dir $(BUILD) -j $(JOBS) --output-on-failure --timeout 600
 
+# The GUI benchmarks draw, so all of them run under a virtual display.
 bench: build
-	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
+	@xvfb-run -a -s "-screen 0 1280x1024x24" \
+	  sh -c 'for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done'
 
 clean:
 	rm -rf $(BUILD)

@@ -1,6 +1,7 @@
 #include "devicelink/riv4100_app.h"
 
 #include "devicelink/messages.h"
+#include "devicelink/ui_callbacks.h"
 #include "devicelink/vevarud_session.h"
 
 namespace riv4100 {
@@ -19,6 +20,11 @@ std::string CRIV4100App::GetErrorText() const {
     return m_lastError;
 }
 
+void CRIV4100App::ClearErrorText() {
+    std::lock_guard lock(m_mutex);
+    m_lastError.clear();
+}
+
 // Built on first use and kept for the life of the library, in this order
 // (and destroyed in reverse).
 CRIV4100App& TheApp() {
@@ -30,6 +36,12 @@ CVevarudSession& TheSession() {
     TheApp();
     static CVevarudSession session;
     return session;
+}
+
+void ResetLibraryForTests() {
+    TheApp().ClearErrorText();
+    TheSession().Reset();
+    SetUiCallbacks(nullptr);
 }
 
 bool Fail(IoStatus status, const char* text) {

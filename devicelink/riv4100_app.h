@@ -18,6 +18,7 @@ public:
     // Sets `text`, or the time-out text when the failing call ran out of time.
     void SetErrorText(IoStatus status, const std::string& text);
     std::string GetErrorText() const;
+    void ClearErrorText();
 
     // Held for the whole of a search, transfer or discovery. Taken with
     // try_lock: a second operation fails at once instead of waiting behind
@@ -32,6 +33,11 @@ private:
 
 CRIV4100App& TheApp();
 CVevarudSession& TheSession();
+
+// Puts the library back as it is when loaded: no last error, no target, no
+// remote's identity, ports or formats, no callbacks. For test programs whose
+// cases share one process.
+void ResetLibraryForTests();
 
 // Sets the error text and returns false: `return Fail(status, text);`.
 bool Fail(IoStatus status, const char* text);

@@ -9,6 +9,16 @@
 
 namespace riv4100 {
 
+void CVevarudSession::Reset() {
+    std::lock_guard lock(m_mutex);
+    m_targetAddress.clear();
+    m_deviceType.clear();
+    m_version.clear();
+    m_batteryLevel = -1;
+    m_downloadPort = m_uploadPort = 0;
+    m_support = {};
+}
+
 void CVevarudSession::SetIpAddress(const std::string& address) {
     std::lock_guard lock(m_mutex);
     m_targetAddress = address;

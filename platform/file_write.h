@@ -1,9 +1,16 @@
 // Writing whole files safely: every byte or a clear failure, and a target
 // that is either the old file or the complete new one.
+//
+// Every file that replaces another is built beside its target and renamed
+// over it, with one durability rule: the new file's data and the folder's
+// entry are synced to the disk before success is reported, and the new file
+// keeps the permissions of the file it replaces (a first file gets the
+// writer's mode under the umask).
 #pragma once
 
 #include <cstddef>
 #include <filesystem>
+#include <string>
 #include <sys/types.h>
 
 namespace izav {
@@ -13,11 +20,62 @@ namespace izav {
 // accepted nothing).
 bool WriteAll(int fd, const void* data, std::size_t size);
 
-// Writes `bytes` to a temporary file "<file>.XXXXXX" beside `file`, gives it
-// `mode`, optionally syncs it to the disk and renames it over `file`. On
-// failure the temporary file is removed, `file` is untouched and errno holds
-// the cause.
+// The process's umask, read without changing it.
+mode_t CurrentUmask();
+
+// A file under construction beside its target. Write through Fd() or Write(),
+// or hand Path() to a library that writes by name (it may even replace the
+// file at that path); Commit() then puts it in the target's place. Until
+// committed, the target is untouched and the destructor removes the file.
+class CReplacementFile {
+public:
+    CReplacementFile() = default;
+    ~CReplacementFile();
+    CReplacementFile(const CReplacementFile&) = delete; // owns a file on the disk
+    CReplacementFile& operator=(const CReplacementFile&) = delete;
+
+    // Creates the file in the target's folder, named ".<target name>.XXXXXX",
+    // or after `pattern` when given ("tmp-XXXXXX.zip": the six X, before an
+    // optional suffix, are made unique). `newFileMode` applies only when no
+    // target exists yet. False with errno set on failure.
+    bool Open(const std::filesystem::path& target, mode_t newFileMode = 0666,
+              const std::string& pattern = {});
+
+    int Fd() const { return m_fd; }
+    const std::filesystem::path& Path() const { return m_path; }
+
+    // Appends to the file through Fd(); false with errno set.
+    bool Write(const void* data, std::size_t size);
+
+    // Syncs what is at Path() with the target's mode, renames it over the
+    // target and syncs the folder. On failure returns false with errno set,
+    // the file is removed and the target is untouched (only a failing sync of
+    // the folder after the rename leaves the new file in place, unconfirmed).
+    bool Commit();
+
+    // Removes the file now; the target stays as it is.
+    void Abandon();
+
+private:
+    std::filesystem::path m_target;
+    std::filesystem::path m_path;
+    mode_t m_mode = 0;
+    int m_fd = -1;
+};
+
+// Writes `bytes` through a CReplacementFile: the whole new `file`, or false
+// with errno set and `file` untouched.
 bool ReplaceFileAtomically(const std::filesystem::path& file, const void* bytes, std::size_t size,
-                           mode_t mode, bool sync);
+                           mode_t newFileMode = 0666);
+
+// Writes a file of a working folder that is packed or sent right after: in
+// place and not synced (what is made of it is). A failed write removes the
+// file. False with errno set.
+bool WriteScratchFile(const std::filesystem::path& file, const void* bytes, std::size_t size);
+
+// Copies the regular file `source` to `target` through a CReplacementFile;
+// false with errno set and `target` untouched.
+bool CopyFileAtomically(const std::filesystem::path& source, const std::filesystem::path& target,
+                        mode_t newFileMode = 0666);
 
 } // namespace izav

@@ -176,27 +176,18 @@ ImageStatus ReadFileBytes(const std::filesystem::path& path, std::vector<std::ui
     return ImageStatus::Ok();
 }
 
-ImageStatus WriteFileBytes(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
-    std::filesystem::path dir = path.parent_path();
-    if (dir.empty())
-        dir = ".";
-    std::string tmpl = (dir / ("." + path.filename().string() + ".XXXXXX")).string();
-    Fd f{::mkstemp(tmpl.data())};
-    if (f.fd < 0)
+ImageStatus WriteFileBytes(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
+                           FilePlacement placement) {
+    if (placement == FilePlacement::Scratch) {
+        if (!WriteScratchFile(path, bytes.data(), bytes.size()))
+            return ImageStatus::Fail(ErrnoText("cannot write file"));
+        return ImageStatus::Ok();
+    }
+    CReplacementFile out;
+    if (!out.Open(path))
         return ImageStatus::Fail(ErrnoText("cannot create file"));
-    ::fchmod(f.fd, 0600);
-    if (!izav::WriteAll(f.fd, bytes.data(), bytes.size())) {
-        ImageStatus st = ImageStatus::Fail(ErrnoText("cannot write file"));
-        ::unlink(tmpl.c_str());
-        return st;
-    }
-    const int closed = ::close(f.fd);
-    f.fd = -1;
-    if (closed != 0 || ::rename(tmpl.c_str(), path.c_str()) != 0) {
-        ImageStatus st = ImageStatus::Fail(ErrnoText("cannot write file"));
-        ::unlink(tmpl.c_str());
-        return st;
-    }
+    if (!out.Write(bytes.data(), bytes.size()) || !out.Commit())
+        return ImageStatus::Fail(ErrnoText("cannot write file"));
     return ImageStatus::Ok();
 }
 
@@ -225,7 +216,8 @@ ImageStatus ReadImageFile(const std::filesystem::path& path, Image& out) {
 }
 
 ImageStatus WriteImageFile(const std::filesystem::path& path, ImageFormat format,
-                           const Image& image, int jpegQuality, std::uint64_t* written) {
+                           const Image& image, int jpegQuality, std::uint64_t* written,
+                           FilePlacement placement) {
     std::vector<std::uint8_t> bytes;
     ImageStatus st;
     switch (format) {
@@ -243,7 +235,7 @@ ImageStatus WriteImageFile(const std::filesystem::path& path, ImageFormat format
         break;
     }
     if (st)
-        st = WriteFileBytes(path, bytes);
+        st = WriteFileBytes(path, bytes, placement);
     if (st && written)
         *written = bytes.size();
     return st;

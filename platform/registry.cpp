@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <sys/stat.h>
 
@@ -10,12 +11,9 @@
 #include <sys/file.h>
 #include <unistd.h>
 
-#include <wx/fileconf.h>
-#include <wx/mstream.h>
-#include <wx/wfstream.h>
-
 #include "platform/codepage.h"
 #include "platform/file_write.h"
+#include "platform/registry_ini.h"
 #include "platform/trace_hook.h"
 
 namespace fs = std::filesystem;
@@ -26,28 +24,26 @@ namespace {
 constexpr const char* kDwordPrefix = "dword:";
 constexpr const char* kTextPrefix = "sz:";
 
-// "Software\A\B" -> "/Software/A/B"
-wxString GroupOf(const std::string& key) {
-    std::string g = "/";
+// "Software\A\B" -> "Software/A/B"
+std::string GroupOf(const std::string& key) {
+    std::string g;
     for (char c : key)
         g += (c == '\\') ? '/' : c;
-    while (g.size() > 1 && g.back() == '/')
-        g.pop_back();
-    return wxString::FromUTF8(CodePageToUtf8(g).c_str());
+    return CRegistryIni::NormalGroup(CodePageToUtf8(g));
 }
 
-wxString NameOf(const std::string& name) {
+std::string NameOf(const std::string& name) {
     // A value name is one component: keep separators out of it.
     std::string n = name;
     for (char& c : n)
         if (c == '/')
             c = '\\';
-    return wxString::FromUTF8(CodePageToUtf8(n).c_str());
+    return CodePageToUtf8(n);
 }
 
-std::string ToCodePage(const wxString& s) {
-    const wxScopedCharBuffer utf8 = s.utf8_str();
-    return Utf8ToCodePage(std::string_view(utf8.data(), utf8.length()));
+// A name that cannot stand on one line of the file is refused.
+bool Writable(const std::string& name) {
+    return !name.empty() && name.find_first_of(std::string("\n\r\0", 3)) == std::string::npos;
 }
 
 struct FileStamp {
@@ -62,14 +58,16 @@ struct FileStamp {
     }
 };
 
-FileStamp StampOf(const fs::path& file) {
+FileStamp StampOf(const struct stat& st) {
     FileStamp s;
-    struct stat st {};
-    if (::stat(file.c_str(), &st) == 0) {
-        s.exists = true, s.dev = st.st_dev, s.ino = st.st_ino, s.size = st.st_size;
-        s.mtime = st.st_mtim;
-    }
+    s.exists = true, s.dev = st.st_dev, s.ino = st.st_ino, s.size = st.st_size;
+    s.mtime = st.st_mtim;
     return s;
+}
+
+FileStamp StampOf(const fs::path& file) {
+    struct stat st {};
+    return ::stat(file.c_str(), &st) == 0 ? StampOf(st) : FileStamp{};
 }
 
 fs::path DefaultRegistryFile() {
@@ -85,21 +83,63 @@ fs::path DefaultRegistryFile() {
     return base / "DuvorudIzav" / "registry.ini";
 }
 
-// The configuration is read from and written to streams, so that wxWidgets
-// never looks for files of its own (and needs no application object).
-std::unique_ptr<wxFileConfig> OpenConfig(const fs::path& file) {
-    std::unique_ptr<wxFileConfig> cfg;
-    if (fs::is_regular_file(file)) {
-        wxFileInputStream in(wxString::FromUTF8(file.c_str()));
-        if (in.IsOk())
-            cfg = std::make_unique<wxFileConfig>(in, wxConvUTF8);
+void TraceError(const fs::path& file, const std::string& what) {
+    PlatformTrace("Settings file " + file.string() + ": " + what, 0);
+}
+
+std::string LineList(const std::vector<size_t>& lines) {
+    std::string out;
+    for (size_t i = 0; i < lines.size() && i < 10; ++i)
+        out += (i ? ", " : "") + std::to_string(lines[i]);
+    if (lines.size() > 10)
+        out += ", ...";
+    return out;
+}
+
+// The whole of a file that is at most `cap` bytes long. False with errno
+// set (EFBIG when it is longer).
+bool ReadSmallFile(const fs::path& file, size_t cap, std::string* bytes, struct stat* st) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    bool ok = ::fstat(fd, st) == 0;
+    if (ok && !S_ISREG(st->st_mode)) {
+        ok = false;
+        errno = EISDIR;
     }
-    if (!cfg) {
-        wxMemoryInputStream empty("", 0);
-        cfg = std::make_unique<wxFileConfig>(empty, wxConvUTF8);
+    if (ok && static_cast<uintmax_t>(st->st_size) > cap) {
+        ok = false;
+        errno = EFBIG;
     }
-    cfg->SetExpandEnvVars(false);
-    return cfg;
+    bytes->clear();
+    char buf[65536];
+    while (ok) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            ok = false;
+        if (n <= 0)
+            break;
+        bytes->append(buf, static_cast<size_t>(n));
+        if (bytes->size() > cap) {
+            ok = false;
+            errno = EFBIG;
+        }
+    }
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+    return ok;
+}
+
+// The settings folder is private to the user; made at the first write.
+void EnsureFolder(const fs::path& file) {
+    if (!file.has_parent_path() || fs::is_directory(file.parent_path()))
+        return;
+    std::error_code ec;
+    fs::create_directories(file.parent_path(), ec);
+    ::chmod(file.parent_path().c_str(), 0700);
 }
 
 // Serialises readers and writers of one settings file across every store on
@@ -127,68 +167,154 @@ private:
 } // namespace
 
 struct CRegistryStore::Impl {
-    std::unique_ptr<wxFileConfig> cfg;
-    FileStamp stamp;
+    bool loaded = false;  // false: read the file at the next call
+    FileStamp stamp;      // of the file as read
+    CRegistryIni ini;     // what could be read of it
+    bool writable = true; // false: the file is kept as it is (unreadable, too large)
+    bool damaged = false; // lines were lost or changed in reading
+    std::string original; // the bytes read, while damaged
 };
 
 CRegistryStore& CRegistryStore::Instance() {
     static CRegistryStore store(DefaultRegistryFile());
+    fs::path wanted = DefaultRegistryFile();
+    std::lock_guard lock(store.m_mutex);
+    if (wanted != store.m_file)
+        store.Bind(std::move(wanted));
     return store;
 }
 
-CRegistryStore::CRegistryStore(fs::path file) : m_file(std::move(file)), m_impl(new Impl) {
-    std::error_code ec;
-    if (m_file.has_parent_path()) {
-        fs::create_directories(m_file.parent_path(), ec);
-        ::chmod(m_file.parent_path().c_str(), 0700);
-    }
-    m_impl->cfg = OpenConfig(m_file);
-    m_impl->stamp = StampOf(m_file);
+void CRegistryStore::ResetInstanceForTests() {
+    CRegistryStore& store = Instance();
+    std::lock_guard lock(store.m_mutex);
+    store.Bind(DefaultRegistryFile());
 }
 
-CRegistryStore::~CRegistryStore() {
-    delete m_impl;
+CRegistryStore::CRegistryStore(fs::path file) : m_impl(std::make_unique<Impl>()) {
+    Bind(std::move(file));
+}
+
+CRegistryStore::~CRegistryStore() = default;
+
+// The file is read at the first call that needs it, and its folder made at
+// the first write.
+void CRegistryStore::Bind(fs::path file) {
+    m_file = std::move(file);
+    *m_impl = Impl{};
+}
+
+fs::path CRegistryStore::GetFile() {
+    std::lock_guard lock(m_mutex);
+    return m_file;
 }
 
 bool CRegistryStore::ReloadIfChanged() {
     const FileStamp now = StampOf(m_file);
-    if (now == m_impl->stamp)
+    if (m_impl->loaded && now == m_impl->stamp)
         return true;
-    m_impl->cfg = OpenConfig(m_file);
-    m_impl->stamp = now;
+    Impl fresh;
+    fresh.loaded = true;
+    fresh.stamp = now;
+    std::string bytes;
+    struct stat st {};
+    if (!ReadSmallFile(m_file, kMaxFileSize, &bytes, &st)) {
+        if (errno == ENOENT) {
+            // No file yet: every value is missing, the first write makes it.
+            *m_impl = std::move(fresh);
+            return true;
+        }
+        fresh.writable = false;
+        TraceError(m_file, errno == EFBIG ? "larger than " + std::to_string(kMaxFileSize) +
+                                                " bytes; not read, the default settings are used"
+                                          : std::string("cannot be read (") + std::strerror(errno) +
+                                                "); the default settings are used");
+    } else {
+        fresh.stamp = StampOf(st);
+        CRegistryIni::Damage damage;
+        fresh.ini = CRegistryIni::Parse(bytes, &damage);
+        if (damage.Any()) {
+            fresh.damaged = true;
+            fresh.original = std::move(bytes);
+            std::string what;
+            if (!damage.droppedLines.empty())
+                what += "unreadable lines left out: " + LineList(damage.droppedLines) + ". ";
+            if (!damage.recodedLines.empty())
+                what += "lines read as Windows-1252 text: " + LineList(damage.recodedLines) + ". ";
+            if (damage.unterminated)
+                what += "the last line has no line end. ";
+            TraceError(m_file, what + "A copy is kept beside it before it is written again.");
+        }
+    }
+    *m_impl = std::move(fresh);
+    return m_impl->writable;
+}
+
+// Before a damaged file is rewritten, its bytes go beside it: into the
+// first free of "<file>.bad", "<file>.bad.1" ... "<file>.bad.9" (the last
+// one is replaced when none is free), unless one of them holds them already.
+bool CRegistryStore::KeepDamagedCopy() {
+    const std::string base = m_file.string() + ".bad";
+    fs::path target;
+    for (int i = 0; i < 10 && target.empty(); ++i) {
+        const fs::path candidate = i == 0 ? base : base + "." + std::to_string(i);
+        std::string existing;
+        struct stat st {};
+        if (!fs::exists(candidate) || i == 9)
+            target = candidate;
+        else if (ReadSmallFile(candidate, kMaxFileSize, &existing, &st) &&
+                 existing == m_impl->original)
+            return true;
+    }
+    const std::string& bytes = m_impl->original;
+    if (!ReplaceFileAtomically(target, bytes.data(), bytes.size(), 0600)) {
+        TraceError(m_file, "the copy " + target.string() + " cannot be written (" +
+                               std::strerror(errno) + "); the file is not changed");
+        return false;
+    }
+    TraceError(m_file, "the file as it was is kept in " + target.string());
     return true;
 }
 
 bool CRegistryStore::Flush() {
-    wxMemoryOutputStream out;
-    bool ok = m_impl->cfg->Save(out, wxConvUTF8);
+    bool ok = m_impl->writable;
+    if (!ok)
+        TraceError(m_file, "not written: it was not read");
+    if (ok && m_impl->damaged)
+        ok = KeepDamagedCopy();
     if (ok) {
-        const size_t size = out.GetSize();
-        std::string bytes(size, '\0');
-        out.CopyTo(bytes.data(), size);
-        ok = ReplaceFileAtomically(m_file, bytes.data(), bytes.size(), 0600, true);
+        const std::string bytes = m_impl->ini.Serialize();
+        ok = ReplaceFileAtomically(m_file, bytes.data(), bytes.size(), 0600);
+        if (!ok)
+            TraceError(m_file, std::string("cannot be written (") + std::strerror(errno) + ")");
+    }
+    if (!ok) {
+        // What was not saved must not be believed: read the file again.
+        m_impl->loaded = false;
+        return false;
     }
     m_impl->stamp = StampOf(m_file);
-    return ok;
+    m_impl->damaged = false;
+    m_impl->original.clear();
+    return true;
 }
 
 bool CRegistryStore::KeyExists(const std::string& key) {
     std::lock_guard lock(m_mutex);
     FileLock fileLock(m_file);
     ReloadIfChanged();
-    return m_impl->cfg->HasGroup(GroupOf(key));
+    return m_impl->ini.HasGroup(GroupOf(key));
 }
 
 bool CRegistryStore::CreateKey(const std::string& key) {
     std::lock_guard lock(m_mutex);
+    EnsureFolder(m_file);
     FileLock fileLock(m_file);
     ReloadIfChanged();
-    auto& cfg = *m_impl->cfg;
-    if (cfg.HasGroup(GroupOf(key)))
+    const std::string group = GroupOf(key);
+    if (m_impl->ini.HasGroup(group))
         return true;
-    // wxFileConfig keeps a group only when it holds something: mark it.
-    cfg.Write(GroupOf(key) + "/.key", wxString(""));
-    return Flush() && cfg.HasGroup(GroupOf(key));
+    m_impl->ini.AddGroup(group);
+    return Flush() && m_impl->ini.HasGroup(group);
 }
 
 std::optional<std::string> CRegistryStore::ReadRaw(const std::string& key, const std::string& name,
@@ -196,14 +322,10 @@ std::optional<std::string> CRegistryStore::ReadRaw(const std::string& key, const
     std::lock_guard lock(m_mutex);
     FileLock fileLock(m_file);
     ReloadIfChanged();
-    auto& cfg = *m_impl->cfg;
-    const wxString group = GroupOf(key);
-    if (!cfg.HasGroup(group))
+    const std::string* value = m_impl->ini.Find(GroupOf(key), NameOf(name));
+    if (!value)
         return std::nullopt;
-    wxString value;
-    if (!cfg.Read(group + "/" + NameOf(name), &value))
-        return std::nullopt;
-    const std::string v = ToCodePage(value);
+    const std::string v = Utf8ToCodePage(*value);
     if (v.rfind(kDwordPrefix, 0) == 0) {
         char* end = nullptr;
         const std::string digits = v.substr(6);
@@ -224,69 +346,53 @@ std::optional<std::string> CRegistryStore::ReadRaw(const std::string& key, const
     return text;
 }
 
-bool CRegistryStore::WriteDword(const std::string& key, const std::string& name, uint32_t value,
-                                bool create) {
+bool CRegistryStore::WriteValue(const std::string& key, const std::string& name,
+                                const std::string& stored, bool create) {
+    if (!Writable(name))
+        return false;
     std::lock_guard lock(m_mutex);
+    EnsureFolder(m_file);
     FileLock fileLock(m_file);
     ReloadIfChanged();
-    auto& cfg = *m_impl->cfg;
-    const wxString group = GroupOf(key);
-    if (!create && !cfg.HasGroup(group))
+    const std::string group = GroupOf(key);
+    if (!create && !m_impl->ini.HasGroup(group))
         return false;
+    m_impl->ini.Set(group, NameOf(name), CodePageToUtf8(stored));
+    return Flush();
+}
+
+bool CRegistryStore::WriteDword(const std::string& key, const std::string& name, uint32_t value,
+                                bool create) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%s%08x", kDwordPrefix, value);
-    cfg.Write(group + "/" + NameOf(name), wxString(buf));
-    return Flush();
+    return WriteValue(key, name, buf, create);
 }
 
 bool CRegistryStore::WriteText(const std::string& key, const std::string& name,
                                const std::string& text, bool create) {
-    std::lock_guard lock(m_mutex);
-    FileLock fileLock(m_file);
-    ReloadIfChanged();
-    auto& cfg = *m_impl->cfg;
-    const wxString group = GroupOf(key);
-    if (!create && !cfg.HasGroup(group))
-        return false;
     std::string stored = text;
     if (text.rfind(kDwordPrefix, 0) == 0 || text.rfind(kTextPrefix, 0) == 0)
         stored = kTextPrefix + text;
-    cfg.Write(group + "/" + NameOf(name), wxString::FromUTF8(CodePageToUtf8(stored).c_str()));
-    return Flush();
+    return WriteValue(key, name, stored, create);
 }
 
 bool CRegistryStore::ImportMissing(const fs::path& defaults) {
-    if (!fs::is_regular_file(defaults))
+    std::string bytes;
+    struct stat st {};
+    if (!ReadSmallFile(defaults, kMaxFileSize, &bytes, &st))
         return false;
-    wxFileInputStream in(wxString::FromUTF8(defaults.c_str()));
-    if (!in.IsOk())
-        return false;
-    wxFileConfig src(in, wxConvUTF8);
-    src.SetExpandEnvVars(false);
+    const CRegistryIni src = CRegistryIni::Parse(bytes);
 
     std::lock_guard lock(m_mutex);
+    EnsureFolder(m_file);
     FileLock fileLock(m_file);
     ReloadIfChanged();
-    auto& dst = *m_impl->cfg;
-    // Walk every group of the defaults, depth first.
-    std::vector<wxString> pending{"/"};
-    while (!pending.empty()) {
-        const wxString group = pending.back();
-        pending.pop_back();
-        src.SetPath(group);
-        wxString entry;
-        long cookie = 0;
-        for (bool more = src.GetFirstEntry(entry, cookie); more;
-             more = src.GetNextEntry(entry, cookie)) {
-            const wxString full = (group == "/" ? wxString("/") : group + "/") + entry;
-            if (!dst.HasEntry(full))
-                dst.Write(full, src.Read(entry, wxString()));
-        }
-        wxString sub;
-        for (bool more = src.GetFirstGroup(sub, cookie); more; more = src.GetNextGroup(sub, cookie))
-            pending.push_back((group == "/" ? wxString("/") : group + "/") + sub);
-    }
-    dst.SetPath("/");
+    CRegistryIni& dst = m_impl->ini;
+    src.ForEach([&](const std::string& group) { dst.AddGroup(group); },
+                [&](const std::string& group, const std::string& name, const std::string& value) {
+                    if (!dst.Find(group, name))
+                        dst.Set(group, name, value);
+                });
     return Flush();
 }
 
@@ -341,11 +447,11 @@ uint32_t CRegistry::GetRegistryValue(const std::string& name) {
 std::string CRegistry::GetRegistryText(const std::string& name) {
     izav::PlatformTrace("CRegistry::GetRegistryText", 40);
     const auto raw = m_store.ReadRaw(GetSettingsKey(), name);
-    // The value is read into a 256-byte buffer: longer data reads as empty,
-    // and the text ends at its first zero byte.
-    if (!raw || raw->size() > 256)
+    // Texts of any length read back whole (long paths, the bar layout); the
+    // text ends at its first zero byte.
+    if (!raw)
         return {};
-    std::string text = raw->substr(0, 255);
+    std::string text = *raw;
     if (const auto z = text.find('\0'); z != std::string::npos)
         text.resize(z);
     return text;

@@ -6,11 +6,19 @@
 //
 // Every call is safe from several threads. Writes reach the file before the
 // call returns (written to a temporary file and renamed into place); a file
-// changed by another program is read again on the next call.
+// changed by another program is read again on the next call. A write that
+// fails answers false, and the next read gives what the file holds.
+//
+// A damaged file costs only its damaged lines: the rest is read, and before
+// such a file is written again its bytes are kept beside it in
+// "registry.ini.bad"; both are traced at error level. A file that cannot be
+// read at all, or one above kMaxFileSize, gives the defaults and is never
+// written over.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -20,15 +28,20 @@ namespace izav {
 // The store under CRegistry and the device link library's values.
 class CRegistryStore {
 public:
-    // The process-wide store on the file named above.
+    // The process-wide store on the file named above. It follows a change of
+    // that name (a test that sets another settings file) at the next call.
     static CRegistryStore& Instance();
+    // Binds the process-wide store to the file the environment names now and
+    // forgets what it read. For tests that give each case a settings file of
+    // its own while the whole test program runs in one process.
+    static void ResetInstanceForTests();
 
     explicit CRegistryStore(std::filesystem::path file);
     ~CRegistryStore();
     CRegistryStore(const CRegistryStore&) = delete;
     CRegistryStore& operator=(const CRegistryStore&) = delete;
 
-    const std::filesystem::path& GetFile() const { return m_file; }
+    std::filesystem::path GetFile();
 
     bool KeyExists(const std::string& key);
     // Creates the key (and its parents); true when it exists afterwards.
@@ -46,25 +59,33 @@ public:
     bool WriteText(const std::string& key, const std::string& name, const std::string& text,
                    bool create = false);
 
+    // A settings file larger than this is not read: its values read as
+    // missing and writes are refused, so that the file stays as it is.
+    static constexpr size_t kMaxFileSize = 1u << 20;
+
     // Merges every key and value of another INI file of the same form that is
     // not there yet (used to install the defaults). False when it cannot be read.
     bool ImportMissing(const std::filesystem::path& defaults);
 
 private:
     struct Impl;
+    void Bind(std::filesystem::path file); // m_mutex held
     bool ReloadIfChanged();
+    bool KeepDamagedCopy();
     bool Flush();
+    bool WriteValue(const std::string& key, const std::string& name, const std::string& stored,
+                    bool create);
 
     std::filesystem::path m_file;
     std::mutex m_mutex;
-    Impl* m_impl;
+    std::unique_ptr<Impl> m_impl;
 };
 
 // The number formed by a value's raw data, as a DWORD read sees it: 0 when
 // the data is longer than four bytes.
 uint32_t RawToDword(const std::string& raw);
 
-}  // namespace izav
+} // namespace izav
 
 // The editor's settings key:
 // Software\Direruv Electronics\DuvorudIzav\<product version>\Settings.
@@ -74,9 +95,9 @@ public:
     virtual ~CRegistry() = default;
 
     // The key paths.
-    static std::string GetUnversionedKey();  // Software\Direruv Electronics\DuvorudIzav
+    static std::string GetUnversionedKey(); // Software\Direruv Electronics\DuvorudIzav
     static std::string GetSettingsKey();
-    static std::string GetProductVersion();  // the program's product version text
+    static std::string GetProductVersion(); // the program's product version text
 
     bool InitRegistry();
     bool SaveRegistryValue(const std::string& name, uint32_t value);

@@ -20,6 +20,7 @@
 #include "editor/model/folder_page.h"
 #include "editor/model/trace_log.h"
 #include "platform/app_paths.h"
+#include "platform/file_write.h"
 #include "platform/notifier.h"
 #include "platform/registry.h"
 #include "platform/string_table.h"
@@ -282,17 +283,10 @@ bool CDocRIV4100::CreateRecoveryFile(const fs::path& file) {
         IZAV_TRACE(TRACE_ERROR, "ERROR: the folder RECOVERY cannot be made");
         return false;
     }
-    const fs::path target = folder / "recovery.viz";
-    const fs::path temporary = folder / "recovery.viz.part";
-    std::error_code ec;
-    fs::copy_file(file, temporary, fs::copy_options::overwrite_existing, ec);
-    if (!ec)
-        fs::rename(temporary, target, ec);
-    if (ec) {
+    if (!izav::CopyFileAtomically(file, folder / "recovery.viz")) {
+        const std::error_code ec(errno, std::generic_category());
         IZAV_TRACE(TRACE_ERROR,
                    "ERROR: the recovery copy of " + file.string() + " failed: " + ec.message());
-        std::error_code ignored;
-        fs::remove(temporary, ignored);
         return false;
     }
     return true;

@@ -3,6 +3,13 @@
 // from the model. The GUI implements it on its sheet; tests with a recorder.
 #pragma once
 
+class CDocBase;
+class CFolderDevice;
+class CFolderHome;
+class CFolderPage;
+class CWidgetButton;
+class CWidgetPanel;
+
 // Position codes of SetActiveTab.
 enum PropertiesTab : int {
     TAB_LABEL = 0,
@@ -42,6 +49,19 @@ public:
 class IPropertiesSheet {
 public:
     virtual ~IPropertiesSheet() = default;
+
+    // Shows the pages of the selected thing, filled from it, with the
+    // caption that names it. A null button or panel (or its page) clears the
+    // sheet as ClearSelection(false) does; a null folder changes nothing.
+    virtual void SetSelection(CWidgetButton* button, CFolderPage* page, CDocBase* document) = 0;
+    virtual void SetSelection(CWidgetPanel* panel, CFolderPage* page, CDocBase* document) = 0;
+    // By folder type: page, home page or system properties; other types
+    // change nothing.
+    virtual void SetSelection(CFolderPage* page, CDocBase* document) = 0;
+    virtual void SetSelection(CFolderDevice* device, CDocBase* document) = 0;
+    virtual void SetSelection(CFolderHome* root, CDocBase* document) = 0;
+    // Removes every page; with false the no-properties page follows.
+    virtual void ClearSelection(bool leaveEmpty) = 0;
     // A code the sheet cannot serve at the moment changes nothing.
     virtual void SetActiveTab(int positionCode) = 0;
     virtual void Refresh(int refreshCode) = 0;

@@ -53,6 +53,14 @@ public:
 
     // The upload job's work, run on the job's worker thread; the job's result.
     virtual bool OnStartUpload() = 0;
+
+    // The codes the modeless windows send to the main frame: 1 the window
+    // closed; from the Properties pages 2 to 6 something of the selection
+    // changed; from the grid-and-border dialog 2, 3 (grid) and 4 (border).
+    // Carried out before the call returns; the answer is always 1.
+    virtual int OnModelessProperties(int code) { return 1; }
+    virtual int OnModelessGallery(int code) { return 1; }
+    virtual int OnModelessGridBorderSettings(int code) { return 1; }
 };
 
 // The file dialogs the documents show (Save As, the merge's Open). Each
@@ -98,6 +106,15 @@ public:
     // opened. The application owns the connection.
     virtual ICodeDatabase* OpenDatabase(const std::string& connectText) = 0;
     virtual ICodeDatabase* GetDatabase() = 0;
+    virtual void CloseDatabase() = 0;
+    // The same for the gallery and for the gallery import database (each an
+    // open connection of the same kind, whatever its tables).
+    virtual ICodeDatabase* GetDatabaseGallery() = 0;
+    virtual ICodeDatabase* OpenDatabaseGallery(const std::string& connectText) = 0;
+    virtual void CloseDatabaseGallery() = 0;
+    virtual ICodeDatabase* GetDatabaseImport() = 0;
+    virtual ICodeDatabase* OpenDatabaseImport(const std::string& connectText) = 0;
+    virtual void CloseDatabaseImport() = 0;
 
     // The new-configuration flag of the welcome dialog.
     virtual bool IsNewConfiguration() const = 0;

@@ -51,6 +51,7 @@ enum SelectionKind : int {
 // The hints that the history passes to UpdateAllViews, each with the model
 // object it names.
 enum DocUpdateHint : int {
+    HINT_SELECTION_LABEL = 103, // the selected item's label was edited
     HINT_DEVICE_SHOWHIDE = 107,
     HINT_DEVICE_TEMPLATE = 108,
     HINT_FILE_PROTECTED = 109,

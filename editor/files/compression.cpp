@@ -186,64 +186,6 @@ std::vector<SourceFile> CollectSources(const fs::path& folder, const fs::path& a
     return sources;
 }
 
-mode_t CurrentUmask() {
-    // umask() can only be read by setting it, which races with other threads;
-    // the kernel reports it here.
-    mode_t mask = 022;
-    if (FILE* f = std::fopen("/proc/self/status", "re")) {
-        char line[256];
-        while (std::fgets(line, sizeof line, f)) {
-            unsigned value = 0;
-            if (std::sscanf(line, "Umask: %o", &value) == 1) {
-                mask = static_cast<mode_t>(value);
-                break;
-            }
-        }
-        std::fclose(f);
-    }
-    return mask;
-}
-
-// A temporary file beside the target; removed unless committed.
-class TempBeside {
-public:
-    explicit TempBeside(const fs::path& target) : m_target(target) {
-        const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
-        std::string tmpl = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
-        UniqueFd fd(::mkstemp(tmpl.data()));
-        if (fd.Get() < 0)
-            throw MakeFileException(errno, target.string());
-        m_path = tmpl;
-        struct stat st {};
-        const mode_t mode =
-            ::stat(target.c_str(), &st) == 0 ? (st.st_mode & 07777) : (0666 & ~CurrentUmask());
-        ::fchmod(fd.Get(), mode);
-    }
-    ~TempBeside() {
-        if (!m_path.empty())
-            ::unlink(m_path.c_str());
-    }
-    TempBeside(const TempBeside&) = delete;
-    TempBeside& operator=(const TempBeside&) = delete;
-
-    const fs::path& Path() const { return m_path; }
-
-    // Renames the file over the target and syncs the folder.
-    void Commit() {
-        if (::rename(m_path.c_str(), m_target.c_str()) != 0)
-            throw MakeFileException(errno, m_target.string());
-        m_path.clear();
-        const fs::path dir = m_target.has_parent_path() ? m_target.parent_path() : fs::path(".");
-        UniqueFd dfd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        if (dfd.Get() >= 0)
-            ::fsync(dfd.Get());
-    }
-
-private:
-    fs::path m_target;
-    fs::path m_path;
-};
-
 void WriteAll(int fd, const void* data, size_t size, const std::string& fileName) {
     if (!izav::WriteAll(fd, data, size))
         throw MakeFileException(errno, fileName);
@@ -252,18 +194,13 @@ void WriteAll(int fd, const void* data, size_t size, const std::string& fileName
 // An archive without entries: only the end-of-central-directory record with
 // the comment. libzip removes an archive that it would leave empty, so this
 // one is written by hand.
-void WriteEmptyArchive(const fs::path& file, const std::string& comment,
+void WriteEmptyArchive(CReplacementFile& out, const std::string& comment,
                        const std::string& fileName) {
     unsigned char eocd[22] = {0x50, 0x4B, 0x05, 0x06};
     eocd[20] = static_cast<unsigned char>(comment.size() & 0xFF);
     eocd[21] = static_cast<unsigned char>(comment.size() >> 8);
-    UniqueFd fd(::open(file.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOFOLLOW));
-    if (fd.Get() < 0)
-        throw MakeFileException(errno, fileName);
-    WriteAll(fd.Get(), eocd, sizeof eocd, fileName);
-    WriteAll(fd.Get(), comment.data(), comment.size(), fileName);
-    if (::close(fd.Release()) != 0)
-        throw MakeFileException(errno, fileName);
+    WriteAll(out.Fd(), eocd, sizeof eocd, fileName);
+    WriteAll(out.Fd(), comment.data(), comment.size(), fileName);
 }
 
 void WriteZipArchive(const fs::path& file, const std::vector<SourceFile>& sources,
@@ -491,20 +428,17 @@ bool CCompression::Compress(fs::path folder, fs::path archive, std::string comme
         throw CArchiveException(archiveName, archiveName + ": archive comment too long");
     const std::vector<SourceFile> sources = CollectSources(folder, archive);
 
-    TempBeside temp(archive);
+    // libzip writes the archive by name, the empty one is written here; either
+    // way the finished file replaces the target in one rename.
+    CReplacementFile temp;
+    if (!temp.Open(archive))
+        throw MakeFileException(errno, archiveName);
     if (sources.empty())
-        WriteEmptyArchive(temp.Path(), comment, archiveName);
+        WriteEmptyArchive(temp, comment, archiveName);
     else
         WriteZipArchive(temp.Path(), sources, comment, folder, archiveName);
-
-    {
-        UniqueFd fd(::open(temp.Path().c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW));
-        if (fd.Get() < 0 || ::fsync(fd.Get()) != 0 || ::close(fd.Release()) != 0) {
-            IZAV_TRACE(TRACE_ERROR, "CCompression::Compress: cannot flush " + archiveName);
-            return false;
-        }
-    }
-    temp.Commit();
+    if (!temp.Commit())
+        throw MakeFileException(errno, archiveName);
     return true;
 }
 

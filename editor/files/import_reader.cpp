@@ -532,6 +532,7 @@ void CImportReader::CleanUp() {
     }
     m_bitmapHolds.clear();
     m_bitmaps.clear();
+    m_bitmapFiles = CBitmapFileLoads();
     m_transparency.clear();
 }
 

@@ -29,6 +29,7 @@
 
 #include <pugixml.hpp>
 
+#include "editor/files/bitmap_file_loads.h"
 #include "editor/files/viz_reader.h"
 #include "editor/model/widget.h"
 
@@ -193,6 +194,7 @@ private:
     Map<CHardkey> m_hardkeys;
     Map<CFolderPage> m_pages;
     Map<CFolderDevice> m_modules;
+    CBitmapFileLoads m_bitmapFiles;
     std::unordered_map<int32_t, int> m_bitmaps;      // bitmap id -> store index
     std::unordered_map<int32_t, int> m_transparency; // bitmap id -> transparent colour index
     std::vector<int> m_bitmapHolds;                  // the store references this reader holds

@@ -51,6 +51,27 @@ int32_t Dec(const pugi::xml_node& node) {
     return XmlDecimal(node);
 }
 
+// The translator numbers hard keys by the older remotes' key table; the
+// network family has five, Vol+, Vol-, Chan+, Chan- and Mute. Their older
+// numbers become the network family's; every other number stays as it is
+// (and finds no key of a device to replace).
+int32_t NetworkKeyId(int32_t keyId) {
+    switch (keyId) {
+    case 8: // Vol+
+        return HARDKEY_ID_VOLUME_UP;
+    case 9: // Vol-
+        return HARDKEY_ID_VOLUME_DOWN;
+    case 10: // Chan+
+        return HARDKEY_ID_CHANNEL_UP;
+    case 11: // Chan-
+        return HARDKEY_ID_CHANNEL_DOWN;
+    case 17: // Mute
+        return HARDKEY_ID_MUTE;
+    default:
+        return keyId;
+    }
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -178,7 +199,7 @@ void CImportReader::WalkBitmap(const pugi::xml_node& node) {
     ForEachElement(node, [&](const pugi::xml_node& child) {
         if (Is(child, "FileName")) {
             const std::filesystem::path file = viz::ConfinedFile(m_workingFolder, XmlToken(child));
-            const int index = file.empty() || !store ? -1 : store->AddBitmap(file, false);
+            const int index = file.empty() || !store ? -1 : m_bitmapFiles.Add(*store, file);
             if (index < 0)
                 return;
             // The reader holds this use until the end of the load; each item
@@ -334,7 +355,7 @@ void CImportReader::WalkAction(const pugi::xml_node& node) {
                     if (auto* button = static_cast<CWidgetButton*>(GetItem(target, kButton)))
                         alias->SetWidgetButton(button);
                 } else if (aliasType == ALIAS_HARDKEY && Is(ref, "KeyRef")) {
-                    alias->SetHardkeyID(target);
+                    alias->SetHardkeyID(NetworkKeyId(target));
                 }
             });
         } else if (Is(child, "IRCODE")) {
@@ -350,6 +371,16 @@ void CImportReader::WalkAction(const pugi::xml_node& node) {
             } else if (Is(first, "BASICIRCODE")) {
                 ir->SetIRCodeType(IRCODE_LEARNED);
                 WalkIRCode(first, ir);
+            } else if (Is(first, "SPECIFICDBCODE")) {
+                // A database code of another device than its module's: the
+                // function, and the device, code set and brand it belongs to.
+                ir->SetIRCodeType(IRCODE_SPECIFIC);
+                ForEachElement(first, [&](const pugi::xml_node& c) {
+                    if (Is(c, "UDP_FunctionID"))
+                        ir->SetFunctionID(CFunctionID(Hex(c)));
+                    else if (Is(c, "ModuleExtData"))
+                        ir->SetExtendedData(GetExtendedData(GetNodeID(c)));
+                });
             }
         }
     });
@@ -638,7 +669,7 @@ void CImportReader::WalkKey(const pugi::xml_node& node) {
             key->SetHardkeyType(HARDKEY_FIRM);
             ForEachElement(child, [&](const pugi::xml_node& c) { read(c, true); });
         } else if (Is(child, "KeyID")) {
-            key->SetHardkeyID(Dec(child));
+            key->SetHardkeyID(NetworkKeyId(Dec(child)));
         } else if (Is(child, "UDP_FunctionID")) {
             key->SetFunctionID(CFunctionID(Hex(child)));
         }
@@ -718,7 +749,8 @@ void CImportReader::WalkModule(const pugi::xml_node& node) {
                 return;
             }
             CHardkey* key = slot.object;
-            for (int i = 0; i < device->GetNrOfHardkeys(); ++i) {
+            bool placed = false;
+            for (int i = 0; i < device->GetNrOfHardkeys() && !placed; ++i) {
                 CHardkey* old = device->GetHardkey(i);
                 if (!old || old->GetHardkeyID() != key->GetHardkeyID())
                     continue;
@@ -732,11 +764,15 @@ void CImportReader::WalkModule(const pugi::xml_node& node) {
                 key->SetHardkeyType(old->GetHardkeyType());
                 key->SetProgramable(old->IsProgrammable());
                 key->SetDocument(old->GetDocument());
-                std::unique_ptr<CHardkey> placed = std::move(slot.owned);
-                device->SetHardkey(i, placed); // `placed` now holds the default key
+                std::unique_ptr<CHardkey> taken = std::move(slot.owned);
+                device->SetHardkey(i, taken); // `taken` now holds the default key
                 m_placedKeys.insert(key);
-                return;
+                placed = true;
             }
+            if (!placed)
+                IZAV_TRACE(TRACE_COMMAND, "key " + std::to_string(id) + " (key ID " +
+                                              std::to_string(key->GetHardkeyID()) +
+                                              ") is no key of the network remotes; not placed");
         }
     });
 }

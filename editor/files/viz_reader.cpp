@@ -477,6 +477,7 @@ void CVizReader::CleanUp() {
     m_actions.Clear();
     m_labels.Clear();
     m_bitmapIndex.clear();
+    m_bitmapFiles = CBitmapFileLoads();
     m_resourceIndex.clear();
 }
 

@@ -26,6 +26,7 @@
 
 #include <pugixml.hpp>
 
+#include "editor/files/bitmap_file_loads.h"
 #include "editor/files/viz_reader_records.h"
 
 class CAction;
@@ -205,6 +206,7 @@ private:
     std::unordered_set<const PageRecord*> m_plannedPages;
     std::unordered_set<const ItemRecord*> m_plannedItems;
 
+    CBitmapFileLoads m_bitmapFiles;
     std::unordered_map<int32_t, int> m_bitmapIndex; // bitmap number -> store index
     std::unordered_map<int, int> m_resourceIndex;   // resource id -> store index
     size_t m_actionsBuilt = 0;

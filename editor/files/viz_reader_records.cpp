@@ -552,8 +552,8 @@ int CVizReader::LoadItemBitmap(int32_t number, int resource) {
     CBitmapSet* store = m_document.GetBitmapSet();
     if (!store)
         return -1;
-    // Every item naming a bitmap takes one reference in the store; the file
-    // is decoded once per bitmap record, not once per item.
+    // Every item naming a bitmap takes one reference in the store; a file is
+    // decoded once, however many records and items name it.
     auto share = [store](int index) {
         CCeBitmap* bitmap = store->GetBitmap(index);
         if (!bitmap)
@@ -566,7 +566,7 @@ int CVizReader::LoadItemBitmap(int32_t number, int resource) {
             return it->second;
     } else {
         const std::filesystem::path file = GetBitmap(number);
-        const int index = file.empty() ? -1 : store->AddBitmap(file, false);
+        const int index = file.empty() ? -1 : m_bitmapFiles.Add(*store, file);
         if (index >= 0) {
             m_bitmapIndex.emplace(number, index);
             return index;

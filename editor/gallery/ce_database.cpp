@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "editor/gallery/connect_texts.h"
 #include "editor/gallery/odbc_connection.h"
 #include "editor/model/trace_log.h"
 #include "platform/notifier.h"
@@ -36,23 +37,27 @@ CCeDatabase::~CCeDatabase() {
 }
 
 std::string CCeDatabase::ParseDSN(const std::string& connectText) {
-    const size_t at = connectText.find("DSN=");
-    if (at == std::string::npos)
-        return std::string();
-    const size_t start = at + 4;
-    const size_t end = connectText.find(';', start);
-    return connectText.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    const auto pairs = izav::ParseConnectText(connectText);
+    const auto it = pairs.find("DSN");
+    return it == pairs.end() ? std::string() : it->second;
 }
 
 ICodeDatabase* CCeDatabase::OpenDatabase(const std::string& connectText) {
     IZAV_TRACE_FN("CCeDatabase::OpenDatabase");
     CloseDatabase();
-    if (connectText.find("DSN=") == std::string::npos)
+    const std::string dsn = ParseDSN(connectText);
+    if (dsn.empty())
         return nullptr;
-    SetDSN(ParseDSN(connectText));
+    SetDSN(dsn);
     if (!IsDBOnDisk())
         return nullptr;
-    m_connection = COdbcConnection::Connect(connectText);
+    // Whatever the driver does, the caller gets a connection or none.
+    try {
+        m_connection = COdbcConnection::Connect(connectText);
+    } catch (const std::exception& e) {
+        IZAV_TRACE(TRACE_ERROR, std::string("CCeDatabase::OpenDatabase: ") + e.what());
+        m_connection.reset();
+    }
     if (!m_connection) {
         izav::Notifier().MessageBox(IDS_DATABASE_OPEN_FAILED, izav::MsgButtons::OK);
         return nullptr;

@@ -21,7 +21,7 @@ public:
     CCeDatabase& operator=(const CCeDatabase&) = delete;
 
     // Closes an open connection first, then opens the data source named by
-    // "DSN=" in the connect text. Null without "DSN=", when the source or its
+    // the DSN key of the connect text. Null without one, when the source or its
     // file is missing (no message), or when the driver refuses the open
     // (message 61449).
     ICodeDatabase* OpenDatabase(const std::string& connectText);
@@ -39,8 +39,8 @@ public:
     // True when the data source's database file exists.
     bool IsDBOnDisk();
 
-    // The data source name of a connect text: the text after "DSN=" up to the
-    // next ";" or the end; empty when there is no "DSN=".
+    // The data source name of a connect text: the value of its DSN key (keys
+    // in any case); empty when there is none.
     static std::string ParseDSN(const std::string& connectText);
 
 private:

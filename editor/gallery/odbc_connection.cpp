@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "editor/gallery/connect_texts.h"
 #include "editor/gallery/recset_zor120_vuv.h"
 #include "editor/model/trace_log.h"
 
@@ -36,6 +37,9 @@ std::string OdbcDiagnostic(SQLSMALLINT handleType, SQLHANDLE handle) {
 }
 
 COdbcConnection::~COdbcConnection() {
+    m_statements.clear(); // statement handles go before their connection
+    if (m_inTransaction)
+        Rollback();
     if (m_connected)
         SQLDisconnect(m_dbc);
     if (m_dbc != SQL_NULL_HDBC)
@@ -68,8 +72,17 @@ std::unique_ptr<COdbcConnection> COdbcConnection::Connect(const std::string& con
     Wipe(in);
     Wipe(out);
     if (!Ok(r)) {
-        IZAV_TRACE(TRACE_ERROR,
-                   "COdbcConnection::Connect failed: " + OdbcDiagnostic(SQL_HANDLE_DBC, c->m_dbc));
+        // A driver may quote the connect text in its message: no password
+        // reaches the trace log.
+        std::string diagnostic = OdbcDiagnostic(SQL_HANDLE_DBC, c->m_dbc);
+        auto pairs = izav::ParseConnectText(connectText);
+        for (const char* key : {"PWD", "PASSWORD"}) {
+            const std::string& secret = pairs[key];
+            for (size_t at; !secret.empty() && (at = diagnostic.find(secret)) != std::string::npos;)
+                diagnostic.replace(at, secret.size(), "***");
+            std::fill(pairs[key].begin(), pairs[key].end(), '\0');
+        }
+        IZAV_TRACE(TRACE_ERROR, "COdbcConnection::Connect failed: " + diagnostic);
         return nullptr;
     }
     c->m_connected = true;
@@ -77,5 +90,71 @@ std::unique_ptr<COdbcConnection> COdbcConnection::Connect(const std::string& con
 }
 
 std::unique_ptr<ICodeSetRecordSet> COdbcConnection::CreateCodeSetRecordSet() {
-    return std::make_unique<CRecSetZOR120_VUV>(m_dbc);
+    return std::make_unique<CRecSetZOR120_VUV>(this);
+}
+
+izav::db::CStatement* COdbcConnection::Statement(const std::string& sql) {
+    auto it = m_statements.find(sql);
+    if (it == m_statements.end()) {
+        auto made = std::make_unique<izav::db::CStatement>(m_dbc, sql);
+        if (!made->IsPrepared())
+            return nullptr;
+        it = m_statements.emplace(sql, std::move(made)).first;
+    }
+    it->second->CloseCursor();
+    return it->second.get();
+}
+
+bool COdbcConnection::Execute(const std::string& sql,
+                              std::initializer_list<izav::db::Value> values) {
+    izav::db::CStatement* statement = Statement(sql);
+    if (!statement || !statement->Execute(values))
+        return false;
+    statement->CloseCursor();
+    return true;
+}
+
+bool COdbcConnection::Begin() {
+    if (m_inTransaction || !m_connected)
+        return false;
+    if (!Ok(SQLSetConnectAttr(m_dbc, SQL_ATTR_AUTOCOMMIT,
+                              reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0))) {
+        IZAV_TRACE(TRACE_ERROR,
+                   "COdbcConnection::Begin failed: " + OdbcDiagnostic(SQL_HANDLE_DBC, m_dbc));
+        return false;
+    }
+    m_inTransaction = true;
+    return true;
+}
+
+bool COdbcConnection::EndTransaction(SQLSMALLINT completion) {
+    if (!m_inTransaction)
+        return false;
+    for (auto& [sql, statement] : m_statements)
+        statement->CloseCursor();
+    const bool ended = Ok(SQLEndTran(SQL_HANDLE_DBC, m_dbc, completion));
+    if (!ended) {
+        IZAV_TRACE(TRACE_ERROR, "COdbcConnection::EndTransaction failed: " +
+                                    OdbcDiagnostic(SQL_HANDLE_DBC, m_dbc));
+        // A commit that did not land must not land later, when autocommit
+        // comes back on.
+        if (completion == SQL_COMMIT)
+            SQLEndTran(SQL_HANDLE_DBC, m_dbc, SQL_ROLLBACK);
+    }
+    SQLSetConnectAttr(m_dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON),
+                      0);
+    m_inTransaction = false;
+    return ended;
+}
+
+bool COdbcConnection::Commit() {
+    return EndTransaction(SQL_COMMIT);
+}
+
+void COdbcConnection::Rollback() {
+    EndTransaction(SQL_ROLLBACK);
+}
+
+COdbcConnection* Odbc(ICodeDatabase* database) {
+    return dynamic_cast<COdbcConnection*>(database);
 }

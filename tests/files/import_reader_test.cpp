@@ -754,6 +754,73 @@ TEST_F(ImportRead, HardKeyReadsOnlyItsFirstChildAndFirmKeyAll) {
     EXPECT_TRUE(firm->IsProgrammable());
 }
 
+// The translator numbers keys by the older remotes' table: Vol+ 8, Vol- 9,
+// Chan+ 10, Chan- 11 and Mute 17 are the network remote's five keys, in KEY
+// records and in key aliases; other numbers place nothing.
+TEST_F(ImportRead, OlderKeyIdsBecomeTheNetworkKeys) {
+    struct Case {
+        int older, network, index;
+    };
+    const Case cases[] = {{8, 14600, 0},  {9, 14601, 1},  {10, 14602, 2},
+                          {11, 14603, 3}, {17, 14604, 4}, {14602, 14602, 2}};
+    for (const Case& c : cases) {
+        const std::string older = std::to_string(c.older);
+        const std::string records =
+            "<Actions><ACTION id=\"1\"><Delay>1</Delay></ACTION><ACTION id=\"2\"><KEYALIAS>"
+            "<ModuleRef id=\"3\"/><KeyRef id=\"" +
+            older +
+            "\"/></KEYALIAS></ACTION></Actions><ActionLists><ACTIONLIST id=\"1\"><Action "
+            "id=\"1\"/></ACTIONLIST><ACTIONLIST id=\"2\"><Action id=\"2\"/></ACTIONLIST>"
+            "</ActionLists><Items>" +
+            Button(1, "<ActionList id=\"2\"/>") +
+            "</Items><Keys><KEY id=\"1\"><HARDKEY><KeyActionList id=\"1\"/></HARDKEY><KeyID>" +
+            older +
+            "</KeyID></KEY><KEY id=\"2\"><HARDKEY><GID>401</GID></HARDKEY><KeyID>25</KeyID>"
+            "</KEY></Keys>";
+        FakeConfigDocument into;
+        ASSERT_TRUE(Load(Dialect(records, "<Item id=\"1\"/>",
+                                 "<MODULE id=\"3\"><Key id=\"1\"/><Key id=\"2\"/></MODULE>"),
+                         {}, &into))
+            << c.older;
+        auto* device = dynamic_cast<CFolderDevice*>(into.GetTopFolders()->GetFolder(2));
+        ASSERT_NE(device, nullptr);
+        ASSERT_EQ(device->GetNrOfHardkeys(), 5);
+        for (int i = 0; i < 5; ++i)
+            EXPECT_EQ(device->GetHardkey(i)->GetNrOfActions(), i == c.index ? 1 : 0)
+                << c.older << " key " << i;
+        EXPECT_EQ(device->GetHardkey(c.index)->GetHardkeyID(), c.network);
+        auto* page = dynamic_cast<CFolderPage*>(into.GetTopFolders()->GetFolder(1)->GetFolder(0));
+        ASSERT_NE(page, nullptr);
+        auto* b = dynamic_cast<CWidgetButton*>(page->GetWidget(0));
+        ASSERT_NE(b, nullptr);
+        ASSERT_EQ(b->GetNrOfActions(), 1);
+        EXPECT_EQ(AsAlias(b->GetAction(0))->GetHardkey(), device->GetHardkey(c.index)) << c.older;
+    }
+}
+
+TEST_F(ImportRead, SpecificDatabaseCodeKeepsItsFunctionAndDevice) {
+    const std::string records =
+        "<ModuleExtDatas><MODULEEXTDATA id=\"7\"><UDP_TRXDeviceID>5</UDP_TRXDeviceID>"
+        "<UDP_TRXCodeSetID>200</UDP_TRXCodeSetID><UDP_TRXBrandID>1A</UDP_TRXBrandID>"
+        "</MODULEEXTDATA></ModuleExtDatas><Actions><ACTION id=\"7\"><IRCODE><SPECIFICDBCODE>"
+        "<UDP_FunctionID>2F</UDP_FunctionID><ModuleExtData id=\"7\"/><Duration><WhilePressed/>"
+        "</Duration></SPECIFICDBCODE></IRCODE></ACTION></Actions><ActionLists><ACTIONLIST "
+        "id=\"1\"><Action id=\"7\"/></ACTIONLIST></ActionLists><Items>" +
+        Button(1, "<ActionList id=\"1\"/>") + "</Items>";
+    ASSERT_TRUE(Load(Dialect(records, "<Item id=\"1\"/>")));
+    auto* b = dynamic_cast<CWidgetButton*>(HomeItem());
+    ASSERT_NE(b, nullptr);
+    ASSERT_EQ(b->GetNrOfActions(), 1);
+    const CActionIRCode* code = AsIRCode(b->GetAction(0));
+    ASSERT_NE(code, nullptr);
+    EXPECT_EQ(code->GetIRCodeType(), IRCODE_SPECIFIC);
+    EXPECT_EQ(code->GetFunctionID().GetFunctionId(), 0x2F);
+    const CExtendedData ext = code->GetExtendedData();
+    EXPECT_EQ(ext.GetDeviceId().GetDeviceId(), 5);
+    EXPECT_EQ(ext.GetCodeSetId().GetCodeSetId(), 0x200);
+    EXPECT_EQ(ext.GetBrandId().GetBrandId(), 0x1A);
+}
+
 TEST(ImportNodeId, FirstAttributeWhateverItsName) {
     pugi::xml_document d;
     ASSERT_TRUE(d.load_string("<r><a x=\"12\" id=\"3\"/><b/><c id=\"-4\"/><e id=\"7z\"/></r>"));

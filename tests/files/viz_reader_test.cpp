@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstring>
 #include <fstream>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "editor/files/archive_comment.h"
 #include "editor/files/compression.h"
@@ -10,6 +13,7 @@
 #include "editor/files/viz_reader.h"
 #include "editor/model/model.h"
 #include "platform/app_paths.h"
+#include "platform/image.h"
 #include "support/files/fake_config_document.h"
 #include "support/files/trace_capture.h"
 #include "support/files/viz_fixture.h"
@@ -417,6 +421,61 @@ TEST_F(VizRead, BitmapsAreSharedAndDecodedOnce) {
     EXPECT_EQ(ButtonAt(1, 0, 2)->GetBitmap(0), -1);
     auto* panel = dynamic_cast<CWidgetPanel*>(PageOf(1, 0)->GetWidget(3));
     EXPECT_EQ(panel->GetPanelBitmap(), a->GetBitmap(1));
+}
+
+// The process's peak resident size since ResetPeakResident, in bytes; 0 when
+// the kernel does not say.
+void ResetPeakResident() {
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+std::uint64_t ResidentKiB(const char* field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind(field, 0) == 0)
+            return std::stoull(line.substr(std::strlen(field)));
+    }
+    return 0;
+}
+
+TEST_F(VizRead, ManyRecordsNamingOneLargeImageDecodeItOnce) {
+    // 4096 by 4096 pixels: 48 MB decoded, a few kilobytes as a PNG file.
+    std::string png;
+    {
+        izav::Image image;
+        ASSERT_TRUE(image.Allocate(4096, 4096, 24));
+        std::vector<std::uint8_t> bytes;
+        ASSERT_TRUE(izav::EncodePng(image, bytes));
+        png.assign(bytes.begin(), bytes.end());
+    }
+    constexpr int kRecords = 1000;
+    std::string bitmaps = "<Bitmaps>\n";
+    std::string items;
+    std::vector<int> ids;
+    for (int i = 1; i <= kRecords; ++i) {
+        bitmaps += Bitmap(i, ".\\Bitmaps\\big.png");
+        items += Button(i, 0, Ref("bitmap_normal", i));
+        ids.push_back(i);
+    }
+    bitmaps += "</Bitmaps>\n";
+    const std::string xml = Doc(bitmaps + HomeWith(ids, items));
+
+    ResetPeakResident();
+    const std::uint64_t before = ResidentKiB("VmRSS:");
+    ASSERT_TRUE(Load(xml, {{"Bitmaps/big.png", png}}));
+    const std::uint64_t peak = ResidentKiB("VmHWM:");
+
+    const int index = ButtonAt(1, 0, 0)->GetBitmap(0);
+    ASSERT_GE(index, 0);
+    EXPECT_EQ(doc.GetBitmapSet()->GetDimension(index).width, 4096);
+    for (int i = 0; i < kRecords; ++i)
+        ASSERT_EQ(ButtonAt(1, 0, i)->GetBitmap(0), index) << i;
+    EXPECT_EQ(doc.BitmapRefs(index), kRecords);
+    EXPECT_EQ(doc.LiveBitmaps(), 1);
+    // One decoded picture and its working copies, never one per record.
+    if (before > 0 && peak > 0) {
+        EXPECT_LT(peak - std::min(peak, before), 160u * 1024) << "KiB above " << before;
+    }
 }
 
 struct PathCase {

@@ -46,16 +46,35 @@ TEST_F(FileWriteTest, WriteAllReportsAFailure) {
     ::close(fd);
 }
 
-TEST_F(FileWriteTest, ReplaceFileAtomicallyReplacesTheTargetWithItsMode) {
+mode_t ModeOf(const fs::path& file) {
+    struct stat st {};
+    return ::stat(file.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0;
+}
+
+std::size_t EntriesIn(const fs::path& dir) {
+    return static_cast<std::size_t>(
+        std::distance(fs::directory_iterator(dir), fs::directory_iterator()));
+}
+
+TEST_F(FileWriteTest, ReplacementKeepsTheModeOfTheFileItReplaces) {
     const fs::path file = m_dir / "target.ini";
     { std::ofstream(file) << "old contents"; }
+    ::chmod(file.c_str(), 0640);
     const std::string bytes = "new";
-    ASSERT_TRUE(izav::ReplaceFileAtomically(file, bytes.data(), bytes.size(), 0644, true));
+    ASSERT_TRUE(izav::ReplaceFileAtomically(file, bytes.data(), bytes.size(), 0600));
     EXPECT_EQ(ReadAll(file), bytes);
-    struct stat st {};
-    ASSERT_EQ(::stat(file.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 07777, 0644u);
-    EXPECT_EQ(std::distance(fs::directory_iterator(m_dir), fs::directory_iterator()), 1);
+    EXPECT_EQ(ModeOf(file), 0640u);
+    EXPECT_EQ(EntriesIn(m_dir), 1u);
+}
+
+TEST_F(FileWriteTest, AFirstFileGetsTheWritersModeUnderTheUmask) {
+    const mode_t mask = izav::CurrentUmask();
+    const fs::path file = m_dir / "first.bin";
+    ASSERT_TRUE(izav::ReplaceFileAtomically(file, "abc", 3, 0666));
+    EXPECT_EQ(ModeOf(file), 0666u & ~mask);
+    const fs::path secret = m_dir / "secret.ini";
+    ASSERT_TRUE(izav::ReplaceFileAtomically(secret, "abc", 3, 0600));
+    EXPECT_EQ(ModeOf(secret), 0600u & ~mask);
 }
 
 TEST_F(FileWriteTest, ReplaceFileAtomicallyFailureLeavesNothingBehind) {
@@ -63,15 +82,98 @@ TEST_F(FileWriteTest, ReplaceFileAtomicallyFailureLeavesNothingBehind) {
     const fs::path file = m_dir / "busy";
     fs::create_directory(file);
     fs::create_directory(file / "child");
-    EXPECT_FALSE(izav::ReplaceFileAtomically(file, "abc", 3, 0600, false));
+    EXPECT_FALSE(izav::ReplaceFileAtomically(file, "abc", 3, 0600));
     EXPECT_NE(errno, 0);
     EXPECT_TRUE(fs::is_directory(file / "child"));
-    EXPECT_EQ(std::distance(fs::directory_iterator(m_dir), fs::directory_iterator()), 1);
+    EXPECT_EQ(EntriesIn(m_dir), 1u);
 }
 
 TEST_F(FileWriteTest, ReplaceFileAtomicallyInAMissingFolderFails) {
     errno = 0;
-    EXPECT_FALSE(izav::ReplaceFileAtomically(m_dir / "none" / "f", "abc", 3, 0600, false));
+    EXPECT_FALSE(izav::ReplaceFileAtomically(m_dir / "none" / "f", "abc", 3, 0600));
+    EXPECT_EQ(errno, ENOENT);
+}
+
+TEST_F(FileWriteTest, AnUncommittedReplacementLeavesTheTargetAsItWas) {
+    const fs::path file = m_dir / "kept.viz";
+    { std::ofstream(file) << "old"; }
+    {
+        izav::CReplacementFile out;
+        ASSERT_TRUE(out.Open(file));
+        EXPECT_EQ(out.Path().parent_path(), m_dir);
+        ASSERT_TRUE(out.Write("half", 4));
+        EXPECT_EQ(EntriesIn(m_dir), 2u);
+    }
+    EXPECT_EQ(ReadAll(file), "old");
+    EXPECT_EQ(EntriesIn(m_dir), 1u);
+}
+
+TEST_F(FileWriteTest, AFileReplacedByNameIsWhatIsCommitted) {
+    // A library that writes by name may put its own file at Path(): the
+    // commit takes that file, with the target's mode.
+    const fs::path file = m_dir / "archive.zip";
+    { std::ofstream(file) << "old"; }
+    ::chmod(file.c_str(), 0604);
+    izav::CReplacementFile out;
+    ASSERT_TRUE(out.Open(file));
+    ASSERT_TRUE(out.Write("stale", 5));
+    const fs::path other = m_dir / "other";
+    { std::ofstream(other) << "by name"; }
+    ::chmod(other.c_str(), 0600);
+    fs::rename(other, out.Path());
+    ASSERT_TRUE(out.Commit());
+    EXPECT_EQ(ReadAll(file), "by name");
+    EXPECT_EQ(ModeOf(file), 0604u);
+    EXPECT_EQ(EntriesIn(m_dir), 1u);
+}
+
+TEST_F(FileWriteTest, APatternNamesTheTemporaryFile) {
+    const fs::path file = m_dir / "target.zip";
+    izav::CReplacementFile out;
+    ASSERT_TRUE(out.Open(file, 0666, "tmpUpload-XXXXXX.zip"));
+    const std::string name = out.Path().filename().string();
+    EXPECT_EQ(name.rfind("tmpUpload-", 0), 0u) << name;
+    EXPECT_EQ(out.Path().extension(), ".zip");
+    EXPECT_EQ(name.size(), std::string("tmpUpload-XXXXXX.zip").size());
+    ASSERT_TRUE(out.Commit());
+    EXPECT_TRUE(fs::exists(file));
+    EXPECT_EQ(EntriesIn(m_dir), 1u);
+
+    for (const char* bad : {"no-placeholder", "sub/XXXXXX"}) {
+        izav::CReplacementFile refused;
+        errno = 0;
+        EXPECT_FALSE(refused.Open(file, 0666, bad)) << bad;
+        EXPECT_EQ(errno, EINVAL) << bad;
+    }
+}
+
+TEST_F(FileWriteTest, CopyFileAtomicallyCopiesAllOrNothing) {
+    const fs::path source = m_dir / "source.viz";
+    std::string bytes(3 << 20, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<char>(i * 7 % 251);
+    { std::ofstream(source, std::ios::binary) << bytes; }
+    const fs::path target = m_dir / "copy.viz";
+    ASSERT_TRUE(izav::CopyFileAtomically(source, target));
+    EXPECT_EQ(ReadAll(target), bytes);
+
+    for (const fs::path& bad : {m_dir / "gone.viz", m_dir}) {
+        errno = 0;
+        EXPECT_FALSE(izav::CopyFileAtomically(bad, target)) << bad;
+        EXPECT_NE(errno, 0) << bad;
+        EXPECT_EQ(ReadAll(target), bytes) << bad;
+    }
+    EXPECT_EQ(EntriesIn(m_dir), 2u);
+}
+
+TEST_F(FileWriteTest, AScratchFileIsWrittenInPlace) {
+    const fs::path file = m_dir / "Bitmap_id1.bmp";
+    { std::ofstream(file) << "a longer old content"; }
+    ASSERT_TRUE(izav::WriteScratchFile(file, "new", 3));
+    EXPECT_EQ(ReadAll(file), "new");
+    EXPECT_EQ(EntriesIn(m_dir), 1u);
+    errno = 0;
+    EXPECT_FALSE(izav::WriteScratchFile(m_dir / "none" / "f", "abc", 3));
     EXPECT_EQ(errno, ENOENT);
 }
 

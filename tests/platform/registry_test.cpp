@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <thread>
 
@@ -7,6 +9,7 @@
 #include "support/temp_home.h"
 
 using namespace izav;
+namespace fs = std::filesystem;
 
 class RegistryStore : public ::testing::Test {
 protected:
@@ -77,12 +80,42 @@ TEST_F(RegistryStore, ManyThreadsWriteWithoutLoss) {
 TEST(RawToDword, FormsTheNumberFromUpToFourBytes) {
     EXPECT_EQ(RawToDword(std::string("\x01\x02\x00\x00", 4)), 0x0201u);
     EXPECT_EQ(RawToDword(std::string("ab\0", 3)), 0x006261u);
-    EXPECT_EQ(RawToDword("abcd" + std::string(1, '\0')), 0u);  // five bytes
+    EXPECT_EQ(RawToDword("abcd" + std::string(1, '\0')), 0u); // five bytes
 }
 
+// Cases of one test program share a process: each settings file of its own
+// is the one the process-wide store uses, and nothing read from the last one
+// is left over.
+TEST(RegistryInstance, FollowsEachCaseSettingsFile) {
+    fs::path first;
+    {
+        test::TempHome home;
+        first = home.Registry();
+        ASSERT_TRUE(CRegistryStore::Instance().WriteDword("Software\\T", "V", 7, true));
+        EXPECT_EQ(CRegistryStore::Instance().GetFile(), first);
+    }
+    {
+        test::TempHome home;
+        EXPECT_NE(home.Registry(), first);
+        EXPECT_EQ(CRegistryStore::Instance().GetFile(), home.Registry());
+        EXPECT_FALSE(CRegistryStore::Instance().KeyExists("Software\\T"));
+        EXPECT_FALSE(fs::exists(home.Registry())); // reading makes no file
+    }
+    // A change of the environment alone is followed too.
+    const fs::path dir = test::MakeTempDir("reg");
+    const fs::path file = dir / "other.ini";
+    const char* old = std::getenv("DUVORUDIZAV_REGISTRY");
+    const std::string saved = old ? old : "";
+    ::setenv("DUVORUDIZAV_REGISTRY", file.c_str(), 1);
+    EXPECT_TRUE(CRegistryStore::Instance().WriteDword("Software\\T", "V", 8, true));
+    EXPECT_TRUE(fs::exists(file));
+    if (old)
+        ::setenv("DUVORUDIZAV_REGISTRY", saved.c_str(), 1);
+    else
+        ::unsetenv("DUVORUDIZAV_REGISTRY");
+    fs::remove_all(dir);
+}
 
-// The process-wide store is fixed at first use (each test runs in a process
-// of its own), so the CRegistry checks share one temporary settings file.
 TEST(RegistrySettingsKey, KeyPathAndTexts) {
     test::TempHome home;
     EXPECT_EQ(CRegistry::GetSettingsKey(),
@@ -92,7 +125,7 @@ TEST(RegistrySettingsKey, KeyPathAndTexts) {
     ASSERT_FALSE(store.KeyExists(CRegistry::GetSettingsKey()));
     EXPECT_FALSE(reg.InitRegistry());
     EXPECT_EQ(reg.GetRegistryValue("Connection"), 0u);
-    EXPECT_FALSE(reg.SaveRegistryValue("Connection", 1));  // the editor never creates the key
+    EXPECT_FALSE(reg.SaveRegistryValue("Connection", 1)); // the editor never creates the key
     ASSERT_TRUE(store.CreateKey(CRegistry::GetSettingsKey()));
     EXPECT_TRUE(reg.InitRegistry());
 
@@ -103,14 +136,14 @@ TEST(RegistrySettingsKey, KeyPathAndTexts) {
     EXPECT_TRUE(reg.SaveRegistryValue("Connection", 2));
     EXPECT_EQ(reg.GetRegistryValue("Connection"), 2u);
 
-    // A text of 255 characters reads back whole; 256 or 300 read as empty.
-    const std::string t255(255, 'x');
-    EXPECT_TRUE(reg.SaveRegistryText("File Open Path", t255));
-    EXPECT_EQ(reg.GetRegistryText("File Open Path"), t255);
-    EXPECT_TRUE(reg.SaveRegistryText("File Open Path", std::string(256, 'x')));
-    EXPECT_EQ(reg.GetRegistryText("File Open Path"), "");
+    // Texts of any length read back whole: 255, 256, 300 and a long path.
+    for (size_t length : {255u, 256u, 300u, 4096u}) {
+        const std::string text(length, 'x');
+        EXPECT_TRUE(reg.SaveRegistryText("File Open Path", text));
+        EXPECT_EQ(reg.GetRegistryText("File Open Path"), text) << length;
+    }
     EXPECT_TRUE(reg.SaveImportFilePath("Import File1", std::string(300, 'y')));
-    EXPECT_EQ(reg.GetImportFilePath("Import File1"), "");
+    EXPECT_EQ(reg.GetImportFilePath("Import File1"), std::string(300, 'y'));
 
     // A DWORD read of a short text is the number formed by its bytes.
     EXPECT_TRUE(reg.SaveRegistryText("Short", "ab"));

@@ -4,6 +4,8 @@
 #include <stdexcept>
 #include <unistd.h>
 
+#include "platform/registry.h"
+
 namespace fs = std::filesystem;
 
 namespace izav::test {
@@ -15,7 +17,16 @@ fs::path MakeTempDir(const std::string& tag) {
     return tmpl;
 }
 
-TempHome::TempHome() {
+namespace {
+const TempHome* g_current = nullptr;
+} // namespace
+
+const TempHome* TempHome::Current() {
+    return g_current;
+}
+
+TempHome::TempHome() : m_outer(g_current) {
+    g_current = this;
     m_root = MakeTempDir("home");
     m_home = m_root / "app";
     m_registry = m_root / "config" / "registry.ini";
@@ -25,9 +36,11 @@ TempHome::TempHome() {
         m_hadRegistry = true, m_oldRegistry = r;
     ::setenv("DUVORUDIZAV_HOME", m_home.c_str(), 1);
     ::setenv("DUVORUDIZAV_REGISTRY", m_registry.c_str(), 1);
+    CRegistryStore::ResetInstanceForTests();
 }
 
 TempHome::~TempHome() {
+    g_current = m_outer;
     if (m_hadHome)
         ::setenv("DUVORUDIZAV_HOME", m_oldHome.c_str(), 1);
     else
@@ -36,8 +49,9 @@ TempHome::~TempHome() {
         ::setenv("DUVORUDIZAV_REGISTRY", m_oldRegistry.c_str(), 1);
     else
         ::unsetenv("DUVORUDIZAV_REGISTRY");
+    CRegistryStore::ResetInstanceForTests();
     std::error_code ec;
     fs::remove_all(m_root, ec);
 }
 
-}  // namespace izav::test
+} // namespace izav::test

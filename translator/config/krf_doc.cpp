@@ -6,6 +6,7 @@
 #include "translator/config/krf_ircode.h"
 #include "translator/config/krf_load_context.h"
 #include "translator/config/krf_widgets.h"
+#include "translator/config/krf_xml_v2.h"
 #include "translator/config/translate_app.h"
 
 CKRFDoc::CKRFDoc() {
@@ -24,12 +25,17 @@ bool CKRFDoc::LoadZEV(const std::filesystem::path& path) {
     app.SetProgress(2);
     if (!context.Load(path))
         return false;
+    m_records = context.TakeRecordHolds();
+    if (!m_records)
+        m_records = std::make_unique<KRFRecordHolds>();
     for (int chain = 0; chain < kChains; ++chain) {
-        // Of the home chain only the first module is kept.
+        // Of the home chain only the first module is listed; the others stay
+        // alive beside the lists, as aliases may name them.
         for (auto& module : context.TakeModules(chain)) {
-            AddModule(chain, std::move(module));
-            if (chain == 0)
-                break;
+            if (chain == 0 && FirstModule(0))
+                m_records->KeepModule(std::move(module));
+            else
+                AddModule(chain, std::move(module));
         }
     }
     m_headerFlag1 = context.HeaderFlag(1);
@@ -59,6 +65,7 @@ void CKRFDoc::RemoveModule(int chain, CKRFModule* module) {
 void CKRFDoc::DeleteContents() {
     m_modules.Clear();
     m_moduleCount = 0;
+    m_records.reset();
 }
 
 bool CKRFDoc::ContainsPage(const CKRFPanel* page) const {

@@ -8,12 +8,21 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "translator/config/krf_module.h"
+#include "translator/config/krf_xml_file.h"
 
+class CKRFAction;
 class CKRFActionList;
+class CKRFBitmap;
+class CKRFButton;
+class CKRFFrame;
 class CKRFPanel;
 class CKRFWidget;
+class KRFRecordHolds;
+struct KRFXmlV2Job;
+struct KRFPlacedItem;
 
 class CKRFDoc {
 public:
@@ -74,6 +83,81 @@ public:
     // The user timer writer's state: two ids (-1: none yet) and a count.
     int32_t& UserTimerState(int which) { return m_userTimerState[std::clamp(which, 0, 2)]; }
 
+    // --- V_2_0 XML writing (krf_xml_*_v2.cpp) ------------------------------
+    // The record writers append text pieces to the sections of the running
+    // job; `file` is the job's output, only tested for NULL (nothing is
+    // written without one). Outside WriteXmlV2 there is no job and they write
+    // nothing.
+
+    // Writes `text` as it is (the file turns each line feed into CR LF).
+    static void WriteLine(KRFXmlFile* file, std::string_view text);
+    // The format is a literal of the program, never text of a file.
+    template <class... Values>
+    static void WriteLineF(KRFXmlFile* file, KRFFormat format, Values... values) {
+        if (file)
+            WriteLine(file, KRFFormatText(format, values...));
+    }
+    // 'A'..'Z', 'a'..'z', '0'..'9' and the blank; no locale is asked.
+    static bool IsPlainChar(unsigned char byte);
+    // Every byte that is not plain becomes 'x'.
+    static std::string MaskName(std::string_view text);
+    static std::string FormatPositionV2(int x, int y);
+    static std::string FormatDimensionV2(int height, int width);
+    static std::string FormatRgbV2(int red, int green, int blue);
+    // The KeyID of a hard-key slot for this document's family and product;
+    // 0 (no key) for every slot outside the table.
+    int KeyIdOf(int slot) const;
+    static int FontSizeOf(int fontCode);
+    int TopMargin() const;
+    // Files of version 0xA01 or 0xB01; set by the load (and by tests).
+    void SetFamilyA01B01(bool family) { m_family = family; }
+    void SetProductIndex(int productIndex) { m_productIndex = productIndex; }
+
+    void WriteBitmapV2(KRFXmlFile* file, CKRFBitmap* bitmap, std::string_view folder);
+    // The new STRING's id; -1 without a file.
+    int64_t WriteStringV2(KRFXmlFile* file, std::string_view text);
+    void WriteJumpAliasV2(KRFXmlFile* file, CKRFPanel* page);
+    // The id under which the list stands in the document (0: not written).
+    uint32_t WriteActionListV2(KRFXmlFile* file, CKRFActionList* list, bool forceSpecific);
+    // The item writers answer what they placed, for the page's references.
+    KRFPlacedItem WriteWidgetV2(KRFXmlFile* file, CKRFWidget* widget, int x, int y);
+    KRFPlacedItem WriteFrameTreeV2(KRFXmlFile* file, CKRFFrame* frame, int x, int y);
+    uint32_t WriteButtonV2(KRFXmlFile* file, CKRFButton* button, int x, int y);
+    uint32_t WritePanelV2(KRFXmlFile* file, CKRFFrame* frame, int x, int y);
+    uint32_t WriteStatusFieldV2(KRFXmlFile* file, CKRFButton* button, int x, int y);
+    // Returns the next module of the pass, or none.
+    CKRFModule* WriteModuleV2(KRFXmlFile* file, CKRFModule* module, int list, bool templates);
+    // Returns the next page of `module` after `page`, or none.
+    CKRFPanel* WritePageV2(KRFXmlFile* file, CKRFPanel* page, const CKRFModule* module);
+    void WriteKeyV2(KRFXmlFile* file, CKRFActionList* list, uint32_t gid, int slot,
+                    const std::string& label);
+    void AddItemRefs(const CKRFWidget* item, const KRFPlacedItem& placed);
+
+    // The running job, for tests that write single records: begun with the
+    // folder that gets "Bitmaps", ended (and its text returned) after.
+    void BeginXmlV2Job(const std::filesystem::path& folder, int productIndex);
+    KRFXmlV2Job* XmlV2Job() { return m_xmlJob.get(); }
+    void EndXmlV2Job();
+
+private:
+    bool WriteXmlV2Document(KRFXmlFile& file);
+    void PrepareWrittenSets(CKRFModule* system);
+    CKRFModule* NextOfPass(const CKRFModule* module, int list, bool templates) const;
+    CKRFModule* ModuleOfPage(const CKRFPanel* page) const;
+    bool IsWrittenModule(const CKRFModule* module) const;
+    uint32_t BitmapRef(CKRFBitmap* bitmap) const;
+    uint32_t ItemId(CKRFWidget* widget);
+    // The label's STRING, the ITEM tag, the kind tag, position and dimension.
+    std::string BeginItemV2(KRFXmlFile* file, CKRFWidget* widget, const std::string& text,
+                            const char* kind, bool breakAfterTag, int x, int y, uint32_t& id,
+                            int64_t& label);
+    // The kind's end and the item's fixed tail; the item joins the Items.
+    void EndItemV2(std::string& out, const char* kind);
+    void WriteActionV2(KRFXmlFile* file, CKRFAction* action, bool forceSpecific);
+    void StepProgress(int steps = 1);
+
+    std::unique_ptr<KRFXmlV2Job> m_xmlJob;
+
 private:
     bool m_loaded = false;
     bool m_headerFlag1 = false, m_readOnly = false, m_homePageFlag = false;
@@ -85,5 +169,8 @@ private:
     int m_productIndex = 0;
     int m_moduleCount = 0;
     KRFModuleChains m_modules;
+    // What the load built beside the chains' modules, kept while the modules
+    // may point at it (aliases and jumps hold no use of their targets).
+    std::unique_ptr<KRFRecordHolds> m_records;
     int32_t m_userTimerState[3] = {-1, -1, 0};
 };

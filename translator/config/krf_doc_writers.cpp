@@ -1,18 +1,291 @@
-// The XML writers of the three dialects.
+// The XML writers of the three dialects: the V_2_0 document. Its records are
+// written by krf_xml_records_v2.cpp and krf_xml_items_v2.cpp.
+//
+// Nothing of a failed job stays behind: the XML text goes to a file beside
+// the target that is renamed over it only at the end, and the bitmap files
+// (and the Bitmaps folder, when the job made it) are removed again when any
+// write failed.
+#include <algorithm>
+#include <unordered_map>
+
+#include "translator/config/krf_action_list.h"
+#include "translator/config/krf_bitmap.h"
 #include "translator/config/krf_doc.h"
+#include "translator/config/krf_widgets.h"
+#include "translator/config/krf_xml_v2.h"
+#include "translator/config/translate_app.h"
 
-// No XML writer is part of this library yet, so no document is written and
-// a conversion that reaches this point fails.
 bool CKRFDoc::WriteXmlV1(const std::filesystem::path& /*path*/) {
-    return false;
-}
-
-bool CKRFDoc::WriteXmlV2(const std::filesystem::path& /*path*/, int productIndex) {
-    m_productIndex = productIndex;
-    return false;
+    return false; // the V_1_0 dialect is not written yet
 }
 
 bool CKRFDoc::WriteXmlV3(const std::filesystem::path& /*path*/, int productIndex) {
     m_productIndex = productIndex;
-    return false;
+    return false; // the V_3_0 dialect is not written yet
+}
+
+namespace {
+
+struct ProductRow {
+    const char* oem;
+    const char* product;
+};
+
+ProductRow ProductOfV2(int index) {
+    switch (index) {
+    case 0:
+        return {"DIRERUV", "LZK1700"};
+    case 1:
+        return {"DIRERUV", "MQ310"};
+    case 4:
+        return {"BELMOR", "VB370"};
+    default:
+        return {"", ""};
+    }
+}
+
+constexpr int kModuleSteps = 96;
+
+} // namespace
+
+void CKRFDoc::BeginXmlV2Job(const std::filesystem::path& folder, int productIndex) {
+    m_productIndex = productIndex;
+    m_xmlJob = std::make_unique<KRFXmlV2Job>();
+    m_xmlJob->bitmapFolder = folder / "Bitmaps";
+    TranslateApp().ResetIds();
+    PrepareWrittenSets(nullptr);
+}
+
+void CKRFDoc::EndXmlV2Job() {
+    m_xmlJob.reset();
+}
+
+void CKRFDoc::PrepareWrittenSets(CKRFModule* system) {
+    KRFXmlV2Job& job = *m_xmlJob;
+    job.pageModules.clear();
+    job.writtenModules.clear();
+    const bool rule = system && HomePageRuleApplies();
+    CKRFModule* home = FirstModule(0);
+    for (int chain = 0; chain < kChains; ++chain) {
+        for (const auto& m : m_modules.Chain(chain)) {
+            if (chain == 0 && m.get() != home)
+                continue; // only the first home module is written
+            if (chain == 2 && m.get() != FirstModule(2) && m->IsTemplate())
+                continue; // the system pass takes the modules without the flag
+            if (rule && m.get() == home) {
+                // Its keys and its first page go to the System module.
+                job.writtenModules[home] = system;
+                job.pageModules[home->FirstPage()] = system;
+                continue;
+            }
+            job.writtenModules.emplace(m.get(), m.get());
+            for (const CKRFPanel* p : m->Pages())
+                job.pageModules.emplace(p, m.get());
+        }
+    }
+    if (system)
+        job.writtenModules[system] = system;
+}
+
+void CKRFDoc::StepProgress(int steps) {
+    KRFXmlV2Job& job = *m_xmlJob;
+    job.progressDone += steps;
+    TranslateApp().SetProgress(static_cast<int32_t>(100 * job.progressDone / job.progressPlanned));
+}
+
+bool CKRFDoc::WriteXmlV2(const std::filesystem::path& path, int productIndex) {
+    m_productIndex = productIndex;
+    if (path.empty())
+        return false;
+    std::unique_ptr<KRFXmlFile> file = KRFXmlFile::Create(path);
+    if (!file)
+        return false;
+    BeginXmlV2Job(path.parent_path(), productIndex);
+    KRFXmlV2Job& job = *m_xmlJob;
+
+    std::error_code ec;
+    bool ok = true;
+    if (std::filesystem::create_directory(job.bitmapFolder, ec))
+        job.madeBitmapFolder = true;
+    else if (ec || !std::filesystem::is_directory(job.bitmapFolder, ec))
+        ok = false; // "Bitmaps" is there but is no folder
+
+    ok = ok && WriteXmlV2Document(*file) && !job.failed && !file->Failed();
+    ok = ok && file->Commit();
+    if (!ok) {
+        for (const auto& written : job.writtenBitmapFiles)
+            std::filesystem::remove(written, ec);
+        if (job.madeBitmapFolder)
+            std::filesystem::remove(job.bitmapFolder, ec); // only when empty
+    }
+    EndXmlV2Job();
+    return ok;
+}
+
+bool CKRFDoc::WriteXmlV2Document(KRFXmlFile& out) {
+    KRFXmlV2Job& job = *m_xmlJob;
+    auto& app = TranslateApp();
+    KRFXmlFile* file = &out;
+
+    // Key pre-pass: KEY records are numbered before anything else.
+    for (int chain = 0; chain < kChains; ++chain) {
+        for (const auto& m : m_modules.Chain(chain)) {
+            for (int slot = 0; slot < CKRFModule::kKeySlots; ++slot) {
+                CKRFActionList* list = m->KeyActionList(slot);
+                if (!list && !m->KeyLabel(slot).empty()) {
+                    m->SetKeyActionList(slot, new CKRFActionList());
+                    list = m->KeyActionList(slot);
+                }
+                if (list)
+                    job.keyRecords[list] = app.NextId();
+            }
+        }
+    }
+
+    const std::vector<CKRFBitmap*> registry = app.RegisteredBitmaps();
+    job.progressPlanned =
+        int64_t{kModuleSteps} * (static_cast<int64_t>(m_modules.Chain(1).size()) +
+                                 static_cast<int64_t>(m_modules.Chain(2).size()) + 1) +
+        2 * static_cast<int64_t>(registry.size()) + 3;
+
+    // Equal bitmaps are written once: each maps to the first equal one in
+    // registry order. Size and sum sort them into buckets first.
+    std::unordered_map<uint64_t, std::vector<CKRFBitmap*>> kept;
+    for (CKRFBitmap* b : registry) {
+        if (app.MappedBitmap(b) == b) {
+            auto& bucket = kept[(uint64_t{b->Size()} << 32) | b->Checksum()];
+            const auto twin = std::find_if(bucket.begin(), bucket.end(),
+                                           [b](const CKRFBitmap* k) { return k->Equals(*b); });
+            if (twin == bucket.end())
+                bucket.push_back(b);
+            else
+                app.MapBitmap(b, *twin);
+        }
+        StepProgress();
+    }
+
+    WriteLine(file, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
+    WriteLine(file, "<!--written by ZEVTranslate -->");
+    WriteLine(file, "<ConfigurationFile Mode=\"STANDARD\">");
+    for (int s = 0; s < KRFXmlV2Job::kSections; ++s) {
+        job.sections[s].reserve(s == KRFXmlV2Job::kModules ? 4096 : 1 << 16);
+        KRFAppend(job.sections[s], "\t\t<%s>", KRFXmlV2Job::kSectionNames[s]);
+    }
+
+    for (CKRFBitmap* b : registry) {
+        if (app.MappedBitmap(b) == b)
+            WriteBitmapV2(file, b, ".\\Bitmaps");
+        StepProgress();
+        if (job.failed)
+            return false;
+    }
+
+    // The System module exists from the start: under the home-page rule the
+    // home page and the home module's keys are written as its own.
+    auto system = std::make_unique<CKRFModule>();
+    system->SetName("System");
+    PrepareWrittenSets(system.get());
+    const bool rule = HomePageRuleApplies();
+    CKRFModule* home = FirstModule(0);
+    CKRFPanel* homePage = rule ? home->FirstPage() : nullptr;
+
+    int64_t homeId = -1, deviceId = -1, templateId = -1;
+    std::unique_ptr<CKRFModule> newHome;
+    if (home) {
+        if (rule) {
+            newHome = std::make_unique<CKRFModule>();
+            newHome->SetName("Home");
+            job.writtenModules[newHome.get()] = newHome.get();
+            WriteModuleV2(file, newHome.get(), 0, false);
+            homeId = newHome->Id();
+        } else {
+            homeId = home->Id();
+            for (CKRFModule* m = home; m;)
+                m = WriteModuleV2(file, m, 0, false);
+        }
+    }
+    StepProgress(kModuleSteps); // planned whether there is a home module or not
+
+    const auto firstOf = [this](int chain, bool templates) -> CKRFModule* {
+        for (const auto& m : m_modules.Chain(chain))
+            if (m->IsTemplate() == templates)
+                return m.get();
+        return nullptr;
+    };
+    const auto pass = [&](CKRFModule* first, int chain, bool templates) {
+        for (CKRFModule* m = first; m;) {
+            m = WriteModuleV2(file, m, chain, templates);
+            StepProgress(kModuleSteps);
+        }
+    };
+    if (CKRFModule* first = firstOf(1, false)) {
+        deviceId = first->Id();
+        pass(first, 1, false);
+    }
+    if (CKRFModule* first = firstOf(1, true)) {
+        templateId = first->Id();
+        pass(first, 1, true);
+    }
+    if (CKRFModule* first = FirstModule(2)) {
+        if (deviceId == -1)
+            deviceId = first->Id();
+        pass(first, 2, false);
+    }
+
+    // The System module: the home module's hard keys (copies, or under the
+    // rule the keys themselves) and, under the rule, the home page.
+    if (home) {
+        for (int slot = 0; slot < CKRFModule::kKeySlots; ++slot) {
+            if (CKRFActionList* list = home->KeyActionList(slot)) {
+                if (rule) {
+                    system->SetKeyActionList(slot, list);
+                } else {
+                    system->SetKeyActionList(slot, list->CopyFor(this));
+                    job.keyRecords[system->KeyActionList(slot)] = app.NextId();
+                }
+            }
+            system->SetKeyLabel(slot, home->KeyLabel(slot));
+        }
+    }
+    if (homePage)
+        system->AddPage(homePage);
+    WriteModuleV2(file, system.get(), 0, false);
+    const uint32_t systemId = system->Id();
+    system.reset();
+    if (homePage)
+        homePage->SetModule(home); // the page is the home module's again
+    newHome.reset();
+
+    for (int s = 0; s < KRFXmlV2Job::kSections; ++s) {
+        KRFAppend(job.sections[s], "\t\t</%s>", KRFXmlV2Job::kSectionNames[s]);
+        job.sections[s] += "\n\n";
+        WriteLine(file, job.sections[s]);
+        std::string().swap(job.sections[s]);
+    }
+    StepProgress();
+
+    const ProductRow product = ProductOfV2(m_productIndex);
+    WriteLineF(file, "\t\t<%s>", "Roots");
+    WriteLine(file, "\t\t\t<ROOT>");
+    WriteLineF(file, "\t\t\t\t<OEMID>%s</OEMID>", product.oem);
+    WriteLineF(file, "\t\t\t\t<ProductID>%s</ProductID>", product.product);
+    WriteLine(file, "\t\t\t\t<UserCF>");
+    WriteLine(file, "\t\t\t\t\t<SETTINGS>");
+    WriteLineF(file, "\t\t\t\t\t\t<CFReadOnly>%s</CFReadOnly>", m_readOnly ? "true" : "false");
+    WriteLineF(file, "\t\t\t\t\t\t<CFModified>%s</CFModified>", "false");
+    WriteLine(file, "\t\t\t\t\t</SETTINGS>");
+    StepProgress();
+    if (homeId != -1)
+        WriteLineF(file, "\t\t\t\t\t<Home id=\"%d\"/>", homeId);
+    if (deviceId != -1)
+        WriteLineF(file, "\t\t\t\t\t<Device id=\"%d\"/>", deviceId);
+    WriteLineF(file, "\t\t\t\t\t<SystemModule id=\"%d\"/>", systemId);
+    if (templateId != -1)
+        WriteLineF(file, "\t\t\t\t\t<TemplateModule id=\"%d\"/>", templateId);
+    WriteLine(file, "\t\t\t\t</UserCF>");
+    WriteLine(file, "\t\t\t</ROOT>");
+    WriteLineF(file, "\t\t</%s>", "Roots");
+    StepProgress();
+    WriteLine(file, "</ConfigurationFile>");
+    return true;
 }

@@ -3,29 +3,49 @@
 #include <fstream>
 #include <system_error>
 
+#include "translator/config/krf_widgets.h"
 #include "translator/config/translate_app.h"
 #include "translator/config/trx_strings.h"
 
 namespace {
 
-constexpr std::streamsize kLeadingBlock = 32;
+constexpr size_t kVersionOffset = 36;
 
-bool ReadWord(std::istream& in, uint32_t& word) {
-    unsigned char b[4];
-    if (!in.read(reinterpret_cast<char*>(b), 4))
-        return false;
-    word = (uint32_t{b[0]} << 24) | (uint32_t{b[1]} << 16) | (uint32_t{b[2]} << 8) | b[3];
-    return true;
+uint32_t WordAt(const std::vector<uint8_t>& b, size_t at) {
+    return (uint32_t{b[at]} << 24) | (uint32_t{b[at + 1]} << 16) | (uint32_t{b[at + 2]} << 8) |
+           b[at + 3];
+}
+
+enum class FileRead { kRead, kCannotOpen, kFailed };
+
+// The whole file in memory: the records refer to each other by position all
+// over the file, and every read then is a bounds-checked slice. Only a
+// regular file is opened: a FIFO or a device would block or never end.
+FileRead ReadWholeFile(const std::filesystem::path& path, std::vector<uint8_t>& bytes) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec))
+        return FileRead::kCannotOpen;
+    std::ifstream file(path, std::ios::binary);
+    if (!file.is_open())
+        return FileRead::kCannotOpen;
+    const uintmax_t size = std::filesystem::file_size(path, ec);
+    if (ec || size > CKRFLoadContext::kMaxFileSize)
+        return FileRead::kFailed;
+    try {
+        bytes.resize(static_cast<size_t>(size));
+    } catch (const std::bad_alloc&) {
+        return FileRead::kFailed;
+    }
+    file.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (file.gcount() != static_cast<std::streamsize>(bytes.size()))
+        return FileRead::kFailed;
+    // A file that grew since its size was taken is not read in half.
+    if (file.peek() != std::char_traits<char>::eof())
+        return FileRead::kFailed;
+    return FileRead::kRead;
 }
 
 } // namespace
-
-std::unique_ptr<IKRFRecordReader> KRFCreateRecordReader(uint32_t /*version*/,
-                                                        CKRFLoadContext& /*context*/) {
-    // The record readers of the file versions are not part of this library
-    // yet; without one no file version can be read.
-    return nullptr;
-}
 
 bool CKRFLoadContext::Load(const std::filesystem::path& path) {
     auto& app = TranslateApp();
@@ -34,35 +54,37 @@ bool CKRFLoadContext::Load(const std::filesystem::path& path) {
         app.SetProgress(100);
         return false;
     }
-    // Only a regular file is opened: a FIFO or device would block or never end.
-    std::error_code ec;
-    std::ifstream file;
-    if (std::filesystem::is_regular_file(path, ec))
-        file.open(path, std::ios::binary);
-    if (!file.is_open()) {
+    std::vector<uint8_t> file;
+    switch (ReadWholeFile(path, file)) {
+    case FileRead::kCannotOpen:
         app.SetLastErrorId(IDS_TRX_OPEN_ZEV);
         app.SetProgress(100);
         return false;
+    case FileRead::kFailed:
+        // As a file error between opening and choosing the reader: no reader.
+        app.SetLastErrorId(IDS_TRX_LOAD_ERROR);
+        file.clear();
+        break;
+    case FileRead::kRead:
+        break;
     }
 
     std::unique_ptr<IKRFRecordReader> reader;
-    char leading[kLeadingBlock];
-    file.read(leading, kLeadingBlock); // the count read is not checked
-    file.clear();
-    uint32_t magic = 0, version = 0;
-    if (ReadWord(file, magic) && ReadWord(file, version)) {
+    // The magic word before the version must be there too; the reader
+    // checks it, after the version has chosen the reader.
+    if (file.size() >= kVersionOffset + 4) {
+        const uint32_t version = WordAt(file, kVersionOffset);
         app.SetProgress(4);
         if (app.IsVersionKnown(version)) {
             app.SelectModel(version);
             reader = KRFCreateRecordReader(version, *this);
         }
     }
-    file.close();
 
     bool result = false;
     if (reader) {
         app.SetProgress(5);
-        result = reader->Load(path);
+        result = reader->Load(file);
         reader.reset();
     }
     app.SelectModel(0);
@@ -73,4 +95,35 @@ bool CKRFLoadContext::Load(const std::filesystem::path& path) {
 void CKRFLoadContext::SetHeaderFlags(uint32_t attributes) {
     for (int i = 0; i < 3; ++i)
         m_headerFlags[i] = (attributes >> i) & 1;
+}
+
+// --- record holds ---------------------------------------------------------
+
+void KRFRecordHolds::KeepModule(std::unique_ptr<CKRFModule> module) {
+    if (module)
+        m_modules.push_back(std::move(module));
+}
+
+void KRFRecordHolds::HoldPanel(CKRFPanel* panel) {
+    if (!panel)
+        return;
+    panel->AddUse();
+    m_panels.push_back(panel);
+}
+
+void KRFRecordHolds::HoldButton(CKRFButton* button) {
+    if (!button)
+        return;
+    button->AddUse();
+    m_buttons.push_back(button);
+}
+
+void KRFRecordHolds::Clear() {
+    m_modules.clear();
+    for (CKRFPanel* p : m_panels)
+        p->Release();
+    m_panels.clear();
+    for (CKRFButton* b : m_buttons)
+        b->Release();
+    m_buttons.clear();
 }

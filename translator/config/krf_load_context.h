@@ -6,19 +6,48 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "translator/config/krf_module.h"
 
+class CKRFButton;
 class CKRFLoadContext;
+class CKRFPanel;
 
-// The record reader of one file version: reads the whole file into the
-// context.
+// The record reader of one file version: reads the whole file, held in
+// memory, into the context.
 class IKRFRecordReader {
 public:
     virtual ~IKRFRecordReader() = default;
-    virtual bool Load(const std::filesystem::path& path) = 0;
+    virtual bool Load(std::span<const uint8_t> file) = 0;
+};
+
+// Records of one load that no chain's module holds: modules reached only
+// through aliases (and the home chain's modules after the first), and a use
+// of every page and button, which aliases and jumps name without holding.
+// Whoever keeps these keeps every such pointer valid; the document keeps
+// them as long as its contents.
+class KRFRecordHolds {
+public:
+    KRFRecordHolds() = default;
+    ~KRFRecordHolds() { Clear(); }
+    KRFRecordHolds(const KRFRecordHolds&) = delete; // holds uses: not copyable
+    KRFRecordHolds& operator=(const KRFRecordHolds&) = delete;
+
+    void KeepModule(std::unique_ptr<CKRFModule> module);
+    void HoldPanel(CKRFPanel* panel);    // takes a use
+    void HoldButton(CKRFButton* button); // takes a use
+    // Deletes the kept modules and lets go of the uses.
+    void Clear();
+
+    size_t ModuleCount() const { return m_modules.size(); }
+
+private:
+    std::vector<std::unique_ptr<CKRFModule>> m_modules;
+    std::vector<CKRFPanel*> m_panels;
+    std::vector<CKRFButton*> m_buttons;
 };
 
 // The reader of a version word; nullptr for a word that has none.
@@ -31,6 +60,9 @@ public:
     CKRFLoadContext() = default;
     CKRFLoadContext(const CKRFLoadContext&) = delete;
     CKRFLoadContext& operator=(const CKRFLoadContext&) = delete;
+
+    // Largest file that is read at all.
+    static constexpr uintmax_t kMaxFileSize = uintmax_t{64} << 20;
 
     // True when the version's reader read the file.
     bool Load(const std::filesystem::path& path);
@@ -45,6 +77,11 @@ public:
     CKRFModule* NextInChain(int chain) { return m_modules.Next(chain); }
     void DeleteModules() { m_modules.Clear(); }
 
+    // The records that must outlive the load with its modules (the reader's
+    // at the end of a good load); nullptr when there are none.
+    void SetRecordHolds(std::unique_ptr<KRFRecordHolds> holds) { m_holds = std::move(holds); }
+    std::unique_ptr<KRFRecordHolds> TakeRecordHolds() { return std::move(m_holds); }
+
     // Header flags 1..3: bits 0..2 of the header record's first word.
     bool HeaderFlag(int n) const { return n >= 1 && n <= 3 && m_headerFlags[n - 1]; }
     void SetHeaderFlags(uint32_t attributes);
@@ -57,6 +94,7 @@ public:
 
 private:
     KRFModuleChains m_modules;
+    std::unique_ptr<KRFRecordHolds> m_holds;
     std::string m_name;
     uint32_t m_version = 0;
     bool m_headerFlags[3] = {};

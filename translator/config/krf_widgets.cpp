@@ -234,6 +234,23 @@ CKRFWidget* CKRFFrame::ChildAt(int i, int32_t* x, int32_t* y) const {
     return s.child;
 }
 
+int CKRFFrame::SlotOfChildAt(int i) const {
+    return i < 0 || i >= ChildCount() ? -1 : m_order[static_cast<size_t>(i)];
+}
+
+CKRFWidget* CKRFFrame::ChildInSlot(int slot, int32_t* x, int32_t* y) const {
+    if (slot < 0 || slot >= kMaxChildren)
+        return nullptr;
+    const Slot& s = m_slots[static_cast<size_t>(slot)];
+    if (s.child) {
+        if (x)
+            *x = s.x;
+        if (y)
+            *y = s.y;
+    }
+    return s.child;
+}
+
 void CKRFFrame::CopyFrameInto(CKRFFrame& to) const {
     to.SetSize(Width(), Height());
     to.SetBitmap(m_bitmap);

@@ -144,6 +144,10 @@ public:
     int FreeSlots() const { return kMaxChildren - ChildCount(); }
     // The child in drawing position `i`, with its place; nullptr out of range.
     CKRFWidget* ChildAt(int i, int32_t* x = nullptr, int32_t* y = nullptr) const;
+    // The slot of the child in drawing position `i`; -1 out of range.
+    int SlotOfChildAt(int i) const;
+    // The child in slot `slot` (0..254), with its place; nullptr when empty.
+    CKRFWidget* ChildInSlot(int slot, int32_t* x = nullptr, int32_t* y = nullptr) const;
 
     const std::string& FrameText() const { return m_frameText; }
     void SetFrameText(const std::string& text) { m_frameText = text; }

@@ -366,5 +366,5 @@ bool ZEVWriteBmp(const std::filesystem::path& path, const ZEVImage& image, bool 
 
     // Written beside the target and renamed into place, so the target is
     // either complete or not there.
-    return izav::ReplaceFileAtomically(path, bytes.data(), bytes.size(), 0644, false);
+    return izav::ReplaceFileAtomically(path, bytes.data(), bytes.size(), 0644);
 }

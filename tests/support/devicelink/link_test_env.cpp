@@ -15,6 +15,9 @@ std::string Key() {
 } // namespace
 
 LinkTestEnv::LinkTestEnv() {
+    if (!TempHome::Current())
+        m_own.emplace();
+    m_home = TempHome::Current();
     auto& store = CRegistryStore::Instance();
     store.WriteText(Key(), "SearchGroup", "127.0.0.1", true);
     store.WriteText(Key(), "ExtenderGroup", "127.0.0.1", true);

@@ -1,11 +1,13 @@
 // The set-up of a device link test: a private settings file whose network
 // values point at 127.0.0.1 and the test's own ports, with short time-outs,
-// and scripted answers for the library's dialogs.
+// and scripted answers for the library's dialogs. Inside a test that already
+// made a TempHome the values go into that one's settings file.
 #pragma once
 
 #include <cstdint>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,10 +28,11 @@ public:
 
     // The transfer goes to 127.0.0.1:port.
     void UseRemote(int port);
-    const TempHome& Home() const { return m_home; }
+    const TempHome& Home() const { return *m_home; }
 
 private:
-    TempHome m_home;
+    std::optional<TempHome> m_own;
+    const TempHome* m_home;
 };
 
 // Answers the library's questions from a script and records what it was

@@ -49,12 +49,46 @@ class FakePropertiesSheet : public IPropertiesSheet {
 public:
     explicit FakePropertiesSheet(CallLog& log)
         : m_log(log), m_button(log, "ButtonBitmap"), m_panel(log, "PanelBitmap") {}
+    void SetSelection(CWidgetButton* button, CFolderPage* page, CDocBase* document) override {
+        m_log.Add(std::string("Sheet Button") + (button && page ? "" : " none"));
+        Seen(button, document);
+    }
+    void SetSelection(CWidgetPanel* panel, CFolderPage* page, CDocBase* document) override {
+        m_log.Add(std::string("Sheet Panel") + (panel && page ? "" : " none"));
+        Seen(panel, document);
+    }
+    void SetSelection(CFolderPage* page, CDocBase* document) override {
+        m_log.Add(std::string("Sheet Page") + (page ? "" : " none"));
+        Seen(page, document);
+    }
+    void SetSelection(CFolderDevice* device, CDocBase* document) override {
+        m_log.Add(std::string("Sheet Device") + (device ? "" : " none"));
+        Seen(device, document);
+    }
+    void SetSelection(CFolderHome* root, CDocBase* document) override {
+        m_log.Add(std::string("Sheet Home") + (root ? "" : " none"));
+        Seen(root, document);
+    }
+    void ClearSelection(bool leaveEmpty) override {
+        m_log.Add("ClearSelection " + std::to_string(leaveEmpty));
+    }
     void SetActiveTab(int code) override { m_log.Add("SetActiveTab " + std::to_string(code)); }
     void Refresh(int code) override { m_log.Add("Refresh " + std::to_string(code)); }
     IBitmapPage* GetPageButtonBitmap() override { return &m_button; }
     IBitmapPage* GetPagePanelBitmap() override { return &m_panel; }
 
+    // What the last SetSelection named; `whileSetting` runs inside each call.
+    const void* lastObject = nullptr;
+    CDocBase* lastDocument = nullptr;
+    std::function<void(CDocBase*)> whileSetting;
+
 private:
+    void Seen(const void* object, CDocBase* document) {
+        lastObject = object;
+        lastDocument = document;
+        if (whileSetting)
+            whileSetting(document);
+    }
     CallLog& m_log;
     FakeBitmapPage m_button, m_panel;
 };
@@ -86,6 +120,7 @@ public:
     bool uploadResult = true;
 
     void OpenSheet(bool open) { m_sheetOpen = open; }
+    FakePropertiesSheet& Sheet() { return m_sheet; }
     void SetRecoveryOpened(bool set) { m_recovery = set; }
 
 private:
@@ -212,6 +247,38 @@ public:
         return database;
     }
     ICodeDatabase* GetDatabase() override { return database; }
+    void CloseDatabase() override {
+        log.Add("CloseDatabase");
+        if (closeDatabase)
+            closeDatabase();
+        database = nullptr;
+    }
+    ICodeDatabase* GetDatabaseGallery() override { return galleryDatabase; }
+    ICodeDatabase* OpenDatabaseGallery(const std::string& connectText) override {
+        log.Add("OpenDatabaseGallery");
+        lastGalleryConnectText = connectText;
+        galleryDatabase = openDatabaseGallery ? openDatabaseGallery(connectText) : nullptr;
+        return galleryDatabase;
+    }
+    void CloseDatabaseGallery() override {
+        log.Add("CloseDatabaseGallery");
+        if (closeDatabaseGallery)
+            closeDatabaseGallery();
+        galleryDatabase = nullptr;
+    }
+    ICodeDatabase* GetDatabaseImport() override { return importDatabase; }
+    ICodeDatabase* OpenDatabaseImport(const std::string& connectText) override {
+        log.Add("OpenDatabaseImport");
+        lastImportConnectText = connectText;
+        importDatabase = openDatabaseImport ? openDatabaseImport(connectText) : nullptr;
+        return importDatabase;
+    }
+    void CloseDatabaseImport() override {
+        log.Add("CloseDatabaseImport");
+        if (closeDatabaseImport)
+            closeDatabaseImport();
+        importDatabase = nullptr;
+    }
     bool IsNewConfiguration() const override { return newConfiguration; }
     void ClearNewConfiguration() override { newConfiguration = false; }
     void AddToRecentFileList(const std::string& path) override { log.Add("AddToRecent " + path); }
@@ -241,7 +308,14 @@ public:
     std::string lastConnectText;
     // Stands in for the application's database wrapper.
     std::function<ICodeDatabase*(const std::string&)> openDatabase;
+    std::function<void()> closeDatabase;
     ICodeDatabase* database = nullptr;
+    // The gallery and gallery import connections, the same way.
+    std::string lastGalleryConnectText, lastImportConnectText;
+    std::function<ICodeDatabase*(const std::string&)> openDatabaseGallery, openDatabaseImport;
+    std::function<void()> closeDatabaseGallery, closeDatabaseImport;
+    ICodeDatabase* galleryDatabase = nullptr;
+    ICodeDatabase* importDatabase = nullptr;
 
 private:
     izav::CScopedApp m_install{this}; // last: installed once whole

@@ -1,0 +1,368 @@
+#include "editor/gallery/database_setup.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <strings.h>
+#include <vector>
+
+#include "editor/gallery/connect_texts.h"
+#include "editor/gallery/gallery_database.h"
+#include "editor/gallery/odbc_connection.h"
+#include "editor/model/trace_log.h"
+#include "platform/app_paths.h"
+#include "platform/file_write.h"
+#include "platform/image.h"
+
+namespace fs = std::filesystem;
+
+namespace izav {
+
+namespace {
+
+// Debian registers the SQLite 3 driver under this name.
+constexpr const char* kDriverName = "SQLite3";
+
+bool MakePrivateDir(const fs::path& dir) {
+    std::error_code ec;
+    if (fs::is_directory(fs::symlink_status(dir, ec)))
+        return true;
+    if (!fs::create_directories(dir, ec) && !fs::is_directory(dir, ec))
+        return false;
+    ::chmod(dir.c_str(), 0700);
+    return true;
+}
+
+std::optional<std::string> ReadText(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The statements of a script: split at ';' outside quotes, "--" comments
+// dropped.
+std::vector<std::string> SplitStatements(const std::string& script) {
+    std::vector<std::string> statements;
+    std::string current;
+    char quote = 0;
+    for (size_t i = 0; i < script.size(); ++i) {
+        const char ch = script[i];
+        if (quote) {
+            current += ch;
+            if (ch == quote)
+                quote = 0;
+            continue;
+        }
+        if (ch == '-' && i + 1 < script.size() && script[i + 1] == '-') {
+            while (i < script.size() && script[i] != '\n')
+                ++i;
+            current += ' ';
+            continue;
+        }
+        if (ch == '\'' || ch == '"' || ch == '[') {
+            quote = ch == '[' ? ']' : ch;
+        } else if (ch == ';') {
+            if (current.find_first_not_of(" \t\r\n") != std::string::npos)
+                statements.push_back(current);
+            current.clear();
+            continue;
+        }
+        current += ch;
+    }
+    if (current.find_first_not_of(" \t\r\n") != std::string::npos)
+        statements.push_back(current);
+    return statements;
+}
+
+// A path goes into a connect text and into the data source file as it is.
+bool FitsConnectText(const std::string& path) {
+    return path.find_first_of(";{}\r\n") == std::string::npos;
+}
+
+std::unique_ptr<COdbcConnection> ConnectFile(const fs::path& file) {
+    if (!FitsConnectText(file.string()))
+        return nullptr;
+    return COdbcConnection::Connect(std::string("DRIVER=") + kDriverName +
+                                    ";Database=" + file.string());
+}
+
+bool IsGeneratedName(const std::string& name) {
+    if (name.size() < 8 || name.compare(0, 3, "bmp") != 0)
+        return false;
+    const size_t dot = name.find('.');
+    if (dot == std::string::npos || dot == 3)
+        return false;
+    for (size_t i = 3; i < dot; ++i)
+        if (name[i] < '0' || name[i] > '9')
+            return false;
+    const std::string ext = name.substr(dot);
+    return ext == ".bmp" || ext == ".png";
+}
+
+// Draws every starter picture a new gallery names that is not on disk.
+bool DrawStarterPictures(COdbcConnection& c, const fs::path& bitmaps) {
+    izav::db::CStatement* s = c.Statement("SELECT BMP_ID, BMP_FILENAME FROM BITMAPS");
+    if (!s)
+        return false;
+    const auto rows =
+        izav::db::QueryRows<std::pair<int, std::string>>(*s, {}, [](izav::db::CStatement& st) {
+            return std::make_pair(st.GetInt(1), st.GetText(2));
+        });
+    if (!rows)
+        return false;
+    bool ok = true;
+    for (const auto& [id, name] : *rows) {
+        if (!IsGeneratedName(name))
+            continue;
+        const fs::path file = bitmaps / name;
+        std::error_code ec;
+        if (fs::exists(fs::symlink_status(file, ec)))
+            continue;
+        if (!DrawStarterPicture(id, file)) {
+            IZAV_TRACE(TRACE_ERROR, "SetUpDatabases: the picture " + name + " could not be drawn");
+            ok = false;
+        }
+    }
+    return ok;
+}
+
+// The sections of an INI text, as written.
+std::vector<std::string> SectionNames(const std::string& text) {
+    std::vector<std::string> names;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        const size_t open = line.find_first_not_of(" \t");
+        if (open == std::string::npos || line[open] != '[')
+            continue;
+        const size_t close = line.find(']', open);
+        if (close != std::string::npos)
+            names.push_back(line.substr(open + 1, close - open - 1));
+    }
+    return names;
+}
+
+bool HasSection(const std::vector<std::string>& names, const std::string& name) {
+    for (const std::string& n : names)
+        if (::strcasecmp(n.c_str(), name.c_str()) == 0)
+            return true;
+    return false;
+}
+
+bool RegisterSources(const std::vector<std::pair<std::string, fs::path>>& sources) {
+    fs::path ini = UserOdbcIni();
+    if (ini.empty())
+        return false;
+    std::error_code ec;
+    const fs::file_status status = fs::symlink_status(ini, ec);
+    const bool exists = fs::exists(status);
+    ec.clear();
+    // A linked file (kept with the user's other settings) is updated where it lies.
+    if (fs::is_symlink(status))
+        ini = fs::canonical(ini, ec);
+    std::string text;
+    if (!ec && exists) {
+        auto read = ReadText(ini);
+        if (!read)
+            ec = std::make_error_code(std::errc::io_error);
+        else
+            text = std::move(*read);
+    }
+    if (ec) {
+        IZAV_TRACE(TRACE_ERROR, "SetUpDatabases: " + ini.string() + " cannot be read");
+        return false;
+    }
+    const std::vector<std::string> names = SectionNames(text);
+    std::string added;
+    for (const auto& [dsn, file] : sources) {
+        if (HasSection(names, dsn))
+            continue;
+        if (!FitsConnectText(file.string()))
+            return false;
+        added += "\n[" + dsn + "]\nDescription=DuvorudIzav " + dsn + "\nDriver=" + kDriverName +
+                 "\nDatabase=" + file.string() + "\nNoCreat=1\n";
+    }
+    if (added.empty())
+        return true;
+    if (!text.empty() && text.back() != '\n')
+        text += '\n';
+    if (text.empty())
+        added.erase(0, 1);
+    text += added;
+    if (!ReplaceFileAtomically(ini, text.data(), text.size(), 0600)) {
+        IZAV_TRACE(TRACE_ERROR, "SetUpDatabases: the ODBC data sources could not be written");
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+fs::path UserOdbcIni() {
+    if (const char* ini = std::getenv("ODBCINI"); ini && *ini)
+        return ini;
+    const char* home = std::getenv("HOME");
+    if (!home || !*home) {
+        const passwd* pw = ::getpwuid(::getuid());
+        home = pw ? pw->pw_dir : nullptr;
+    }
+    if (!home || !*home)
+        return {};
+    return fs::path(home) / ".odbc.ini";
+}
+
+bool MakeDatabaseFile(const fs::path& target, const std::vector<fs::path>& scripts,
+                      const std::function<bool(COdbcConnection&)>& finish) {
+    std::error_code ec;
+    if (fs::exists(fs::symlink_status(target, ec)))
+        return true;
+    std::vector<std::string> statements;
+    for (const fs::path& script : scripts) {
+        auto text = ReadText(script);
+        if (!text) {
+            IZAV_TRACE(TRACE_ERROR, "SetUpDatabases: cannot read " + script.string());
+            return false;
+        }
+        for (std::string& s : SplitStatements(*text))
+            statements.push_back(std::move(s));
+    }
+    std::string temp = target.string() + ".XXXXXX";
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    ::fchmod(fd, 0600);
+    ::close(fd);
+    bool ok = false;
+    {
+        std::unique_ptr<COdbcConnection> c = ConnectFile(temp);
+        ok = c && c->Begin();
+        for (const std::string& s : statements) {
+            if (!ok)
+                break;
+            ok = c->Execute(s);
+        }
+        ok = ok && (!finish || finish(*c));
+        ok = ok && c->Commit();
+    }
+    // link() never replaces: a database made meanwhile by someone else stays.
+    if (ok && ::link(temp.c_str(), target.c_str()) != 0 && errno != EEXIST)
+        ok = false;
+    ::unlink(temp.c_str());
+    if (!ok)
+        IZAV_TRACE(TRACE_ERROR,
+                   "SetUpDatabases: " + target.filename().string() + " could not be made");
+    return ok;
+}
+
+bool DrawStarterPicture(int id, const fs::path& file) {
+    // Arrows (0-3), shapes (4-6) and the two faces of a button (7, 8).
+    if (id < 0 || id > 8)
+        return false;
+    const bool face = id >= 7;
+    const int w = face ? 80 : 48, h = face ? 40 : 48;
+    Image image;
+    if (!image.Allocate(w, h, 24))
+        return false;
+    static const std::uint8_t palette[][3] = {{40, 110, 200}, {40, 160, 90},  {210, 120, 30},
+                                              {170, 60, 160}, {200, 50, 50},  {50, 150, 170},
+                                              {120, 120, 40}, {90, 100, 120}, {60, 70, 90}};
+    const auto* ink = palette[id];
+    for (int y = 0; y < h; ++y) {
+        std::uint8_t* row = image.Row(y);
+        for (int x = 0; x < w; ++x) {
+            const float u = (x + 0.5f) / w * 2 - 1, v = (y + 0.5f) / h * 2 - 1;
+            bool on = false;
+            switch (id) {
+            case 0:
+                on = v > -0.7f && v < 0.7f && std::fabs(u) < (v + 0.7f) * 0.6f;
+                break; // up
+            case 1:
+                on = v > -0.7f && v < 0.7f && std::fabs(u) < (0.7f - v) * 0.6f;
+                break; // down
+            case 2:
+                on = u > -0.7f && u < 0.7f && std::fabs(v) < (u + 0.7f) * 0.6f;
+                break; // left
+            case 3:
+                on = u > -0.7f && u < 0.7f && std::fabs(v) < (0.7f - u) * 0.6f;
+                break; // right
+            case 4:
+                on = u * u + v * v < 0.6f;
+                break; // circle
+            case 5:
+                on = std::fabs(u) < 0.7f && std::fabs(v) < 0.7f;
+                break; // square
+            case 6:
+                on = std::fabs(u) + std::fabs(v) < 0.8f;
+                break; // diamond
+            default: {
+                // A rounded face, lighter at the top when released, darker when pressed.
+                const float edge = std::fmax(std::fabs(u) * 1.0f, std::fabs(v) * 1.0f);
+                on = edge < 0.92f;
+                break;
+            }
+            }
+            std::uint8_t r = 255, g = 255, b = 255;
+            if (on) {
+                float shade = 1.0f;
+                if (face)
+                    shade = id == 7 ? 1.15f - 0.3f * (v + 1) / 2 : 0.75f + 0.3f * (v + 1) / 2;
+                r = static_cast<std::uint8_t>(std::fmin(255.f, ink[0] * shade));
+                g = static_cast<std::uint8_t>(std::fmin(255.f, ink[1] * shade));
+                b = static_cast<std::uint8_t>(std::fmin(255.f, ink[2] * shade));
+            }
+            row[x * 3] = r;
+            row[x * 3 + 1] = g;
+            row[x * 3 + 2] = b;
+        }
+    }
+    return static_cast<bool>(WriteImageFile(file, ImageFormat::Png, image));
+}
+
+bool SetUpDatabases(const fs::path& installFolder, const fs::path& appFolder) {
+    IZAV_TRACE_FN("SetUpDatabases");
+    if (appFolder.empty())
+        return false;
+    const fs::path app = fs::absolute(appFolder).lexically_normal();
+    const fs::path galleryDir = app / "Gallery";
+    const fs::path bitmaps = galleryDir / "Bitmaps";
+    const fs::path databaseDir = app / "Database";
+    bool ok = MakePrivateDir(bitmaps) && MakePrivateDir(databaseDir);
+    if (!ok)
+        IZAV_TRACE(TRACE_ERROR, "SetUpDatabases: the database folders could not be made");
+
+    const fs::path gallery = galleryDir / "gallery.db";
+    std::error_code ec;
+    if (ok && !fs::exists(fs::symlink_status(gallery, ec))) {
+        ok = MakeDatabaseFile(
+            gallery, {installFolder / "gallery.sql", installFolder / "gallery-starter.sql"},
+            [&bitmaps](COdbcConnection& c) { return DrawStarterPictures(c, bitmaps); });
+    }
+    ok =
+        ok && MakeDatabaseFile(databaseDir / "riv4100dat.db",
+                               {installFolder / "ircode.sql", installFolder / "ircode-sample.sql"});
+    // The import database is made by each gallery import; its source names
+    // where it will be.
+    ok = RegisterSources({{kGalleryDsn, gallery},
+                          {kImportDsn, app / "Import" / "gallery.db"},
+                          {kIrCodeDsn, databaseDir / "riv4100dat.db"}}) &&
+         ok;
+    return ok;
+}
+
+bool SetUpDatabases(const fs::path& installFolder) {
+    return SetUpDatabases(installFolder, ApplicationFolder());
+}
+
+} // namespace izav

@@ -1,0 +1,420 @@
+#include "editor/shell/command_table.h"
+
+#include <algorithm>
+#include <map>
+
+#include <wx/artprov.h>
+#include <wx/bitmap.h>
+#include <wx/bmpbndl.h>
+#include <wx/dcmemory.h>
+#include <wx/menu.h>
+
+#include "editor/documents/commands.h"
+
+namespace {
+
+// Menu texts as the system shows them; the part after "\t" names the key.
+const std::vector<CCommandSpec> kCommands = {
+    {ID_FILE_NEW_DOC, "&New Configuration\tCtrl+N", "&New Configuration\tCtrl+N",
+     "Create a new configuration\nNew"},
+    {ID_FILE_OPEN_DOC, "&Open Configuration ...\tCtrl+O", "&Open Configuration ...\tCtrl+O",
+     "Open an existing configuration\nOpen"},
+    {ID_FILE_CLOSE_DOC, nullptr, "&Close", "Close the active configuration\nClose"},
+    {ID_FILE_SAVE_DOC, nullptr, "&Save\tCtrl+S", "Save the active configuration\nSave"},
+    {ID_FILE_SAVEAS_DOC, nullptr, "Save &As...",
+     "Save the active configuration with a new name\nSave As"},
+    {ID_FILE_MERGE, nullptr, "&Merge...", "Merge a configuration file into this one\nMerge"},
+    {ID_FILE_IMPORT_ZEV, "&Import ZEV...", "&Import ZEV...",
+     "Import an older configuration file\nImport ZEV"},
+    {ID_DOWNLOAD, nullptr, "&Download to Vevarud\tCtrl+D",
+     "Send the configuration to the remote\nDownload"},
+    {ID_FILE_UPLOAD, "U&pload from Vevarud\tCtrl+P", "U&pload from Vevarud\tCtrl+P",
+     "Fetch the configuration of the remote\nUpload"},
+    {ID_EXPORT_MMC, nullptr, "&Export to MMC",
+     "Write the configuration to a memory card\nExport to MMC"},
+    {ID_IMPORT_MMC, "Import &from MMC\tCtrl+F", "Import &from MMC\tCtrl+F",
+     "Open a configuration from a memory card\nImport from MMC"},
+    {ID_FILE_GALLERY_EXPORT, "Export Gallery...", "Expo&rt Gallery ...",
+     "Write the gallery into an export file\nExport Gallery"},
+    {ID_FILE_GALLERY_IMPORT, "Import Gallery...", "Import Gallery ...",
+     "Read a gallery export file into the gallery\nImport Gallery"},
+    {ID_FILE_EXIT, "E&xit\tAlt+F4", "E&xit\tAlt+F4", "Quit the application\nExit"},
+
+    {ID_EDIT_UNDO_DOC, nullptr, "&Undo\tCtrl+Z", "Undo the last action\nUndo"},
+    {ID_EDIT_REDO_DOC, nullptr, "&Redo\tCtrl+Y", "Redo the previously undone action\nRedo"},
+    {ID_EDIT_CUT_DOC, nullptr, "Cu&t\tCtrl+X", "Cut selected object\nCut"},
+    {ID_EDIT_COPY_DOC, nullptr, "&Copy\tCtrl+C", "Copy the selected object\nCopy"},
+    {ID_EDIT_PASTE_DOC, nullptr, "&Paste\tCtrl+V", "Paste the selected object\nPaste"},
+    {ID_EDIT_DELETE_DOC, nullptr, "&Delete\tDel", "Delete the selected object\nDelete"},
+    {ID_EDIT_MOVEUP, nullptr, "&Move Up in List\tCtrl+Up",
+     "Move the object one step up \nMove Up in List"},
+    {ID_EDIT_MOVEDOWN, nullptr, "Move Do&wn in List\tCtrl+Down",
+     "Move the object one step down \nMove Down in List"},
+    {ID_EDIT_LABEL, nullptr, "&Label ...", "Edit the label of the selected object\nLabel"},
+    {ID_EDIT_DEVICE_IDS, nullptr, "Device &IDs ...", "Edit the IDs of the devices\nDevice IDs"},
+    {ID_EDIT_DEVICE_SETTING, nullptr, "Device &Settings ...",
+     "Edit the settings of the device\nDevice Settings"},
+
+    {ID_VIEW_TOOLBAR, "&Toolbar", "&Toolbar", "Show or hide the toolbar\nToggle ToolBar"},
+    {ID_VIEW_STATUS_BAR, "&Status Bar", "&Status Bar",
+     "Show or hide the status bar\nToggle StatusBar"},
+    {ID_VIEW_LAYOUT_TOOLBOX, nullptr, "La&yout Toolbox",
+     "Show or hide the layout toolbox\nLayout Toolbox"},
+    {ID_VIEW_PROPERTIES, "P&roperties\tAlt+Enter", "&Properties\tAlt+Enter",
+     "Toggle the display of the properties\nProperties"},
+    {ID_VIEW_EXPANDALL, nullptr, "&Expand All", "Expand every device of the tree\nExpand All"},
+    {ID_VIEW_COLLAPSEALL, nullptr, "C&ollapse All",
+     "Collapse every device of the tree\nCollapse All"},
+    {ID_VIEW_OPENPAGE, nullptr, "&Open Page", "Open the selected page\nOpen page"},
+    {ID_VIEW_CLOSEALLPAGES, nullptr, "&Close All Pages", "Close every open page\nClose All Pages"},
+    {ID_ZOOM_IN, nullptr, "Zoom &In", "Zoom In a Page\nZoom In"},
+    {ID_ZOOM_OUT, nullptr, "Zoom O&ut", "Zoom Out a Page\nZoom Out"},
+
+    {ID_INSERT_DEVICE, nullptr, "&Device", "Insert a new device\nNew Device"},
+    {ID_INSERT_PAGE, nullptr, "&Page", "Insert a new page\nNew Page"},
+    {ID_INSERT_BUTTON, nullptr, "&Button", "Insert a new button\nNew Button"},
+    {ID_INSERT_PANEL, nullptr, "Pa&nel", "Insert a new panel\nNew Panel"},
+
+    {ID_LAYOUT_CENTER_VERTICAL, nullptr, "Center &Vertically",
+     "Center selected object vertically\nCenter Vertically"},
+    {ID_LAYOUT_CENTER_HORIZONTAL, nullptr, "Center &Horizontally",
+     "Center selected object horizontally\nCenter Horizontally"},
+    {ID_LAYOUT_GROUP, nullptr, "&Group\tCtrl+G", "Group Selected Objects\nGroup Objects"},
+    {ID_LAYOUT_UNGROUP, nullptr, "&Ungroup\tCtrl+U", "UnGroup Selected Objects\nUnGroup Objects"},
+    {ID_LAYOUT_BRING_TO_FRONT, nullptr, "&Bring to Front\tShift+Page Up",
+     "Bring the Selected Object to Front\nBring To Front "},
+    {ID_LAYOUT_BRING_FORWARD, nullptr, "Bring &Forward\tShift+Up",
+     "Bring the Selected Object One Step Forward\nBring Forward"},
+    {ID_LAYOUT_SEND_BACKWARD, nullptr, "Send Back&ward\tShift+Down",
+     "Send the Selected Object One Step Backward\nSend Backward"},
+    {ID_LAYOUT_SEND_TO_BACK, nullptr, "&Send to Back\tShift+Page Down",
+     "Send the Selected Object to Back\nSend To Back"},
+    {ID_TOOLS_GRID, nullptr, "&Grid", "Show or hide the grid\nGrid"},
+    {ID_TOOLS_BORDER, nullptr, "&Borders", "Show or hide the border\nBorders"},
+    {ID_LAYOUT_SNAP_GRID, nullptr, "&Snap-to-Grid",
+     "Snap dropped objects to the grid\nSnap-to-Grid"},
+
+    {ID_TOOLS_GALLERY, "&Gallery\tCtrl+G", "Ga&llery\tCtrl+L",
+     "Toggle the display of the gallery\nGallery"},
+    {ID_OPTIONS_GRID_BORDER, "Grid && Border Settings...", nullptr,
+     "Set the grid and the border of the pages\nGrid and Border Settings"},
+    {ID_OPTIONS_GRID_BORDER_DOC, nullptr, "&Grid and Border Settings ...",
+     "Set the grid and the border of the pages\nGrid and Border Settings"},
+
+    {ID_WINDOW_CASCADE, nullptr, "&Cascade", "Arrange windows so they overlap\nCascade Windows"},
+    {ID_WINDOW_TILE_HORZ, nullptr, "Tile &Horizontally",
+     "Arrange windows as non-overlapping tiles\nTile Windows"},
+    {ID_WINDOW_TILE_VERT, nullptr, "Tile &Vertically",
+     "Arrange windows as non-overlapping tiles\nTile Windows"},
+
+    {ID_HELP_CONTENTS, "&DuvorudIzav Help\tF1", "&DuvorudIzav Help\tF1", "Open the help\nHelp"},
+    {ID_APP_ABOUT, "&About DuvorudIzav...", "&About DuvorudIzav...",
+     "Display program information, version number and copyright\nAbout"},
+};
+
+const std::map<int, std::vector<int>> kToolbars = {
+    {IDR_MAINFRAME,
+     {ID_FILE_NEW_DOC, ID_FILE_OPEN_DOC, 0, ID_FILE_UPLOAD, 0, ID_IMPORT_MMC, 0, ID_VIEW_PROPERTIES,
+      0, ID_HELP_CONTENTS}},
+    {IDR_RIV4100TYPE,
+     {ID_FILE_NEW_DOC,
+      ID_FILE_OPEN_DOC,
+      ID_FILE_SAVE_DOC,
+      0,
+      ID_EDIT_UNDO_DOC,
+      ID_EDIT_REDO_DOC,
+      0,
+      ID_EDIT_CUT_DOC,
+      ID_EDIT_COPY_DOC,
+      ID_EDIT_PASTE_DOC,
+      ID_EDIT_DELETE_DOC,
+      0,
+      ID_INSERT_DEVICE,
+      ID_INSERT_PAGE,
+      ID_INSERT_BUTTON,
+      ID_INSERT_PANEL,
+      0,
+      ID_DOWNLOAD,
+      ID_FILE_UPLOAD,
+      0,
+      ID_EXPORT_MMC,
+      ID_IMPORT_MMC,
+      0,
+      ID_VIEW_PROPERTIES,
+      ID_EDIT_LABEL,
+      0,
+      ID_HELP_CONTENTS}},
+    {IDR_OBJECT_TOOLBOX, {ID_INSERT_BUTTON, ID_INSERT_PANEL}},
+    {IDR_LAYOUT_TOOLBOX,
+     {ID_ZOOM_IN, ID_ZOOM_OUT, 0, ID_TOOLS_GRID, ID_TOOLS_BORDER, 0, ID_LAYOUT_BRING_FORWARD,
+      ID_LAYOUT_SEND_BACKWARD, ID_LAYOUT_SEND_TO_BACK, ID_LAYOUT_BRING_TO_FRONT, 0, ID_LAYOUT_GROUP,
+      ID_LAYOUT_UNGROUP, 0, ID_LAYOUT_CENTER_VERTICAL, ID_LAYOUT_CENTER_HORIZONTAL}},
+};
+
+// The checkable commands: the menus show a check mark beside them.
+bool IsCheckCommand(int id) {
+    switch (id) {
+    case ID_VIEW_TOOLBAR:
+    case ID_VIEW_STATUS_BAR:
+    case ID_VIEW_LAYOUT_TOOLBOX:
+    case ID_VIEW_PROPERTIES:
+    case ID_TOOLS_GALLERY:
+    case ID_OPTIONS_GRID_BORDER:
+    case ID_OPTIONS_GRID_BORDER_DOC:
+    case ID_TOOLS_GRID:
+    case ID_TOOLS_BORDER:
+    case ID_LAYOUT_SNAP_GRID:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The desktop theme's icon for a command; the toolkit takes theme icon
+// names as art ids.
+const char* ThemeIcon(int id) {
+    switch (id) {
+    case ID_FILE_NEW_DOC:
+        return "document-new";
+    case ID_FILE_OPEN_DOC:
+        return "document-open";
+    case ID_FILE_SAVE_DOC:
+        return "document-save";
+    case ID_EDIT_UNDO_DOC:
+        return "edit-undo";
+    case ID_EDIT_REDO_DOC:
+        return "edit-redo";
+    case ID_EDIT_CUT_DOC:
+        return "edit-cut";
+    case ID_EDIT_COPY_DOC:
+        return "edit-copy";
+    case ID_EDIT_PASTE_DOC:
+        return "edit-paste";
+    case ID_EDIT_DELETE_DOC:
+        return "edit-delete";
+    case ID_DOWNLOAD:
+        return "go-down";
+    case ID_FILE_UPLOAD:
+        return "go-up";
+    case ID_EXPORT_MMC:
+        return "media-flash";
+    case ID_IMPORT_MMC:
+        return "drive-removable-media";
+    case ID_VIEW_PROPERTIES:
+        return "document-properties";
+    case ID_HELP_CONTENTS:
+        return "help-browser";
+    case ID_ZOOM_IN:
+        return "zoom-in";
+    case ID_ZOOM_OUT:
+        return "zoom-out";
+    case ID_LAYOUT_BRING_TO_FRONT:
+        return "go-top";
+    case ID_LAYOUT_SEND_TO_BACK:
+        return "go-bottom";
+    case ID_INSERT_DEVICE:
+        return "list-add";
+    case ID_INSERT_PAGE:
+        return "document-page-setup";
+    default:
+        return nullptr;
+    }
+}
+
+// A small drawn image for commands the theme has no icon for: a rounded
+// tile with the command's short name.
+wxBitmap DrawnImage(int id, int size) {
+    const char* label = "?";
+    switch (id) {
+    case ID_INSERT_BUTTON:
+        label = "B";
+        break;
+    case ID_INSERT_PANEL:
+        label = "P";
+        break;
+    case ID_TOOLS_GRID:
+        label = "#";
+        break;
+    case ID_TOOLS_BORDER:
+        label = "[]";
+        break;
+    case ID_LAYOUT_BRING_FORWARD:
+        label = "F";
+        break;
+    case ID_LAYOUT_SEND_BACKWARD:
+        label = "W";
+        break;
+    case ID_LAYOUT_GROUP:
+        label = "G";
+        break;
+    case ID_LAYOUT_UNGROUP:
+        label = "U";
+        break;
+    case ID_LAYOUT_CENTER_VERTICAL:
+        label = "|";
+        break;
+    case ID_LAYOUT_CENTER_HORIZONTAL:
+        label = "-";
+        break;
+    case ID_EDIT_LABEL:
+        label = "A";
+        break;
+    default:
+        break;
+    }
+    wxBitmap bmp(size, size, 32);
+    bmp.UseAlpha();
+    {
+        wxMemoryDC dc(bmp);
+        dc.SetBackground(*wxTRANSPARENT_BRUSH);
+        dc.Clear();
+        dc.SetPen(wxPen(wxColour(60, 80, 120)));
+        dc.SetBrush(wxBrush(wxColour(200, 215, 235)));
+        dc.DrawRoundedRectangle(1, 1, size - 2, size - 2, 3);
+        wxFont font(wxFontInfo(size / 2).Bold());
+        dc.SetFont(font);
+        dc.SetTextForeground(wxColour(30, 40, 70));
+        const wxSize ext = dc.GetTextExtent(label);
+        dc.DrawText(label, (size - ext.x) / 2, (size - ext.y) / 2);
+    }
+    return bmp;
+}
+
+} // namespace
+
+const std::vector<CCommandSpec>& CommandTable() {
+    return kCommands;
+}
+
+const CCommandSpec* FindCommand(int id) {
+    const auto it = std::find_if(kCommands.begin(), kCommands.end(),
+                                 [id](const CCommandSpec& c) { return c.id == id; });
+    return it == kCommands.end() ? nullptr : &*it;
+}
+
+const std::vector<int>& ToolbarButtons(int toolbarId) {
+    static const std::vector<int> none;
+    const auto it = kToolbars.find(toolbarId);
+    return it == kToolbars.end() ? none : it->second;
+}
+
+std::string MenuText(int id, int menuId) {
+    const CCommandSpec* c = FindCommand(id);
+    if (!c)
+        return {};
+    const char* text = menuId == IDR_RIV4100TYPE ? c->text137 : c->text128;
+    if (!text)
+        return {};
+    std::string t = text;
+    t = t.substr(0, t.find('\t'));
+    // The key as the menu's key table holds it (the first, when it holds several).
+    if (const izav::CCommandIdEntry* e = izav::FindCommandIdEntry(id)) {
+        std::string keys = menuId == IDR_RIV4100TYPE ? e->documentKeys : e->frameKeys;
+        keys = keys.substr(0, keys.find('|'));
+        if (!keys.empty())
+            t += "\t" + keys;
+    }
+    return t;
+}
+
+std::string PromptText(int id) {
+    const CCommandSpec* c = FindCommand(id);
+    if (!c || !c->prompt)
+        return {};
+    const std::string p = c->prompt;
+    return p.substr(0, p.find('\n'));
+}
+
+std::string ToolTipText(int id) {
+    const CCommandSpec* c = FindCommand(id);
+    if (!c || !c->prompt)
+        return {};
+    const std::string p = c->prompt;
+    const auto nl = p.find('\n');
+    return nl == std::string::npos ? p : p.substr(nl + 1);
+}
+
+wxBitmapBundle CommandImage(int id) {
+    const wxSize size(16, 16);
+    if (const char* icon = ThemeIcon(id)) {
+        wxBitmapBundle b = wxArtProvider::GetBitmapBundle(icon, wxART_TOOLBAR, size);
+        if (b.IsOk())
+            return b;
+    }
+    return wxBitmapBundle(DrawnImage(id, size.x));
+}
+
+namespace {
+
+void Append(wxMenu* menu, int id, int menuId) {
+    if (id == 0) {
+        menu->AppendSeparator();
+        return;
+    }
+    const std::string text = MenuText(id, menuId);
+    if (text.empty())
+        return;
+    menu->Append(izav::WxIdOfCommand(id), wxString::FromUTF8(text),
+                 wxString::FromUTF8(PromptText(id)),
+                 IsCheckCommand(id) ? wxITEM_CHECK : wxITEM_NORMAL);
+}
+
+wxMenu* MakeMenu(std::initializer_list<int> ids, int menuId) {
+    auto* menu = new wxMenu;
+    for (int id : ids)
+        Append(menu, id, menuId);
+    return menu;
+}
+
+} // namespace
+
+wxMenuBar* BuildMenuBar(int menuId, wxMenu** fileMenu) {
+    auto* bar = new wxMenuBar;
+    wxMenu* file = nullptr;
+    if (menuId == IDR_RIV4100TYPE) {
+        file = MakeMenu({ID_FILE_NEW_DOC, ID_FILE_OPEN_DOC, ID_FILE_CLOSE_DOC, ID_FILE_SAVE_DOC,
+                         ID_FILE_SAVEAS_DOC, 0, ID_FILE_MERGE, ID_FILE_IMPORT_ZEV, 0, ID_DOWNLOAD,
+                         ID_FILE_UPLOAD, 0, ID_EXPORT_MMC, ID_IMPORT_MMC, 0, ID_FILE_GALLERY_EXPORT,
+                         ID_FILE_GALLERY_IMPORT, 0, ID_FILE_EXIT},
+                        menuId);
+        bar->Append(file, "&File");
+        bar->Append(
+            MakeMenu({ID_EDIT_UNDO_DOC, ID_EDIT_REDO_DOC, 0, ID_EDIT_CUT_DOC, ID_EDIT_COPY_DOC,
+                      ID_EDIT_PASTE_DOC, ID_EDIT_DELETE_DOC, 0, ID_EDIT_MOVEUP, ID_EDIT_MOVEDOWN, 0,
+                      ID_EDIT_LABEL, ID_EDIT_DEVICE_IDS, ID_EDIT_DEVICE_SETTING},
+                     menuId),
+            "&Edit");
+        bar->Append(MakeMenu({ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, ID_VIEW_LAYOUT_TOOLBOX, 0,
+                              ID_VIEW_PROPERTIES, 0, ID_VIEW_EXPANDALL, ID_VIEW_COLLAPSEALL, 0,
+                              ID_VIEW_OPENPAGE, ID_VIEW_CLOSEALLPAGES, 0, ID_ZOOM_IN, ID_ZOOM_OUT},
+                             menuId),
+                    "&View");
+        bar->Append(
+            MakeMenu({ID_INSERT_DEVICE, ID_INSERT_PAGE, 0, ID_INSERT_BUTTON, ID_INSERT_PANEL},
+                     menuId),
+            "&Insert");
+        bar->Append(
+            MakeMenu({ID_LAYOUT_CENTER_VERTICAL, ID_LAYOUT_CENTER_HORIZONTAL, 0, ID_LAYOUT_GROUP,
+                      ID_LAYOUT_UNGROUP, 0, ID_LAYOUT_BRING_TO_FRONT, ID_LAYOUT_BRING_FORWARD,
+                      ID_LAYOUT_SEND_BACKWARD, ID_LAYOUT_SEND_TO_BACK, 0, ID_TOOLS_GRID,
+                      ID_TOOLS_BORDER, ID_LAYOUT_SNAP_GRID, 0, ID_OPTIONS_GRID_BORDER_DOC},
+                     menuId),
+            "&Layout");
+        bar->Append(MakeMenu({ID_TOOLS_GALLERY}, menuId), "&Tools");
+        bar->Append(MakeMenu({ID_WINDOW_CASCADE, ID_WINDOW_TILE_HORZ, ID_WINDOW_TILE_VERT}, menuId),
+                    "&Window");
+    } else {
+        file = MakeMenu({ID_FILE_NEW_DOC, ID_FILE_OPEN_DOC, 0, ID_FILE_IMPORT_ZEV, ID_FILE_UPLOAD,
+                         ID_IMPORT_MMC, 0, ID_FILE_GALLERY_EXPORT, ID_FILE_GALLERY_IMPORT, 0,
+                         ID_FILE_EXIT},
+                        menuId);
+        bar->Append(file, "&File");
+        bar->Append(MakeMenu({ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, 0, ID_VIEW_PROPERTIES}, menuId),
+                    "&View");
+        bar->Append(MakeMenu({ID_TOOLS_GALLERY, ID_OPTIONS_GRID_BORDER}, menuId), "&Tools");
+    }
+    bar->Append(MakeMenu({ID_HELP_CONTENTS, 0, ID_APP_ABOUT}, menuId), "&Help");
+    if (fileMenu)
+        *fileMenu = file;
+    return bar;
+}

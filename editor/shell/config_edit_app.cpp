@@ -1,0 +1,300 @@
+#include "editor/shell/config_edit_app.h"
+
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+
+#include <wx/display.h>
+#include <wx/docview.h>
+#include <wx/msgdlg.h>
+#include <wx/socket.h>
+#include <wx/uilocale.h>
+
+#include "devicelink/riv4100.h"
+#include "editor/documents/doc_base.h"
+#include "editor/documents/translator_services.h"
+#include "editor/model/trace_log.h"
+#include "editor/shell/device_link_riv4100.h"
+#include "editor/shell/device_link_ui.h"
+#include "editor/shell/dlg_progress.h"
+#include "editor/shell/main_frame.h"
+#include "editor/shell/program_data.h"
+#include "editor/shell/single_instance.h"
+#include "editor/shell/wx_notifier.h"
+#include "platform/app_paths.h"
+#include "platform/notifier.h"
+#include "platform/string_table.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Set by the tests and the start-up benchmark: messages go to standard error
+// instead of a window, and a started editor writes what it shows into this
+// file and ends as soon as its main window is on the screen.
+constexpr const char* kBatchVariable = "DUVORUDIZAV_BATCH";
+constexpr const char* kStartReportVariable = "DUVORUDIZAV_START_REPORT";
+
+bool IsBatch() {
+    const char* v = std::getenv(kBatchVariable);
+    return v && *v && std::string(v) != "0";
+}
+
+fs::path ProgramPath() {
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    return ec ? fs::path("DuvorudIzav") : exe;
+}
+
+} // namespace
+
+CConfigEditApp::CConfigEditApp() {
+    SetAppName("DuvorudIzav");
+}
+
+CConfigEditApp::~CConfigEditApp() = default;
+
+bool CConfigEditApp::CheckOtherInstance() {
+    IZAV_TRACE_FN("CConfigEditApp::CheckOtherInstance");
+    m_instance = std::make_unique<izav::CSingleInstance>();
+    if (!m_instance->IsAnotherRunning())
+        return false;
+    // The first start comes to the front; this one ends quietly.
+    m_instance->SendRaise();
+    return true;
+}
+
+bool CConfigEditApp::InitRegistry() {
+    if (m_registry.InitRegistry())
+        return true;
+    // A first start of this version: the installed defaults make the key.
+    const fs::path defaults = izav::ProgramDataFolder() / "registry-defaults.ini";
+    if (!fs::is_regular_file(defaults))
+        return false;
+    izav::CRegistryStore::Instance().ImportMissing(defaults);
+    return m_registry.InitRegistry();
+}
+
+void CConfigEditApp::InitLogFile() {
+    const int level = static_cast<int>(m_registry.GetRegistryValue("Log Level"));
+    const fs::path folder = izav::ApplicationFolder();
+    if (folder.empty())
+        return; // the editor runs without a log
+    GetTraceLog().Open(folder / TraceLogFileName(ProgramPath()), level);
+    GetTraceLog().InstallAsPlatformTrace();
+    IZAV_TRACE(TRACE_STARTUP, "CConfigEditApp::InitLogFile: level " + std::to_string(level));
+}
+
+void CConfigEditApp::InitFilters() {
+    IZAV_TRACE_FN("CConfigEditApp::InitFilters");
+    m_filter = std::string(kVizFileFilter) + "All Files (*.*)|*.*||";
+    m_extension = kVizExtension;
+}
+
+bool CConfigEditApp::InitializeApplicationPath() {
+    IZAV_TRACE_FN("CConfigEditApp::InitializeApplicationPath");
+    m_applicationPath = izav::ApplicationFolder();
+    return !m_applicationPath.empty();
+}
+
+void CConfigEditApp::ShowStartupError(int stringId) {
+    const std::string& text = izav::LoadString(stringId);
+    IZAV_TRACE(TRACE_ERROR, "ERROR: start-up: " + text);
+    if (IsBatch()) {
+        std::fprintf(stderr, "%s\n", text.c_str());
+        return;
+    }
+    wxMessageBox(wxString::FromUTF8(text), wxString::FromUTF8(izav::LoadString(57344)),
+                 wxOK | wxICON_ERROR);
+}
+
+bool CConfigEditApp::OnInit() {
+    // 1. One editor per user.
+    if (CheckOtherInstance())
+        return false;
+    // 2. The settings key, made from the installed defaults on a first start.
+    if (!InitRegistry()) {
+        ShowStartupError(61446);
+        return false;
+    }
+    // 3. The toolkit's own profile lies under the same maker's name.
+    SetVendorName("Direruv Electronics");
+    // 4., 5.
+    InitLogFile();
+    InitFilters();
+    // 6. From here on the working folders are ours to empty at the end.
+    if (!InitializeApplicationPath()) {
+        ShowStartupError(61458);
+        return false;
+    }
+    // 8. Texts in the user's language and conventions; numbers in files keep
+    // the C form whatever the locale says.
+    wxUILocale::UseDefault();
+    std::setlocale(LC_ALL, "");
+    std::setlocale(LC_NUMERIC, "C");
+
+    wxSocketBase::Initialize();
+    wxInitAllImageHandlers();
+    m_docManager = std::make_unique<wxDocManager>();
+
+    // 12. The main window.
+    auto* frame = new CMainFrame(m_docManager.get(), m_registry);
+    if (!frame->Create()) {
+        IZAV_TRACE(TRACE_ERROR, "ERROR: CConfigEditApp::InitInstance: main frame not created");
+        frame->Destroy();
+        CleanUp();
+        return false;
+    }
+    m_frame = frame;
+    SetTopWindow(frame);
+    InstallServices();
+    if (m_instance)
+        m_instance->StartServer([this] {
+            if (m_frame)
+                m_frame->BringToFront();
+        });
+
+    // 16. Shown maximised, whatever the start asked for. The window first
+    // takes the whole work area, so that it fills the screen also where no
+    // window manager carries out the maximising.
+    frame->SetSize(wxDisplay(frame).GetClientArea());
+    frame->Maximize(true);
+    frame->Show(true);
+    frame->Update();
+
+    // 17. The configuration format this editor writes, and the range it reads.
+    RIV4100_SetVIZSupport(3, 1, 0, 0, 3, 1);
+
+    if (std::getenv(kStartReportVariable))
+        ReportShownWindow();
+    IZAV_TRACE(TRACE_STARTUP, "CConfigEditApp::InitInstance: started");
+    return true;
+}
+
+void CConfigEditApp::ReportShownWindow() {
+    // Waits (on idle, never sleeping) until the window is on the screen.
+    Bind(wxEVT_IDLE, [this](wxIdleEvent& event) {
+        event.Skip();
+        if (!m_frame || !m_frame->IsShownOnScreen())
+            return event.RequestMore();
+        static bool reported = false;
+        if (reported)
+            return;
+        reported = true;
+        if (std::ofstream out(std::getenv(kStartReportVariable)); out) {
+            const bool fills = m_frame->GetRect().Contains(wxDisplay(m_frame).GetClientArea());
+            out << "maximized=" << (m_frame->IsMaximized() || fills ? 1 : 0) << "\n";
+            out << "loglevel=" << GetTraceLog().GetLevel() << "\n";
+            out << "log=" << (GetTraceLog().IsOpen() ? 1 : 0) << "\n";
+        }
+        m_frame->Close();
+    });
+}
+
+void CConfigEditApp::InstallServices() {
+    izav::SetApp(this);
+    if (!IsBatch()) {
+        m_notifier = std::make_unique<izav::CWxNotifier>();
+        izav::SetNotifier(m_notifier.get());
+    }
+    m_progressHost = std::make_unique<CProgressDialogHost>(m_frame);
+    m_fileDialogs = std::make_unique<izav::CWxFileDialogs>(m_frame);
+    m_translator = std::make_unique<izav::CTrxTranslator>();
+    izav::SetTranslator(m_translator.get());
+    m_deviceLink.reset(new izav::CScopedDeviceLink(izav::InstallDeviceLinkRIV4100()));
+    izav::CDeviceLinkUi::Install();
+    m_servicesInstalled = true;
+}
+
+void CConfigEditApp::RemoveServices() {
+    if (!m_servicesInstalled)
+        return;
+    m_servicesInstalled = false;
+    if (m_notifier)
+        m_notifier->SetEnding();
+    izav::CDeviceLinkUi::Uninstall();
+    m_deviceLink.reset();
+    izav::SetTranslator(nullptr);
+    m_translator.reset();
+    m_fileDialogs.reset();
+    m_progressHost.reset();
+    if (m_notifier) {
+        izav::SetNotifier(nullptr);
+        m_notifier.reset();
+    }
+    izav::SetApp(nullptr);
+}
+
+IMainFrame* CConfigEditApp::GetMainFrame() {
+    return m_frame;
+}
+
+ICodeDatabase* CConfigEditApp::OpenDatabase(const std::string& connectText) {
+    return m_database.OpenDatabase(connectText);
+}
+
+ICodeDatabase* CConfigEditApp::GetDatabase() {
+    return m_database.GetDatabase();
+}
+
+void CConfigEditApp::CloseDatabase() {
+    m_database.CloseDatabase();
+}
+
+ICodeDatabase* CConfigEditApp::GetDatabaseGallery() {
+    return m_databaseGallery.GetDatabase();
+}
+
+ICodeDatabase* CConfigEditApp::OpenDatabaseGallery(const std::string& connectText) {
+    return m_databaseGallery.OpenDatabase(connectText);
+}
+
+void CConfigEditApp::CloseDatabaseGallery() {
+    m_databaseGallery.CloseDatabase();
+}
+
+ICodeDatabase* CConfigEditApp::GetDatabaseImport() {
+    return m_databaseImport.GetDatabase();
+}
+
+ICodeDatabase* CConfigEditApp::OpenDatabaseImport(const std::string& connectText) {
+    return m_databaseImport.OpenDatabase(connectText);
+}
+
+void CConfigEditApp::CloseDatabaseImport() {
+    m_databaseImport.CloseDatabase();
+}
+
+void CConfigEditApp::OnDocumentDestroyed(CDocBase* document) {
+    m_clipboard.ForgetDocument(document);
+    m_dragDropData.OnDocumentDestroyed(document);
+}
+
+void CConfigEditApp::CleanUp() {
+    if (m_cleanedUp)
+        return;
+    m_cleanedUp = true;
+    IZAV_TRACE_FN("CConfigEditApp::ExitInstance");
+    CloseDatabase();
+    CloseDatabaseGallery();
+    CloseDatabaseImport();
+    if (m_applicationPath.empty())
+        return;
+    for (const char* name : {"DATA", "SIMULATOR", "DATA_UPLOAD"})
+        izav::CleanUpDir(m_applicationPath / izav::WorkingFolderName(name));
+    // The recovery file waits for the next start unless this run offered it
+    // and the user let it go.
+    if (m_recoveryOffered && !m_keepRecovery)
+        izav::CleanUpDir(m_applicationPath / izav::WorkingFolderName("RECOVERY"));
+}
+
+int CConfigEditApp::OnExit() {
+    m_frame = nullptr;
+    RemoveServices();
+    CleanUp();
+    m_docManager.reset();
+    m_instance.reset();
+    GetTraceLog().Close();
+    return wxApp::OnExit();
+}

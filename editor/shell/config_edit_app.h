@@ -1,0 +1,118 @@
+// The application object: starts the editor (one per user; settings, trace
+// log, application folder, locale, main window), installs the real side of
+// every service the lower layers reach through an interface, and at the end
+// removes them again in reverse order and empties the working folders.
+// It owns what the whole editor shares: the clipboard, the drag-and-drop
+// transfer object, the settings access and the IR code database.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <wx/app.h>
+
+#include "editor/documents/clipboard.h"
+#include "editor/documents/device_link.h"
+#include "editor/documents/drag_drop_data.h"
+#include "editor/documents/shell_services.h"
+#include "editor/gallery/ce_database.h"
+#include "editor/shell/shell_services_wx.h"
+#include "platform/registry.h"
+
+class CMainFrame;
+class CProgressDialogHost;
+class wxDocManager;
+
+namespace izav {
+class CSingleInstance;
+class CWxNotifier;
+} // namespace izav
+
+class CConfigEditApp : public wxApp, public IApplication {
+public:
+    CConfigEditApp();
+    ~CConfigEditApp() override;
+
+    // wxApp
+    bool OnInit() override;
+    int OnExit() override;
+
+    // IApplication
+    IMainFrame* GetMainFrame() override;
+    ISelection* GetSelection() override { return nullptr; }
+    std::string GetFilter() const override { return m_filter; }
+    std::string GetExtension() const override { return m_extension; }
+    ICodeDatabase* OpenDatabase(const std::string& connectText) override;
+    ICodeDatabase* GetDatabase() override;
+    void CloseDatabase() override;
+    ICodeDatabase* GetDatabaseGallery() override;
+    ICodeDatabase* OpenDatabaseGallery(const std::string& connectText) override;
+    void CloseDatabaseGallery() override;
+    ICodeDatabase* GetDatabaseImport() override;
+    ICodeDatabase* OpenDatabaseImport(const std::string& connectText) override;
+    void CloseDatabaseImport() override;
+    bool IsNewConfiguration() const override { return false; }
+    void ClearNewConfiguration() override {}
+    void AddToRecentFileList(const std::string& path) override {}
+    int GetClipboardType() const override { return m_clipboard.GetClipboardType(); }
+    IFileDialogs* GetFileDialogs() override { return m_fileDialogs.get(); }
+    std::unique_ptr<IMmcExportDialog> CreateMmcExportDialog() override { return nullptr; }
+    void OnDocumentDestroyed(CDocBase* document) override;
+
+    CClipboard& GetClipboard() { return m_clipboard; }
+    CDragDropData& GetDragDropData() { return m_dragDropData; }
+    CRegistry& GetRegistry() { return m_registry; }
+    const std::filesystem::path& GetApplicationPath() const { return m_applicationPath; }
+    bool IsAdvancedMode() { return m_registry.GetRegistryValue("Advanced Mode") != 0; }
+    void SetKeepRecovery(bool keep) { m_keepRecovery = keep; }
+    CMainFrame* GetFrame() const { return m_frame; }
+
+    // The start-up steps, each answering false when the start must end.
+    bool CheckOtherInstance();
+    bool InitRegistry();
+    void InitLogFile();
+    void InitFilters();
+    bool InitializeApplicationPath();
+
+    // The end: closes the IR code database and empties the working folders
+    // (RECOVERY only when this run offered its file and the user did not keep
+    // it). Nothing is emptied before the application folder is known.
+    void CleanUp();
+
+    // Marks that this run offered the recovery file (the opening does).
+    void SetRecoveryOffered() { m_recoveryOffered = true; }
+
+private:
+    void InstallServices();
+    void RemoveServices();
+    void ShowStartupError(int stringId);
+    void ReportShownWindow();
+
+    // In the order the editor's parts rely on: what others refer to first.
+    CClipboard m_clipboard;
+    CDragDropData m_dragDropData;
+    CRegistry m_registry;
+    std::string m_commandLineFile;
+    bool m_keepRecovery = false;
+    bool m_recoveryOffered = false;
+    CCeDatabase m_database;        // the IR code database
+    CCeDatabase m_databaseGallery;
+    CCeDatabase m_databaseImport;
+    std::filesystem::path m_applicationPath;
+    std::string m_filter;
+    std::string m_extension;
+
+    std::unique_ptr<izav::CSingleInstance> m_instance;
+    std::unique_ptr<wxDocManager> m_docManager;
+    CMainFrame* m_frame = nullptr;
+
+    // The installed services, removed in reverse order.
+    std::unique_ptr<izav::CWxNotifier> m_notifier;
+    std::unique_ptr<CProgressDialogHost> m_progressHost;
+    std::unique_ptr<izav::CWxFileDialogs> m_fileDialogs;
+    std::unique_ptr<izav::CTrxTranslator> m_translator;
+    std::unique_ptr<izav::CScopedDeviceLink> m_deviceLink;
+    bool m_servicesInstalled = false;
+    bool m_cleanedUp = false;
+};

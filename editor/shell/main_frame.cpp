@@ -1,0 +1,653 @@
+#include "editor/shell/main_frame.h"
+
+#include <wx/dcbuffer.h>
+#include <wx/html/helpctrl.h>
+#include <wx/menu.h>
+#include <wx/msgdlg.h>
+#include <wx/toolbar.h>
+#include <wx/wx.h>
+
+#include "editor/documents/communicator.h"
+#include "editor/documents/doc_base.h"
+#include "editor/documents/property_services.h"
+#include "editor/documents/view_services.h"
+#include "editor/model/trace_log.h"
+#include "editor/shell/command_table.h"
+#include "editor/shell/program_data.h"
+#include "editor/shell/status_bar_position.h"
+#include "platform/registry.h"
+#include "platform/string_table.h"
+
+wxDEFINE_EVENT(EVT_TRX_MODELESS_CODE, wxCommandEvent);
+
+namespace {
+
+// Update hints the main window sends (the views read the settings again).
+enum : int {
+    kHintSelectionBase = 100, // + the code of the Properties pages (2..6)
+    kHintBorder = 201,
+    kHintGrid = 202,
+};
+
+constexpr const char* kLayoutToolboxPane = "LayoutToolbox";
+constexpr const char* kObjectToolboxPane = "ObjectToolbox";
+constexpr const char* kPerspectiveValue = "Perspective";
+
+CMainFrame::ModelessFactory& Factory(CMainFrame::Modeless which) {
+    static CMainFrame::ModelessFactory factories[3];
+    return factories[static_cast<int>(which)];
+}
+
+CMainFrame::DocumentResolver& Resolver() {
+    static CMainFrame::DocumentResolver resolver;
+    return resolver;
+}
+
+// The empty area behind the configuration windows: gray, with the program's
+// picture in the middle.
+class CMDIBackground : public wxWindow {
+public:
+    explicit CMDIBackground(wxWindow* parent)
+        : wxWindow(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxFULL_REPAINT_ON_RESIZE) {
+        SetBackgroundStyle(wxBG_STYLE_PAINT);
+        Bind(wxEVT_PAINT, &CMDIBackground::OnPaint, this);
+    }
+
+private:
+    void OnPaint(wxPaintEvent&) {
+        wxAutoBufferedPaintDC dc(this);
+        const wxSize client = GetClientSize();
+        dc.SetBackground(wxBrush(wxColour(192, 192, 192)));
+        dc.Clear();
+        // The picture: the program's name on a plate, centred unscaled.
+        const wxSize plate(FromDIP(320), FromDIP(96));
+        const int left = (client.x - plate.x) / 2, top = (client.y - plate.y) / 2;
+        dc.SetPen(wxPen(wxColour(128, 128, 128)));
+        dc.SetBrush(wxBrush(wxColour(208, 208, 208)));
+        dc.DrawRoundedRectangle(left, top, plate.x, plate.y, FromDIP(8));
+        dc.SetFont(wxFontInfo(20).Bold());
+        dc.SetTextForeground(wxColour(96, 96, 96));
+        const wxString name = wxString::FromUTF8(izav::LoadString(57344));
+        const wxSize ext = dc.GetTextExtent(name);
+        dc.DrawText(name, left + (plate.x - ext.x) / 2, top + (plate.y - ext.y) / 2);
+    }
+};
+
+} // namespace
+
+CMainFrame::CMainFrame(wxDocManager* manager, CRegistry& registry) : m_registry(registry) {
+    m_docManager = manager;
+}
+
+CMainFrame::~CMainFrame() {
+    m_aui.UnInit();
+    m_welcomeAllowed = true;
+}
+
+void CMainFrame::SetModelessFactory(Modeless which, ModelessFactory factory) {
+    Factory(which) = std::move(factory);
+}
+
+void CMainFrame::SetDocumentResolver(DocumentResolver resolver) {
+    Resolver() = std::move(resolver);
+}
+
+bool CMainFrame::Create() {
+    IZAV_TRACE_FN("CMainFrame::OnCreate");
+    if (!CMainFrameBase::Create(m_docManager, nullptr, wxID_ANY,
+                                wxString::FromUTF8(izav::LoadString(57344)), wxDefaultPosition,
+                                wxSize(1024, 768)))
+        return false;
+    SetBackgroundColour(wxColour(192, 192, 192));
+
+    wxMenu* file = nullptr;
+    SetMenuBar(BuildMenuBar(IDR_MAINFRAME, &file));
+
+    m_toolbar = CreateToolBar(wxTB_FLAT | wxTB_HORIZONTAL | wxTB_NODIVIDER, wxID_ANY);
+    if (!m_toolbar || !LoadToolbar(IDR_MAINFRAME))
+        return false;
+
+    m_statusBar = new CStatusBarPosition(this);
+    SetStatusBar(m_statusBar);
+    SetStatusBarPane(CStatusBarPosition::kPaneMessage);
+    m_statusBar->SetLoadingQuery([this] { return m_loading; });
+
+    // The configuration windows' area is the centre of the dockable layout;
+    // the toolboxes dock on any side of it.
+    m_aui.SetManagedWindow(this);
+    wxWindow* client = GetClientWindow();
+    if (!client)
+        return false;
+    client->SetBackgroundColour(wxColour(192, 192, 192));
+    m_aui.AddPane(client, wxAuiPaneInfo().Name("Client").CenterPane().Hide());
+    // While no configuration window is open the area shows the background.
+    m_background = new CMDIBackground(this);
+    m_aui.AddPane(m_background, wxAuiPaneInfo().Name("Background").CenterPane());
+    Bind(wxEVT_IDLE, &CMainFrame::OnIdleBackground, this);
+    BuildToolboxes();
+    RestoreBarLayout();
+
+    Bind(wxEVT_MENU, &CMainFrame::OnCommand, this);
+    Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateCommand, this);
+    Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnCloseWindow, this);
+    Bind(EVT_TRX_MODELESS_CODE, &CMainFrame::OnModelessCode, this);
+    return true;
+}
+
+void CMainFrame::BuildToolboxes() {
+    const long style = wxAUI_TB_DEFAULT_STYLE | wxAUI_TB_GRIPPER;
+    m_layoutToolbox =
+        new wxAuiToolBar(this, IDR_LAYOUT_TOOLBOX, wxDefaultPosition, wxDefaultSize, style);
+    m_objectToolbox =
+        new wxAuiToolBar(this, IDR_OBJECT_TOOLBOX, wxDefaultPosition, wxDefaultSize, style);
+    FillToolbar(m_layoutToolbox, IDR_LAYOUT_TOOLBOX);
+    FillToolbar(m_objectToolbox, IDR_OBJECT_TOOLBOX);
+    m_layoutToolbox->Realize();
+    m_objectToolbox->Realize();
+    // The layout toolbox docks first, then the object toolbox beside it.
+    m_aui.AddPane(m_layoutToolbox, wxAuiPaneInfo()
+                                       .Name(kLayoutToolboxPane)
+                                       .Caption("Layout Toolbox")
+                                       .ToolbarPane()
+                                       .Top()
+                                       .Row(0)
+                                       .Position(0)
+                                       .Hide());
+    m_aui.AddPane(m_objectToolbox, wxAuiPaneInfo()
+                                       .Name(kObjectToolboxPane)
+                                       .Caption("Object Toolbox")
+                                       .ToolbarPane()
+                                       .Top()
+                                       .Row(0)
+                                       .Position(1)
+                                       .Hide());
+}
+
+namespace {
+
+// The main toolbar and the toolboxes take their buttons alike.
+template <typename Bar> void AddButtons(Bar* bar, int toolbarId) {
+    for (int id : ToolbarButtons(toolbarId)) {
+        if (id == 0) {
+            bar->AddSeparator();
+            continue;
+        }
+        const wxString tip = wxString::FromUTF8(ToolTipText(id));
+        const bool check = id == ID_TOOLS_GRID || id == ID_TOOLS_BORDER;
+        bar->AddTool(izav::WxIdOfCommand(id), tip, CommandImage(id), tip,
+                     check ? wxITEM_CHECK : wxITEM_NORMAL);
+    }
+}
+
+} // namespace
+
+void CMainFrame::FillToolbar(wxToolBarBase* bar, int toolbarId) {
+    AddButtons(bar, toolbarId);
+}
+
+void CMainFrame::FillToolbar(wxAuiToolBar* bar, int toolbarId) {
+    AddButtons(bar, toolbarId);
+}
+
+bool CMainFrame::LoadToolbar(int toolbarId) {
+    if (!m_toolbar || ToolbarButtons(toolbarId).empty())
+        return false;
+    if (toolbarId == m_toolbarId)
+        return true;
+    m_toolbar->ClearTools();
+    FillToolbar(m_toolbar, toolbarId);
+    m_toolbarId = toolbarId;
+    return m_toolbar->Realize();
+}
+
+void CMainFrame::ShowToolbox(int toolboxId, bool show) {
+    wxAuiPaneInfo& pane =
+        m_aui.GetPane(toolboxId == IDR_OBJECT_TOOLBOX ? kObjectToolboxPane : kLayoutToolboxPane);
+    if (!pane.IsOk() || pane.IsShown() == show)
+        return;
+    pane.Show(show);
+    m_aui.Update();
+}
+
+bool CMainFrame::IsToolboxShown(int toolboxId) const {
+    const wxAuiPaneInfo& pane = const_cast<wxAuiManager&>(m_aui).GetPane(
+        toolboxId == IDR_OBJECT_TOOLBOX ? kObjectToolboxPane : kLayoutToolboxPane);
+    return pane.IsOk() && pane.IsShown();
+}
+
+void CMainFrame::OnIdleBackground(wxIdleEvent& event) {
+    event.Skip();
+    wxWindow* client = GetClientWindow();
+    const bool children = client && !client->GetChildren().empty();
+    wxAuiPaneInfo& clientPane = m_aui.GetPane("Client");
+    if (!clientPane.IsOk() || clientPane.IsShown() == children)
+        return;
+    clientPane.Show(children);
+    m_aui.GetPane("Background").Show(!children);
+    m_aui.Update();
+}
+
+// --- Bar layout ---
+
+std::string CMainFrame::BarStateKey() const {
+    return CRegistry::GetUnversionedKey() + "\\" + m_registry.GetToolBarStateKey();
+}
+
+void CMainFrame::RestoreBarLayout() {
+    auto& store = izav::CRegistryStore::Instance();
+    const auto raw = store.ReadRaw(BarStateKey(), kPerspectiveValue);
+    if (raw && raw->size() > 1) {
+        const std::string text = raw->substr(0, raw->find('\0'));
+        // A layout that names panes we do not have is refused by the toolkit
+        // and the default stays.
+        m_aui.LoadPerspective(wxString::FromUTF8(text), false);
+    }
+    // The toolboxes come up with a configuration window; where they dock is
+    // what the layout kept.
+    m_aui.GetPane(kLayoutToolboxPane).Hide();
+    m_aui.GetPane(kObjectToolboxPane).Hide();
+    m_aui.Update();
+}
+
+void CMainFrame::SaveBarLayout() {
+    const std::string text = m_aui.SavePerspective().utf8_string();
+    izav::CRegistryStore::Instance().WriteText(BarStateKey(), kPerspectiveValue, text, true);
+}
+
+// --- Modeless windows ---
+
+wxWindow* CMainFrame::GetModeless(Modeless which) const {
+    switch (which) {
+    case Modeless::Properties:
+        return m_properties.get();
+    case Modeless::Gallery:
+        return m_gallery.get();
+    case Modeless::GridBorder:
+        return m_gridBorder.get();
+    }
+    return nullptr;
+}
+
+void CMainFrame::CloseModeless(Modeless which) {
+    wxWeakRef<wxWindow>& ref = which == Modeless::Properties ? m_properties
+                               : which == Modeless::Gallery  ? m_gallery
+                                                             : m_gridBorder;
+    wxWindow* window = ref.get();
+    ref = nullptr;
+    if (!window)
+        return;
+    wxCommandEvent close(EVT_TRX_MODELESS_CODE, window->GetId());
+    close.SetInt(1);
+    close.SetEventObject(this);
+    if (!window->GetEventHandler()->ProcessEvent(close))
+        window->Destroy();
+}
+
+void CMainFrame::ToggleModeless(Modeless which) {
+    if (GetModeless(which)) {
+        CloseModeless(which);
+        return;
+    }
+    const ModelessFactory& make = Factory(which);
+    if (!make)
+        return;
+    wxWindow* window = make(*this);
+    if (!window)
+        return;
+    switch (which) {
+    case Modeless::Properties:
+        m_properties = window;
+        break;
+    case Modeless::Gallery:
+        m_gallery = window;
+        break;
+    case Modeless::GridBorder:
+        m_gridBorder = window;
+        break;
+    }
+    window->Show();
+}
+
+void CMainFrame::OnViewProperties() {
+    IZAV_TRACE(TRACE_COMMAND, "CMainFrame::OnViewProperties");
+    // Views call this directly too (a double click): the rule holds there as well.
+    if (!GetModeless(Modeless::Properties) && !GetCommandState(ID_VIEW_PROPERTIES)->enabled)
+        return;
+    ToggleModeless(Modeless::Properties);
+}
+
+void CMainFrame::OnToolsGallery() {
+    IZAV_TRACE(TRACE_COMMAND, "CMainFrame::OnToolsGallery");
+    if (!GetModeless(Modeless::Gallery) && !GetCommandState(ID_TOOLS_GALLERY)->enabled)
+        return;
+    ToggleModeless(Modeless::Gallery);
+}
+
+void CMainFrame::OnOptionsGridBorder() {
+    IZAV_TRACE(TRACE_COMMAND, "CMainFrame::OnOptionsGridBorder");
+    if (!GetModeless(Modeless::GridBorder) && !GetCommandState(ID_OPTIONS_GRID_BORDER)->enabled)
+        return;
+    ToggleModeless(Modeless::GridBorder);
+}
+
+IPropertiesSheet* CMainFrame::GetPropertiesSheet() {
+    return dynamic_cast<IPropertiesSheet*>(m_properties.get());
+}
+
+int CMainFrame::ForgetOnClose(Modeless which, int code) {
+    if (code == 1) {
+        switch (which) {
+        case Modeless::Properties:
+            m_properties = nullptr;
+            break;
+        case Modeless::Gallery:
+            m_gallery = nullptr;
+            break;
+        case Modeless::GridBorder:
+            m_gridBorder = nullptr;
+            break;
+        }
+    }
+    return 1;
+}
+
+int CMainFrame::OnModelessProperties(int code) {
+    IZAV_TRACE_FN("CMainFrame::OnModelessProperties");
+    if (code == 1)
+        return ForgetOnClose(Modeless::Properties, code);
+    if (code < 2 || code > 6)
+        return 1;
+    ISelection* selection = izav::Selection();
+    CDocBase* document = selection ? selection->GetDocument() : nullptr;
+    if (!document)
+        return 1;
+    // A bitmap change is shown, not saved; the other pages change the model.
+    if (code != 2)
+        document->SetModified(true);
+    document->UpdateAllViews(nullptr, CUpdateHint{kHintSelectionBase + code});
+    return 1;
+}
+
+int CMainFrame::OnModelessGallery(int code) {
+    IZAV_TRACE_FN("CMainFrame::OnModelessGallery");
+    return ForgetOnClose(Modeless::Gallery, code);
+}
+
+int CMainFrame::OnModelessGridBorderSettings(int code) {
+    IZAV_TRACE_FN("CMainFrame::OnModelessGridBorderSettings");
+    if (code == 1)
+        return ForgetOnClose(Modeless::GridBorder, code);
+    if (code == 2 || code == 3)
+        UpdateAllDocuments(kHintGrid);
+    else if (code == 4)
+        UpdateAllDocuments(kHintBorder);
+    return 1;
+}
+
+void CMainFrame::OnModelessCode(wxCommandEvent& event) {
+    // A modeless window reports to its owner; which one it is, its place says.
+    wxWindow* from = wxDynamicCast(event.GetEventObject(), wxWindow);
+    if (from && from == m_properties.get())
+        OnModelessProperties(event.GetInt());
+    else if (from && from == m_gallery.get())
+        OnModelessGallery(event.GetInt());
+    else if (from && from == m_gridBorder.get())
+        OnModelessGridBorderSettings(event.GetInt());
+}
+
+// --- Documents ---
+
+std::vector<CDocBase*> CMainFrame::GetOpenDocuments() const {
+    std::vector<CDocBase*> docs;
+    if (!m_docManager || !Resolver())
+        return docs;
+    for (wxDocument* d : m_docManager->GetDocumentsVector())
+        if (CDocBase* doc = Resolver()(d))
+            docs.push_back(doc);
+    return docs;
+}
+
+void CMainFrame::UpdateAllDocuments(int hint) {
+    for (CDocBase* doc : GetOpenDocuments())
+        doc->UpdateAllViews(nullptr, CUpdateHint{hint});
+}
+
+// --- Settings toggles ---
+
+void CMainFrame::OnToolsGrid() {
+    IZAV_TRACE(TRACE_COMMAND, "CMainFrame::OnToolsGrid");
+    const bool shown = m_registry.GetRegistryValue("Show Grid") == 1;
+    m_registry.SaveRegistryValue("Show Grid", shown ? 0 : 1);
+    m_registry.SaveRegistryValue("Grid on top",
+                                 m_registry.GetRegistryValue("Show Grid") == 1 ? 1 : 0);
+    UpdateAllDocuments(kHintGrid);
+}
+
+void CMainFrame::OnToolsBorder() {
+    IZAV_TRACE(TRACE_COMMAND, "CMainFrame::OnToolsBorder");
+    const bool shown = m_registry.GetRegistryValue("Show Border") == 1;
+    m_registry.SaveRegistryValue("Show Border", shown ? 0 : 1);
+    UpdateAllDocuments(kHintBorder);
+}
+
+void CMainFrame::OnLayoutSnapGrid() {
+    IZAV_TRACE(TRACE_COMMAND, "CMainFrame::OnLayoutSnapGrid");
+    if (!GetCommandState(ID_LAYOUT_SNAP_GRID)->enabled)
+        return;
+    const bool snap = m_registry.GetRegistryValue("Grid Snap") == 1;
+    m_registry.SaveRegistryValue("Grid Snap", snap ? 0 : 1);
+}
+
+// --- Help ---
+
+void CMainFrame::OnHelpContents() {
+    IZAV_TRACE(TRACE_COMMAND, "CMainFrame::OnHelpContents");
+    const std::filesystem::path book =
+        izav::ProgramDataFolder() / (izav::LoadString(57344) + ".htb");
+    if (!m_help) {
+        auto help = std::make_unique<wxHtmlHelpController>(wxHF_DEFAULT_STYLE, this);
+        if (!std::filesystem::is_regular_file(book) ||
+            !help->AddBook(wxFileName(wxString::FromUTF8(book.string())), false)) {
+            IZAV_TRACE(TRACE_ERROR, "CMainFrame::OnHelpContents: no help book " + book.string());
+            wxMessageBox("The help file " + wxString::FromUTF8(book.string()) +
+                             " could not be opened.",
+                         wxString::FromUTF8(izav::LoadString(57344)), wxOK | wxICON_ERROR, this);
+            return;
+        }
+        m_help = std::move(help);
+    }
+    m_help->DisplayContents();
+}
+
+// --- Texts shared with the upload job ---
+
+std::string CMainFrame::GetProgressText() const {
+    std::lock_guard lock(m_textMutex);
+    return m_progressText;
+}
+void CMainFrame::SetProgressText(const std::string& text) {
+    std::lock_guard lock(m_textMutex);
+    m_progressText = text;
+}
+std::string CMainFrame::GetConnectedOEM() const {
+    std::lock_guard lock(m_textMutex);
+    return m_connectedOEM;
+}
+void CMainFrame::SetConnectedOEM(const std::string& text) {
+    std::lock_guard lock(m_textMutex);
+    m_connectedOEM = text;
+}
+std::string CMainFrame::GetConnectedPID() const {
+    std::lock_guard lock(m_textMutex);
+    return m_connectedPID;
+}
+void CMainFrame::SetConnectedPID(const std::string& text) {
+    std::lock_guard lock(m_textMutex);
+    m_connectedPID = text;
+}
+
+int CMainFrame::GetProgressValue() {
+    // The transfer's progress while the remote the upload works with is connected.
+    if (GetConnectedOEM() == CCommunicator::kFamilyOEM && GetConnectedPID() == "RIV4100")
+        return CCommunicatorRIV4100().GetProgress();
+    return 0;
+}
+
+void CMainFrame::SetStatusText(const std::string& text) {
+    if (m_statusBar)
+        m_statusBar->SetStatusText(wxString::FromUTF8(text), CStatusBarPosition::kPaneMessage);
+}
+
+// --- Command routing ---
+
+CFrameUiState CMainFrame::GetUiState() const {
+    CFrameUiState s;
+    s.showGrid = m_registry.GetRegistryValue("Show Grid") == 1;
+    s.showBorder = m_registry.GetRegistryValue("Show Border") == 1;
+    s.gridSnap = m_registry.GetRegistryValue("Grid Snap") == 1;
+    if (ISelection* selection = izav::Selection())
+        s.selectionKind = selection->GetSelection();
+    s.advancedMode = m_registry.GetRegistryValue("Advanced Mode") != 0;
+    s.propertiesOpen = m_properties.get() != nullptr;
+    s.galleryOpen = m_gallery.get() != nullptr;
+    s.gridBorderOpen = m_gridBorder.get() != nullptr;
+    s.propertiesAvailable = static_cast<bool>(Factory(Modeless::Properties));
+    s.galleryAvailable = static_cast<bool>(Factory(Modeless::Gallery));
+    s.gridBorderAvailable = static_cast<bool>(Factory(Modeless::GridBorder));
+    s.toolbarShown = m_toolbar && m_toolbar->IsShown();
+    s.statusBarShown = m_statusBar && m_statusBar->IsShown();
+    return s;
+}
+
+std::optional<CCommandState> CMainFrame::GetCommandState(int id) const {
+    return FrameCommandState(id, GetUiState());
+}
+
+void CMainFrame::OnUpdateCommand(wxUpdateUIEvent& event) {
+    const int id = izav::CommandOfWxId(event.GetId());
+    if (const auto state = GetCommandState(id)) {
+        event.Enable(state->enabled);
+        if (event.IsCheckable())
+            event.Check(state->checked);
+        return;
+    }
+    // Nobody before us took it: a configuration window's command with no
+    // configuration window to carry it out.
+    if (FindCommand(id))
+        event.Enable(false);
+    else
+        event.Skip();
+}
+
+void CMainFrame::OnCommand(wxCommandEvent& event) {
+    const int id = izav::CommandOfWxId(event.GetId());
+    const auto state = GetCommandState(id);
+    if (!state) {
+        event.Skip();
+        return;
+    }
+    if (!state->enabled && id != ID_VIEW_PROPERTIES && id != ID_TOOLS_GALLERY &&
+        id != ID_OPTIONS_GRID_BORDER && id != ID_OPTIONS_GRID_BORDER_DOC)
+        return;
+    switch (id) {
+    case ID_FILE_EXIT:
+        OnFileExit();
+        break;
+    case ID_HELP_CONTENTS:
+        OnHelpContents();
+        break;
+    case ID_VIEW_TOOLBAR:
+        m_toolbar->Show(!m_toolbar->IsShown());
+        SendSizeEvent();
+        break;
+    case ID_VIEW_STATUS_BAR:
+        m_statusBar->Show(!m_statusBar->IsShown());
+        SendSizeEvent();
+        break;
+    case ID_TOOLS_GRID:
+        OnToolsGrid();
+        break;
+    case ID_TOOLS_BORDER:
+        OnToolsBorder();
+        break;
+    case ID_LAYOUT_SNAP_GRID:
+        OnLayoutSnapGrid();
+        break;
+    case ID_VIEW_PROPERTIES:
+        OnViewProperties();
+        break;
+    case ID_TOOLS_GALLERY:
+        OnToolsGallery();
+        break;
+    case ID_OPTIONS_GRID_BORDER:
+    case ID_OPTIONS_GRID_BORDER_DOC:
+        OnOptionsGridBorder();
+        break;
+    default:
+        break;
+    }
+}
+
+// --- Closing ---
+
+bool CMainFrame::CloseMainFrame() {
+    IZAV_TRACE_FN("CMainFrame::OnClose");
+    std::vector<wxDocument*> agreed;
+    if (m_docManager && Resolver()) {
+        for (wxDocument* d : m_docManager->GetDocumentsVector()) {
+            CDocBase* doc = Resolver()(d);
+            if (!doc)
+                continue;
+            doc->SetClosing(true);
+            if (!doc->OnFileCloseFromFrame()) {
+                // Cancel: this one stays as it was; those asked before go.
+                doc->SetClosing(false);
+                for (wxDocument* gone : agreed)
+                    gone->DeleteAllViews();
+                return false;
+            }
+            doc->SetModified(false);
+            agreed.push_back(d);
+        }
+    }
+    const std::pair<Modeless, const char*> windows[] = {
+        {Modeless::Properties, "Properties open on start"},
+        {Modeless::Gallery, "Gallery open on start"},
+        {Modeless::GridBorder, "GridBorder open on start"}};
+    for (const auto& [which, value] : windows) {
+        const bool open = GetModeless(which) != nullptr;
+        if (open)
+            CloseModeless(which);
+        m_registry.SaveRegistryValue(value, open ? 1 : 0);
+    }
+    SaveBarLayout();
+    m_closing = true;
+    return true;
+}
+
+void CMainFrame::OnCloseWindow(wxCloseEvent& event) {
+    if (!m_closing && !CloseMainFrame()) {
+        if (event.CanVeto()) {
+            event.Veto();
+            return;
+        }
+    }
+    event.Skip(); // the document manager closes what is left, then the window goes
+}
+
+void CMainFrame::OnFileExit() {
+    IZAV_TRACE(TRACE_COMMAND, "CMainFrame::OnFileExit");
+    CloseModeless(Modeless::Properties);
+    CloseModeless(Modeless::Gallery);
+    Close();
+}
+
+void CMainFrame::BringToFront() {
+    if (IsIconized())
+        Iconize(false);
+    Raise();
+    // A dialog open in front of the window comes first.
+    for (wxWindow* w : wxTopLevelWindows)
+        if (auto* dialog = wxDynamicCast(w, wxDialog); dialog && dialog->IsModal())
+            dialog->Raise();
+}

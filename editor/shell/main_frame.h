@@ -1,0 +1,154 @@
+// The editor's main window: menu bar, main toolbar, the two dockable
+// toolboxes, the status bar and the area of the configuration windows. It
+// toggles the three modeless windows (Properties, Gallery, grid and border)
+// and hears back from them through their codes, turns the grid, border and
+// snap settings on and off, opens the help, keeps the texts the upload job
+// shares with the progress window, and closes the program in order.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include <wx/aui/aui.h>
+#include <wx/toolbar.h>
+#include <wx/weakref.h>
+
+#include "editor/documents/shell_services.h"
+#include "editor/shell/frame_bases.h"
+#include "editor/shell/frame_rules.h"
+
+class CDocBase;
+class CRegistry;
+class CStatusBarPosition;
+class wxHtmlHelpController;
+
+// The event that carries a code between the main window and a modeless
+// window, in GetInt(); sent with ProcessWindowEvent, so it is handled before
+// the sender goes on. Towards a modeless window, code 1 asks it to close; a
+// window that does not handle the event is destroyed instead.
+wxDECLARE_EVENT(EVT_TRX_MODELESS_CODE, wxCommandEvent);
+
+class CMainFrame : public CMainFrameBase, public IMainFrame {
+public:
+    enum class Modeless { Properties, Gallery, GridBorder };
+    // Makes a modeless window owned by the main window; null when it cannot be made.
+    using ModelessFactory = std::function<wxWindow*(CMainFrame& owner)>;
+    // The toolkit documents as the editor's documents; null for one that is not.
+    using DocumentResolver = std::function<CDocBase*(wxDocument*)>;
+
+    CMainFrame(wxDocManager* manager, CRegistry& registry);
+    ~CMainFrame() override;
+
+    // Creates the window with its bars; false when a part cannot be made.
+    bool Create();
+
+    // The windows behind the three toggles come with their own parts of the
+    // program; until one is set its command stays disabled.
+    static void SetModelessFactory(Modeless which, ModelessFactory factory);
+    static void SetDocumentResolver(DocumentResolver resolver);
+
+    // --- IMainFrame ---
+    int GetUntitledCount() const override { return m_untitledCount; }
+    void IncrementUntitledCount() override { ++m_untitledCount; }
+    void OnRecentFileSelect(int commandId) override {}
+    void OnViewProperties() override;
+    IPropertiesSheet* GetPropertiesSheet() override;
+    void SetStatusText(const std::string& text) override;
+    bool IsRecoveryOpened() const override { return m_saveAsMark; }
+    void ClearRecoveryOpened() override { m_saveAsMark = false; }
+    int GetProgressValue() override;
+    std::string GetProgressText() const override;
+    void SetProgressText(const std::string& text) override;
+    bool OnStartUpload() override { return false; }
+    int OnModelessProperties(int code) override;
+    int OnModelessGallery(int code) override;
+    int OnModelessGridBorderSettings(int code) override;
+
+    std::string GetConnectedOEM() const;
+    void SetConnectedOEM(const std::string& text);
+    std::string GetConnectedPID() const;
+    void SetConnectedPID(const std::string& text);
+
+    // --- Commands ---
+    void OnToolsGallery();
+    void OnOptionsGridBorder();
+    void OnToolsGrid();
+    void OnToolsBorder();
+    void OnLayoutSnapGrid();
+    void OnHelpContents();
+    void OnFileExit();
+    // The close request: asks every document, records the modeless windows
+    // and the bar layout, then closes; false when a document said Cancel.
+    bool CloseMainFrame();
+
+    // The state of one of the main window's commands now.
+    std::optional<CCommandState> GetCommandState(int id) const;
+    CFrameUiState GetUiState() const;
+
+    // Puts the buttons of toolbar resource 128 or 137 into the main toolbar.
+    bool LoadToolbar(int toolbarId);
+    wxToolBar* GetMainToolbar() const { return m_toolbar; }
+    wxAuiToolBar* GetObjectToolbox() const { return m_objectToolbox; }
+    wxAuiToolBar* GetLayoutToolbox() const { return m_layoutToolbox; }
+    // Shows or hides a toolbox (341 or 342) where it is docked.
+    void ShowToolbox(int toolboxId, bool show);
+    bool IsToolboxShown(int toolboxId) const;
+    wxAuiManager& GetAuiManager() { return m_aui; }
+    CStatusBarPosition* GetStatusBarPosition() const { return m_statusBar; }
+
+    // The modeless windows while they are open, else null.
+    wxWindow* GetModeless(Modeless which) const;
+
+    // Every open document, in the document manager's order.
+    std::vector<CDocBase*> GetOpenDocuments() const;
+    // Sends `hint` to every view of every open document.
+    void UpdateAllDocuments(int hint);
+
+    // A second start of the program asked for this window: brings it, or the
+    // dialog open in front of it, to the front.
+    void BringToFront();
+
+    // Marks of the opening and the upload (set by those commands).
+    void SetLoading(bool loading) { m_loading = loading; }
+    bool IsLoading() const { return m_loading; }
+    void SetSaveAsMark(bool mark) { m_saveAsMark = mark; }
+
+private:
+    void BuildToolboxes();
+    void FillToolbar(wxToolBarBase* bar, int toolbarId);
+    void FillToolbar(wxAuiToolBar* bar, int toolbarId);
+    void OnIdleBackground(wxIdleEvent& event);
+    void RestoreBarLayout();
+    void SaveBarLayout();
+    std::string BarStateKey() const;
+    void ToggleModeless(Modeless which);
+    int ForgetOnClose(Modeless which, int code);
+    void CloseModeless(Modeless which);
+    void OnCommand(wxCommandEvent& event);
+    void OnUpdateCommand(wxUpdateUIEvent& event);
+    void OnCloseWindow(wxCloseEvent& event);
+    void OnModelessCode(wxCommandEvent& event);
+
+    CRegistry& m_registry;
+    wxAuiManager m_aui;
+    wxToolBar* m_toolbar = nullptr;
+    int m_toolbarId = 0;
+    wxAuiToolBar* m_objectToolbox = nullptr;
+    wxAuiToolBar* m_layoutToolbox = nullptr;
+    CStatusBarPosition* m_statusBar = nullptr;
+    wxWindow* m_background = nullptr;
+    wxWeakRef<wxWindow> m_properties, m_gallery, m_gridBorder;
+    std::unique_ptr<wxHtmlHelpController> m_help;
+
+    int m_untitledCount = 1;
+    bool m_welcomeAllowed = true;
+    bool m_loading = false;
+    bool m_saveAsMark = false;
+    bool m_closing = false;
+
+    mutable std::mutex m_textMutex; // the upload job writes these from its worker
+    std::string m_progressText, m_connectedOEM, m_connectedPID;
+};

@@ -1,0 +1,89 @@
+#include "editor/shell/status_bar_position.h"
+
+#include <cstdio>
+
+#include <wx/datetime.h>
+#include <wx/utils.h>
+
+#include "editor/documents/shell_services.h"
+#include "editor/documents/view_services.h"
+#include "editor/model/widget_button.h"
+#include "editor/model/widget_panel.h"
+#include "platform/string_table.h"
+
+namespace {
+
+std::string Position(const char* what, const CWidget& widget) {
+    const CPoint p = widget.GetPosition(false); // the real, unzoomed place
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%d ,%d", p.x, p.y);
+    return std::string(what) + "Position(" + buf + ")";
+}
+
+} // namespace
+
+CStatusBarPosition::CStatusBarPosition(wxWindow* parent)
+    : wxStatusBar(parent, wxID_ANY, wxSTB_DEFAULT_STYLE), m_timer(this, kTimerId) {
+    const int panes = 7;
+    const wxString position = wxString::FromUTF8(izav::LoadString(61484));
+    m_widths[kPaneMessage] = -1;
+    m_widths[kPanePosition] = GetTextExtent(position).x;
+    for (int pane : {kPaneCaps, kPaneNum, kPaneScroll})
+        m_widths[pane] = GetTextExtent(" SCRL ").x;
+    m_widths[kPaneDate] = GetTextExtent(wxDateTime::Now().Format("%x") + "  ").x;
+    m_widths[kPaneTime] = GetTextExtent(wxDateTime::Now().Format("%X") + "  ").x;
+    SetFieldsCount(panes, m_widths);
+    SetStatusText(wxString::FromUTF8(izav::LoadString(57345)), kPaneMessage);
+    Bind(wxEVT_TIMER, &CStatusBarPosition::OnTimer, this, kTimerId);
+    m_timer.Start(1000);
+    RefreshPanes();
+}
+
+std::optional<std::string> CStatusBarPosition::PositionText(const ISelection* selection) {
+    if (!selection)
+        return std::string();
+    switch (selection->GetSelection()) {
+    case SEL_BUTTON:
+        if (const CWidgetButton* b = selection->GetWidgetButton())
+            return Position("Button ", *b);
+        break;
+    case SEL_PANEL:
+        if (const CWidgetPanel* p = selection->GetWidgetPanel())
+            return Position("Panel ", *p);
+        break;
+    case SEL_GROUP:
+        return std::nullopt;
+    default:
+        break;
+    }
+    return std::string();
+}
+
+void CStatusBarPosition::SetPane(int pane, const wxString& text, bool fitWidth) {
+    if (fitWidth) {
+        const int width = GetTextExtent(text + "  ").x;
+        if (width != m_widths[pane]) {
+            m_widths[pane] = width;
+            SetStatusWidths(7, m_widths);
+        }
+    }
+    if (GetStatusText(pane) != text)
+        SetStatusText(text, pane);
+}
+
+void CStatusBarPosition::RefreshPanes() {
+    if (m_loading && m_loading())
+        SetPane(kPaneMessage, "Loading", false);
+    if (const auto text = PositionText(izav::Selection()))
+        SetPane(kPanePosition, wxString::FromUTF8(*text), false);
+    SetPane(kPaneCaps, wxGetKeyState(WXK_CAPITAL) ? "CAP" : "", false);
+    SetPane(kPaneNum, wxGetKeyState(WXK_NUMLOCK) ? "NUM" : "", false);
+    SetPane(kPaneScroll, wxGetKeyState(WXK_SCROLL) ? "SCRL" : "", false);
+    const wxDateTime now = wxDateTime::Now();
+    SetPane(kPaneDate, now.Format("%x"), true);
+    SetPane(kPaneTime, now.Format("%X"), true);
+}
+
+void CStatusBarPosition::OnTimer(wxTimerEvent&) {
+    RefreshPanes();
+}

@@ -1,0 +1,31 @@
+#include "editor/views/view_context.h"
+
+#include "editor/documents/drag_drop_data.h"
+#include "editor/documents/shell_services.h"
+#include "editor/views/ce_selection.h"
+
+namespace izav::views {
+
+namespace {
+CDragDropData* g_transfer = nullptr;
+} // namespace
+
+CCeSelection* TheSelection() {
+    return dynamic_cast<CCeSelection*>(izav::Selection());
+}
+
+CDragDropData* TransferObject() {
+    return g_transfer;
+}
+
+CDragDropData* SetTransferObject(CDragDropData* transfer) {
+    CDragDropData* previous = g_transfer;
+    g_transfer = transfer;
+    return previous;
+}
+
+bool IsDragOver() {
+    return g_transfer && g_transfer->IsSourceHidden();
+}
+
+} // namespace izav::views

@@ -1,0 +1,34 @@
+-- The starter gallery: two bitmap categories and one button category. The
+-- pictures of the bitmaps are drawn by the editor's set-up.
+INSERT INTO GENERAL (GEN_ID, GEN_DEFAULT_BUTTON_ID, GEN_DB_VERSION) VALUES (0, 0, 1);
+INSERT INTO CATEGORIES (CAT_ID, CAT_NAME) VALUES (0, 'Arrows'), (1, 'Shapes'), (2, 'Standard');
+INSERT INTO GRP_CAT (GC_ID, GC_GRP_ID, GC_CAT_ID) VALUES (0, 0, 0), (1, 0, 1), (2, 1, 2);
+INSERT INTO BITMAPS (BMP_ID, BMP_FILENAME) VALUES
+  (0, 'bmp0.png'), (1, 'bmp1.png'), (2, 'bmp2.png'), (3, 'bmp3.png'),
+  (4, 'bmp4.png'), (5, 'bmp5.png'), (6, 'bmp6.png'),
+  (7, 'bmp7.png'), (8, 'bmp8.png');
+INSERT INTO CAT_BMP (CBM_ID, CBM_CAT_ID, CBM_BMP_ID) VALUES
+  (0, 0, 0), (1, 0, 1), (2, 0, 2), (3, 0, 3),
+  (4, 1, 4), (5, 1, 5), (6, 1, 6),
+  (7, 2, 7), (8, 2, 8);
+-- Colours as the model keeps them (0x00bbggrr).
+INSERT INTO BUTTONS (BUT_ID, BUT_LABEL, BUT_BMP_ACT_RELEASED, BUT_BMP_ACT_PRESSED,
+  BUT_BMP_IACT_RELEASED, BUT_BMP_IACT_PRESSED,
+  BUT_CLR_ACT_BACK_RELEASED, BUT_CLR_ACT_BACK_PRESSED, BUT_CLR_IACT_BACK_RELEASED,
+  BUT_CLR_IACT_BACK_PRESSED, BUT_CLR_ACT_TEXT_RELEASED, BUT_CLR_ACT_TEXT_PRESSED,
+  BUT_CLR_IACT_TEXT_RELEASED, BUT_CLR_IACT_TEXT_PRESSED,
+  BUT_FONTSIZE, BUT_WIDTH, BUT_HEIGHT, BUT_GID, BUT_FUNCTION_ID) VALUES
+  (0, 'Button', 7, 8, 7, 8, 12632256, 8421504, 12632256, 8421504,
+   0, 16777215, 8421504, 8421504, 8, 80, 40, -1, -1),
+  (1, 'Beep', -1, -1, -1, -1, 16744448, 12615680, 12632256, 8421504,
+   16777215, 16777215, 8421504, 8421504, 8, 64, 32, -1, -1),
+  (2, 'Wait', -1, -1, -1, -1, 4227072, 32768, 12632256, 8421504,
+   16777215, 16777215, 8421504, 8421504, 8, 64, 32, -1, -1);
+INSERT INTO CAT_BUT (CBU_ID, CBU_BUT_ID, CBU_CAT_ID, CBU_ORDERNR) VALUES
+  (0, 0, 2, 0), (1, 1, 2, 1), (2, 2, 2, 2);
+-- A beep of half a second at 2 kHz; a delay of one second.
+INSERT INTO ACTIONS (ACT_ID, ACT_TYPE, ACT_ORDERNR, ACT_DURATION, ACT_DURATION_TYPE,
+  ACT_FREQUENCY, ACT_IRCODE_TYPE, ACT_VOLUME) VALUES
+  (0, 2, 0, 5, -1, 2000, -1, 50),
+  (1, 3, 0, 1, -1, -1, -1, -1);
+INSERT INTO BUT_ACT (BUT_ACT_ID, BA_BUT_ID, BA_ACT_ID) VALUES (0, 1, 0), (1, 2, 1);

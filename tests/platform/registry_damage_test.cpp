@@ -1,0 +1,328 @@
+// The settings store against damaged, huge and unwritable settings files:
+// what can be read is read, nothing readable is lost by the next write, and
+// a file that cannot be read is never written over.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <sys/resource.h>
+#include <vector>
+
+#include "platform/registry.h"
+#include "platform/registry_ini.h"
+#include "platform/trace_hook.h"
+#include "support/temp_home.h"
+
+using namespace izav;
+namespace fs = std::filesystem;
+using namespace std::string_literals;
+
+namespace {
+
+const std::string kKey = "Software\\Direruv Electronics\\DuvorudIzav";
+const std::string kGroupLine = "[Software/Direruv\\ Electronics/DuvorudIzav]";
+
+std::string ReadBytes(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void WriteBytes(const fs::path& file, const std::string& bytes) {
+    fs::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << bytes;
+}
+
+// Error-level trace lines while it lives.
+class ErrorTraces {
+public:
+    ErrorTraces() {
+        auto& hook = GetTraceHook();
+        m_oldLevel = hook.level.exchange(0);
+        m_oldWrite = hook.write.exchange(&Write);
+        Lines().clear();
+    }
+    ~ErrorTraces() {
+        GetTraceHook().write.store(m_oldWrite);
+        GetTraceHook().level.store(m_oldLevel);
+    }
+    static std::vector<std::string>& Lines() {
+        static std::vector<std::string> lines;
+        return lines;
+    }
+    bool Any(const std::string& part) const {
+        for (const auto& l : Lines())
+            if (l.find(part) != std::string::npos)
+                return true;
+        return false;
+    }
+
+private:
+    static void Write(std::string_view text, int level) {
+        if (level == 0)
+            Lines().emplace_back(text);
+    }
+    int m_oldLevel;
+    TraceWriteFn m_oldWrite;
+};
+
+// A settings file of 200 values, V000 to V199, alternately DWORDs and texts.
+struct Values {
+    std::vector<std::string> lines;
+    static std::string Name(int i) {
+        char buf[8];
+        std::snprintf(buf, sizeof buf, "V%03d", i);
+        return buf;
+    }
+    Values() {
+        for (int i = 0; i < 200; ++i) {
+            char buf[40];
+            if (i % 2)
+                std::snprintf(buf, sizeof buf, "%s=dword:%08x", Name(i).c_str(), i);
+            else
+                std::snprintf(buf, sizeof buf, "%s=sz:text %d", Name(i).c_str(), i);
+            lines.push_back(buf);
+        }
+    }
+    std::string File() const {
+        std::string f = kGroupLine + "\n";
+        for (const auto& l : lines)
+            f += l + "\n";
+        return f;
+    }
+    static std::optional<std::string> Expected(int i) {
+        if (i % 2) {
+            std::string raw(4, '\0');
+            raw[0] = static_cast<char>(i);
+            return raw;
+        }
+        return "text " + std::to_string(i) + std::string(1, '\0');
+    }
+};
+
+struct DamageCase {
+    const char* label;
+    // Damages the file text; returns the values it made unreadable.
+    std::vector<int> (*damage)(std::string& file);
+};
+
+size_t LineOf(const std::string& file, int value) {
+    return file.find(Values::Name(value) + "=");
+}
+
+std::vector<int> Latin1Byte(std::string& f) {
+    const size_t at = LineOf(f, 40);
+    f.replace(at, std::string("V040=sz:text 40").size(), "V040=sz:M\xFCller");
+    return {};
+}
+std::vector<int> ZeroByte(std::string& f) {
+    const size_t at = LineOf(f, 99);
+    f.insert(at + 2, 1, '\0');
+    return {99};
+}
+std::vector<int> NoEquals(std::string& f) {
+    const size_t at = LineOf(f, 120);
+    f.insert(at, "just some words\n");
+    return {};
+}
+std::vector<int> TruncatedLastLine(std::string& f) {
+    f.resize(f.size() - std::string("199=dword:000000c7\n").size());
+    return {199};
+}
+std::vector<int> BrokenGroupLine(std::string& f) {
+    // The second half moves under a group whose own line holds a zero byte:
+    // its values must not land in the group above.
+    const size_t at = LineOf(f, 150);
+    f.insert(at, "[Software/Other\0Group]\n"s);
+    std::vector<int> lost;
+    for (int i = 150; i < 200; ++i)
+        lost.push_back(i);
+    return lost;
+}
+} // namespace
+
+class DamagedSettingsFile : public ::testing::TestWithParam<DamageCase> {};
+
+TEST_P(DamagedSettingsFile, EveryReadableValueSurvivesReadingAndTheNextWrite) {
+    test::TempHome home;
+    std::string file = Values().File();
+    const std::vector<int> lost = GetParam().damage(file);
+    WriteBytes(home.Registry(), file);
+    ErrorTraces traces;
+
+    auto expect = [&](CRegistryStore& store) {
+        for (int i = 0; i < 200; ++i) {
+            const auto raw = store.ReadRaw(kKey, Values::Name(i));
+            if (std::find(lost.begin(), lost.end(), i) != lost.end())
+                EXPECT_FALSE(raw.has_value()) << Values::Name(i);
+            else if (i == 40 && std::string(GetParam().label) == "Latin1Byte")
+                EXPECT_EQ(raw, "M\xFCller"s + '\0');
+            else
+                EXPECT_EQ(raw, Values::Expected(i)) << Values::Name(i);
+        }
+    };
+    {
+        CRegistryStore store(home.Registry());
+        expect(store);
+        EXPECT_TRUE(traces.Any(home.Registry().string())) << "the damage is traced";
+        ASSERT_TRUE(store.WriteDword(kKey, "VIZMaxSize", 0x2000000));
+    }
+    EXPECT_EQ(ReadBytes(fs::path(home.Registry().string() + ".bad")), file);
+    CRegistryStore again(home.Registry());
+    expect(again);
+    EXPECT_EQ(RawToDword(*again.ReadRaw(kKey, "VIZMaxSize")), 0x2000000u);
+
+    // The written file reads whole: a second write keeps no second copy.
+    ASSERT_TRUE(again.WriteDword(kKey, "Other", 1));
+    EXPECT_FALSE(fs::exists(home.Registry().string() + ".bad.1"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Damage, DamagedSettingsFile,
+                         ::testing::Values(DamageCase{"Latin1Byte", Latin1Byte},
+                                           DamageCase{"ZeroByte", ZeroByte},
+                                           DamageCase{"NoEquals", NoEquals},
+                                           DamageCase{"TruncatedLastLine", TruncatedLastLine},
+                                           DamageCase{"BrokenGroupLine", BrokenGroupLine}),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+// An earlier copy of a damaged file is never replaced by a later one.
+TEST(DamagedSettingsFileCopies, AnEarlierCopyIsKept) {
+    test::TempHome home;
+    const fs::path bad = home.Registry().string() + ".bad";
+    for (const char* junk : {"first junk", "second junk"}) {
+        WriteBytes(home.Registry(), kGroupLine + "\nA=1\n" + junk + "\n");
+        CRegistryStore store(home.Registry());
+        ASSERT_TRUE(store.WriteDword(kKey, "B", 2));
+    }
+    EXPECT_NE(ReadBytes(bad).find("first junk"), std::string::npos);
+    EXPECT_NE(ReadBytes(bad.string() + ".1").find("second junk"), std::string::npos);
+}
+
+// Files the store must not read, and so must never write over.
+TEST(UnreadableSettingsFile, DefaultsAreUsedAndTheFileIsLeftAlone) {
+    test::TempHome home;
+    ErrorTraces traces;
+    struct Case {
+        const char* label;
+        std::string bytes; // empty: a folder stands in the file's place
+    };
+    std::string atCap = kGroupLine + "\nConnection=dword:00000001\n";
+    atCap += ";" + std::string(CRegistryStore::kMaxFileSize - atCap.size() - 2, 'x') + "\n";
+    ASSERT_EQ(atCap.size(), CRegistryStore::kMaxFileSize);
+    for (const Case& c :
+         {Case{"one byte over the cap", atCap + "\n"},
+          Case{"50 MB", atCap + std::string(50u << 20, '\n')}, Case{"a folder", ""}}) {
+        SCOPED_TRACE(c.label);
+        fs::remove_all(home.Registry());
+        if (c.bytes.empty())
+            fs::create_directories(home.Registry() / "inside");
+        else
+            WriteBytes(home.Registry(), c.bytes);
+        traces.Lines().clear();
+        CRegistryStore store(home.Registry());
+        EXPECT_FALSE(store.ReadRaw(kKey, "Connection").has_value());
+        EXPECT_FALSE(store.KeyExists(kKey));
+        EXPECT_FALSE(store.WriteDword(kKey, "Connection", 2, true));
+        EXPECT_FALSE(store.CreateKey(kKey));
+        EXPECT_TRUE(traces.Any(home.Registry().string()));
+        if (c.bytes.empty())
+            EXPECT_TRUE(fs::is_directory(home.Registry() / "inside"));
+        else
+            EXPECT_EQ(fs::file_size(home.Registry()), c.bytes.size());
+    }
+    // A file right at the cap is read.
+    fs::remove_all(home.Registry());
+    WriteBytes(home.Registry(), atCap);
+    CRegistryStore store(home.Registry());
+    EXPECT_EQ(RawToDword(*store.ReadRaw(kKey, "Connection")), 1u);
+}
+
+// Files of at most `limit` bytes can be written while it lives.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t limit) {
+        ::getrlimit(RLIMIT_FSIZE, &m_old);
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit r = m_old;
+        r.rlim_cur = limit;
+        ::setrlimit(RLIMIT_FSIZE, &r);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+
+private:
+    rlimit m_old{};
+    void (*m_oldHandler)(int);
+};
+
+TEST(FailedSettingsWrite, AnswersFalseAndIsNotBelieved) {
+    test::TempHome home;
+    CRegistryStore store(home.Registry());
+    ASSERT_TRUE(store.WriteText(kKey, "VevarudIpAddress", "10.0.0.1", true));
+    const std::string before = ReadBytes(home.Registry());
+    ErrorTraces traces;
+    {
+        FileSizeLimit limit(before.size() + 4);
+        EXPECT_FALSE(store.WriteText(kKey, "VevarudIpAddress", "192.168.100.200"));
+        EXPECT_FALSE(store.WriteDword(kKey, "New", 1));
+    }
+    EXPECT_TRUE(traces.Any("cannot be written"));
+    EXPECT_EQ(*store.ReadRaw(kKey, "VevarudIpAddress"), "10.0.0.1"s + '\0');
+    EXPECT_FALSE(store.ReadRaw(kKey, "New").has_value());
+    EXPECT_EQ(ReadBytes(home.Registry()), before);
+}
+
+// Lines as the settings file has always held them, read and written alike.
+TEST(RegistryIniLines, ReadAndWrittenInTheFileForm) {
+    struct Case {
+        std::string line, name, value;
+    };
+    const Case cases[] = {
+        {"Log\\ Level=dword:00000000", "Log Level", "dword:00000000"},
+        {"Na\\[m\\]e\\;\\#\\\\\\\"\xC3\xBCx\\=y=\" lead \\\"q\\\" \\\\ back\\ttab\\nnl;x#y= "
+         "\xC3\xBC "
+         "\"",
+         "Na[m]e;#\\\"\xC3\xBCx=y", " lead \"q\" \\ back\ttab\nnl;x#y= \xC3\xBC "},
+        {"plain=a\"b", "plain", "a\"b"},
+        {"trail=ab ", "trail", "ab "},
+        {"q=\"\\\"ab\\\"\"", "q", "\"ab\""},
+        {"empty=", "empty", ""},
+    };
+    const std::string group = "Software/Direruv Electronics/DuvorudIzav/1, 0, 0, 0/Settings";
+    const std::string header =
+        "[Software/Direruv\\ Electronics/DuvorudIzav/1\\,\\ 0\\,\\ 0\\,\\ 0/Settings]";
+    std::string file = header + "\n";
+    for (const Case& c : cases)
+        file += c.line + "\n";
+
+    CRegistryIni::Damage damage;
+    const CRegistryIni read = CRegistryIni::Parse(file, &damage);
+    EXPECT_FALSE(damage.Any());
+    CRegistryIni written;
+    for (const Case& c : cases) {
+        ASSERT_NE(read.Find(group, c.name), nullptr) << c.line;
+        EXPECT_EQ(*read.Find(group, c.name), c.value) << c.line;
+        written.Set(group, c.name, c.value);
+    }
+    EXPECT_EQ(written.Serialize(), file);
+    EXPECT_EQ(read.Serialize(), file);
+
+    // Hand-written forms: blanks around names, other letter case, comments,
+    // values of the root, CR LF line ends.
+    const CRegistryIni hand =
+        CRegistryIni::Parse("top = 1\r\n; comment\r\n[Software/Direruv Electronics]  ; note\r\n  "
+                            "Some Name  =  v  \r\n");
+    EXPECT_EQ(*hand.Find("", "TOP"), "1");
+    EXPECT_EQ(*hand.Find("software/direruv electronics", "some name"), "v  ");
+    EXPECT_TRUE(hand.HasGroup("Software"));
+    EXPECT_FALSE(hand.HasGroup("Software/Other"));
+}

@@ -1,0 +1,378 @@
+// The V_2_0 writers of items, pages, hard keys and modules.
+#include <algorithm>
+#include <unordered_set>
+
+#include "translator/config/krf_action_list.h"
+#include "translator/config/krf_bitmap.h"
+#include "translator/config/krf_doc.h"
+#include "translator/config/krf_ircode.h"
+#include "translator/config/krf_widgets.h"
+#include "translator/config/krf_xml_v2.h"
+#include "translator/config/translate_app.h"
+
+namespace {
+
+constexpr int kActive = 1, kInactive = 0, kReleased = 0, kPressed = 1;
+constexpr int kBackground = 0, kText = 3;
+constexpr uint32_t kExtraKeyGid = 0x401;
+constexpr int kExtraKeySlot = 25;
+
+std::string ColourPiece(const char* open, const char* close, int grey16) {
+    const int v = grey16 * 17;
+    std::string piece = open;
+    piece += CKRFDoc::FormatRgbV2(v, v, v);
+    piece += close;
+    return piece;
+}
+
+std::string FontPiece(int code) {
+    std::string piece = "\t\t\t\t<Font>";
+    piece += code == 0 ? std::string("\t\t\t\t\t<NameSize>NONE 0</NameSize>\n")
+                       : KRFFormatText("\t\t\t\t\t<NameSize>STANDARD %d</NameSize>\n",
+                                       CKRFDoc::FontSizeOf(code));
+    piece += "\t\t\t\t</Font>";
+    return piece;
+}
+
+const char* TrueFalse(bool value) {
+    return value ? "true" : "false";
+}
+
+} // namespace
+
+uint32_t CKRFDoc::BitmapRef(CKRFBitmap* bitmap) const {
+    if (!bitmap || !m_xmlJob)
+        return 0;
+    CKRFBitmap* kept = TranslateApp().MappedBitmap(bitmap);
+    if (!kept || !kept->Id() || !m_xmlJob->writtenBitmaps.count(kept->Id()))
+        return 0;
+    return kept->Id();
+}
+
+uint32_t CKRFDoc::ItemId(CKRFWidget* widget) {
+    // The reader places an item once, so a widget placed a second time is a
+    // second item with an id of its own.
+    uint32_t id = widget->Id();
+    if (!m_xmlJob->writtenItems.insert(id)) {
+        id = TranslateApp().NextId();
+        m_xmlJob->writtenItems.insert(id);
+    }
+    return id;
+}
+
+std::string CKRFDoc::BeginItemV2(KRFXmlFile* file, CKRFWidget* w, const std::string& text,
+                                 const char* kind, bool breakAfterTag, int x, int y, uint32_t& id,
+                                 int64_t& label) {
+    label = text.empty() ? -1 : WriteStringV2(file, text);
+    id = ItemId(w);
+    std::string out = KRFFormatText("\t\t\t<%s id=\"%d\">", "ITEM", id);
+    if (breakAfterTag)
+        out += "\n";
+    KRFAppend(out, "<%s>\n", kind);
+    out += FormatPositionV2(x, y);
+    out += FormatDimensionV2(w->Height(), w->Width());
+    return out;
+}
+
+void CKRFDoc::EndItemV2(std::string& out, const char* kind) {
+    KRFAppend(out, "</%s>\n", kind);
+    KRFAppend(out, "<ReadOnly>%s</ReadOnly>", "false");
+    KRFAppend(out, "<Hidden>%s</Hidden>", "false");
+    out += "<TextAlignment>";
+    out += "<HorizontalVerticalAlignment>CENTER CENTER</HorizontalVerticalAlignment>";
+    out += "</TextAlignment>\n";
+    KRFAppend(out, "\t\t\t</%s>", "ITEM");
+    (*m_xmlJob)[KRFXmlV2Job::kItems] += out;
+}
+
+KRFPlacedItem CKRFDoc::WriteWidgetV2(KRFXmlFile* file, CKRFWidget* widget, int x, int y) {
+    if (!file || !widget || !m_xmlJob)
+        return {};
+    if (widget->Kind() == CB_FRAME)
+        return WriteFrameTreeV2(file, static_cast<CKRFFrame*>(widget), x, y);
+    if (widget->Kind() != CB_BUTTON)
+        return {};
+    auto* button = static_cast<CKRFButton*>(widget);
+    if (button->StatusId() != 0)
+        return {WriteStatusFieldV2(file, button, x, y + TopMargin()), {}};
+    return {WriteButtonV2(file, button, x, y + TopMargin()), {}};
+}
+
+KRFPlacedItem CKRFDoc::WriteFrameTreeV2(KRFXmlFile* file, CKRFFrame* frame, int x, int y) {
+    if (!file || !frame || !m_xmlJob)
+        return {};
+    KRFPlacedItem placed{WritePanelV2(file, frame, x, y + TopMargin()), {}};
+    placed.slots.resize(CKRFFrame::kMaxChildren);
+    int last = -1;
+    for (int slot = 0; slot < CKRFFrame::kMaxChildren; ++slot) {
+        int32_t cx = 0, cy = 0;
+        if (CKRFWidget* child = frame->ChildInSlot(slot, &cx, &cy)) {
+            placed.slots[static_cast<size_t>(slot)] = WriteWidgetV2(file, child, x + cx, y + cy);
+            last = slot;
+        }
+    }
+    placed.slots.resize(static_cast<size_t>(last + 1));
+    return placed;
+}
+
+uint32_t CKRFDoc::WriteButtonV2(KRFXmlFile* file, CKRFButton* b, int x, int y) {
+    if (!file || !b || !m_xmlJob)
+        return 0;
+    uint32_t id = 0;
+    int64_t label = -1;
+    std::string out = BeginItemV2(file, b, b->Label(), "BUTTON", false, x, y, id, label);
+    out += ColourPiece("<TextColor>\n", "</TextColor>\n", b->Colour16(kActive, kReleased, kText));
+    out += ColourPiece("<BGColor>\n", "</BGColor>\n", b->Colour16(kActive, kReleased, kBackground));
+    out += ColourPiece("<TextColorPressed>\n", "</TextColorPressed>\n",
+                       b->Colour16(kActive, kPressed, kText));
+    out += ColourPiece("<BGColorPressed>\n", "</BGColorPressed>\n",
+                       b->Colour16(kActive, kPressed, kBackground));
+    out += FontPiece(b->FontSizeCode());
+    if (const uint32_t normal = BitmapRef(b->Bitmap(kActive, kReleased)))
+        KRFAppend(out, "\t\t\t\t<BitmapNormal id=\"%d\"/>\n", normal);
+    if (const uint32_t pressed = BitmapRef(b->Bitmap(kActive, kPressed)))
+        KRFAppend(out, "\t\t\t\t<BitmapPressed id=\"%d\"/>\n", pressed);
+    if (label >= 0)
+        KRFAppend(out, "\t\t\t\t<Label id=\"%d\"/>\n", label);
+    uint16_t brand = 0, codeSet = 0;
+    uint8_t device = 0, function = 0;
+    if (b->Gid() == 0 && FirstCodeIds(b->ActionList(), brand, codeSet, device, function))
+        KRFAppend(out, "\t\t\t\t<UDP_FunctionID>%X</UDP_FunctionID>\n", unsigned{function});
+    if (b->Gid() != 0 && b->FirmKey() != 0 && b->FirmKey() != 5) {
+        KRFAppend(out, "\t\t\t\t<GID>%X</GID>\n", b->Gid());
+    } else if (b->ActionList() && b->ActionList()->IsUsed()) {
+        if (const uint32_t list = WriteActionListV2(file, b->ActionList(), false))
+            KRFAppend(out, "\t\t\t\t<ActionList id=\"%d\"/>\n", list);
+    }
+    EndItemV2(out, "BUTTON");
+    return id;
+}
+
+uint32_t CKRFDoc::WritePanelV2(KRFXmlFile* file, CKRFFrame* f, int x, int y) {
+    if (!file || !f || !m_xmlJob)
+        return 0;
+    uint32_t id = 0;
+    int64_t label = -1;
+    std::string out = BeginItemV2(file, f, f->FrameText(), "PANEL", false, x, y, id, label);
+    out += ColourPiece("<TextColor>\n", "</TextColor>\n", f->Colour16(kText));
+    out += ColourPiece("<BGColor>\n", "</BGColor>\n", f->Colour16(kBackground));
+    out += FontPiece(f->FontSizeCode());
+    if (const uint32_t bitmap = BitmapRef(f->Bitmap()))
+        KRFAppend(out, "\t\t\t\t<Bitmap id=\"%d\"/>\n", bitmap);
+    if (label >= 0)
+        KRFAppend(out, "\t\t\t\t<Label id=\"%d\"/>\n", label);
+    if (f->Gid() != 0)
+        KRFAppend(out, "\t\t\t\t<GID>%X</GID>\n", f->Gid());
+    EndItemV2(out, "PANEL");
+    return id;
+}
+
+uint32_t CKRFDoc::WriteStatusFieldV2(KRFXmlFile* file, CKRFButton* b, int x, int y) {
+    if (!file || !b || !m_xmlJob)
+        return 0;
+    uint32_t id = 0;
+    int64_t label = -1;
+    std::string out = BeginItemV2(file, b, b->Label(), "STATUSFIELD", true, x, y, id, label);
+    out += ColourPiece("<TextColor>\n", "</TextColor>\n", b->Colour16(kActive, kReleased, kText));
+    out += ColourPiece("<BGColor>\n", "</BGColor>\n", b->Colour16(kActive, kReleased, kBackground));
+    out += FontPiece(b->FontSizeCode());
+    static constexpr int kStates[4][2] = {
+        {kActive, kReleased}, {kActive, kPressed}, {kInactive, kReleased}, {kInactive, kPressed}};
+    for (const auto& s : kStates)
+        if (const uint32_t bitmap = BitmapRef(b->Bitmap(s[0], s[1])))
+            KRFAppend(out, "\t\t\t\t<Bitmap id=\"%d\"/>\n", bitmap);
+    if (label >= 0)
+        KRFAppend(out, "\t\t\t\t<Label id=\"%d\"/>\n", label);
+    KRFAppend(out, "\t\t\t\t<GID>%X</GID>\n", b->Gid());
+    EndItemV2(out, "STATUSFIELD");
+    (*m_xmlJob)[KRFXmlV2Job::kItems] += "\n";
+    return id;
+}
+
+void CKRFDoc::AddItemRefs(const CKRFWidget* item, const KRFPlacedItem& placed) {
+    if (!item || !m_xmlJob || placed.id == 0)
+        return;
+    KRFAppend((*m_xmlJob)[KRFXmlV2Job::kPages], "\t\t\t\t<Item id=\"%d\"/>\n", placed.id);
+    if (item->Kind() != CB_FRAME)
+        return;
+    const auto* frame = static_cast<const CKRFFrame*>(item);
+    for (int i = 0; i < frame->ChildCount(); ++i) {
+        const auto slot = static_cast<size_t>(frame->SlotOfChildAt(i));
+        if (slot < placed.slots.size())
+            AddItemRefs(frame->ChildAt(i), placed.slots[slot]);
+    }
+}
+
+CKRFPanel* CKRFDoc::WritePageV2(KRFXmlFile* file, CKRFPanel* page, const CKRFModule* module) {
+    if (!file || !page || !m_xmlJob || !module)
+        return nullptr;
+    std::vector<KRFPlacedItem> placed;
+    placed.reserve(static_cast<size_t>(page->ChildCount()));
+    for (int i = 0; i < page->ChildCount(); ++i) {
+        int32_t x = 0, y = 0;
+        CKRFWidget* child = page->ChildAt(i, &x, &y);
+        placed.push_back(WriteWidgetV2(file, child, x, y));
+    }
+    int64_t name = -1;
+    if (!page->PageName().empty())
+        name = WriteStringV2(file, page->PageName());
+
+    const auto& pages = module->Pages();
+    const auto at = std::find(pages.begin(), pages.end(), page);
+    CKRFPanel* next = at == pages.end() || at + 1 == pages.end() ? nullptr : *(at + 1);
+
+    std::string& out = (*m_xmlJob)[KRFXmlV2Job::kPages];
+    KRFAppend(out, "\t\t\t<%s id=\"%d\">", "PAGE", page->Id());
+    out += "\n";
+    KRFAppend(out, "\t\t\t\t<Hidden>%s</Hidden>\n", TrueFalse(page->IsHidden()));
+    if (name >= 0)
+        KRFAppend(out, "\t\t\t\t<Name id=\"%d\"/>\n", name);
+    for (int i = 0; i < page->ChildCount(); ++i)
+        AddItemRefs(page->ChildAt(i), placed[static_cast<size_t>(i)]);
+    if (next)
+        KRFAppend(out, "\t\t\t\t<Next id=\"%d\"/>\n", next->Id());
+    KRFAppend(out, "\t\t\t</%s>", "PAGE");
+    out += "\n";
+    return next;
+}
+
+void CKRFDoc::WriteKeyV2(KRFXmlFile* file, CKRFActionList* list, uint32_t gid, int slot,
+                         const std::string& label) {
+    if (!file || !list || !m_xmlJob)
+        return;
+    const int keyId = KeyIdOf(slot);
+    const auto record = m_xmlJob->keyRecords.find(list);
+    if (keyId == 0 || record == m_xmlJob->keyRecords.end())
+        return;
+    std::string out = KRFFormatText("\t\t\t<%s id=\"%d\">", "KEY", record->second);
+    out += "\n";
+    uint32_t listId = 0;
+    if (gid == 0)
+        listId = WriteActionListV2(file, list, false);
+    const std::string action = gid == 0
+                                   ? KRFFormatText("\t\t\t\t<KeyActionList id=\"%d\"/>", listId)
+                                   : KRFFormatText("\t\t\t\t<GID>%X</GID>", gid);
+    if (keyId >= 4 && keyId <= 7) {
+        out += "<FIRMKEY>\n";
+        if (!label.empty()) {
+            const int64_t labelId = WriteStringV2(file, label);
+            if (labelId != -1)
+                KRFAppend(out, "\t\t\t\t<Label id=\"%d\"/>", labelId);
+        }
+        out += action;
+        out += "</FIRMKEY>\n";
+    } else {
+        out += "<HARDKEY>\n";
+        out += action;
+        out += "</HARDKEY>\n";
+    }
+    KRFAppend(out, "\t\t\t\t<KeyID>%d</KeyID>\n", keyId);
+    KRFAppend(out, "\t\t\t\t<ReadOnly>%s</ReadOnly>\n", "false");
+    uint16_t brand = 0, codeSet = 0;
+    uint8_t device = 0, function = 0;
+    if (FirstCodeIds(list, brand, codeSet, device, function))
+        KRFAppend(out, "\t\t\t\t<UDP_FunctionID>%X</UDP_FunctionID>\n", unsigned{function});
+    KRFAppend(out, "\t\t\t</%s>", "KEY");
+    out += "\n";
+    (*m_xmlJob)[KRFXmlV2Job::kKeys] += out;
+}
+
+CKRFModule* CKRFDoc::NextOfPass(const CKRFModule* module, int list, bool templates) const {
+    if (list < 0 || list >= kChains)
+        return nullptr;
+    const auto& chain = m_modules.Chain(list);
+    const auto at = std::find_if(chain.begin(), chain.end(),
+                                 [module](const auto& m) { return m.get() == module; });
+    if (at == chain.end())
+        return nullptr;
+    for (auto it = at + 1; it != chain.end(); ++it)
+        if ((*it)->IsTemplate() == templates)
+            return it->get();
+    return nullptr;
+}
+
+CKRFModule* CKRFDoc::WriteModuleV2(KRFXmlFile* file, CKRFModule* module, int list, bool templates) {
+    if (!file || !module || !m_xmlJob)
+        return nullptr;
+    KRFXmlV2Job& job = *m_xmlJob;
+    auto& app = TranslateApp();
+
+    // 1. Extended data, and the identity the module's database codes mean.
+    const uint32_t extId = app.NextId();
+    uint16_t brand = 0, codeSet = 0;
+    uint8_t device = 0, function = 0;
+    const bool hasCode = FirstCodeIds(module->ActionList(), brand, codeSet, device, function);
+    job.identity = KRFModuleIdentity{device, codeSet, brand};
+    std::string& ext = job[KRFXmlV2Job::kModuleExtDatas];
+    KRFAppend(ext, "\t\t\t<%s id=\"%d\">", "MODULEEXTDATA", extId);
+    ext += "\n";
+    if (hasCode) {
+        KRFAppend(ext, "\t\t\t\t<UDP_TRXDeviceID>%X</UDP_TRXDeviceID>\n", unsigned{device});
+        ext +=
+            KRFFormatText("\t\t\t\t<UDP_TRXCodeSetID>%X</UDP_TRXCodeSetID>\n", unsigned{codeSet});
+        KRFAppend(ext, "\t\t\t\t<UDP_TRXBrandID>%X</UDP_TRXBrandID>\n", unsigned{brand});
+    }
+    if (module->RfExtender() != 0) {
+        KRFAppend(ext, "\t\t\t\t<ExtenderID>%X</ExtenderID>\n", module->RfExtender() - 1);
+        KRFAppend(ext, "\t\t\t\t<ChannelID>%X</ChannelID>\n", RfChannel() - 1);
+    }
+    KRFAppend(ext, "\t\t\t</%s>", "MODULEEXTDATA");
+    ext += "\n";
+
+    // 2. Pages.
+    CKRFPanel* first = module->FirstPage();
+    std::unordered_set<const CKRFPanel*> seen; // a page listed twice ends the chain
+    for (CKRFPanel* page = first; page && seen.insert(page).second;)
+        page = WritePageV2(file, page, module);
+
+    // 3. Hard keys, 4. the extra key every module has.
+    for (int slot = 0; slot < CKRFModule::kKeySlots; ++slot)
+        if (CKRFActionList* keys = module->KeyActionList(slot))
+            WriteKeyV2(file, keys, 0, slot, module->KeyLabel(slot));
+    CKRFActionList* extra = new CKRFActionList();
+    extra->AddUse();
+    const uint32_t extraId = app.NextId();
+    job.keyRecords[extra] = extraId;
+    WriteKeyV2(file, extra, kExtraKeyGid, kExtraKeySlot, std::string());
+    job.keyRecords.erase(extra);
+    extra->Release();
+
+    // 5. Name, 6. the module's own list.
+    int64_t name = -1;
+    if (!module->Name().empty())
+        name = WriteStringV2(file, module->Name());
+    uint32_t ownList = 0;
+    if (module->ActionList())
+        ownList = WriteActionListV2(file, module->ActionList(), true);
+
+    CKRFModule* next = NextOfPass(module, list, templates);
+    CKRFModule* nextRef = next;
+    if (!next && list == 1 && !templates)
+        nextRef = FirstModule(2);
+
+    // 7. The record.
+    std::string& out = job[KRFXmlV2Job::kModules];
+    KRFAppend(out, "\t\t\t<%s id=\"%d\">", "MODULE", module->Id());
+    out += "\n";
+    out += FormatPositionV2(0, 0);
+    out += FormatDimensionV2(160, 100);
+    KRFAppend(out, "\t\t\t\t<ReadOnly>%s</ReadOnly>\n", TrueFalse(module->IsReadOnly()));
+    if (name >= 0)
+        KRFAppend(out, "\t\t\t\t<Name id=\"%d\"/>\n", name);
+    if (first)
+        KRFAppend(out, "\t\t\t\t<FirstPage id=\"%d\"/>\n", first->Id());
+    if (ownList != 0)
+        KRFAppend(out, "\t\t\t\t<ActionList id =\"%d\"/>\n", ownList);
+    for (int slot = 0; slot < CKRFModule::kKeySlots; ++slot) {
+        const auto record = job.keyRecords.find(module->KeyActionList(slot));
+        if (module->KeyActionList(slot) && record != job.keyRecords.end() && KeyIdOf(slot) != 0)
+            KRFAppend(out, "\t\t\t\t<Key id=\"%d\"/>\n", record->second);
+    }
+    KRFAppend(out, "\t\t\t\t<Key id=\"%d\"/>\n", extraId);
+    if (nextRef)
+        KRFAppend(out, "\t\t\t\t<Next id=\"%d\"/>\n", nextRef->Id());
+    KRFAppend(out, "\t\t\t\t<ModuleExtData id=\"%d\"/>\n", extId);
+    KRFAppend(out, "\t\t\t</%s>", "MODULE");
+    out += "\n";
+    return next;
+}

@@ -1,0 +1,414 @@
+// The V_2_0 writers of the small records (bitmaps, strings, jumps), of
+// actions and action lists, and the value helpers they share.
+#include <algorithm>
+#include <array>
+
+#include "platform/trace_hook.h"
+#include "translator/config/krf_action_list.h"
+#include "translator/config/krf_bitmap.h"
+#include "translator/config/krf_doc.h"
+#include "translator/config/krf_ircode.h"
+#include "translator/config/krf_widgets.h"
+#include "translator/config/krf_xml_v2.h"
+#include "translator/config/translate_app.h"
+
+namespace {
+
+// Longer pauses are cut here: a file can ask for 49 days, which would be
+// written as 134,218 actions of 32 seconds.
+constexpr uint32_t kMaxDelay = 3'600'000;
+constexpr uint32_t kDelayPiece = 32'000;
+
+void Trace(const std::string& text) {
+    izav::PlatformTrace("ZEVTranslate: " + text, 1);
+}
+
+bool IsPageTarget(const KRFJumpTarget& target) {
+    return target.kind == KRFJumpTarget::kPage && target.page;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Text helpers
+
+void CKRFDoc::WriteLine(KRFXmlFile* file, std::string_view text) {
+    if (file)
+        file->Write(text);
+}
+
+bool CKRFDoc::IsPlainChar(unsigned char byte) {
+    return (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') ||
+           (byte >= '0' && byte <= '9') || byte == ' ';
+}
+
+std::string CKRFDoc::MaskName(std::string_view text) {
+    std::string masked(text);
+    for (char& c : masked)
+        if (!IsPlainChar(static_cast<unsigned char>(c)))
+            c = 'x';
+    return masked;
+}
+
+std::string CKRFDoc::FormatPositionV2(int x, int y) {
+    return KRFFormatText("<Position>\n\t<PosXPosY>%d %d</PosXPosY>\n</Position>\n", x, y);
+}
+
+std::string CKRFDoc::FormatDimensionV2(int height, int width) {
+    return KRFFormatText("<Dimension>\n\t<WidthHeight>%d %d</WidthHeight>\n</Dimension>\n", width,
+                         height);
+}
+
+std::string CKRFDoc::FormatRgbV2(int red, int green, int blue) {
+    return KRFFormatText("<RGB>%d %d %d</RGB>\n", red, green, blue);
+}
+
+int CKRFDoc::KeyIdOf(int slot) const {
+    const bool vb370or520 = m_productIndex == 4 || m_productIndex == 5;
+    const bool vb520 = m_productIndex == 5;
+    if (slot == 25)
+        return 25;
+    if (slot < 0 || slot > 13)
+        return 0;
+    switch (slot) {
+    case 0:
+        return vb370or520 ? 4 : 5;
+    case 1:
+        return vb370or520 ? 5 : 6;
+    default:
+        break;
+    }
+    if (m_family) {
+        static constexpr std::array<int, 14> kA01B01 = {0, 0,  17, 11, 10, 9,  8,
+                                                        0, 24, 0,  12, 14, 15, 13};
+        if (slot == 7)
+            return vb520 ? 20 : 22;
+        if (slot == 9)
+            return vb520 ? 19 : 23;
+        return kA01B01[static_cast<size_t>(slot)];
+    }
+    static constexpr std::array<int, 14> kOthers = {0, 0, 9, 8, 11, 10, 17, 0, 0, 1, 0, 0, 0, 0};
+    if (slot == 7)
+        return vb370or520 ? 0 : 4;
+    if (slot == 8)
+        return vb370or520 ? 0 : 7;
+    return kOthers[static_cast<size_t>(slot)];
+}
+
+int CKRFDoc::FontSizeOf(int fontCode) {
+    switch (fontCode) {
+    case 0:
+        return 0;
+    case 1:
+        return 8;
+    case 2:
+        return 10;
+    case 3:
+        return 12;
+    case 4:
+        return 14;
+    case 5:
+    case 6:
+        return 16;
+    default:
+        return 10;
+    }
+}
+
+int CKRFDoc::TopMargin() const {
+    return m_productIndex == 4 ? 31 : m_productIndex == 5 ? 27 : 51;
+}
+
+// ---------------------------------------------------------------------------
+// Bitmaps, strings, jumps
+
+void CKRFDoc::WriteBitmapV2(KRFXmlFile* file, CKRFBitmap* bitmap, std::string_view folder) {
+    KRFXmlV2Job* job = m_xmlJob.get();
+    if (!file || !bitmap || folder.empty() || !job)
+        return;
+    const uint32_t id = bitmap->Id();
+    const std::string fileName = KRFFormatText("%s\\bitmap_id%d.bmp", std::string(folder), id);
+    // The file goes into the job's folder beside the XML file; the record
+    // names it relative to the XML file, as the folder text says.
+    const std::filesystem::path target = job->bitmapFolder / KRFFormatText("bitmap_id%d.bmp", id);
+    const ZEVImage* image = bitmap->DeviceBitmap();
+    if (!image) {
+        // A record that can't be rendered has no file; items show nothing.
+        Trace(KRFFormatText("bitmap %d can't be rendered; left out", id));
+        return;
+    }
+    const bool written = ZEVWriteBmp(target, *image, TranslateApp().IsColourModel());
+    bitmap->ReleaseDeviceBitmap();
+    if (!written) {
+        job->failed = true;
+        return;
+    }
+    job->writtenBitmapFiles.push_back(target);
+    job->writtenBitmaps.insert(id);
+    std::string& out = (*job)[KRFXmlV2Job::kBitmaps];
+    KRFAppend(out, "\t\t\t<%s id=\"%d\">", "BITMAP", id);
+    out += "\n";
+    KRFAppend(out, "\t\t\t\t<FileName>%s</FileName>\n", fileName);
+    KRFAppend(out, "\t\t\t</%s>", "BITMAP");
+    out += "\n";
+}
+
+int64_t CKRFDoc::WriteStringV2(KRFXmlFile* file, std::string_view text) {
+    KRFXmlV2Job* job = m_xmlJob.get();
+    if (!file || !job)
+        return -1;
+    const uint32_t id = TranslateApp().NextId();
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string value;
+    value.reserve(text.size());
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (IsPlainChar(byte)) {
+            value += c;
+        } else {
+            value += "\\x";
+            value += kHex[byte >> 4];
+            value += kHex[byte & 15];
+        }
+    }
+    std::string& out = (*job)[KRFXmlV2Job::kStrings];
+    KRFAppend(out, "\t\t\t<%s id=\"%d\">", "STRING", id);
+    out += "\n";
+    KRFAppend(out, "\t\t\t\t<ReadOnly>%s</ReadOnly>\n", "false");
+    out += "\t\t\t\t<Value>";
+    out += value;
+    out += "</Value>\n";
+    KRFAppend(out, "\t\t\t</%s>", "STRING");
+    out += "\n";
+    return id;
+}
+
+void CKRFDoc::WriteJumpAliasV2(KRFXmlFile* file, CKRFPanel* page) {
+    KRFXmlV2Job* job = m_xmlJob.get();
+    CKRFModule* module = ModuleOfPage(page);
+    if (!file || !page || !job || !module)
+        return;
+    std::string& out = (*job)[KRFXmlV2Job::kActions];
+    KRFAppend(out, "\t\t\t<%s>", "JUMPALIAS");
+    KRFAppend(out, "\t\t\t\t<ModuleRef id=\"%d\"/>\n", module->Id());
+    KRFAppend(out, "\t\t\t\t<PageRef id=\"%d\"/>\n", page->Id());
+    KRFAppend(out, "\t\t\t</%s>", "JUMPALIAS");
+}
+
+CKRFModule* CKRFDoc::ModuleOfPage(const CKRFPanel* page) const {
+    if (!m_xmlJob || !page)
+        return nullptr;
+    const auto it = m_xmlJob->pageModules.find(page);
+    return it == m_xmlJob->pageModules.end() ? nullptr : it->second;
+}
+
+bool CKRFDoc::IsWrittenModule(const CKRFModule* module) const {
+    return m_xmlJob && module && m_xmlJob->writtenModules.count(module) != 0;
+}
+
+// ---------------------------------------------------------------------------
+// Actions and action lists
+
+uint32_t CKRFDoc::WriteActionListV2(KRFXmlFile* file, CKRFActionList* list, bool forceSpecific) {
+    KRFXmlV2Job* job = m_xmlJob.get();
+    if (!file || !list || !job)
+        return 0;
+    // A list shared by several owners is one record: the reader adds the
+    // actions of every record it meets to the list of that id, so a second
+    // record under the same id would run each action twice.
+    const auto key =
+        std::make_tuple(static_cast<const CKRFActionList*>(list), job->identity, forceSpecific);
+    if (const auto it = job->writtenLists.find(key); it != job->writtenLists.end())
+        return it->second;
+    uint32_t listId = list->Id();
+    if (job->usedListIds.count(listId))
+        listId = TranslateApp().NextId(); // the same list, read with another identity
+    job->usedListIds.insert(listId);
+    job->writtenLists.emplace(key, listId);
+
+    KRFAppend((*job)[KRFXmlV2Job::kActionLists], "\t\t\t<ACTIONLIST id=\"%d\">", listId);
+    for (int i = 0; i < list->Count(); ++i)
+        WriteActionV2(file, list->At(i), forceSpecific);
+    const KRFJumpTarget target = list->JumpTarget();
+    if (IsPageTarget(target) && ModuleOfPage(target.page)) {
+        const uint32_t id = TranslateApp().NextId();
+        std::string& actions = (*job)[KRFXmlV2Job::kActions];
+        KRFAppend(actions, "\t\t\t<ACTION id=\"%d\">", id);
+        WriteJumpAliasV2(file, target.page);
+        actions += "\t\t\t</ACTION>";
+        KRFAppend((*job)[KRFXmlV2Job::kActionLists], "\t\t\t\t<Action id=\"%d\"/>\n", id);
+    }
+    (*job)[KRFXmlV2Job::kActionLists] += "\t\t\t</ACTIONLIST>";
+    return listId;
+}
+
+void CKRFDoc::WriteActionV2(KRFXmlFile* file, CKRFAction* action, bool forceSpecific) {
+    KRFXmlV2Job& job = *m_xmlJob;
+    auto& app = TranslateApp();
+    if (!action)
+        return;
+    uint32_t id = action->Id();
+    if (!job.writtenActions.insert(id))
+        id = app.NextId();
+
+    std::string& actions = job[KRFXmlV2Job::kActions];
+    std::string& lists = job[KRFXmlV2Job::kActionLists];
+    const auto open = [&](uint32_t elementId) {
+        KRFAppend(actions, "\t\t\t<ACTION id=\"%d\">", elementId);
+        actions += "\n";
+    };
+    const auto close = [&](uint32_t elementId) {
+        actions += "\t\t\t</ACTION>";
+        actions += "\n";
+        KRFAppend(lists, "\t\t\t\t<Action id=\"%d\"/>\n", elementId);
+    };
+
+    switch (action->Type()) {
+    case ACTION_DELAY: {
+        uint32_t value = static_cast<const CKRFActionDelay*>(action)->Delay();
+        if (value > kMaxDelay) {
+            Trace(KRFFormatText("a delay of %u ms is cut to one hour", value));
+            value = kMaxDelay;
+        }
+        const uint32_t whole = value / kDelayPiece, rest = value % kDelayPiece;
+        for (uint32_t n = 0; n < whole; ++n) {
+            open(id);
+            KRFAppend(actions, "\t\t\t\t<Delay>%d</Delay>\n", kDelayPiece);
+            close(id);
+            id = app.NextId();
+        }
+        if (rest != 0) {
+            open(id);
+            KRFAppend(actions, "\t\t\t\t<Delay>%d</Delay>\n", rest);
+            close(id);
+        }
+        break;
+    }
+    case ACTION_BEEP: {
+        const auto* beep = static_cast<const CKRFActionBeep*>(action);
+        open(id);
+        actions += "\t\t\t\t<Beep>";
+        KRFAppend(
+            actions, "\t\t\t\t\t<DurationFrequencyVolume>%d %d %d</DurationFrequencyVolume>\n",
+            beep->Duration() == 0 ? 100u : beep->Duration(), beep->Frequency(), beep->Volume());
+        actions += "\t\t\t\t</Beep>\n";
+        close(id);
+        break;
+    }
+    case ACTION_IRCODE: {
+        const auto* code = static_cast<const CKRFActionIRCode*>(action);
+        static constexpr const char* kDuration[] = {
+            "\t\t\t\t\t<Duration>\n", "\t\t\t\t\t\t<WhilePressed/>", "\t\t\t\t\t</Duration>\n"};
+        auto [cached, fresh] = job.sifCache.try_emplace(code);
+        if (fresh) {
+            uint16_t n = 0;
+            cached->second.first = code->ToSIF(cached->second.second, n);
+            cached->second.second.resize(cached->second.first ? n : 0);
+        }
+        const bool basic = cached->second.first;
+        const std::vector<uint8_t>& sif = cached->second.second;
+        const size_t length = sif.size();
+        std::string body;
+        if (basic) {
+            body += "\t\t\t\t<BASICIRCODE>";
+            if (!code->Text(1).empty()) {
+                const int64_t name = WriteStringV2(file, code->Text(1));
+                if (name >= 0)
+                    KRFAppend(body, "\t\t\t\t\t<Name id=\"%d\"/>\n", name);
+            }
+            for (const char* piece : kDuration)
+                body += piece;
+            KRFAppend(body, "\t\t\t\t\t<Code>%d", length);
+            for (const uint8_t byte : sif)
+                KRFAppend(body, " %x", unsigned{byte});
+            body += "</Code>\n";
+            body += "\t\t\t\t</BASICIRCODE>";
+        } else if (!forceSpecific && code->CodeSetId() == job.identity.codeSet &&
+                   code->DeviceId() == job.identity.device &&
+                   code->BrandId() == job.identity.brand) {
+            body += "\t\t\t\t<DBCODE>";
+            for (const char* piece : kDuration)
+                body += piece;
+            body += "\t\t\t\t</DBCODE>";
+        } else {
+            if (code->CodeSetId() == 0 && code->DeviceId() == 0 && code->BrandId() == 0)
+                Trace(KRFFormatText("IR code %d has no SIF form and no database identity", id));
+            std::string& ext = job[KRFXmlV2Job::kModuleExtDatas];
+            KRFAppend(ext, "\t\t\t<%s id=\"%d\">", "MODULEEXTDATA", id);
+            ext += "\n";
+            KRFAppend(ext, "\t\t\t\t<UDP_TRXDeviceID>%X</UDP_TRXDeviceID>\n",
+                      unsigned{code->DeviceId()});
+            KRFAppend(ext, "\t\t\t\t<UDP_TRXCodeSetID>%X</UDP_TRXCodeSetID>\n",
+                      unsigned{code->CodeSetId()});
+            KRFAppend(ext, "\t\t\t\t<UDP_TRXBrandID>%X</UDP_TRXBrandID>\n",
+                      unsigned{code->BrandId()});
+            KRFAppend(ext, "\t\t\t</%s>", "MODULEEXTDATA");
+            body += "\t\t\t\t<SPECIFICDBCODE>";
+            KRFAppend(body, "\t\t\t\t\t<UDP_FunctionID>%X</UDP_FunctionID>\n",
+                      unsigned{code->FunctionId()});
+            KRFAppend(body, "\t\t\t\t<ModuleExtData id=\"%d\"/>\n", id);
+            for (const char* piece : kDuration)
+                body += piece;
+            body += "\t\t\t\t</SPECIFICDBCODE>";
+        }
+        open(id);
+        actions += "\t\t\t\t<IRCODE>";
+        actions += body;
+        actions += "\t\t\t\t</IRCODE>";
+        close(id);
+        break;
+    }
+    case ACTION_KEYALIAS: {
+        const auto* alias = static_cast<const CKRFActionAlias*>(action);
+        // A module the document doesn't write has no key to name.
+        const auto target = job.writtenModules.find(alias->TargetModule());
+        if (!alias->TargetModule() || target == job.writtenModules.end())
+            break;
+        const int keyId = KeyIdOf(alias->KeyNumber());
+        open(id);
+        if (keyId != 0) {
+            actions += "\t\t\t\t<KEYALIAS>";
+            KRFAppend(actions, "\t\t\t\t\t<ModuleRef id=\"%d\"/>", target->second->Id());
+            KRFAppend(actions, "\t\t\t\t\t<KeyRef id=\"%d\"/>", keyId);
+            actions += "\t\t\t\t</KEYALIAS>";
+        }
+        close(id);
+        break;
+    }
+    case ACTION_BUTTONALIAS: {
+        const auto* alias = static_cast<const CKRFActionAlias*>(action);
+        CKRFButton* button = alias->TargetButton();
+        CKRFModule* module = button ? ModuleOfPage(alias->TargetPage()) : nullptr;
+        if (button && !module) {
+            // The page that placed it last isn't written (a page the home-page
+            // rule leaves out); another written page may hold it.
+            for (int chain = 0; chain < kChains && !module; ++chain)
+                for (const auto& m : m_modules.Chain(chain))
+                    for (const CKRFPanel* page : m->Pages())
+                        if (!module && page->Contains(button))
+                            module = ModuleOfPage(page);
+        }
+        if (!module)
+            break; // a button on no page of the document
+        open(id);
+        actions += "\t\t\t\t<BUTTONALIAS>";
+        KRFAppend(actions, "\t\t\t\t<ModuleRef id=\"%d\"/>\n", module->Id());
+        KRFAppend(actions, "\t\t\t\t<ButtonRef id=\"%d\"/>\n", button->Id());
+        actions += "\t\t\t\t</BUTTONALIAS>";
+        close(id);
+        break;
+    }
+    case ACTION_JUMP: {
+        const KRFJumpTarget target = static_cast<const CKRFActionJump*>(action)->Target();
+        if (!IsPageTarget(target) || !ModuleOfPage(target.page))
+            break;
+        KRFAppend(actions, "\t\t\t<ACTION id=\"%d\">", id);
+        WriteJumpAliasV2(file, target.page);
+        actions += "\t\t\t</ACTION>";
+        KRFAppend(lists, "\t\t\t\t<Action id=\"%d\"/>\n", id);
+        break;
+    }
+    default: // device aliases and timers have no form in this dialect
+        break;
+    }
+}

@@ -1,0 +1,109 @@
+// The state of one V_2_0 writing job: the text of each section, gathered
+// while the records are written and written out in the fixed section order
+// at the end, and the maps that tie records to their ids.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+class CKRFActionList;
+class CKRFBitmap;
+class CKRFModule;
+class CKRFPanel;
+class CKRFWidget;
+
+// What one placement of a widget was written as: its ITEM id (0 when nothing
+// was written) and, for a frame, what each of its slots became.
+struct KRFPlacedItem {
+    uint32_t id = 0;
+    std::vector<KRFPlacedItem> slots; // by slot number
+};
+
+// The device, code set and brand that a module's database codes are taken
+// to mean when they carry no identity of their own.
+struct KRFModuleIdentity {
+    uint8_t device = 0;
+    uint16_t codeSet = 0;
+    uint16_t brand = 0;
+    auto operator<=>(const KRFModuleIdentity&) const = default;
+};
+
+// Ids of one job: they are drawn from 1 upwards, so a bit each is enough.
+class KRFIdSet {
+public:
+    // True when the id was not in the set yet.
+    bool insert(uint32_t id) {
+        if (id >= m_bits.size())
+            m_bits.resize(std::max<size_t>(size_t{id} + 1, m_bits.size() * 2));
+        if (m_bits[id])
+            return false;
+        m_bits[id] = true;
+        return true;
+    }
+    bool count(uint32_t id) const { return id < m_bits.size() && m_bits[id]; }
+
+private:
+    std::vector<bool> m_bits;
+};
+
+struct KRFXmlV2Job {
+    enum Section : int {
+        kBitmaps,
+        kModuleExtDatas,
+        kActions,
+        kActionLists,
+        kStrings,
+        kItems,
+        kKeys,
+        kPages,
+        kModules,
+        kSections
+    };
+    static constexpr const char* kSectionNames[kSections] = {
+        "Bitmaps", "ModuleExtDatas", "Actions", "ActionLists", "Strings",
+        "Items",   "Keys",           "Pages",   "Modules"};
+
+    std::string sections[kSections];
+    std::string& operator[](Section s) { return sections[s]; }
+
+    // The folder the bitmap files go to ("Bitmaps" beside the XML file) and
+    // whether this job made it.
+    std::filesystem::path bitmapFolder;
+    bool madeBitmapFolder = false;
+    std::vector<std::filesystem::path> writtenBitmapFiles;
+    bool failed = false; // a bitmap file could not be written
+
+    // Bitmaps that got their record, by id.
+    KRFIdSet writtenBitmaps;
+    // Action list -> id of the KEY record that owns it.
+    std::unordered_map<const CKRFActionList*, uint32_t> keyRecords;
+    // Action ids already written; one met again is written under a fresh id.
+    KRFIdSet writtenActions;
+    // An action list is written once for each module identity and mode it
+    // is written with; later owners refer to that record.
+    std::map<std::tuple<const CKRFActionList*, KRFModuleIdentity, bool>, uint32_t> writtenLists;
+    KRFIdSet usedListIds;
+    // ITEM ids already written: a widget placed again gets a fresh id.
+    KRFIdSet writtenItems;
+    // The SIF form of each IR code met (empty: it has none), made once.
+    std::unordered_map<const void*, std::pair<bool, std::vector<uint8_t>>> sifCache;
+
+    // What the document writes: every page with the module it is written
+    // under, and the modules written (a home module replaced by the
+    // home-page rule stands for the System module that takes its keys).
+    std::unordered_map<const CKRFPanel*, CKRFModule*> pageModules;
+    std::unordered_map<const CKRFModule*, CKRFModule*> writtenModules;
+
+    KRFModuleIdentity identity;
+
+    int64_t progressPlanned = 1;
+    int64_t progressDone = 0;
+};
