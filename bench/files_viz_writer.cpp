@@ -1,7 +1,11 @@
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
 #include <sys/resource.h>
 
 #include "editor/files/factory_riv4100.h"
@@ -63,6 +67,21 @@ double PeakRssMiB() {
     return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
+// A field of /proc/self/status ("VmRSS:", "VmHWM:") in MiB, 0 if missing.
+double StatusMiB(const char* field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(field, 0) == 0)
+            return static_cast<double>(std::stoull(line.substr(std::strlen(field)))) / 1024.0;
+    return 0;
+}
+
+// Starts a new peak (VmHWM) from the present resident size.
+void ResetPeak() {
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
 } // namespace
 
 // The full save (XML, 500 bitmap files, packing) against `zip -3 -r` of the
@@ -114,3 +133,28 @@ static void BM_MakeXMLStream(benchmark::State& state) {
     state.counters["peak_rss_MiB"] = PeakRssMiB();
 }
 BENCHMARK(BM_MakeXMLStream)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The save's own peak beside the model's: the resident size with the model
+// built, and how much the save adds on top at its peak. Streaming keeps the
+// addition near the bitmaps' and the packer's buffers, whatever the XML size.
+static void BM_SavePeakBesideTheModel(benchmark::State& state) {
+    BigConfiguration& config = Config();
+    const fs::path target = config.root / "peak.viz";
+    double model = 0, peak = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        model = StatusMiB("VmRSS:");
+        ResetPeak();
+        state.ResumeTiming();
+        if (!CFactoryRIV4100().SaveArchitecture(&config.doc, true, target))
+            state.SkipWithError("SaveArchitecture failed");
+        peak = std::max(peak, StatusMiB("VmHWM:"));
+    }
+    CFactoryRIV4100 factory;
+    const double xml = static_cast<double>(factory.MakeXMLStream(&config.doc).size()) / (1 << 20);
+    state.counters["model_rss_MiB"] = model;
+    state.counters["save_peak_MiB"] = peak;
+    state.counters["save_adds_MiB"] = peak - model;
+    state.counters["xml_MiB"] = xml;
+}
+BENCHMARK(BM_SavePeakBesideTheModel)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -6,8 +6,8 @@ find_package(PNG REQUIRED)
 find_package(JPEG REQUIRED)
 pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
 pkg_check_modules(PUGIXML REQUIRED IMPORTED_TARGET pugixml)
-pkg_check_modules(ODBC IMPORTED_TARGET odbc)
-pkg_check_modules(ODBCINST IMPORTED_TARGET odbcinst)
+pkg_check_modules(ODBC REQUIRED IMPORTED_TARGET odbc)
+pkg_check_modules(ODBCINST REQUIRED IMPORTED_TARGET odbcinst)
 
 # wxWidgets through wx-config: wx::base (no GUI) and wx::gui.
 find_program(WX_CONFIG wx-config REQUIRED)

@@ -1,12 +1,14 @@
 #include "devicelink/dlg_find_vevarud.h"
 
 #include <cstdlib>
+#include <optional>
 
 #include "devicelink/device_info.h"
 #include "devicelink/link_settings.h"
 #include "devicelink/messages.h"
 #include "devicelink/net_socket.h"
 #include "devicelink/ui_callbacks.h"
+#include "platform/trace_hook.h"
 
 namespace riv4100 {
 
@@ -69,15 +71,28 @@ CDlgFindVevarud::Outcome CDlgFindVevarud::DoModal() {
     OnInitDialog();
     const RIV4100_UiCallbacks ui = GetUiCallbacks();
     if (!ui.chooseRemote) {
-        if (m_replies.empty())
-            return Outcome::NoChoice;
-        size_t pick = 0;
-        for (size_t i = 0; i < m_addresses.size(); ++i)
+        // Any host of the network may answer a search: only a reply that
+        // names a usable address counts, so that a malformed one cannot
+        // stand in the way of a remote that answered properly.
+        std::optional<size_t> pick;
+        for (size_t i = 0; i < m_addresses.size(); ++i) {
+            in_addr a{};
+            if (!ParseIpv4(m_addresses[i], &a) || a.s_addr == 0) {
+                izav::PlatformTrace("Search reply from " + m_replies[i].sender +
+                                        " skipped: it names no usable address",
+                                    20);
+                continue;
+            }
+            if (!pick)
+                pick = i;
             if (!m_lastAddress.empty() && m_addresses[i] == m_lastAddress) {
                 pick = i;
                 break;
             }
-        return OnOK(m_addresses[pick]) ? Outcome::Chosen : Outcome::NoChoice;
+        }
+        if (!pick)
+            return Outcome::NoChoice;
+        return OnOK(m_addresses[*pick]) ? Outcome::Chosen : Outcome::NoChoice;
     }
     std::vector<RIV4100_FoundRemote> found;
     for (size_t i = 0; i < m_replies.size(); ++i)

@@ -36,7 +36,8 @@ public:
     void SetReplies(std::vector<SearchReply> replies);
 
     // Shows the dialog through the installed callback; without one, takes
-    // the remote of the last successful address, else the first remote.
+    // the remote of the last successful address, else the first remote
+    // whose reply names a usable address (the others are traced and skipped).
     Outcome DoModal();
 
     // The steps of the dialog, also used by the program's window.

@@ -49,6 +49,7 @@ CLinkSettings CLinkSettings::Read() {
     s.searchIntervalMs = ReadInt("SearchIntervalMs", s.searchIntervalMs, 1, 600000);
     s.receiveTimeoutMs = ReadInt("ReceiveTimeoutMs", s.receiveTimeoutMs, 1, 3600000);
     s.extenderWaitMs = ReadInt("ExtenderWaitMs", s.extenderWaitMs, 1, 600000);
+    s.minDataRate = ReadInt("MinDataRate", s.minDataRate, 1, 1 << 30);
     return s;
 }
 

@@ -23,6 +23,9 @@ struct CLinkSettings {
     int searchIntervalMs = 2000;
     int receiveTimeoutMs = 90000; // every receive, send and connect
     int extenderWaitMs = 3000;    // the extender dialog's wait for announcements
+    // The slowest data a transfer accepts, in bytes per second: the data
+    // phase may last the receive time-out plus its bytes at this rate.
+    int minDataRate = 4096;
 
     // The values of the settings file, each missing or unusable one at its default.
     static CLinkSettings Read();

@@ -1,5 +1,6 @@
 #include "devicelink/net_socket.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <chrono>
@@ -51,6 +52,13 @@ sockaddr_in MakeEndpoint(in_addr address, int port) {
 long long NowMs() {
     using namespace std::chrono;
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+int WaitBefore(int timeoutMs, long long deadlineMs) {
+    if (deadlineMs == 0)
+        return timeoutMs;
+    const long long left = deadlineMs - NowMs();
+    return left <= 0 ? 0 : static_cast<int>(std::min<long long>(left, timeoutMs));
 }
 
 namespace {
@@ -117,7 +125,7 @@ IoStatus ConnectTcp(const sockaddr_in& to, int timeoutMs, CSocket* out, bool* op
     return IoStatus::Ok;
 }
 
-IoStatus SendAll(int fd, const void* data, size_t size, int timeoutMs) {
+IoStatus SendAll(int fd, const void* data, size_t size, int timeoutMs, long long deadlineMs) {
     const char* p = static_cast<const char*>(data);
     while (size > 0) {
         const ssize_t n = ::send(fd, p, size, MSG_NOSIGNAL);
@@ -129,7 +137,7 @@ IoStatus SendAll(int fd, const void* data, size_t size, int timeoutMs) {
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            const int w = WaitFor(fd, POLLOUT, timeoutMs);
+            const int w = WaitFor(fd, POLLOUT, WaitBefore(timeoutMs, deadlineMs));
             if (w == 0)
                 return IoStatus::TimedOut;
             if (w < 0)

@@ -46,10 +46,11 @@ sockaddr_in MakeEndpoint(in_addr address, int port);
 // created at all (a failure before the connect attempt).
 IoStatus ConnectTcp(const sockaddr_in& to, int timeoutMs, CSocket* out, bool* opened);
 
-// Sends every byte, each wait for room bounded by `timeoutMs`.
-IoStatus SendAll(int fd, const void* data, size_t size, int timeoutMs);
-inline IoStatus SendAll(int fd, std::string_view text, int timeoutMs) {
-    return SendAll(fd, text.data(), text.size(), timeoutMs);
+// Sends every byte, each wait for room bounded by `timeoutMs` and all of
+// them by `deadlineMs` (a NowMs() time; 0: none).
+IoStatus SendAll(int fd, const void* data, size_t size, int timeoutMs, long long deadlineMs = 0);
+inline IoStatus SendAll(int fd, std::string_view text, int timeoutMs, long long deadlineMs = 0) {
+    return SendAll(fd, text.data(), text.size(), timeoutMs, deadlineMs);
 }
 
 // Receives one datagram and its sender: its length, or -1 with errno set.
@@ -61,6 +62,8 @@ int WaitReadable(int fd, int timeoutMs);
 
 // Milliseconds of a steady clock, for deadlines.
 long long NowMs();
+// `timeoutMs`, or less when `deadlineMs` (0: none) comes sooner; 0 once it has passed.
+int WaitBefore(int timeoutMs, long long deadlineMs);
 
 // Receive buffer over a stream socket: every fill is one receive that waits
 // at most the time-out it is given.

@@ -4,6 +4,7 @@
 // protocol. Every step that fails sets the last error text and returns false.
 #pragma once
 
+#include <cstdint>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -23,12 +24,25 @@ struct VizSupport {
     int toMajor = 0, toMinor = 0;
 };
 
-// One transfer connection and its receive buffer.
+// One transfer connection and its receive buffer. Each dialogue step (a
+// command and its answer) must end by `deadline`, and the data phase by a
+// deadline that grows with its bytes at the minimum data rate.
 struct CLink {
     CSocket socket;
     CStreamReader reader{-1, 0};
     int timeoutMs = 0;
     int gapMs = 0;
+    int minDataRate = 1;
+    long long deadline = 0; // a NowMs() time; 0: none
+
+    // The next step may take the receive time-out from now.
+    void BeginStep() { deadline = NowMs() + timeoutMs; }
+    // The data phase from `start` may take the receive time-out and `bytes` at the minimum rate.
+    void AllowData(long long start, uint64_t bytes) {
+        deadline = start + timeoutMs + static_cast<long long>(bytes * 1000 / minDataRate);
+    }
+    // A wait of at most `ms` that ends at the deadline.
+    int Wait(int ms) const { return WaitBefore(ms, deadline); }
 };
 
 class CVevarudSession : public CVevarudTarget {

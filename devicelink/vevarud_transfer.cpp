@@ -1,12 +1,14 @@
 // The transfer protocol: GET_INFO and its checks, the download (PC to
 // remote) and the upload (remote to PC) with their chunked data, and the
 // terminator and close handshakes.
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -28,17 +30,24 @@ enum class Completeness { Complete, NeedMore, Invalid };
 // Reads one answer of at most kMaxAnswer bytes. The first receive waits the
 // full time-out; when the answer has come in part (as TCP may split it), the
 // rest is awaited for a short gap. `check` tells whether the bytes so far
-// form the whole answer. Closed only when nothing came at all.
+// form the whole answer. Closed only when nothing came at all; TimedOut when
+// the step's deadline passed before the answer was whole, however steadily
+// its bytes came.
 IoStatus ReadAnswer(CLink& link, const std::function<Completeness(std::string_view)>& check,
                     std::string* answer) {
     CStreamReader& r = link.reader;
     r.Clear();
-    IoStatus s = r.Fill(CVevarudSession::kMaxAnswer);
+    IoStatus s = r.Fill(CVevarudSession::kMaxAnswer, link.Wait(link.timeoutMs));
     if (s != IoStatus::Ok)
         return s;
-    while (r.Size() < CVevarudSession::kMaxAnswer && check(r.Buffered()) == Completeness::NeedMore)
-        if (r.Fill(CVevarudSession::kMaxAnswer - r.Size(), link.gapMs) != IoStatus::Ok)
+    while (r.Size() < CVevarudSession::kMaxAnswer &&
+           check(r.Buffered()) == Completeness::NeedMore) {
+        s = r.Fill(CVevarudSession::kMaxAnswer - r.Size(), link.Wait(link.gapMs));
+        if (s == IoStatus::TimedOut && link.Wait(1) == 0)
+            return s;
+        if (s != IoStatus::Ok)
             break;
+    }
     *answer = std::string(r.Buffered());
     r.Clear();
     return IoStatus::Ok;
@@ -105,8 +114,14 @@ fs::path LocalPath(const std::string& path) {
 }
 
 bool Send(CLink& link, std::string_view text, IoStatus* status) {
-    *status = SendAll(link.socket.Fd(), text, link.timeoutMs);
+    *status = SendAll(link.socket.Fd(), text, link.timeoutMs, link.deadline);
     return *status == IoStatus::Ok;
+}
+
+// Sends a command that opens a dialogue step.
+bool SendCommand(CLink& link, std::string_view text, IoStatus* status) {
+    link.BeginStep();
+    return Send(link, text, status);
 }
 
 // The answer's receive went wrong: the text for "failed", "closed", or the
@@ -121,56 +136,114 @@ bool FailClosed(CLink& link, IoStatus s, const char* text) {
     return Fail(s, text);
 }
 
+// The temporary file of an upload: "tmpUploadedConfiguration-XXXXXX.zip"
+// with six letters or digits.
+constexpr std::string_view kTempPrefix = "tmpUploadedConfiguration-";
+constexpr std::string_view kTempSuffix = ".zip";
+
+bool IsTempName(std::string_view name) {
+    if (name.size() != kTempPrefix.size() + 6 + kTempSuffix.size() ||
+        name.substr(0, kTempPrefix.size()) != kTempPrefix ||
+        name.substr(name.size() - kTempSuffix.size()) != kTempSuffix)
+        return false;
+    for (const char c : name.substr(kTempPrefix.size(), 6))
+        if (!std::isalnum(static_cast<unsigned char>(c)))
+            return false;
+    return true;
+}
+
+// An upload holds a lock on its temporary file while it runs; a file of
+// ours that nobody holds was left by an upload that died (a killed
+// program, a lost power). Such files in `folder` are removed: only regular
+// files of this user with our name, never anything else.
+void RemoveStaleTempFiles(const fs::path& folder) {
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (!IsTempName(name))
+            continue;
+        const int fd = ::open(it->path().c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+        if (fd < 0)
+            continue;
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+            ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            // Still the file we locked: not replaced since the directory was read.
+            struct stat now {};
+            if (::lstat(it->path().c_str(), &now) == 0 && now.st_ino == st.st_ino &&
+                now.st_dev == st.st_dev)
+                ::unlink(it->path().c_str());
+        }
+        ::close(fd);
+    }
+}
+
 // The temporary file of an upload, created beside the target so that the
-// finished file can replace the target in one rename. Removed unless kept.
+// finished file can replace the target in one rename (keeping the old
+// file's permissions). Removed unless it took the target's place. A lock
+// of its own, on a second descriptor, marks it as in use until then.
 class CUploadFile {
 public:
     bool Create(const fs::path& target) {
         const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-        m_path = (folder / "tmpUploadedConfiguration-XXXXXX.zip").string();
-        m_fd = ::mkstemps(m_path.data(), 4);
-        if (m_fd < 0)
-            m_path.clear();
-        return m_fd >= 0;
+        RemoveStaleTempFiles(folder);
+        const std::string pattern = std::string(kTempPrefix) + "XXXXXX" + std::string(kTempSuffix);
+        // Should another upload's clean-up take the new file before it is
+        // locked, a fresh one is made.
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            if (!m_file.Open(target, 0666, pattern))
+                return false;
+            m_lock = ::open(m_file.Path().c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+            struct stat mine {
+            }, locked{};
+            if (m_lock >= 0 && ::flock(m_lock, LOCK_EX | LOCK_NB) == 0 &&
+                ::fstat(m_file.Fd(), &mine) == 0 && ::fstat(m_lock, &locked) == 0 &&
+                mine.st_ino == locked.st_ino && mine.st_nlink > 0)
+                return true;
+            Unlock();
+            m_file.Abandon();
+        }
+        return false;
     }
     ~CUploadFile() {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        if (!m_path.empty())
-            ::unlink(m_path.c_str());
+        m_file.Abandon();
+        Unlock();
     }
+    CUploadFile() = default;
+    CUploadFile(const CUploadFile&) = delete; // owns a file on the disk
+    CUploadFile& operator=(const CUploadFile&) = delete;
+
     // Buffered: the remote's chunks are small, the disk likes large writes.
     bool Write(const char* data, size_t size) {
         m_pending.append(data, size);
         return m_pending.size() < kFlushAt || Flush();
     }
-    // Flushes and closes the file; false when the data did not reach the disk.
-    bool Finish() {
-        const bool ok = Flush() && ::fsync(m_fd) == 0;
-        const bool closed = ::close(m_fd) == 0;
-        m_fd = -1;
-        return ok && closed;
-    }
-    // Renames the file over the target: 0, or the errno of the failure.
-    int ReplaceTarget(const fs::path& target) {
-        if (::rename(m_path.c_str(), target.c_str()) != 0)
-            return errno;
-        m_path.clear();
-        return 0;
+    // Flushes the file; false when the data did not reach the disk.
+    bool Finish() { return Flush() && ::fsync(m_file.Fd()) == 0; }
+    // Puts the file in the target's place: 0, or the errno of the failure.
+    int ReplaceTarget() {
+        const int err = m_file.Commit() ? 0 : errno;
+        Unlock();
+        return err;
     }
 
 private:
     static constexpr size_t kFlushAt = 256 * 1024;
 
     bool Flush() {
-        if (!izav::WriteAll(m_fd, m_pending.data(), m_pending.size()))
+        if (!m_file.Write(m_pending.data(), m_pending.size()))
             return false;
         m_pending.clear();
         return true;
     }
+    void Unlock() {
+        if (m_lock >= 0)
+            ::close(m_lock);
+        m_lock = -1;
+    }
 
-    std::string m_path;
-    int m_fd = -1;
+    izav::CReplacementFile m_file;
+    int m_lock = -1;
     std::string m_pending;
 };
 
@@ -192,13 +265,14 @@ bool CVevarudSession::Connect(const CLinkSettings& settings, CLink* link) {
     link->reader = CStreamReader(link->socket.Fd(), settings.receiveTimeoutMs);
     link->timeoutMs = settings.receiveTimeoutMs;
     link->gapMs = settings.FragmentGapMs();
+    link->minDataRate = std::max(settings.minDataRate, 1);
     return true;
 }
 
 bool CVevarudSession::RequestInfo(CLink& link, Direction direction, int* protocolMajor,
                                   int* protocolMinor) {
     IoStatus s;
-    if (!Send(link, "GET_INFO\r\n", &s))
+    if (!SendCommand(link, "GET_INFO\r\n", &s))
         return FailClosed(link, s, msg::kInfoSend);
     std::string answer;
     s = ReadInfoAnswer(link, &answer);
@@ -276,7 +350,7 @@ void CVevarudSession::SaveDeviceAddress() {
 bool CVevarudSession::CloseLink(CLink& link) {
     IoStatus s;
     bool ok = false;
-    if (!Send(link, "CLOSE\r\n", &s)) {
+    if (!SendCommand(link, "CLOSE\r\n", &s)) {
         Fail(s, msg::kCloseSend);
     } else {
         std::string answer;
@@ -294,7 +368,7 @@ bool CVevarudSession::CloseLink(CLink& link) {
 
 bool CVevarudSession::SendTerminator(CLink& link) {
     IoStatus s;
-    if (!Send(link, "0\r\n", &s)) {
+    if (!SendCommand(link, "0\r\n", &s)) {
         CloseLink(link);
         return Fail(s, msg::kTerminatorSend);
     }
@@ -347,7 +421,7 @@ bool CVevarudSession::DownloadFile(const std::string& path, const std::string& /
     SaveDeviceAddress();
 
     IoStatus s;
-    if (!Send(link, "CAN_DOWNLD\r\n", &s))
+    if (!SendCommand(link, "CAN_DOWNLD\r\n", &s))
         return FailClosed(link, s, msg::kCanDownloadSend);
     std::string answer;
     s = ReadFixedAnswer(link, &answer);
@@ -358,6 +432,8 @@ bool CVevarudSession::DownloadFile(const std::string& path, const std::string& /
         CloseLink(link);
         return false;
     }
+    // FILENAME, START_DOWNLOAD and the data form the data phase.
+    link.AllowData(NowMs(), size);
     if (name.size() > 4 && IsVersion11OrLater(pm, pmn)) {
         char command[512];
         std::snprintf(command, sizeof command, "FILENAME:%04d:%s", static_cast<int>(name.size()),
@@ -424,7 +500,7 @@ bool CVevarudSession::UploadFile(const std::string& path, const std::string& /*i
     SaveDeviceAddress();
 
     IoStatus s;
-    if (!Send(link, "CAN_UPLOAD\r\n", &s))
+    if (!SendCommand(link, "CAN_UPLOAD\r\n", &s))
         return FailClosed(link, s, msg::kCanUploadSend);
     std::string answer;
     s = ReadFixedAnswer(link, &answer);
@@ -440,7 +516,7 @@ bool CVevarudSession::UploadFile(const std::string& path, const std::string& /*i
         return FailClosed(link, IoStatus::Failed, msg::kTempFile);
 
     if (IsVersion11OrLater(pm, pmn)) {
-        if (!Send(link, "GET_FILENAME\r\n", &s))
+        if (!SendCommand(link, "GET_FILENAME\r\n", &s))
             return FailClosed(link, s, msg::kUploadSend);
         s = ReadAnswer(link, CheckFilenameAnswer, &answer);
         if (s != IoStatus::Ok)
@@ -455,20 +531,25 @@ bool CVevarudSession::UploadFile(const std::string& path, const std::string& /*i
         ParseFilenameLength(answer, &length);
         *nameOut = SanitizeRemoteName(answer.substr(kFilenameNameOffset, length));
     }
-    if (!Send(link, "START_UPLOAD\r\n", &s))
+    if (!SendCommand(link, "START_UPLOAD\r\n", &s))
         return FailClosed(link, s, msg::kUploadSend);
 
+    // The data may take the receive time-out and its bytes at the minimum
+    // rate, counted from START_UPLOAD.
+    const long long dataStart = NowMs();
+    link.AllowData(dataStart, 0);
     CStreamReader& r = link.reader;
+    auto fill = [&](size_t maxBytes) { return r.Fill(maxBytes, link.Wait(link.timeoutMs)); };
     uint64_t total = 0;
     for (;;) {
         // Header: decimal digits up to ":", or the end marker "0\r\n".
         std::string header;
         bool end = false;
         for (;;) {
-            char c;
-            s = r.ReadByte(&c);
-            if (s != IoStatus::Ok)
+            if (r.Size() == 0 && (s = fill(64 * 1024)) != IoStatus::Ok)
                 return FailAnswer(link, s, msg::kDataRead, msg::kDataStopped);
+            const char c = r.Buffered().front();
+            r.Consume(1);
             if (c == ':')
                 break;
             header += c;
@@ -488,7 +569,7 @@ bool CVevarudSession::UploadFile(const std::string& path, const std::string& /*i
             return FailClosed(link, IoStatus::Failed, msg::kDataStopped);
         for (size_t left = length; left > 0;) {
             if (r.Size() == 0) {
-                s = r.Fill(std::max<size_t>(left, 4096));
+                s = fill(std::max<size_t>(left, 4096));
                 if (s != IoStatus::Ok)
                     return FailAnswer(link, s, msg::kDataRead, msg::kDataClosed);
             }
@@ -497,6 +578,7 @@ bool CVevarudSession::UploadFile(const std::string& path, const std::string& /*i
                 return FailClosed(link, IoStatus::Failed, msg::kTempFile);
             r.Consume(take);
             left -= take;
+            link.AllowData(dataStart, total - left);
         }
     }
     if (!SendTerminator(link))
@@ -504,7 +586,7 @@ bool CVevarudSession::UploadFile(const std::string& path, const std::string& /*i
     CloseLink(link);
     if (!temp.Finish())
         return Fail(msg::kTempFile);
-    switch (const int err = temp.ReplaceTarget(local)) {
+    switch (const int err = temp.ReplaceTarget()) {
     case 0:
         return true;
     case EACCES:

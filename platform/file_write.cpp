@@ -164,6 +164,19 @@ bool ReplaceFileAtomically(const fs::path& file, const void* bytes, std::size_t 
     return out.Open(file, newFileMode) && out.Write(bytes, size) && out.Commit();
 }
 
+bool WriteScratchFile(const fs::path& file, const void* bytes, std::size_t size) {
+    const int fd =
+        ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
+    if (fd < 0)
+        return false;
+    if (CloseKeepingError(fd, WriteAll(fd, bytes, size)))
+        return true;
+    const int error = errno;
+    ::unlink(file.c_str());
+    errno = error;
+    return false;
+}
+
 bool CopyFileAtomically(const fs::path& source, const fs::path& target, mode_t newFileMode) {
     const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (in < 0)

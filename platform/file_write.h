@@ -68,6 +68,11 @@ private:
 bool ReplaceFileAtomically(const std::filesystem::path& file, const void* bytes, std::size_t size,
                            mode_t newFileMode = 0666);
 
+// Writes a file of a working folder that is packed or sent right after: in
+// place and not synced (what is made of it is). A failed write removes the
+// file. False with errno set.
+bool WriteScratchFile(const std::filesystem::path& file, const void* bytes, std::size_t size);
+
 // Copies the regular file `source` to `target` through a CReplacementFile;
 // false with errno set and `target` untouched.
 bool CopyFileAtomically(const std::filesystem::path& source, const std::filesystem::path& target,

@@ -176,7 +176,13 @@ ImageStatus ReadFileBytes(const std::filesystem::path& path, std::vector<std::ui
     return ImageStatus::Ok();
 }
 
-ImageStatus WriteFileBytes(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
+ImageStatus WriteFileBytes(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
+                           FilePlacement placement) {
+    if (placement == FilePlacement::Scratch) {
+        if (!WriteScratchFile(path, bytes.data(), bytes.size()))
+            return ImageStatus::Fail(ErrnoText("cannot write file"));
+        return ImageStatus::Ok();
+    }
     CReplacementFile out;
     if (!out.Open(path))
         return ImageStatus::Fail(ErrnoText("cannot create file"));
@@ -210,7 +216,8 @@ ImageStatus ReadImageFile(const std::filesystem::path& path, Image& out) {
 }
 
 ImageStatus WriteImageFile(const std::filesystem::path& path, ImageFormat format,
-                           const Image& image, int jpegQuality, std::uint64_t* written) {
+                           const Image& image, int jpegQuality, std::uint64_t* written,
+                           FilePlacement placement) {
     std::vector<std::uint8_t> bytes;
     ImageStatus st;
     switch (format) {
@@ -228,7 +235,7 @@ ImageStatus WriteImageFile(const std::filesystem::path& path, ImageFormat format
         break;
     }
     if (st)
-        st = WriteFileBytes(path, bytes);
+        st = WriteFileBytes(path, bytes, placement);
     if (st && written)
         *written = bytes.size();
     return st;

@@ -131,9 +131,14 @@ ImageStatus EncodeJpeg(const Image& image, int quality, std::vector<std::uint8_t
 
 // Reads a regular file of at most kMaxImageFileBytes.
 ImageStatus ReadFileBytes(const std::filesystem::path& path, std::vector<std::uint8_t>& out);
-// Writes `bytes` through a CReplacementFile (file_write.h): a failed write
-// leaves no partial file, a replaced file keeps its mode.
-ImageStatus WriteFileBytes(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
+// How an image file is put in place: replacing a file of the user's through
+// a CReplacementFile (file_write.h: a failed write leaves no partial file, a
+// replaced file keeps its mode), or as a scratch file of a working folder
+// that is packed right after (WriteScratchFile).
+enum class FilePlacement { Replace, Scratch };
+
+ImageStatus WriteFileBytes(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
+                           FilePlacement placement = FilePlacement::Replace);
 
 // Decodes bytes of any of the three formats (by their signature).
 ImageStatus DecodeImage(std::span<const std::uint8_t> data, Image& out);
@@ -142,6 +147,7 @@ ImageStatus ReadImageFile(const std::filesystem::path& path, Image& out);
 // receives the file's size.
 ImageStatus WriteImageFile(const std::filesystem::path& path, ImageFormat format,
                            const Image& image, int jpegQuality = kDefaultJpegQuality,
-                           std::uint64_t* written = nullptr);
+                           std::uint64_t* written = nullptr,
+                           FilePlacement placement = FilePlacement::Replace);
 
 } // namespace izav

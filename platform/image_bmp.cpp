@@ -6,6 +6,10 @@
 #include <new>
 #include <string>
 
+#if defined(__x86_64__) || defined(__i386__) || defined(__SSE2__)
+#include <immintrin.h>
+#endif
+
 namespace izav {
 namespace {
 
@@ -47,6 +51,162 @@ std::uint8_t ExtractChannel(std::uint32_t pixel, std::uint32_t mask) {
     if (bits >= 8)
         return std::uint8_t(v >> (bits - 8));
     return std::uint8_t(v * 255u / ((1u << bits) - 1u));
+}
+
+// Rows of three or four bytes per pixel with the first and third byte of
+// each pixel exchanged (BMP files store blue first, images red first). With
+// SSSE3, sixteen bytes are rearranged at a time; the rest goes byte by byte.
+void SwapRedBlueBytes(const std::uint8_t* s, std::uint8_t* d, std::size_t from, std::size_t bytes,
+                      unsigned bpp) {
+    for (std::size_t i = from; i + bpp <= bytes; i += bpp) {
+        d[i] = s[i + 2];
+        d[i + 1] = s[i + 1];
+        d[i + 2] = s[i];
+        if (bpp == 4)
+            d[i + 3] = s[i + 3];
+    }
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+__attribute__((target("ssse3"))) std::size_t
+SwapRedBlueSsse3(const std::uint8_t* s, std::uint8_t* d, std::size_t bytes, unsigned bpp) {
+    // Five whole pixels of three bytes, or four of four, per sixteen bytes;
+    // the sixteenth byte of a three-byte step is written again by the next.
+    const __m128i order = bpp == 3
+                              ? _mm_setr_epi8(2, 1, 0, 5, 4, 3, 8, 7, 6, 11, 10, 9, 14, 13, 12, 15)
+                              : _mm_setr_epi8(2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15);
+    const std::size_t step = bpp == 3 ? 15 : 16;
+    std::size_t i = 0;
+    for (; i + 16 <= bytes; i += step) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_shuffle_epi8(v, order));
+    }
+    return i;
+}
+
+bool HasSsse3() {
+    static const bool has = __builtin_cpu_supports("ssse3");
+    return has;
+}
+#endif
+
+void SwapRedBlue(const std::uint8_t* s, std::uint8_t* d, int width, unsigned bpp) {
+    const std::size_t bytes = std::size_t(width) * bpp;
+    std::size_t done = 0;
+#if defined(__x86_64__) || defined(__i386__)
+    if (HasSsse3())
+        done = SwapRedBlueSsse3(s, d, bytes, bpp);
+#endif
+    SwapRedBlueBytes(s, d, done, bytes, bpp);
+}
+
+// One palette index per byte from a row of `bits`-bit indexes, the first
+// pixel in the high bits of each byte. Whole bytes at a time, so no pixel
+// costs a division.
+void UnpackIndexes(const std::uint8_t* s, std::uint8_t* d, int width, unsigned bits) {
+    const std::size_t w = std::size_t(width);
+    if (bits == 8) {
+        std::memcpy(d, s, w);
+        return;
+    }
+    const unsigned perByte = 8 / bits;
+    const unsigned mask = (1u << bits) - 1u;
+    const std::size_t whole = w / perByte;
+    if (bits == 4) {
+        std::size_t i = 0;
+#ifdef __SSE2__
+        const __m128i low = _mm_set1_epi8(0x0F);
+        for (; i + 16 <= whole; i += 16, d += 32) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+            const __m128i first = _mm_and_si128(_mm_srli_epi16(v, 4), low);
+            const __m128i second = _mm_and_si128(v, low);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_unpacklo_epi8(first, second));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 16), _mm_unpackhi_epi8(first, second));
+        }
+#endif
+        for (; i < whole; ++i, d += 2) {
+            d[0] = std::uint8_t(s[i] >> 4);
+            d[1] = std::uint8_t(s[i] & 0x0F);
+        }
+    } else {
+        for (std::size_t i = 0; i < whole; ++i, d += 8)
+            for (unsigned k = 0; k < 8; ++k)
+                d[k] = std::uint8_t((s[i] >> (7 - k)) & 1u);
+    }
+    const std::size_t rest = w - whole * perByte;
+    for (std::size_t k = 0; k < rest; ++k)
+        d[k] = std::uint8_t((s[whole] >> (8 - bits * (k + 1))) & mask);
+}
+
+// The reverse: `width` indexes packed into a zeroed row of `bits`-bit ones.
+void PackIndexes(const std::uint8_t* s, std::uint8_t* d, int width, unsigned bits) {
+    const std::size_t w = std::size_t(width);
+    if (bits == 8) {
+        std::memcpy(d, s, w);
+        return;
+    }
+    const unsigned perByte = 8 / bits;
+    const std::size_t whole = w / perByte;
+    if (bits == 4) {
+        std::size_t i = 0;
+#ifdef __SSE2__
+        // Each pair of indexes (below 16, checked before) as one 16-bit lane.
+        const __m128i low = _mm_set1_epi16(0x00FF);
+        for (; i + 16 <= whole; i += 16, s += 32) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 16));
+            const __m128i pa =
+                _mm_and_si128(_mm_or_si128(_mm_slli_epi16(a, 4), _mm_srli_epi16(a, 8)), low);
+            const __m128i pb =
+                _mm_and_si128(_mm_or_si128(_mm_slli_epi16(b, 4), _mm_srli_epi16(b, 8)), low);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_packus_epi16(pa, pb));
+        }
+#endif
+        for (; i < whole; ++i, s += 2)
+            d[i] = std::uint8_t(s[0] << 4 | s[1]);
+    } else {
+        for (std::size_t i = 0; i < whole; ++i, s += 8) {
+            unsigned byte = 0;
+            for (unsigned k = 0; k < 8; ++k)
+                byte = byte << 1 | s[k];
+            d[i] = std::uint8_t(byte);
+        }
+    }
+    const std::size_t rest = w - whole * perByte;
+    for (std::size_t k = 0; k < rest; ++k)
+        d[whole] |= std::uint8_t(s[k] << (8 - bits * (k + 1)));
+}
+
+// The first of `width` indexes that lies past a palette of `size` entries,
+// or null. A valid row, the common case, costs one pass that needs no
+// branch per pixel: for a palette of a power of two the bits above it are
+// collected eight indexes at a time, else the largest index is found.
+const std::uint8_t* FirstIndexPast(const std::uint8_t* row, int width, std::size_t size) {
+    if (size >= 256)
+        return nullptr;
+    const std::size_t w = std::size_t(width);
+    bool past = false;
+    if (size != 0 && (size & (size - 1)) == 0) {
+        std::uint64_t high = 0;
+        const std::uint64_t above = 0x0101010101010101ull * std::uint64_t(0xFF & ~(size - 1));
+        std::size_t x = 0;
+        for (; x + 8 <= w; x += 8) {
+            std::uint64_t eight;
+            std::memcpy(&eight, row + x, 8);
+            high |= eight;
+        }
+        for (; x < w; ++x)
+            high |= row[x];
+        past = (high & above) != 0;
+    } else {
+        unsigned largest = 0;
+        for (std::size_t x = 0; x < w; ++x)
+            largest = std::max<unsigned>(largest, row[x]);
+        past = largest >= size;
+    }
+    if (!past)
+        return nullptr;
+    return std::find_if(row, row + w, [size](std::uint8_t i) { return i >= size; });
 }
 
 } // namespace
@@ -182,29 +342,16 @@ ImageStatus DecodeBmp(std::span<const std::uint8_t> data, Image& out) {
         std::uint8_t* d = img.Row(layout.topDown ? r : layout.height - 1 - r);
         const int w = layout.width;
         if (bits <= 8) {
-            const unsigned perByte = 8 / bits;
-            const unsigned mask = (1u << bits) - 1u;
-            for (int x = 0; x < w; ++x) {
-                const unsigned shift = 8 - bits * (1 + unsigned(x) % perByte);
-                const unsigned index = (s[unsigned(x) / perByte] >> shift) & mask;
-                if (index >= paletteSize)
-                    return ImageStatus::Fail("BMP palette index " + std::to_string(index) +
-                                             " past the palette");
-                d[x] = std::uint8_t(index);
-            }
-        } else if (bits == 24) {
-            for (int x = 0; x < w; ++x, s += 3, d += 3) {
-                d[0] = s[2];
-                d[1] = s[1];
-                d[2] = s[0];
-            }
-        } else if (!fields) {
-            for (int x = 0; x < w; ++x, s += 4, d += 4) {
-                d[0] = s[2];
-                d[1] = s[1];
-                d[2] = s[0];
-                d[3] = s[3];
-            }
+            UnpackIndexes(s, d, w, bits);
+            // A full palette holds every index the bit count can give.
+            const std::uint8_t* bad = paletteSize < (std::size_t{1} << bits)
+                                          ? FirstIndexPast(d, w, paletteSize)
+                                          : nullptr;
+            if (bad)
+                return ImageStatus::Fail("BMP palette index " + std::to_string(*bad) +
+                                         " past the palette");
+        } else if (bits == 24 || !fields) {
+            SwapRedBlue(s, d, w, bits / 8);
         } else {
             for (int x = 0; x < w; ++x, s += 4, d += 4) {
                 const std::uint32_t px = Get32(s);
@@ -270,31 +417,20 @@ ImageStatus EncodeBmp(const Image& image, std::vector<std::uint8_t>& out) {
                 break;
             out.insert(out.end(), {e.blue, e.green, e.red, 0});
         }
-        std::vector<std::uint8_t> row(stride);
+        const int w = image.GetWidth();
         for (int y = image.GetHeight() - 1; y >= 0; --y) {
-            std::fill(row.begin(), row.end(), 0);
+            // Grown a row at a time: the zeroing (the padding stays so) is
+            // done in the cache the row is then written in.
+            out.resize(out.size() + stride);
+            std::uint8_t* row = out.data() + out.size() - stride;
             const std::uint8_t* s = image.Row(y);
-            const int w = image.GetWidth();
             if (indexed) {
-                const unsigned perByte = 8 / bits;
-                for (int x = 0; x < w; ++x) {
-                    if (s[x] >= paletteSize)
-                        return out.clear(), ImageStatus::Fail("palette index past the palette");
-                    const unsigned shift = 8 - bits * (1 + unsigned(x) % perByte);
-                    row[unsigned(x) / perByte] |= std::uint8_t(s[x] << shift);
-                }
+                if (FirstIndexPast(s, w, paletteSize))
+                    return out.clear(), ImageStatus::Fail("palette index past the palette");
+                PackIndexes(s, row, w, bits);
             } else {
-                const int bpp = image.GetBytesPerPixel();
-                std::uint8_t* d = row.data();
-                for (int x = 0; x < w; ++x, s += bpp, d += bpp) {
-                    d[0] = s[2];
-                    d[1] = s[1];
-                    d[2] = s[0];
-                    if (bpp == 4)
-                        d[3] = s[3];
-                }
+                SwapRedBlue(s, row, w, unsigned(image.GetBytesPerPixel()));
             }
-            out.insert(out.end(), row.begin(), row.end());
         }
     } catch (const std::bad_alloc&) {
         out.clear();

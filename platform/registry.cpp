@@ -249,9 +249,9 @@ bool CRegistryStore::ReloadIfChanged() {
     return m_impl->writable;
 }
 
-// Before a damaged file is rewritten, its bytes go beside it: the first
-// free of "<file>.bad", "<file>.bad.1" ... "<file>.bad.9", or the one that
-// already holds them.
+// Before a damaged file is rewritten, its bytes go beside it: into the
+// first free of "<file>.bad", "<file>.bad.1" ... "<file>.bad.9" (the last
+// one is replaced when none is free), unless one of them holds them already.
 bool CRegistryStore::KeepDamagedCopy() {
     const std::string base = m_file.string() + ".bad";
     fs::path target;

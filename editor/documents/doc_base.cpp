@@ -286,6 +286,15 @@ int CDocBase::GetDocTypeFromFilter(const std::string& filter, int filterIndex) {
     return -1;
 }
 
+void CDocBase::SetJobOwnsModel(bool owned) {
+    if (owned == m_jobOwnsModel)
+        return;
+    m_jobOwnsModel = owned;
+    const std::vector<IDocView*> views = m_views;
+    for (IDocView* view : views)
+        view->OnJobOwnsModel(owned);
+}
+
 CViewRegistration CDocBase::RegisterView(IDocView* view) {
     if (!view)
         return {};

@@ -149,6 +149,12 @@ public:
     bool IsClosing() const { return m_closing; }
     void SetClosing(bool closing) { m_closing = closing; }
 
+    // A job's worker owns the model (the job runner marks it on the
+    // user-interface thread before the worker starts and after it ended);
+    // the views are told of each change.
+    bool IsJobOwningModel() const { return m_jobOwnsModel; }
+    void SetJobOwnsModel(bool owned);
+
     // Raised while Undo/Redo or the selection drive the Properties sheet
     // themselves; the bitmap pages' transparency handlers do nothing then.
     bool IsUndoInProgress() const { return m_undoInProgress; }
@@ -260,6 +266,7 @@ private:
     bool m_untitled = true;
     bool m_saveAsRequired = false;
     bool m_closing = false;
+    bool m_jobOwnsModel = false;
     float m_zoomFactor = 1.0f;
     mutable std::mutex m_progressMutex;
     std::string m_progressText;

@@ -16,6 +16,11 @@ namespace izav {
 
 namespace {
 
+constexpr char kUndoFailed[] =
+    "The last change could not be undone completely. Check the configuration before saving it.";
+constexpr char kRedoFailed[] =
+    "The change could not be redone completely. Check the configuration before saving it.";
+
 // The step names of the failure traces, as the two commands write them.
 const std::map<int, const char*>& StepNames() {
     static const std::map<int, const char*> names = {
@@ -123,12 +128,30 @@ void CHistoryStep::Run(std::unique_ptr<CUndoRedoElement> entry) {
     try {
         Dispatch(e);
     } catch (...) {
-        IZAV_TRACE(TRACE_FUNCTION, HistoryFailureText(code, m_direction));
+        Fail(code, std::current_exception());
     }
     // An unpushed counter-entry and the taken entry (unless it went back)
     // free what they alone keep.
     m_counter.reset();
     m_entry.reset();
+}
+
+void CHistoryStep::Fail(int code, std::exception_ptr error) {
+    // The step may have changed part of the configuration before it failed,
+    // and its entry is gone: the user must know, and the document must not
+    // look unchanged.
+    std::string text = HistoryFailureText(code, m_direction);
+    if (text.empty())
+        text = IsUndo() ? "CDocBase::OnEditUndo failed" : "CDocBase::OnEditRedo failed";
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        text += std::string(": ") + e.what();
+    } catch (...) {
+    }
+    IZAV_TRACE(TRACE_ERROR, "ERROR: " + text);
+    m_doc.SetModified(true);
+    Notifier().MessageBox(IsUndo() ? kUndoFailed : kRedoFailed, MsgButtons::OK, MsgIcon::Warning);
 }
 
 void CHistoryStep::Dispatch(CUndoRedoElement& e) {

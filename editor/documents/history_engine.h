@@ -6,6 +6,8 @@
 // of the direction, never written twice.
 #pragma once
 
+#include <exception>
+
 #include <memory>
 #include <string>
 
@@ -40,6 +42,9 @@ public:
 private:
     bool IsUndo() const { return m_direction == HistoryDirection::Undo; }
     void Dispatch(CUndoRedoElement& e);
+    // A step that threw: traced at error level, the user told, the document
+    // marked modified.
+    void Fail(int code, std::exception_ptr error);
 
     // The frame of every step.
     CUndoRedoElement& Counter(int code);

@@ -16,6 +16,7 @@
 #include "platform/app_paths.h"
 #include "platform/exceptions.h"
 #include "platform/notifier.h"
+#include "platform/ui_marshaller.h"
 
 namespace {
 
@@ -151,8 +152,10 @@ CJobRunner::~CJobRunner() {
         // Only reached when the window went away without seeing the end:
         // keep serving the worker until it is done, then let it go.
         while (!m_endEvent.WaitFor(std::chrono::milliseconds(5)))
-            DrainUiTasks();
+            izav::DrainUiTasks();
         m_thread.join();
+        if (m_document)
+            m_document->SetJobOwnsModel(false);
     }
     m_notifier.reset();
 }
@@ -172,14 +175,14 @@ void CJobRunner::SetProgressValue(int value) {
 }
 
 void CJobRunner::SetWakeUp(std::function<void()> wakeUp) {
-    std::lock_guard lock(m_taskMutex);
+    std::lock_guard lock(m_wakeMutex);
     m_wakeUp = std::move(wakeUp);
 }
 
 void CJobRunner::WakeUp() {
     std::function<void()> wakeUp;
     {
-        std::lock_guard lock(m_taskMutex);
+        std::lock_guard lock(m_wakeMutex);
         wakeUp = m_wakeUp;
     }
     if (wakeUp)
@@ -187,7 +190,7 @@ void CJobRunner::WakeUp() {
 }
 
 bool CJobRunner::IsUiThread() const {
-    return std::this_thread::get_id() == m_uiThread;
+    return izav::IsUiThread();
 }
 
 bool CJobRunner::CanCancel() const {
@@ -260,12 +263,17 @@ bool CJobRunner::StartWorker() {
         break;
     }
     }
-    m_uiThread = std::this_thread::get_id();
     m_notifier = std::make_unique<MarshallingNotifier>(*this);
+    // From here until the end the worker owns the document's model: the
+    // views neither paint nor refresh the Properties sheet from it.
+    if (m_document)
+        m_document->SetJobOwnsModel(true);
     try {
         m_thread = std::thread(&CJobRunner::RunWorker, this);
     } catch (const std::system_error& e) {
         IZAV_TRACE(TRACE_ERROR, std::string("ERROR: the job's thread cannot start: ") + e.what());
+        if (m_document)
+            m_document->SetJobOwnsModel(false);
         return false;
     }
     return true;
@@ -289,51 +297,17 @@ void CJobRunner::RunWorker() {
 }
 
 void CJobRunner::RunOnUiThread(const std::function<void()>& task) {
-    if (IsUiThread()) {
-        task();
-        return;
-    }
-    Task queued{&task};
-    {
-        std::lock_guard lock(m_taskMutex);
-        m_tasks.push_back(&queued);
-    }
-    m_taskCv.notify_all();
-    WakeUp();
-    std::unique_lock lock(m_taskMutex);
-    m_taskCv.wait(lock, [&] { return queued.done; });
-}
-
-void CJobRunner::DrainUiTasks() {
-    for (;;) {
-        Task* task = nullptr;
-        {
-            std::lock_guard lock(m_taskMutex);
-            if (m_tasks.empty())
-                return;
-            task = m_tasks.front();
-            m_tasks.pop_front();
-        }
-        try {
-            (*task->task)();
-        } catch (const std::exception& e) {
-            IZAV_TRACE(TRACE_ERROR, std::string("ERROR: a job's window task failed: ") + e.what());
-        } catch (...) {
-            IZAV_TRACE(TRACE_ERROR, "ERROR: a job's window task failed");
-        }
-        {
-            std::lock_guard lock(m_taskMutex);
-            task->done = true;
-        }
-        m_taskCv.notify_all();
-    }
+    // The window polls at once, also where the toolkit's loop is not woken.
+    if (!IsUiThread())
+        WakeUp();
+    izav::RunOnUiThread(task);
 }
 
 CJobRunner::State CJobRunner::Poll() {
     IZAV_TRACE(TRACE_FREQUENT, "CDlgProgress::OnTimer");
     if (m_state != State::Running)
         return m_state;
-    DrainUiTasks();
+    izav::DrainUiTasks();
     if (m_endEvent.WaitFor(std::chrono::milliseconds(1)))
         Finish();
     else
@@ -344,7 +318,9 @@ CJobRunner::State CJobRunner::Poll() {
 void CJobRunner::Finish() {
     if (m_thread.joinable())
         m_thread.join();
-    DrainUiTasks();
+    izav::DrainUiTasks();
+    if (m_document)
+        m_document->SetJobOwnsModel(false);
     m_loadReader = nullptr;
     m_worker.reset();
     m_notifier.reset();
@@ -415,11 +391,7 @@ bool CJobRunner::RequestCancel() {
 
 int CJobRunner::WaitForEnd() {
     while (m_state == State::Running) {
-        {
-            std::unique_lock lock(m_taskMutex);
-            m_taskCv.wait_for(lock, std::chrono::milliseconds(10),
-                              [&] { return !m_tasks.empty(); });
-        }
+        izav::WaitForUiTasks(std::chrono::milliseconds(10));
         Poll();
     }
     return m_answer;

@@ -11,9 +11,11 @@
 // before it signals the end, and signalling is its last act. Whatever the
 // worker must show or do in a window is queued with RunOnUiThread and run by
 // the user-interface thread in Poll (message boxes of the readers and the
-// writer take that path by themselves while a job runs). Cancel is
-// cooperative: the reader is asked to stop and the window keeps polling
-// until the worker has ended; the thread is never killed.
+// writer take that path by themselves while a job runs); that queue is the
+// program's one marshaller, which the device link's windows use as well.
+// While the worker runs, the document is marked as owned by the job and its
+// views are told (IDocView::OnJobOwnsModel). Cancel is cooperative: the reader is asked to stop and
+// the window keeps polling until the worker has ended; the thread is never killed.
 #pragma once
 
 #include <atomic>
@@ -181,20 +183,18 @@ public:
     // --- The worker's side ---
 
     // Runs `task` on the user-interface thread and waits until it has run
-    // (at once when called there).
+    // (at once when called there), through the program's one marshaller
+    // (platform/ui_marshaller.h): what the task throws is rethrown here, and
+    // a shut-down application ends the wait with CUiShutdown, which fails
+    // the job.
     void RunOnUiThread(const std::function<void()>& task);
     bool IsUiThread() const;
 
 private:
     class MarshallingNotifier;
-    struct Task {
-        const std::function<void()>* task;
-        bool done = false;
-    };
 
     bool StartWorker();
     void RunWorker();
-    void DrainUiTasks();
     void WakeUp();
     void Finish();
     void ReadProgress();
@@ -212,16 +212,13 @@ private:
     std::unique_ptr<CJobWorker> m_worker;
     ILoadReader* m_loadReader = nullptr; // the load worker's, while it lives
     std::thread m_thread;
-    std::thread::id m_uiThread;
     std::unique_ptr<MarshallingNotifier> m_notifier;
 
     mutable std::mutex m_textMutex;
     std::string m_text;
     int m_value = 0;
 
-    std::mutex m_taskMutex;
-    std::condition_variable m_taskCv;
-    std::deque<Task*> m_tasks;
+    std::mutex m_wakeMutex;
     std::function<void()> m_wakeUp;
 
     std::atomic<bool> m_cancelRequested{false};

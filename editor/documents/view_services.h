@@ -212,6 +212,11 @@ public:
     virtual void OnUpdate(IDocView* sender, const CUpdateHint& hint) = 0;
     // The document's title changed (the frame shows it).
     virtual void OnTitleChanged(const std::string& title) {}
+    // A job (load, save, download) owns the document's model from `true`
+    // until `false`, both told on the user-interface thread: meanwhile the
+    // view neither paints from the model nor refreshes the Properties sheet
+    // from it, and repaints once the job has ended.
+    virtual void OnJobOwnsModel(bool owned) {}
 
     // Asks the view's frame window to close; false when the view has no frame.
     virtual bool PostCloseFrame() = 0;

@@ -5,8 +5,9 @@
 //
 // A factory serves one job and is destroyed after it: its record counters,
 // lookup lists and bitmap map are never reset. The record emitters append to
-// one growing buffer each (module blocks, bitmap records), so writing costs
-// time in proportion to the configuration's size.
+// a buffer that goes to ConfigEdit.xml as it grows (numbering and bitmaps are
+// settled first, so the file is written front to back once), so writing costs
+// time in proportion to the configuration's size and little memory.
 #pragma once
 
 #include <atomic>
@@ -74,6 +75,9 @@ public:
 
     // Replaces the clock (tests write with a fixed time).
     void SetClock(Clock clock) { m_clock = std::move(clock); }
+    // The largest document a save writes: what the readers open
+    // (izav::kMaxDocumentBytes); tests lower it.
+    void SetDocumentLimit(std::uint64_t bytes) { m_documentLimit = bytes; }
 
     // The whole document text for `document` (writing the bitmap files into
     // the working folder's Bitmaps folder, which must exist). False in
@@ -102,7 +106,12 @@ private:
         std::string tail;    // the system sections and the closing tag
     };
     bool BuildDocument(DocumentParts& parts);
-    bool WriteDocumentFile(const std::filesystem::path& file, const DocumentParts& parts);
+    // Writes ConfigEdit.xml as it is made; false (and no file) when it could
+    // not be written in full or would exceed what the readers open.
+    bool WriteDocumentFile(const std::filesystem::path& file, bool& bitmapsWritten);
+    // While the document file is open, writes `out` to it and empties it
+    // (with `all`, or once a megabyte is waiting); else `out` keeps growing.
+    void Drain(std::string& out, bool all);
 
     void GenerateJumps();
     void WriteModules(std::string& out);
@@ -147,6 +156,12 @@ private:
     std::unordered_map<const CFolder*, int> m_moduleNumbers;
     std::unordered_map<const CFolder*, int> m_pageNumbers;
     std::unordered_map<const CWidget*, int> m_itemNumbers;
+
+    std::uint64_t m_documentLimit;
+    int m_documentFd = -1;
+    std::uint64_t m_documentBytes = 0;
+    bool m_documentFailed = false; // a write failed or the size passed the limit
+    bool m_documentTooLarge = false;
 
     std::unordered_map<int, int> m_bitmapNumbers; // document bitmap index -> number
     std::string m_bitmapRecords;

@@ -9,7 +9,9 @@ using namespace izav::viz;
 
 bool CFactoryRIV4100::SaveBitmapFile(CCeBitmap& bitmap, const fs::path& file) {
     std::string message;
-    const bool saved = bitmap.SaveBitmapToFile(file, &message);
+    // The working folder is packed right after; the archive is what is synced.
+    const bool saved = bitmap.SaveBitmapToFile(file, &message, izav::kDefaultJpegQuality,
+                                               izav::FilePlacement::Scratch);
     if (!message.empty())
         izav::Notifier().MessageBox(message);
     return saved;

@@ -8,11 +8,13 @@
 #include "editor/files/config_document.h"
 #include "editor/files/factory_riv4100.h"
 #include "editor/files/file_error.h"
+#include "editor/files/xml_reading.h"
 #include "editor/model/model.h"
 #include "editor/model/trace_log.h"
 #include "platform/app_paths.h"
 #include "platform/exceptions.h"
 #include "platform/file_write.h"
+#include "platform/notifier.h"
 
 namespace fs = std::filesystem;
 using namespace izav::viz;
@@ -20,6 +22,9 @@ using namespace izav::viz;
 std::atomic<float> CFactoryRIV4100::s_progress{0.0f};
 
 namespace {
+
+// Module text goes to the file whenever this much of it is waiting.
+constexpr size_t kDrainBytes = 1 << 20;
 
 int CountActions(const CActionSet& actions) {
     int n = 0;
@@ -67,7 +72,7 @@ std::tm LocalNow() {
 
 } // namespace
 
-CFactoryRIV4100::CFactoryRIV4100() : m_clock(LocalNow) {}
+CFactoryRIV4100::CFactoryRIV4100() : m_clock(LocalNow), m_documentLimit(izav::kMaxDocumentBytes) {}
 
 CFactoryRIV4100::~CFactoryRIV4100() = default;
 
@@ -135,10 +140,8 @@ bool CFactoryRIV4100::SaveArchitecture(IConfigDocument* document, bool compress,
     } emptyAfter{m_workingFolder, compress};
 
     s_progress.store(20.0f);
-    DocumentParts parts;
-    const bool bitmapsWritten = BuildDocument(parts);
-    s_progress.store(50.0f);
-    const bool documentWritten = WriteDocumentFile(m_workingFolder / kDocumentName, parts);
+    bool bitmapsWritten = false;
+    const bool documentWritten = WriteDocumentFile(m_workingFolder / kDocumentName, bitmapsWritten);
     s_progress.store(70.0f);
     bool result = documentWritten && bitmapsWritten;
 
@@ -191,37 +194,63 @@ bool CFactoryRIV4100::BuildDocument(DocumentParts& parts) {
     const ZODSegHeader header = m_pDocument->GetSystemProperties().GetZODSegHeader();
     m_optimisationType = header.GetOptimisationType();
     m_thresholdIndex = header.GetCheckedThresholdIndex();
+    // Numbers every module, page, item and bitmap, writing the bitmap files,
+    // so the bitmaps section can go out before the modules that refer to it.
     GenerateJumps();
+    WriteBitmapsSection(parts.head, m_bitmapRecords);
+    Drain(parts.head, true);
     s_progress.store(35.0f);
     WriteModules(parts.modules);
+    Drain(parts.modules, true);
     s_progress.store(45.0f);
     WriteSegHeader(parts.tail);
     WriteSettings(parts.tail);
     WriteCFRoots(parts.tail);
     WriteDocumentEnd(parts.tail);
-    WriteBitmapsSection(parts.head, m_bitmapRecords);
+    Drain(parts.tail, true);
     return m_bitmapsComplete;
 }
 
-bool CFactoryRIV4100::WriteDocumentFile(const fs::path& file, const DocumentParts& parts) {
-    const int fd =
+void CFactoryRIV4100::Drain(std::string& out, bool all) {
+    if (m_documentFd < 0 || (!all && out.size() < kDrainBytes))
+        return;
+    if (!m_documentFailed) {
+        m_documentBytes += out.size();
+        if (m_documentBytes > m_documentLimit) {
+            m_documentTooLarge = true;
+            m_documentFailed = true;
+        } else if (!izav::WriteAll(m_documentFd, out.data(), out.size())) {
+            IZAV_TRACE(TRACE_ERROR, std::string("CFactoryRIV4100: cannot write ") + kDocumentName +
+                                        ": " + std::strerror(errno));
+            m_documentFailed = true;
+        }
+    }
+    out.clear();
+}
+
+bool CFactoryRIV4100::WriteDocumentFile(const fs::path& file, bool& bitmapsWritten) {
+    m_documentFd =
         ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
-    if (fd < 0) {
+    if (m_documentFd < 0) {
         IZAV_TRACE(TRACE_ERROR,
                    "CFactoryRIV4100: cannot create " + file.string() + ": " + std::strerror(errno));
         return false;
     }
-    bool ok = true;
-    for (const std::string* part : {&parts.head, &parts.modules, &parts.tail}) {
-        if (!izav::WriteAll(fd, part->data(), part->size())) {
-            IZAV_TRACE(TRACE_ERROR, "CFactoryRIV4100: cannot write " + file.string() + ": " +
-                                        std::strerror(errno));
-            ok = false;
-            break;
-        }
-    }
-    if (::close(fd) != 0)
+    DocumentParts parts;
+    bitmapsWritten = BuildDocument(parts);
+    bool ok = !m_documentFailed;
+    if (::close(m_documentFd) != 0)
         ok = false;
+    m_documentFd = -1;
+    if (m_documentTooLarge) {
+        IZAV_TRACE(TRACE_ERROR, "CFactoryRIV4100: the document exceeds " +
+                                    std::to_string(m_documentLimit) + " bytes");
+        izav::Notifier().MessageBox(
+            "The configuration is too large to be saved: its document would exceed " +
+                std::to_string(izav::kMaxDocumentBytes >> 20) +
+                " MB, more than can be opened again. The file was not changed.",
+            izav::MsgButtons::OK, izav::MsgIcon::Error);
+    }
     if (!ok)
         ::unlink(file.c_str()); // a half-written document must not be packed or read
     return ok;
@@ -248,8 +277,18 @@ void CFactoryRIV4100::GenerateJumps() {
             m_pageNumbers[p] = page++;
             for (int w = 0; w < p->GetNrOfWidgets(); ++w) {
                 CWidget* widget = p->GetWidget(w);
-                if (dynamic_cast<CWidgetButton*>(widget) || dynamic_cast<CWidgetPanel*>(widget))
+                // The order of the items' writing, so bitmaps get the
+                // numbers of their first use.
+                if (auto* button = dynamic_cast<CWidgetButton*>(widget)) {
                     m_itemNumbers[widget] = item++;
+                    for (int state : {BUTTON_ACTIVE_RELEASED, BUTTON_ACTIVE_PRESSED})
+                        if (button->GetBitmap(state) >= 0)
+                            ExportBitmap(button->GetBitmap(state));
+                } else if (auto* panel = dynamic_cast<CWidgetPanel*>(widget)) {
+                    m_itemNumbers[widget] = item++;
+                    if (panel->GetPanelBitmap() >= 0)
+                        ExportBitmap(panel->GetPanelBitmap());
+                }
             }
         }
     }
@@ -290,6 +329,7 @@ void CFactoryRIV4100::WriteModules(std::string& out) {
                 page.next = m_page + 1;
             WritePageRecord(out, page);
             ++m_page;
+            Drain(out, false);
         }
 
         auto* device = dynamic_cast<CFolderDevice*>(folder);
@@ -325,6 +365,9 @@ void CFactoryRIV4100::WriteModules(std::string& out) {
             record.next = i + 1;
         WriteModuleRecord(out, record);
         WriteModuleEnd(out);
+        Drain(out, false);
+        if (m_documentFailed)
+            return; // nothing more reaches the file
     }
 }
 

@@ -32,8 +32,8 @@ namespace {
 
 // The whole-document parse's options (XmlLoadFile): comments are nodes.
 constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_comments;
-// Larger files are refused by the whole-document parse, which says so.
-constexpr std::uintmax_t kMaxDocumentBytes = 256u * 1024u * 1024u;
+// Larger files than kMaxDocumentBytes are refused by the whole-document
+// parse, which says so.
 // About this much XML is parsed at a time (its tree is several times larger).
 constexpr size_t kSliceBytes = 512 * 1024;
 constexpr size_t kReadBytes = 1024 * 1024;

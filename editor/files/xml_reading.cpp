@@ -11,10 +11,6 @@
 namespace izav {
 namespace {
 
-// A configuration document is a few megabytes at most; the archive layer caps
-// what it extracts, and this keeps a stray huge file out of memory too.
-constexpr std::uintmax_t kMaxDocumentBytes = 256u * 1024u * 1024u;
-
 constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_comments;
 
 bool IsXmlSpace(char c) {

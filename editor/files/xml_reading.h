@@ -16,6 +16,10 @@
 
 namespace izav {
 
+// The largest configuration document the readers open. The writer refuses to
+// save a larger one, so every configuration that saves opens again.
+inline constexpr std::uintmax_t kMaxDocumentBytes = 256u * 1024u * 1024u;
+
 // Where a byte offset of a text lies: line and position in the line, both
 // counted from 1.
 struct XmlPosition {

@@ -131,7 +131,10 @@ bool DrawStarterPictures(COdbcConnection& c, const fs::path& bitmaps) {
         std::error_code ec;
         if (fs::exists(fs::symlink_status(file, ec)))
             continue;
-        ok = DrawStarterPicture(id, file) && ok;
+        if (!DrawStarterPicture(id, file)) {
+            IZAV_TRACE(TRACE_ERROR, "SetUpDatabases: the picture " + name + " could not be drawn");
+            ok = false;
+        }
     }
     return ok;
 }
@@ -163,17 +166,23 @@ bool RegisterSources(const std::vector<std::pair<std::string, fs::path>>& source
     if (ini.empty())
         return false;
     std::error_code ec;
+    const fs::file_status status = fs::symlink_status(ini, ec);
+    const bool exists = fs::exists(status);
+    ec.clear();
     // A linked file (kept with the user's other settings) is updated where it lies.
-    if (fs::is_symlink(ini, ec))
+    if (fs::is_symlink(status))
         ini = fs::canonical(ini, ec);
-    if (ec)
-        return false;
     std::string text;
-    if (fs::exists(ini, ec)) {
+    if (!ec && exists) {
         auto read = ReadText(ini);
         if (!read)
-            return false;
-        text = std::move(*read);
+            ec = std::make_error_code(std::errc::io_error);
+        else
+            text = std::move(*read);
+    }
+    if (ec) {
+        IZAV_TRACE(TRACE_ERROR, "SetUpDatabases: " + ini.string() + " cannot be read");
+        return false;
     }
     const std::vector<std::string> names = SectionNames(text);
     std::string added;
@@ -330,6 +339,8 @@ bool SetUpDatabases(const fs::path& installFolder, const fs::path& appFolder) {
     const fs::path bitmaps = galleryDir / "Bitmaps";
     const fs::path databaseDir = app / "Database";
     bool ok = MakePrivateDir(bitmaps) && MakePrivateDir(databaseDir);
+    if (!ok)
+        IZAV_TRACE(TRACE_ERROR, "SetUpDatabases: the database folders could not be made");
 
     const fs::path gallery = galleryDir / "gallery.db";
     std::error_code ec;

@@ -199,7 +199,7 @@ bool CCeBitmap::LoadPNG(const std::filesystem::path& path, bool makeDevice) {
 }
 
 bool CCeBitmap::SaveBitmapToFile(const std::filesystem::path& path, std::string* userMessage,
-                                 int jpegQuality) {
+                                 int jpegQuality, izav::FilePlacement placement) {
     IZAV_TRACE_FN("CCeBitmap::SaveBitmapToFile");
     const std::string ext = Lower(GetFileExtension(path));
     const izav::Image* source = m_kind == BITMAP_KIND_DIB   ? &m_dib
@@ -226,10 +226,10 @@ bool CCeBitmap::SaveBitmapToFile(const std::filesystem::path& path, std::string*
     izav::ImageStatus st;
     if (format == izav::ImageFormat::Jpeg && m_kind == BITMAP_KIND_DIB && m_jpegBytes) {
         // Encoding again would lose detail on every save.
-        st = izav::WriteFileBytes(path, *m_jpegBytes);
+        st = izav::WriteFileBytes(path, *m_jpegBytes, placement);
         written = m_jpegBytes->size();
     } else {
-        st = izav::WriteImageFile(path, format, *source, jpegQuality, &written);
+        st = izav::WriteImageFile(path, format, *source, jpegQuality, &written, placement);
     }
     if (!st) {
         TraceFailure("CCeBitmap::SaveBitmapToFile", path, st.error);

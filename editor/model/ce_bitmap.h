@@ -73,8 +73,11 @@ public:
     // unchanged picture loses nothing however often it is saved. When the user
     // must be told of a failure, the text is put into `userMessage` for the UI
     // thread to show.
+    // `placement` says whether the file replaces one of the user's or is a
+    // scratch file of a working folder.
     bool SaveBitmapToFile(const std::filesystem::path& path, std::string* userMessage = nullptr,
-                          int jpegQuality = izav::kDefaultJpegQuality);
+                          int jpegQuality = izav::kDefaultJpegQuality,
+                          izav::FilePlacement placement = izav::FilePlacement::Replace);
 
     void IncreaseRef() { ++m_ref; }
     int DecreaseRef() { return --m_ref; }

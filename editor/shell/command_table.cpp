@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <map>
-#include <utility>
 
 #include <wx/artprov.h>
 #include <wx/bitmap.h>
@@ -14,18 +13,11 @@
 
 namespace {
 
-// Configuration window commands that menu 137 shows but the main window does
-// not handle; the documents and views answer them.
-enum : int {
-    ID_EDIT_DEVICE_HIDESHOW = 32915,
-    ID_VIEW_OPENALLPAGES = 32882,
-};
-
 // Menu texts as the system shows them; the part after "\t" names the key.
 const std::vector<CCommandSpec> kCommands = {
-    {ID_FILE_NEW_CONFIG, "&New Configuration\tCtrl+N", "&New Configuration\tCtrl+N",
+    {ID_FILE_NEW_DOC, "&New Configuration\tCtrl+N", "&New Configuration\tCtrl+N",
      "Create a new configuration\nNew"},
-    {ID_FILE_OPEN_CONFIG, "&Open Configuration ...\tCtrl+O", "&Open Configuration ...\tCtrl+O",
+    {ID_FILE_OPEN_DOC, "&Open Configuration ...\tCtrl+O", "&Open Configuration ...\tCtrl+O",
      "Open an existing configuration\nOpen"},
     {ID_FILE_CLOSE_DOC, nullptr, "&Close", "Close the active configuration\nClose"},
     {ID_FILE_SAVE_DOC, nullptr, "&Save\tCtrl+S", "Save the active configuration\nSave"},
@@ -54,16 +46,14 @@ const std::vector<CCommandSpec> kCommands = {
     {ID_EDIT_COPY_DOC, nullptr, "&Copy\tCtrl+C", "Copy the selected object\nCopy"},
     {ID_EDIT_PASTE_DOC, nullptr, "&Paste\tCtrl+V", "Paste the selected object\nPaste"},
     {ID_EDIT_DELETE_DOC, nullptr, "&Delete\tDel", "Delete the selected object\nDelete"},
-    {ID_EDIT_MOVE_UP, nullptr, "&Move Up in List\tCtrl+Up",
+    {ID_EDIT_MOVEUP, nullptr, "&Move Up in List\tCtrl+Up",
      "Move the object one step up \nMove Up in List"},
-    {ID_EDIT_MOVE_DOWN, nullptr, "Move Do&wn in List\tCtrl+Down",
+    {ID_EDIT_MOVEDOWN, nullptr, "Move Do&wn in List\tCtrl+Down",
      "Move the object one step down \nMove Down in List"},
     {ID_EDIT_LABEL, nullptr, "&Label ...", "Edit the label of the selected object\nLabel"},
     {ID_EDIT_DEVICE_IDS, nullptr, "Device &IDs ...", "Edit the IDs of the devices\nDevice IDs"},
     {ID_EDIT_DEVICE_SETTING, nullptr, "Device &Settings ...",
      "Edit the settings of the device\nDevice Settings"},
-    {ID_EDIT_DEVICE_HIDESHOW, nullptr, "Show De&vice",
-     "Show/Hide  the device\nShow/Hide the device "},
 
     {ID_VIEW_TOOLBAR, "&Toolbar", "&Toolbar", "Show or hide the toolbar\nToggle ToolBar"},
     {ID_VIEW_STATUS_BAR, "&Status Bar", "&Status Bar",
@@ -76,11 +66,9 @@ const std::vector<CCommandSpec> kCommands = {
     {ID_VIEW_COLLAPSEALL, nullptr, "C&ollapse All",
      "Collapse every device of the tree\nCollapse All"},
     {ID_VIEW_OPENPAGE, nullptr, "&Open Page", "Open the selected page\nOpen page"},
-    {ID_VIEW_OPENALLPAGES, nullptr, "Open &All Pages",
-     "Open all pages in selected Device \nOpen All pages"},
     {ID_VIEW_CLOSEALLPAGES, nullptr, "&Close All Pages", "Close every open page\nClose All Pages"},
-    {ID_VIEW_ZOOM_IN, nullptr, "Zoom &In", "Zoom In a Page\nZoom In"},
-    {ID_VIEW_ZOOM_OUT, nullptr, "Zoom O&ut", "Zoom Out a Page\nZoom Out"},
+    {ID_ZOOM_IN, nullptr, "Zoom &In", "Zoom In a Page\nZoom In"},
+    {ID_ZOOM_OUT, nullptr, "Zoom O&ut", "Zoom Out a Page\nZoom Out"},
 
     {ID_INSERT_DEVICE, nullptr, "&Device", "Insert a new device\nNew Device"},
     {ID_INSERT_PAGE, nullptr, "&Page", "Insert a new page\nNew Page"},
@@ -103,14 +91,14 @@ const std::vector<CCommandSpec> kCommands = {
      "Send the Selected Object to Back\nSend To Back"},
     {ID_TOOLS_GRID, nullptr, "&Grid", "Show or hide the grid\nGrid"},
     {ID_TOOLS_BORDER, nullptr, "&Borders", "Show or hide the border\nBorders"},
-    {ID_LAYOUT_SNAPGRID, nullptr, "&Snap-to-Grid",
+    {ID_LAYOUT_SNAP_GRID, nullptr, "&Snap-to-Grid",
      "Snap dropped objects to the grid\nSnap-to-Grid"},
 
     {ID_TOOLS_GALLERY, "&Gallery\tCtrl+G", "Ga&llery\tCtrl+L",
      "Toggle the display of the gallery\nGallery"},
-    {ID_OPTIONS_GRIDBORDER, "Grid && Border Settings...", nullptr,
+    {ID_OPTIONS_GRID_BORDER, "Grid && Border Settings...", nullptr,
      "Set the grid and the border of the pages\nGrid and Border Settings"},
-    {ID_OPTIONS_GRIDBORDER_DOC, nullptr, "&Grid and Border Settings ...",
+    {ID_OPTIONS_GRID_BORDER_DOC, nullptr, "&Grid and Border Settings ...",
      "Set the grid and the border of the pages\nGrid and Border Settings"},
 
     {ID_WINDOW_CASCADE, nullptr, "&Cascade", "Arrange windows so they overlap\nCascade Windows"},
@@ -126,11 +114,11 @@ const std::vector<CCommandSpec> kCommands = {
 
 const std::map<int, std::vector<int>> kToolbars = {
     {IDR_MAINFRAME,
-     {ID_FILE_NEW_CONFIG, ID_FILE_OPEN_CONFIG, 0, ID_FILE_UPLOAD, 0, ID_IMPORT_MMC, 0,
-      ID_VIEW_PROPERTIES, 0, ID_HELP_CONTENTS}},
+     {ID_FILE_NEW_DOC, ID_FILE_OPEN_DOC, 0, ID_FILE_UPLOAD, 0, ID_IMPORT_MMC, 0, ID_VIEW_PROPERTIES,
+      0, ID_HELP_CONTENTS}},
     {IDR_RIV4100TYPE,
-     {ID_FILE_NEW_CONFIG,
-      ID_FILE_OPEN_CONFIG,
+     {ID_FILE_NEW_DOC,
+      ID_FILE_OPEN_DOC,
       ID_FILE_SAVE_DOC,
       0,
       ID_EDIT_UNDO_DOC,
@@ -158,21 +146,10 @@ const std::map<int, std::vector<int>> kToolbars = {
       ID_HELP_CONTENTS}},
     {IDR_OBJECT_TOOLBOX, {ID_INSERT_BUTTON, ID_INSERT_PANEL}},
     {IDR_LAYOUT_TOOLBOX,
-     {ID_VIEW_ZOOM_IN, ID_VIEW_ZOOM_OUT, 0, ID_TOOLS_GRID, ID_TOOLS_BORDER, 0,
-      ID_LAYOUT_BRING_FORWARD, ID_LAYOUT_SEND_BACKWARD, ID_LAYOUT_SEND_TO_BACK,
-      ID_LAYOUT_BRING_TO_FRONT, 0, ID_LAYOUT_GROUP, ID_LAYOUT_UNGROUP, 0, ID_LAYOUT_CENTER_VERTICAL,
-      ID_LAYOUT_CENTER_HORIZONTAL}},
+     {ID_ZOOM_IN, ID_ZOOM_OUT, 0, ID_TOOLS_GRID, ID_TOOLS_BORDER, 0, ID_LAYOUT_BRING_FORWARD,
+      ID_LAYOUT_SEND_BACKWARD, ID_LAYOUT_SEND_TO_BACK, ID_LAYOUT_BRING_TO_FRONT, 0, ID_LAYOUT_GROUP,
+      ID_LAYOUT_UNGROUP, 0, ID_LAYOUT_CENTER_VERTICAL, ID_LAYOUT_CENTER_HORIZONTAL}},
 };
-
-// The toolkit names keys without blanks.
-std::string WxKeyText(std::string key) {
-    static const std::pair<const char*, const char*> kNames[] = {{"Page Up", "PgUp"},
-                                                                 {"Page Down", "PgDn"}};
-    for (const auto& [from, to] : kNames)
-        if (const auto at = key.find(from); at != std::string::npos)
-            key.replace(at, std::string(from).size(), to);
-    return key;
-}
 
 // The checkable commands: the menus show a check mark beside them.
 bool IsCheckCommand(int id) {
@@ -182,11 +159,11 @@ bool IsCheckCommand(int id) {
     case ID_VIEW_LAYOUT_TOOLBOX:
     case ID_VIEW_PROPERTIES:
     case ID_TOOLS_GALLERY:
-    case ID_OPTIONS_GRIDBORDER:
-    case ID_OPTIONS_GRIDBORDER_DOC:
+    case ID_OPTIONS_GRID_BORDER:
+    case ID_OPTIONS_GRID_BORDER_DOC:
     case ID_TOOLS_GRID:
     case ID_TOOLS_BORDER:
-    case ID_LAYOUT_SNAPGRID:
+    case ID_LAYOUT_SNAP_GRID:
         return true;
     default:
         return false;
@@ -197,9 +174,9 @@ bool IsCheckCommand(int id) {
 // names as art ids.
 const char* ThemeIcon(int id) {
     switch (id) {
-    case ID_FILE_NEW_CONFIG:
+    case ID_FILE_NEW_DOC:
         return "document-new";
-    case ID_FILE_OPEN_CONFIG:
+    case ID_FILE_OPEN_DOC:
         return "document-open";
     case ID_FILE_SAVE_DOC:
         return "document-save";
@@ -227,9 +204,9 @@ const char* ThemeIcon(int id) {
         return "document-properties";
     case ID_HELP_CONTENTS:
         return "help-browser";
-    case ID_VIEW_ZOOM_IN:
+    case ID_ZOOM_IN:
         return "zoom-in";
-    case ID_VIEW_ZOOM_OUT:
+    case ID_ZOOM_OUT:
         return "zoom-out";
     case ID_LAYOUT_BRING_TO_FRONT:
         return "go-top";
@@ -329,8 +306,14 @@ std::string MenuText(int id, int menuId) {
     if (!text)
         return {};
     std::string t = text;
-    if (const auto tab = t.find('\t'); tab != std::string::npos)
-        t = t.substr(0, tab + 1) + WxKeyText(t.substr(tab + 1));
+    t = t.substr(0, t.find('\t'));
+    // The key as the menu's key table holds it (the first, when it holds several).
+    if (const izav::CCommandIdEntry* e = izav::FindCommandIdEntry(id)) {
+        std::string keys = menuId == IDR_RIV4100TYPE ? e->documentKeys : e->frameKeys;
+        keys = keys.substr(0, keys.find('|'));
+        if (!keys.empty())
+            t += "\t" + keys;
+    }
     return t;
 }
 
@@ -371,7 +354,8 @@ void Append(wxMenu* menu, int id, int menuId) {
     const std::string text = MenuText(id, menuId);
     if (text.empty())
         return;
-    menu->Append(id, wxString::FromUTF8(text), wxString::FromUTF8(PromptText(id)),
+    menu->Append(izav::WxIdOfCommand(id), wxString::FromUTF8(text),
+                 wxString::FromUTF8(PromptText(id)),
                  IsCheckCommand(id) ? wxITEM_CHECK : wxITEM_NORMAL);
 }
 
@@ -388,22 +372,21 @@ wxMenuBar* BuildMenuBar(int menuId, wxMenu** fileMenu) {
     auto* bar = new wxMenuBar;
     wxMenu* file = nullptr;
     if (menuId == IDR_RIV4100TYPE) {
-        file = MakeMenu({ID_FILE_NEW_CONFIG, ID_FILE_OPEN_CONFIG, ID_FILE_CLOSE_DOC,
-                         ID_FILE_SAVE_DOC, ID_FILE_SAVEAS_DOC, 0, ID_FILE_MERGE, ID_FILE_IMPORT_ZEV,
-                         0, ID_DOWNLOAD, ID_FILE_UPLOAD, 0, ID_EXPORT_MMC, ID_IMPORT_MMC, 0,
-                         ID_FILE_GALLERY_EXPORT, ID_FILE_GALLERY_IMPORT, 0, ID_FILE_EXIT},
+        file = MakeMenu({ID_FILE_NEW_DOC, ID_FILE_OPEN_DOC, ID_FILE_CLOSE_DOC, ID_FILE_SAVE_DOC,
+                         ID_FILE_SAVEAS_DOC, 0, ID_FILE_MERGE, ID_FILE_IMPORT_ZEV, 0, ID_DOWNLOAD,
+                         ID_FILE_UPLOAD, 0, ID_EXPORT_MMC, ID_IMPORT_MMC, 0, ID_FILE_GALLERY_EXPORT,
+                         ID_FILE_GALLERY_IMPORT, 0, ID_FILE_EXIT},
                         menuId);
         bar->Append(file, "&File");
-        bar->Append(MakeMenu({ID_EDIT_UNDO_DOC, ID_EDIT_REDO_DOC, 0, ID_EDIT_CUT_DOC,
-                              ID_EDIT_COPY_DOC, ID_EDIT_PASTE_DOC, ID_EDIT_DELETE_DOC, 0,
-                              ID_EDIT_MOVE_UP, ID_EDIT_MOVE_DOWN, 0, ID_EDIT_LABEL,
-                              ID_EDIT_DEVICE_IDS, ID_EDIT_DEVICE_SETTING, ID_EDIT_DEVICE_HIDESHOW},
-                             menuId),
-                    "&Edit");
+        bar->Append(
+            MakeMenu({ID_EDIT_UNDO_DOC, ID_EDIT_REDO_DOC, 0, ID_EDIT_CUT_DOC, ID_EDIT_COPY_DOC,
+                      ID_EDIT_PASTE_DOC, ID_EDIT_DELETE_DOC, 0, ID_EDIT_MOVEUP, ID_EDIT_MOVEDOWN, 0,
+                      ID_EDIT_LABEL, ID_EDIT_DEVICE_IDS, ID_EDIT_DEVICE_SETTING},
+                     menuId),
+            "&Edit");
         bar->Append(MakeMenu({ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, ID_VIEW_LAYOUT_TOOLBOX, 0,
                               ID_VIEW_PROPERTIES, 0, ID_VIEW_EXPANDALL, ID_VIEW_COLLAPSEALL, 0,
-                              ID_VIEW_OPENPAGE, ID_VIEW_OPENALLPAGES, ID_VIEW_CLOSEALLPAGES, 0,
-                              ID_VIEW_ZOOM_IN, ID_VIEW_ZOOM_OUT},
+                              ID_VIEW_OPENPAGE, ID_VIEW_CLOSEALLPAGES, 0, ID_ZOOM_IN, ID_ZOOM_OUT},
                              menuId),
                     "&View");
         bar->Append(
@@ -414,21 +397,21 @@ wxMenuBar* BuildMenuBar(int menuId, wxMenu** fileMenu) {
             MakeMenu({ID_LAYOUT_CENTER_VERTICAL, ID_LAYOUT_CENTER_HORIZONTAL, 0, ID_LAYOUT_GROUP,
                       ID_LAYOUT_UNGROUP, 0, ID_LAYOUT_BRING_TO_FRONT, ID_LAYOUT_BRING_FORWARD,
                       ID_LAYOUT_SEND_BACKWARD, ID_LAYOUT_SEND_TO_BACK, 0, ID_TOOLS_GRID,
-                      ID_TOOLS_BORDER, ID_LAYOUT_SNAPGRID, 0, ID_OPTIONS_GRIDBORDER_DOC},
+                      ID_TOOLS_BORDER, ID_LAYOUT_SNAP_GRID, 0, ID_OPTIONS_GRID_BORDER_DOC},
                      menuId),
             "&Layout");
         bar->Append(MakeMenu({ID_TOOLS_GALLERY}, menuId), "&Tools");
         bar->Append(MakeMenu({ID_WINDOW_CASCADE, ID_WINDOW_TILE_HORZ, ID_WINDOW_TILE_VERT}, menuId),
                     "&Window");
     } else {
-        file = MakeMenu({ID_FILE_NEW_CONFIG, ID_FILE_OPEN_CONFIG, 0, ID_FILE_IMPORT_ZEV,
-                         ID_FILE_UPLOAD, ID_IMPORT_MMC, 0, ID_FILE_GALLERY_EXPORT,
-                         ID_FILE_GALLERY_IMPORT, 0, ID_FILE_EXIT},
+        file = MakeMenu({ID_FILE_NEW_DOC, ID_FILE_OPEN_DOC, 0, ID_FILE_IMPORT_ZEV, ID_FILE_UPLOAD,
+                         ID_IMPORT_MMC, 0, ID_FILE_GALLERY_EXPORT, ID_FILE_GALLERY_IMPORT, 0,
+                         ID_FILE_EXIT},
                         menuId);
         bar->Append(file, "&File");
         bar->Append(MakeMenu({ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, 0, ID_VIEW_PROPERTIES}, menuId),
                     "&View");
-        bar->Append(MakeMenu({ID_TOOLS_GALLERY, ID_OPTIONS_GRIDBORDER}, menuId), "&Tools");
+        bar->Append(MakeMenu({ID_TOOLS_GALLERY, ID_OPTIONS_GRID_BORDER}, menuId), "&Tools");
     }
     bar->Append(MakeMenu({ID_HELP_CONTENTS, 0, ID_APP_ABOUT}, menuId), "&Help");
     if (fileMenu)

@@ -1,7 +1,6 @@
 #include "editor/shell/device_link_ui.h"
 
 #include <arpa/inet.h>
-#include <future>
 #include <string>
 #include <vector>
 
@@ -19,7 +18,9 @@
 #include <wx/utils.h>
 
 #include "devicelink/riv4100.h"
-#include "editor/shell/wx_text.h"
+#include "editor/docview/wx_text.h"
+#include "editor/model/trace_log.h"
+#include "platform/ui_marshaller.h"
 
 namespace izav {
 namespace {
@@ -39,14 +40,16 @@ wxString FromText(const std::string& text) {
     return WxFromText(t);
 }
 
-// Runs `fn` on the user-interface thread and hands its result back.
-template <typename Fn> auto OnUiThread(Fn fn) -> decltype(fn()) {
-    if (wxIsMainThread() || !wxTheApp)
-        return fn();
-    std::promise<decltype(fn())> answer;
-    auto future = answer.get_future();
-    wxTheApp->CallAfter([&] { answer.set_value(fn()); });
-    return future.get();
+// Runs `fn` on the user-interface thread through the program's marshaller
+// and hands its result back; at shutdown, or when the window fails, the
+// question backs out with `cancel`.
+template <typename R, typename Fn> R OnUiThread(R cancel, Fn fn) {
+    try {
+        return RunOnUiThread(fn);
+    } catch (const std::exception& e) {
+        IZAV_TRACE(TRACE_ERROR, std::string("ERROR: a device link window failed: ") + e.what());
+        return cancel;
+    }
 }
 
 bool IsTargetAddress(const wxString& text) {
@@ -203,7 +206,7 @@ private:
 };
 
 int ChooseRemote(void*, const RIV4100_RemoteChoice* choice, char* address, int size) {
-    const std::string chosen = OnUiThread([choice] {
+    const std::string chosen = OnUiThread(std::string(), [choice] {
         CFindVevarudWindow window(*choice);
         return window.ShowModal() == wxID_OK ? window.Address() : std::string();
     });
@@ -217,7 +220,7 @@ int ChooseRemote(void*, const RIV4100_RemoteChoice* choice, char* address, int s
 
 int AskYesNo(void*, const char* text) {
     const std::string t = text;
-    return OnUiThread([&t] {
+    return OnUiThread(0, [&t] {
         return wxMessageBox(FromText(t), "DuvorudIzav", wxYES_NO | wxICON_EXCLAMATION) == wxYES ? 1
                                                                                                 : 0;
     });
@@ -225,7 +228,7 @@ int AskYesNo(void*, const char* text) {
 
 int ChooseExtender(void*, const HubboInfo* records, const char* const* details, int count,
                    int* selected) {
-    return OnUiThread([&] {
+    return OnUiThread(0, [&] {
         CSelectHubboWindow window(records, details, count);
         const int r = window.ShowModal() == wxID_OK ? 1 : 0;
         *selected = window.Selected();
@@ -236,7 +239,7 @@ int ChooseExtender(void*, const HubboInfo* records, const char* const* details, 
 void ShowMessage(void*, const char* text) {
     const std::string t = text;
     OnUiThread(
-        [&t] { return wxMessageBox(FromText(t), "DuvorudIzav", wxOK | wxICON_INFORMATION); });
+        0, [&t] { return wxMessageBox(FromText(t), "DuvorudIzav", wxOK | wxICON_INFORMATION); });
 }
 
 } // namespace

@@ -7,7 +7,7 @@
 #include <wx/stattext.h>
 
 #include "editor/model/trace_log.h"
-#include "editor/shell/wx_text.h"
+#include "editor/docview/wx_text.h"
 
 namespace {
 

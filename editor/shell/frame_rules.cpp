@@ -17,7 +17,7 @@ std::optional<CCommandState> FrameCommandState(int id, const CFrameUiState& s) {
         return CCommandState{true, s.showGrid};
     case ID_TOOLS_BORDER:
         return CCommandState{true, s.showBorder};
-    case ID_LAYOUT_SNAPGRID:
+    case ID_LAYOUT_SNAP_GRID:
         // Snapping only means something while the grid is shown; the check
         // mark keeps telling the stored choice.
         return CCommandState{s.showGrid, s.gridSnap};
@@ -27,12 +27,12 @@ std::optional<CCommandState> FrameCommandState(int id, const CFrameUiState& s) {
     }
     case ID_TOOLS_GALLERY:
         return CCommandState{s.galleryAvailable, s.galleryOpen};
-    case ID_OPTIONS_GRIDBORDER:
-    case ID_OPTIONS_GRIDBORDER_DOC:
+    case ID_OPTIONS_GRID_BORDER:
+    case ID_OPTIONS_GRID_BORDER_DOC:
         return CCommandState{s.gridBorderAvailable, s.gridBorderOpen};
     // The commands whose work the program does not hold yet stay disabled.
-    case ID_FILE_NEW_CONFIG:
-    case ID_FILE_OPEN_CONFIG:
+    case ID_FILE_NEW_DOC:
+    case ID_FILE_OPEN_DOC:
     case ID_FILE_IMPORT_ZEV:
     case ID_FILE_UPLOAD:
     case ID_IMPORT_MMC:

@@ -174,7 +174,8 @@ template <typename Bar> void AddButtons(Bar* bar, int toolbarId) {
         }
         const wxString tip = wxString::FromUTF8(ToolTipText(id));
         const bool check = id == ID_TOOLS_GRID || id == ID_TOOLS_BORDER;
-        bar->AddTool(id, tip, CommandImage(id), tip, check ? wxITEM_CHECK : wxITEM_NORMAL);
+        bar->AddTool(izav::WxIdOfCommand(id), tip, CommandImage(id), tip,
+                     check ? wxITEM_CHECK : wxITEM_NORMAL);
     }
 }
 
@@ -324,7 +325,7 @@ void CMainFrame::OnToolsGallery() {
 
 void CMainFrame::OnOptionsGridBorder() {
     IZAV_TRACE(TRACE_COMMAND, "CMainFrame::OnOptionsGridBorder");
-    if (!GetModeless(Modeless::GridBorder) && !GetCommandState(ID_OPTIONS_GRIDBORDER)->enabled)
+    if (!GetModeless(Modeless::GridBorder) && !GetCommandState(ID_OPTIONS_GRID_BORDER)->enabled)
         return;
     ToggleModeless(Modeless::GridBorder);
 }
@@ -431,7 +432,7 @@ void CMainFrame::OnToolsBorder() {
 
 void CMainFrame::OnLayoutSnapGrid() {
     IZAV_TRACE(TRACE_COMMAND, "CMainFrame::OnLayoutSnapGrid");
-    if (!GetCommandState(ID_LAYOUT_SNAPGRID)->enabled)
+    if (!GetCommandState(ID_LAYOUT_SNAP_GRID)->enabled)
         return;
     const bool snap = m_registry.GetRegistryValue("Grid Snap") == 1;
     m_registry.SaveRegistryValue("Grid Snap", snap ? 0 : 1);
@@ -523,7 +524,7 @@ std::optional<CCommandState> CMainFrame::GetCommandState(int id) const {
 }
 
 void CMainFrame::OnUpdateCommand(wxUpdateUIEvent& event) {
-    const int id = event.GetId();
+    const int id = izav::CommandOfWxId(event.GetId());
     if (const auto state = GetCommandState(id)) {
         event.Enable(state->enabled);
         if (event.IsCheckable())
@@ -539,14 +540,14 @@ void CMainFrame::OnUpdateCommand(wxUpdateUIEvent& event) {
 }
 
 void CMainFrame::OnCommand(wxCommandEvent& event) {
-    const int id = event.GetId();
+    const int id = izav::CommandOfWxId(event.GetId());
     const auto state = GetCommandState(id);
     if (!state) {
         event.Skip();
         return;
     }
     if (!state->enabled && id != ID_VIEW_PROPERTIES && id != ID_TOOLS_GALLERY &&
-        id != ID_OPTIONS_GRIDBORDER && id != ID_OPTIONS_GRIDBORDER_DOC)
+        id != ID_OPTIONS_GRID_BORDER && id != ID_OPTIONS_GRID_BORDER_DOC)
         return;
     switch (id) {
     case ID_FILE_EXIT:
@@ -569,7 +570,7 @@ void CMainFrame::OnCommand(wxCommandEvent& event) {
     case ID_TOOLS_BORDER:
         OnToolsBorder();
         break;
-    case ID_LAYOUT_SNAPGRID:
+    case ID_LAYOUT_SNAP_GRID:
         OnLayoutSnapGrid();
         break;
     case ID_VIEW_PROPERTIES:
@@ -578,8 +579,8 @@ void CMainFrame::OnCommand(wxCommandEvent& event) {
     case ID_TOOLS_GALLERY:
         OnToolsGallery();
         break;
-    case ID_OPTIONS_GRIDBORDER:
-    case ID_OPTIONS_GRIDBORDER_DOC:
+    case ID_OPTIONS_GRID_BORDER:
+    case ID_OPTIONS_GRID_BORDER_DOC:
         OnOptionsGridBorder();
         break;
     default:

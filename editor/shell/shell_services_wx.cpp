@@ -5,7 +5,7 @@
 
 #include <wx/filedlg.h>
 
-#include "editor/shell/wx_text.h"
+#include "editor/docview/wx_text.h"
 #include "translator/config/trx_api.h"
 
 namespace izav {

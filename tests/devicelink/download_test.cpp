@@ -12,6 +12,10 @@ using namespace izav::test;
 namespace msg = riv4100::msg;
 using Steps = std::vector<std::string>;
 
+// An answer in single bytes with pauses takes long: it must still come
+// within its step's deadline, the receive time-out.
+constexpr uint32_t kPiecesTimeoutMs = 5000;
+
 class Download : public ::testing::Test {
 protected:
     void SetUp() override { RIV4100_SetVIZSupport(3, 1, 0, 0, 3, 1); }
@@ -104,6 +108,7 @@ TEST_F(Download, RefusalsEndWithTheCloseHandshake) {
 TEST_F(Download, AnswersSplitIntoSingleBytesAreAccepted) {
     RemoteScript script;
     script.answerPiece = 1;
+    env.SetDword("ReceiveTimeoutMs", kPiecesTimeoutMs);
     EXPECT_EQ(Run(script, 3000), 1) << LinkLastError();
     EXPECT_EQ(Session().data, PatternBytes(3000));
 }
@@ -114,6 +119,7 @@ TEST_F(Download, RefusalSplitIntoSingleBytesKeepsItsMessage) {
     RemoteScript script;
     script.canDownload = "NO\r\n";
     script.answerPiece = 1;
+    env.SetDword("ReceiveTimeoutMs", kPiecesTimeoutMs);
     EXPECT_EQ(Run(script), 0);
     EXPECT_EQ(LinkLastError(), msg::kDownloadRefused);
     EXPECT_EQ(Session().commands, (Steps{"GET_INFO", "CAN_DOWNLD", "CLOSE"}));

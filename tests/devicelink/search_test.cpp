@@ -156,6 +156,14 @@ TEST_F(Search, WithoutDialogTheLastAddressElseTheFirstRemoteIsTaken) {
     EXPECT_EQ(Target(), "127.0.0.4");
 }
 
+TEST_F(Search, WithoutDialogMalformedRepliesBeforeAValidOneAreSkipped) {
+    Answering({"garbage", "hostname:x;ip_address:not an address", "hostname:z;ip_address:0.0.0.0",
+               Reply("good", "127.0.0.5")});
+    EXPECT_EQ(RIV4100_Broadcast(20000), 1) << LinkLastError();
+    EXPECT_EQ(Target(), "127.0.0.5");
+    EXPECT_EQ(riv4100::TheSession().GetBatteryLevel(), 80);
+}
+
 TEST_F(Search, WithoutDialogAndWithoutRemoteNothingIsChosen) {
     Answering({});
     EXPECT_EQ(RIV4100_Broadcast(20000), 0);

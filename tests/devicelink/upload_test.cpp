@@ -2,7 +2,14 @@
 // file is replaced only by a complete upload.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 
 #include "devicelink/messages.h"
 #include "support/devicelink/fake_remote.h"
@@ -12,6 +19,10 @@
 using namespace izav::test;
 namespace msg = riv4100::msg;
 using Steps = std::vector<std::string>;
+
+// An answer in single bytes with pauses takes long: it must still come
+// within its step's deadline, the receive time-out.
+constexpr uint32_t kPiecesTimeoutMs = 5000;
 
 class Upload : public ::testing::Test {
 protected:
@@ -55,6 +66,16 @@ TEST_F(Upload, ReplacesTheTargetAndReturnsTheName) {
     EXPECT_EQ(env.Text("VevarudIpAddress"), "127.0.0.1");
 }
 
+TEST_F(Upload, TheNewFileKeepsTheOldFilesPermissions) {
+    namespace fs = std::filesystem;
+    fs::permissions(m_target,
+                    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    ASSERT_EQ(Run({}), 1) << LinkLastError();
+    EXPECT_EQ(ReadFileText(m_target), "remote configuration");
+    EXPECT_EQ(fs::status(m_target).permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
 TEST_F(Upload, EmptyChunksAreSkipped) {
     RemoteScript script;
     script.uploadStream = "3:abc0:0:3:def0:0\r\n";
@@ -82,6 +103,7 @@ TEST_P(UploadPieces, SplitAndCoalescedSegmentsGiveTheSameFile) {
     const std::string data = PatternBytes(3000);
     RemoteScript script;
     script.answerPiece = GetParam().answerPiece;
+    env.SetDword("ReceiveTimeoutMs", kPiecesTimeoutMs);
     script.uploadPiece = GetParam().streamPiece;
     script.uploadStream = RemoteScript::MakeUploadStream(data, 700);
     ASSERT_EQ(Run(script), 1) << LinkLastError();
@@ -170,6 +192,7 @@ TEST_F(Upload, FilenameRefusalInPiecesKeepsItsMessage) {
     RemoteScript script;
     script.filenameAnswer = "NO\r\n";
     script.answerPiece = 1;
+    env.SetDword("ReceiveTimeoutMs", kPiecesTimeoutMs);
     EXPECT_EQ(Run(script), 0);
     EXPECT_EQ(LinkLastError(), msg::kUploadRefused);
     EXPECT_EQ(Session().commands.back(), "CLOSE");
@@ -254,4 +277,53 @@ TEST_F(Upload, CodePagePathNamesTheUtf8File) {
     EXPECT_STREQ(m_name, "Caf\xE9.viz"); // the remote's bytes, for the caller to convert
     EXPECT_EQ(ReadFileText(target), "data");
     EXPECT_EQ(FolderEntries(m_folder), (Steps{"Caf\xC3\xA9.viz", "configedit.viz"}));
+}
+
+// An upload killed mid-stream leaves its temporary file; the next upload into
+// that folder removes it, and only files of that kind: not a user's file
+// of a similar name, not a folder, not the file of an upload still running.
+TEST_F(Upload, TheNextUploadRemovesTheFilesOfAKilledOne) {
+    RemoteScript stuck;
+    stuck.silentAt = RemoteStep::StartUpload;
+    auto first = std::make_unique<FakeRemote>(stuck);
+    env.UseRemote(first->Port());
+    env.SetDword("ReceiveTimeoutMs", 20000);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+        ::_exit(RIV4100_UploadCF(m_target.c_str(), "", m_name));
+    // The child is killed once its temporary file is there.
+    auto temporaries = [&] {
+        Steps found;
+        for (const auto& e : FolderEntries(m_folder))
+            if (e.rfind("tmpUploadedConfiguration-", 0) == 0)
+                found.push_back(e);
+        return found;
+    };
+    for (int i = 0; i < 2000 && temporaries().empty(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_EQ(temporaries().size(), 1u);
+    first.reset();
+
+    // Left alone: names of another form, a folder, a file another upload holds.
+    WriteFileText(m_folder / "tmpUploadedConfiguration-mine.zip", "user");
+    WriteFileText(m_folder / "tmpUploadedConfiguration-ABCDEF.zip.keep", "user");
+    std::filesystem::create_directory(m_folder / "tmpUploadedConfiguration-folder.zip");
+    std::filesystem::create_directory(m_folder / "tmpUploadedConfiguration-Fo1der.zip");
+    const auto held = m_folder / "tmpUploadedConfiguration-Held42.zip";
+    WriteFileText(held, "running");
+    const int heldFd = ::open(held.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(::flock(heldFd, LOCK_EX), 0);
+
+    env.SetDword("ReceiveTimeoutMs", 400);
+    ASSERT_EQ(Run({}), 1) << LinkLastError();
+    ::close(heldFd);
+    EXPECT_EQ(ReadFileText(m_target), "remote configuration");
+    EXPECT_EQ(temporaries(),
+              (Steps{"tmpUploadedConfiguration-ABCDEF.zip.keep",
+                     "tmpUploadedConfiguration-Fo1der.zip", "tmpUploadedConfiguration-Held42.zip",
+                     "tmpUploadedConfiguration-folder.zip", "tmpUploadedConfiguration-mine.zip"}));
 }

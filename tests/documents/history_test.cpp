@@ -1167,26 +1167,44 @@ public:
     bool PostCloseFrame() override { return false; }
 };
 
-TEST_F(HistoryTest, AFailingStepIsTracedAndTheNextCommandWorks) {
+TEST_F(HistoryTest, AFailingStepIsAnErrorTheUserIsToldOfAndTheNextCommandWorks) {
     const auto path = f.home.Root() / "trace.log";
-    ASSERT_TRUE(GetTraceLog().Open(path, TRACE_FREQUENT));
+    ASSERT_TRUE(GetTraceLog().Open(path, TRACE_ERROR)); // error lines only
     ThrowingView view;
-    Doc().AddView(&view);
     auto& first = Record(UNDO_BUTTON_LABEL);
     first.SetWidgetButton(power);
     first.SetButtonLabel("One");
     auto& second = Record(UNDO_BUTTON_LABEL);
     second.SetWidgetButton(power);
     second.SetButtonLabel("Two");
+    notifier.Clear();
+
+    Doc().AddView(&view);
+    Doc().SetModified(false);
     Doc().OnEditUndo();
     EXPECT_FALSE(History().CanRedo()); // the step ended before its push
+    EXPECT_TRUE(Doc().GetModified());
+    EXPECT_EQ(notifier.Texts().size(), 1u);
     Doc().RemoveView(&view);
+
     Doc().OnEditUndo();
     EXPECT_EQ(power->GetLabel(), "One");
+    EXPECT_EQ(notifier.Texts().size(), 1u);
+
+    Doc().AddView(&view);
+    Doc().SetModified(false);
+    Doc().OnEditRedo();
+    EXPECT_TRUE(Doc().GetModified());
+    EXPECT_EQ(notifier.Texts().size(), 2u);
+    Doc().RemoveView(&view);
+
     GetTraceLog().Close();
     std::ifstream in(path);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_NE(text.find("CDocBase::OnEditUndo (Undo Buttonlabel failed)"), std::string::npos);
+    EXPECT_NE(text.find("CDocBase::OnEditUndo (Undo Buttonlabel failed): paint"), std::string::npos)
+        << text;
+    EXPECT_NE(text.find("CDocBase::OnEditRedo (Redo Buttonlabel failed): paint"), std::string::npos)
+        << text;
 }
 
 TEST_F(HistoryTest, NothingHappensWithoutAMainWindowOrAnEntry) {

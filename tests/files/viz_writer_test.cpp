@@ -374,6 +374,34 @@ TEST_F(VizWriter, DocumentThatCannotBeWrittenInFullIsNeitherKeptNorPacked) {
     EXPECT_FALSE(fs::exists(WorkingFolder("DATA") / "ConfigEdit.xml"));
 }
 
+TEST_F(VizWriter, ADocumentLargerThanTheReadersOpenIsRefusedBeforeTheTargetIsTouched) {
+    WriterDocument doc;
+    test::BuildGoldenConfiguration(doc, bmp);
+    const std::uint64_t size = Write(doc).size();
+    const fs::path target = files / "old.viz";
+    test::WriteFileBytes(target, "the user's previous file");
+    doc.SetFileName(target);
+
+    CFactoryRIV4100 over;
+    over.SetClock(test::FixedClock);
+    over.SetDocumentLimit(size - 1);
+    EXPECT_FALSE(over.SaveArchitecture(&doc, true));
+    EXPECT_EQ(ReadFileBytes(target), "the user's previous file");
+    EXPECT_TRUE(fs::is_empty(WorkingFolder("DATA")));
+    ASSERT_EQ(notifier.Texts().size(), 1u);
+    EXPECT_TRUE(Contains(notifier.Texts()[0], "too large")) << notifier.Texts()[0];
+
+    // A document of exactly the limit is written, and opens again.
+    CFactoryRIV4100 at;
+    at.SetClock(test::FixedClock);
+    at.SetDocumentLimit(size);
+    ASSERT_TRUE(at.SaveArchitecture(&doc, true));
+    test::FakeConfigDocument back;
+    back.SetFileName(target);
+    EXPECT_TRUE(LoadVizArchitecture(&back, {}));
+    EXPECT_EQ(notifier.Texts().size(), 1u);
+}
+
 TEST_F(VizWriter, PackingWithoutAFileNameFails) {
     WriterDocument doc;
     test::BuildGoldenConfiguration(doc, bmp);

@@ -26,8 +26,7 @@ std::string Lookup(ICodeDatabase* db, int device, int brand, int codeSet, int fu
 class CeDatabaseTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!IrCodeDbFixture::DriverInstalled())
-            GTEST_SKIP() << "the SQLite ODBC driver is not installed";
+        ASSERT_TRUE(IrCodeDbFixture::DriverInstalled()) << "scripts/install-deps installs it";
     }
     ScriptedNotifier prompt;
 };
@@ -96,11 +95,15 @@ class CeDatabaseDsn : public ::testing::TestWithParam<DsnCase> {};
 TEST_P(CeDatabaseDsn, TakesTheTextAfterDsnUpToTheNextSemicolon) {
     EXPECT_EQ(CCeDatabase::ParseDSN(GetParam().connect), GetParam().dsn);
 }
-INSTANTIATE_TEST_SUITE_P(Texts, CeDatabaseDsn,
-                         ::testing::Values(DsnCase{"ODBC;UID=Admin;PWD=p;DSN=RIV4100DAT",
-                                                   "RIV4100DAT"},
-                                           DsnCase{"ODBC;DSN=A;UID=Admin", "A"},
-                                           DsnCase{"DSN=", ""}, DsnCase{"ODBC;UID=x", ""}),
-                         [](const auto& info) { return std::to_string(info.index); });
+INSTANTIATE_TEST_SUITE_P(
+    Texts, CeDatabaseDsn,
+    ::testing::Values(DsnCase{"ODBC;UID=Admin;PWD=p;DSN=RIV4100DAT", "RIV4100DAT"},
+                      DsnCase{"ODBC;DSN=A;UID=Admin", "A"}, DsnCase{"DSN=", ""},
+                      DsnCase{"ODBC;UID=x", ""}, DsnCase{"odbc;dsn=lower;uid=x", "lower"},
+                      DsnCase{" Dsn = Spaced ;PWD=p", "Spaced"},
+                      DsnCase{"ODBC;XDSN=wrong;DSN=right", "right"},
+                      DsnCase{"PWD=a DSN=b;UID=x", ""}, DsnCase{"DSN={a;b};UID=x", "a;b"},
+                      DsnCase{"DSN=first;DSN=second", "first"}),
+    [](const auto& info) { return std::to_string(info.index); });
 
 } // namespace

@@ -18,8 +18,7 @@ namespace {
 class FunctionNameTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!IrCodeDbFixture::DriverInstalled())
-            GTEST_SKIP() << "the SQLite ODBC driver is not installed";
+        ASSERT_TRUE(IrCodeDbFixture::DriverInstalled()) << "scripts/install-deps installs it";
         app.openDatabase = [this](const std::string& connect) {
             return database.OpenDatabase(connect);
         };

@@ -166,4 +166,15 @@ TEST_F(FileWriteTest, CopyFileAtomicallyCopiesAllOrNothing) {
     EXPECT_EQ(EntriesIn(m_dir), 2u);
 }
 
+TEST_F(FileWriteTest, AScratchFileIsWrittenInPlace) {
+    const fs::path file = m_dir / "Bitmap_id1.bmp";
+    { std::ofstream(file) << "a longer old content"; }
+    ASSERT_TRUE(izav::WriteScratchFile(file, "new", 3));
+    EXPECT_EQ(ReadAll(file), "new");
+    EXPECT_EQ(EntriesIn(m_dir), 1u);
+    errno = 0;
+    EXPECT_FALSE(izav::WriteScratchFile(m_dir / "none" / "f", "abc", 3));
+    EXPECT_EQ(errno, ENOENT);
+}
+
 } // namespace

@@ -95,7 +95,12 @@ INSTANTIATE_TEST_SUITE_P(
                       BmpForm{4, 5, 4, true, 40}, BmpForm{8, 7, 5, false, 40},
                       BmpForm{24, 2, 2, false, 40}, BmpForm{24, 5, 3, true, 40},
                       BmpForm{32, 3, 3, false, 40}, BmpForm{24, 4, 2, false, 108},
-                      BmpForm{8, 4, 2, false, 124}, BmpForm{24, 3, 3, true, 124}));
+                      BmpForm{8, 4, 2, false, 124}, BmpForm{24, 3, 3, true, 124},
+                      // Rows long enough for the sixteen-byte steps, with tails.
+                      BmpForm{1, 77, 3, false, 40}, BmpForm{4, 71, 3, true, 40},
+                      BmpForm{4, 64, 2, false, 40}, BmpForm{8, 37, 3, false, 40},
+                      BmpForm{24, 23, 3, false, 40}, BmpForm{24, 16, 2, true, 40},
+                      BmpForm{32, 19, 2, false, 40}));
 
 TEST(BmpDecode, FourBitPixelTwoIsTheHighNibbleOfByteOne) {
     // Width 3: a row of 2 pixel bytes padded to 4. Pixel 2 = high half of byte 1.
@@ -187,6 +192,40 @@ TEST(BmpEncode, RefusesAnIndexPastThePalette) {
     EXPECT_FALSE(izav::EncodeBmp(img, out));
     EXPECT_TRUE(out.empty());
 }
+
+// A bad index anywhere in a long row, for palettes of a power of two and not.
+struct PastPalette {
+    int bits;
+    int paletteSize;
+    int at;
+    std::uint32_t index;
+};
+class BmpIndexPastThePalette : public ::testing::TestWithParam<PastPalette> {};
+
+TEST_P(BmpIndexPastThePalette, IsRefusedByTheEncoderAndTheDecoder) {
+    const PastPalette c = GetParam();
+    constexpr int kWidth = 45;
+    const auto pal = izav::test::TestPalette(c.paletteSize);
+    std::vector<std::uint32_t> px(kWidth * 2, 0);
+    px[std::size_t(kWidth + c.at)] = c.index;
+    Image decoded;
+    const izav::ImageStatus st = izav::DecodeBmp(MakeBmp(kWidth, 2, c.bits, px, pal, {}), decoded);
+    EXPECT_FALSE(st);
+    EXPECT_NE(st.error.find("palette index " + std::to_string(c.index)), std::string::npos)
+        << st.error;
+
+    Image img;
+    ASSERT_TRUE(img.Allocate(kWidth, 2, c.bits));
+    img.Palette() = pal;
+    img.Row(1)[c.at] = std::uint8_t(c.index);
+    std::vector<std::uint8_t> out;
+    EXPECT_FALSE(izav::EncodeBmp(img, out));
+    EXPECT_TRUE(out.empty());
+}
+INSTANTIATE_TEST_SUITE_P(Rows, BmpIndexPastThePalette,
+                         ::testing::Values(PastPalette{8, 4, 33, 4}, PastPalette{8, 3, 44, 200},
+                                           PastPalette{4, 5, 17, 7}, PastPalette{4, 8, 40, 15},
+                                           PastPalette{1, 1, 20, 1}));
 
 // ---- BMP files that must be refused ---------------------------------------
 

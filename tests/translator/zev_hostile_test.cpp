@@ -8,10 +8,12 @@
 #include <cctype>
 #include <functional>
 
+#include "support/temp_home.h"
 #include "support/translator/zev_builder.h"
 #include "support/translator/zev_load.h"
 #include "translator/config/krf_doc.h"
 #include "translator/config/translate_app.h"
+#include "translator/config/trx_api.h"
 
 namespace {
 
@@ -291,6 +293,25 @@ INSTANTIATE_TEST_SUITE_P(
                 c = '_';
         return name;
     });
+
+// Through the export, a refused record ends as the conversion's failure.
+TEST(ZevHostileExport, ACutFileEndsAsConversionFailed) {
+    const auto dir = izav::test::MakeTempDir("trx");
+    auto bytes = ZevFixture(0x00000B01);
+    bytes.resize(bytes.size() - 20);
+    for (int i = 0; i < 4; ++i)
+        bytes[40 + static_cast<size_t>(i)] = static_cast<uint8_t>(bytes.size() >> (24 - 8 * i));
+    WriteFileBytes(dir / "in.zev", bytes);
+    const std::string zev = (dir / "in.zev").string(), xml = (dir / "out.xml").string();
+    EXPECT_EQ(TRX_ZEV2XML_V_2_0(zev.c_str(), xml.c_str(), "MQ310"), 0);
+    char* error = TRX_GetLastError();
+    ASSERT_NE(error, nullptr);
+    EXPECT_STREQ(error, "Error 011: Conversion Failed");
+    TRX_FreeString(error);
+    EXPECT_EQ(TRX_GetProgress(), 0);
+    EXPECT_FALSE(std::filesystem::exists(xml));
+    std::filesystem::remove_all(dir);
+}
 
 TEST(ZevNesting, FramesThirtyDeepStillLoad) {
     ZevBuilder b(kNewer);

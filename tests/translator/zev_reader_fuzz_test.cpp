@@ -44,8 +44,11 @@ std::vector<uint8_t> Mutate(const Fixture& seed, std::vector<uint8_t> s, std::mt
     auto pick = [&](size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(rng); };
     const int steps = 1 + static_cast<int>(pick(4));
     for (int i = 0; i < steps && s.size() > 64; ++i) {
-        // Mostly past the file header, which has its own tests.
-        const size_t at = 64 + pick(s.size() - 64);
+        // Mostly past the file header, which has its own tests; sometimes
+        // one of its positions (name, header record, chain heads).
+        static const size_t kHeaderWords[] = {0, 44, 48, 52, 56};
+        const size_t at =
+            pick(16) == 0 ? kHeaderWords[pick(std::size(kHeaderWords))] : 64 + pick(s.size() - 64);
         switch (pick(7)) {
         case 0:
             s[at] ^= static_cast<uint8_t>(1 << pick(8));
@@ -193,11 +196,15 @@ TEST(ZevReaderFuzz, MutatedFixturesNeverCrashOrLeak) {
                     walker.Module(m);
             ASSERT_FALSE(::testing::Test::HasFailure()) << "run " << runs;
             // The writer takes whatever the reader accepted (the import
-            // reader's side runs in the integration tests).
-            const fs::path out = dir / "out";
-            fs::create_directories(out);
-            EXPECT_TRUE(doc.WriteXmlV2(out / "ConfigEdit.xml", 0)) << "run " << runs;
-            fs::remove_all(out);
+            // reader's side runs in the integration tests). Its files are
+            // made durable, which costs far more than a load: one loaded
+            // document in eight is written, so the reader still sees many.
+            if (loaded % 8 == 1) {
+                const fs::path out = dir / "out";
+                fs::create_directories(out);
+                EXPECT_TRUE(doc.WriteXmlV2(out / "ConfigEdit.xml", 0)) << "run " << runs;
+                fs::remove_all(out);
+            }
         }
         ASSERT_EQ(TranslateApp().GetProgress(), 100);
         doc.DeleteContents();

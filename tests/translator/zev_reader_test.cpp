@@ -237,6 +237,19 @@ TEST(ZevJumps, APageFirstReachedByAJumpIsTheModulesPage) {
     EXPECT_EQ(l.List()->JumpTarget().page, l.Home()->Pages()[1]);
 }
 
+TEST(ZevJumps, APageReachedOnlyByAJumpLivesWithTheDocument) {
+    Loaded l(ListFile(kNewer, [](ZevBuilder& b) {
+        const uint32_t page = b.AddPanel({0, b.AddString("lone"), false, {}});
+        return std::vector<Entry>{JumpEntry(3, page)};
+    }));
+    ASSERT_TRUE(l.ok);
+    CKRFPanel* page = l.List()->JumpTarget().page;
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->PageName(), "lone");
+    EXPECT_EQ(page->Module(), nullptr);
+    EXPECT_FALSE(l.doc.ContainsPage(page));
+}
+
 // --- timers -----------------------------------------------------------------
 
 struct TimerEntryCase {

@@ -169,7 +169,7 @@ bool CKRFDoc::WriteXmlV2Document(KRFXmlFile& out) {
     WriteLine(file, "<ConfigurationFile Mode=\"STANDARD\">");
     for (int s = 0; s < KRFXmlV2Job::kSections; ++s) {
         job.sections[s].reserve(s == KRFXmlV2Job::kModules ? 4096 : 1 << 16);
-        job.sections[s] = KRFFormatText("\t\t<%s>", KRFXmlV2Job::kSectionNames[s]);
+        KRFAppend(job.sections[s], "\t\t<%s>", KRFXmlV2Job::kSectionNames[s]);
     }
 
     for (CKRFBitmap* b : registry) {
@@ -257,7 +257,7 @@ bool CKRFDoc::WriteXmlV2Document(KRFXmlFile& out) {
     newHome.reset();
 
     for (int s = 0; s < KRFXmlV2Job::kSections; ++s) {
-        job.sections[s] += KRFFormatText("\t\t</%s>", KRFXmlV2Job::kSectionNames[s]);
+        KRFAppend(job.sections[s], "\t\t</%s>", KRFXmlV2Job::kSectionNames[s]);
         job.sections[s] += "\n\n";
         WriteLine(file, job.sections[s]);
         std::string().swap(job.sections[s]);

@@ -1,7 +1,6 @@
 #include "translator/config/krf_xml_file.h"
 
 #include <cerrno>
-#include <cstdarg>
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -13,28 +12,58 @@ namespace {
 constexpr size_t kFlushSize = 1 << 16;
 }
 
-std::string krf_detail::FormatTextV(const char* format, ...) {
-    char small[256];
-    va_list args;
-    va_start(args, format);
-    va_list again;
-    va_copy(again, args);
-    const int n = std::vsnprintf(small, sizeof small, format, args);
-    va_end(args);
-    std::string text;
-    if (n < 0) {
-        va_end(again);
-        return text;
+void krf_detail::AppendFormat(std::string& out, const char* format, const FormatArg* args,
+                              size_t count) {
+    static constexpr char kLower[] = "0123456789abcdef";
+    static constexpr char kUpper[] = "0123456789ABCDEF";
+    size_t next = 0;
+    const char* run = format;
+    for (const char* p = format; *p; ++p) {
+        if (*p != '%')
+            continue;
+        out.append(run, static_cast<size_t>(p - run));
+        const char conversion = p[1];
+        if (conversion == '\0') {
+            run = p + 1;
+            break;
+        }
+        run = p + 2;
+        ++p;
+        if (conversion == '%') {
+            out += '%';
+            continue;
+        }
+        if (next >= count)
+            continue; // a value too few: the conversion is left out
+        const FormatArg& a = args[next++];
+        if (conversion == 's') {
+            out.append(a.text);
+            continue;
+        }
+        char digits[12];
+        char* end = digits + sizeof digits;
+        char* d = end;
+        const auto word = static_cast<uint32_t>(a.number);
+        if (conversion == 'x' || conversion == 'X') {
+            const char* set = conversion == 'x' ? kLower : kUpper;
+            uint32_t v = word;
+            do {
+                *--d = set[v & 15];
+                v >>= 4;
+            } while (v);
+        } else {
+            const bool negative = conversion == 'd' && static_cast<int32_t>(word) < 0;
+            uint32_t v = negative ? 0u - word : word;
+            do {
+                *--d = static_cast<char>('0' + v % 10);
+                v /= 10;
+            } while (v);
+            if (negative)
+                *--d = '-';
+        }
+        out.append(d, static_cast<size_t>(end - d));
     }
-    if (static_cast<size_t>(n) < sizeof small) {
-        text.assign(small, static_cast<size_t>(n));
-    } else {
-        text.resize(static_cast<size_t>(n) + 1);
-        std::vsnprintf(text.data(), text.size(), format, again);
-        text.resize(static_cast<size_t>(n));
-    }
-    va_end(again);
-    return text;
+    out.append(run);
 }
 
 std::unique_ptr<KRFXmlFile> KRFXmlFile::Create(const std::filesystem::path& target) {

@@ -3,18 +3,16 @@
 // older tools wrote), and only a job that got every byte written renames it
 // over the target. A job that fails leaves no file of its own behind.
 //
-// KRFFormat / KRFFormatText fill the writers' fixed pieces. A format must be
-// a literal of the program: KRFFormat is built at compile time only, so no
+// KRFFormat / KRFAppend fill the writers' fixed pieces. A format must be a
+// literal of the program: KRFFormat is built at compile time only, so no
 // text that comes from a file can ever be taken for a format.
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <type_traits>
 
 struct KRFFormat {
     // consteval: only a constant expression (a literal) makes a format.
@@ -23,41 +21,40 @@ struct KRFFormat {
 };
 
 namespace krf_detail {
-// Numbers go to snprintf with the width it expects for the conversion;
-// texts as their bytes, which may hold any value.
-inline auto FormatArg(int v) {
-    return v;
-}
-inline auto FormatArg(unsigned v) {
-    return v;
-}
-inline auto FormatArg(long v) {
-    return static_cast<int>(v);
-}
-inline auto FormatArg(long long v) {
-    return static_cast<int>(v);
-}
-inline auto FormatArg(unsigned long v) {
-    return static_cast<unsigned>(v);
-}
-inline auto FormatArg(unsigned long long v) {
-    return static_cast<unsigned>(v);
-}
-inline const char* FormatArg(const char* v) {
-    return v;
-}
-inline const char* FormatArg(const std::string& v) {
-    return v.c_str();
-}
-std::string FormatTextV(const char* format, ...);
+// One value of a format: a number (printed as the 32-bit value the dialect
+// stores, so -1 with %X is FFFFFFFF) or a text.
+struct FormatArg {
+    FormatArg(int v) : number(v) {}                                        // NOLINT
+    FormatArg(unsigned v) : number(v) {}                                   // NOLINT
+    FormatArg(long v) : number(v) {}                                       // NOLINT
+    FormatArg(long long v) : number(v) {}                                  // NOLINT
+    FormatArg(unsigned long v) : number(static_cast<long long>(v)) {}      // NOLINT
+    FormatArg(unsigned long long v) : number(static_cast<long long>(v)) {} // NOLINT
+    FormatArg(const char* v) : text(v ? v : ""), isText(true) {}           // NOLINT
+    FormatArg(const std::string& v) : text(v), isText(true) {}             // NOLINT
+    long long number = 0;
+    std::string_view text;
+    bool isText = false;
+};
+void AppendFormat(std::string& out, const char* format, const FormatArg* args, size_t count);
 } // namespace krf_detail
 
-// The format's %d, %X, %x and %s filled with the values. Numbers are printed
-// as 32-bit values, the way the dialect stores them (so -1 with %X is
-// FFFFFFFF). A %s text must not hold a NUL byte; the writers only pass
-// generated or escaped texts.
+// Appends the format with its %d, %u, %X, %x and %s filled with the values,
+// in order; "%%" is a percent sign. Texts are copied byte for byte.
+template <class... Values>
+void KRFAppend(std::string& out, KRFFormat format, const Values&... values) {
+    if constexpr (sizeof...(Values) == 0) {
+        krf_detail::AppendFormat(out, format.text, nullptr, 0);
+    } else {
+        const krf_detail::FormatArg args[] = {krf_detail::FormatArg(values)...};
+        krf_detail::AppendFormat(out, format.text, args, sizeof...(Values));
+    }
+}
+
 template <class... Values> std::string KRFFormatText(KRFFormat format, const Values&... values) {
-    return krf_detail::FormatTextV(format.text, krf_detail::FormatArg(values)...);
+    std::string out;
+    KRFAppend(out, format, values...);
+    return out;
 }
 
 class KRFXmlFile {

@@ -53,7 +53,7 @@ uint32_t CKRFDoc::ItemId(CKRFWidget* widget) {
     // The reader places an item once, so a widget placed a second time is a
     // second item with an id of its own.
     uint32_t id = widget->Id();
-    if (!m_xmlJob->writtenItems.insert(id).second) {
+    if (!m_xmlJob->writtenItems.insert(id)) {
         id = TranslateApp().NextId();
         m_xmlJob->writtenItems.insert(id);
     }
@@ -68,20 +68,20 @@ std::string CKRFDoc::BeginItemV2(KRFXmlFile* file, CKRFWidget* w, const std::str
     std::string out = KRFFormatText("\t\t\t<%s id=\"%d\">", "ITEM", id);
     if (breakAfterTag)
         out += "\n";
-    out += KRFFormatText("<%s>\n", kind);
+    KRFAppend(out, "<%s>\n", kind);
     out += FormatPositionV2(x, y);
     out += FormatDimensionV2(w->Height(), w->Width());
     return out;
 }
 
 void CKRFDoc::EndItemV2(std::string& out, const char* kind) {
-    out += KRFFormatText("</%s>\n", kind);
-    out += KRFFormatText("<ReadOnly>%s</ReadOnly>", "false");
-    out += KRFFormatText("<Hidden>%s</Hidden>", "false");
+    KRFAppend(out, "</%s>\n", kind);
+    KRFAppend(out, "<ReadOnly>%s</ReadOnly>", "false");
+    KRFAppend(out, "<Hidden>%s</Hidden>", "false");
     out += "<TextAlignment>";
     out += "<HorizontalVerticalAlignment>CENTER CENTER</HorizontalVerticalAlignment>";
     out += "</TextAlignment>\n";
-    out += KRFFormatText("\t\t\t</%s>", "ITEM");
+    KRFAppend(out, "\t\t\t</%s>", "ITEM");
     (*m_xmlJob)[KRFXmlV2Job::kItems] += out;
 }
 
@@ -129,20 +129,20 @@ uint32_t CKRFDoc::WriteButtonV2(KRFXmlFile* file, CKRFButton* b, int x, int y) {
                        b->Colour16(kActive, kPressed, kBackground));
     out += FontPiece(b->FontSizeCode());
     if (const uint32_t normal = BitmapRef(b->Bitmap(kActive, kReleased)))
-        out += KRFFormatText("\t\t\t\t<BitmapNormal id=\"%d\"/>\n", normal);
+        KRFAppend(out, "\t\t\t\t<BitmapNormal id=\"%d\"/>\n", normal);
     if (const uint32_t pressed = BitmapRef(b->Bitmap(kActive, kPressed)))
-        out += KRFFormatText("\t\t\t\t<BitmapPressed id=\"%d\"/>\n", pressed);
+        KRFAppend(out, "\t\t\t\t<BitmapPressed id=\"%d\"/>\n", pressed);
     if (label >= 0)
-        out += KRFFormatText("\t\t\t\t<Label id=\"%d\"/>\n", label);
+        KRFAppend(out, "\t\t\t\t<Label id=\"%d\"/>\n", label);
     uint16_t brand = 0, codeSet = 0;
     uint8_t device = 0, function = 0;
     if (b->Gid() == 0 && FirstCodeIds(b->ActionList(), brand, codeSet, device, function))
-        out += KRFFormatText("\t\t\t\t<UDP_FunctionID>%X</UDP_FunctionID>\n", unsigned{function});
+        KRFAppend(out, "\t\t\t\t<UDP_FunctionID>%X</UDP_FunctionID>\n", unsigned{function});
     if (b->Gid() != 0 && b->FirmKey() != 0 && b->FirmKey() != 5) {
-        out += KRFFormatText("\t\t\t\t<GID>%X</GID>\n", b->Gid());
+        KRFAppend(out, "\t\t\t\t<GID>%X</GID>\n", b->Gid());
     } else if (b->ActionList() && b->ActionList()->IsUsed()) {
         if (const uint32_t list = WriteActionListV2(file, b->ActionList(), false))
-            out += KRFFormatText("\t\t\t\t<ActionList id=\"%d\"/>\n", list);
+            KRFAppend(out, "\t\t\t\t<ActionList id=\"%d\"/>\n", list);
     }
     EndItemV2(out, "BUTTON");
     return id;
@@ -158,11 +158,11 @@ uint32_t CKRFDoc::WritePanelV2(KRFXmlFile* file, CKRFFrame* f, int x, int y) {
     out += ColourPiece("<BGColor>\n", "</BGColor>\n", f->Colour16(kBackground));
     out += FontPiece(f->FontSizeCode());
     if (const uint32_t bitmap = BitmapRef(f->Bitmap()))
-        out += KRFFormatText("\t\t\t\t<Bitmap id=\"%d\"/>\n", bitmap);
+        KRFAppend(out, "\t\t\t\t<Bitmap id=\"%d\"/>\n", bitmap);
     if (label >= 0)
-        out += KRFFormatText("\t\t\t\t<Label id=\"%d\"/>\n", label);
+        KRFAppend(out, "\t\t\t\t<Label id=\"%d\"/>\n", label);
     if (f->Gid() != 0)
-        out += KRFFormatText("\t\t\t\t<GID>%X</GID>\n", f->Gid());
+        KRFAppend(out, "\t\t\t\t<GID>%X</GID>\n", f->Gid());
     EndItemV2(out, "PANEL");
     return id;
 }
@@ -180,10 +180,10 @@ uint32_t CKRFDoc::WriteStatusFieldV2(KRFXmlFile* file, CKRFButton* b, int x, int
         {kActive, kReleased}, {kActive, kPressed}, {kInactive, kReleased}, {kInactive, kPressed}};
     for (const auto& s : kStates)
         if (const uint32_t bitmap = BitmapRef(b->Bitmap(s[0], s[1])))
-            out += KRFFormatText("\t\t\t\t<Bitmap id=\"%d\"/>\n", bitmap);
+            KRFAppend(out, "\t\t\t\t<Bitmap id=\"%d\"/>\n", bitmap);
     if (label >= 0)
-        out += KRFFormatText("\t\t\t\t<Label id=\"%d\"/>\n", label);
-    out += KRFFormatText("\t\t\t\t<GID>%X</GID>\n", b->Gid());
+        KRFAppend(out, "\t\t\t\t<Label id=\"%d\"/>\n", label);
+    KRFAppend(out, "\t\t\t\t<GID>%X</GID>\n", b->Gid());
     EndItemV2(out, "STATUSFIELD");
     (*m_xmlJob)[KRFXmlV2Job::kItems] += "\n";
     return id;
@@ -192,7 +192,7 @@ uint32_t CKRFDoc::WriteStatusFieldV2(KRFXmlFile* file, CKRFButton* b, int x, int
 void CKRFDoc::AddItemRefs(const CKRFWidget* item, const KRFPlacedItem& placed) {
     if (!item || !m_xmlJob || placed.id == 0)
         return;
-    (*m_xmlJob)[KRFXmlV2Job::kPages] += KRFFormatText("\t\t\t\t<Item id=\"%d\"/>\n", placed.id);
+    KRFAppend((*m_xmlJob)[KRFXmlV2Job::kPages], "\t\t\t\t<Item id=\"%d\"/>\n", placed.id);
     if (item->Kind() != CB_FRAME)
         return;
     const auto* frame = static_cast<const CKRFFrame*>(item);
@@ -222,16 +222,16 @@ CKRFPanel* CKRFDoc::WritePageV2(KRFXmlFile* file, CKRFPanel* page, const CKRFMod
     CKRFPanel* next = at == pages.end() || at + 1 == pages.end() ? nullptr : *(at + 1);
 
     std::string& out = (*m_xmlJob)[KRFXmlV2Job::kPages];
-    out += KRFFormatText("\t\t\t<%s id=\"%d\">", "PAGE", page->Id());
+    KRFAppend(out, "\t\t\t<%s id=\"%d\">", "PAGE", page->Id());
     out += "\n";
-    out += KRFFormatText("\t\t\t\t<Hidden>%s</Hidden>\n", TrueFalse(page->IsHidden()));
+    KRFAppend(out, "\t\t\t\t<Hidden>%s</Hidden>\n", TrueFalse(page->IsHidden()));
     if (name >= 0)
-        out += KRFFormatText("\t\t\t\t<Name id=\"%d\"/>\n", name);
+        KRFAppend(out, "\t\t\t\t<Name id=\"%d\"/>\n", name);
     for (int i = 0; i < page->ChildCount(); ++i)
         AddItemRefs(page->ChildAt(i), placed[static_cast<size_t>(i)]);
     if (next)
-        out += KRFFormatText("\t\t\t\t<Next id=\"%d\"/>\n", next->Id());
-    out += KRFFormatText("\t\t\t</%s>", "PAGE");
+        KRFAppend(out, "\t\t\t\t<Next id=\"%d\"/>\n", next->Id());
+    KRFAppend(out, "\t\t\t</%s>", "PAGE");
     out += "\n";
     return next;
 }
@@ -257,7 +257,7 @@ void CKRFDoc::WriteKeyV2(KRFXmlFile* file, CKRFActionList* list, uint32_t gid, i
         if (!label.empty()) {
             const int64_t labelId = WriteStringV2(file, label);
             if (labelId != -1)
-                out += KRFFormatText("\t\t\t\t<Label id=\"%d\"/>", labelId);
+                KRFAppend(out, "\t\t\t\t<Label id=\"%d\"/>", labelId);
         }
         out += action;
         out += "</FIRMKEY>\n";
@@ -266,13 +266,13 @@ void CKRFDoc::WriteKeyV2(KRFXmlFile* file, CKRFActionList* list, uint32_t gid, i
         out += action;
         out += "</HARDKEY>\n";
     }
-    out += KRFFormatText("\t\t\t\t<KeyID>%d</KeyID>\n", keyId);
-    out += KRFFormatText("\t\t\t\t<ReadOnly>%s</ReadOnly>\n", "false");
+    KRFAppend(out, "\t\t\t\t<KeyID>%d</KeyID>\n", keyId);
+    KRFAppend(out, "\t\t\t\t<ReadOnly>%s</ReadOnly>\n", "false");
     uint16_t brand = 0, codeSet = 0;
     uint8_t device = 0, function = 0;
     if (FirstCodeIds(list, brand, codeSet, device, function))
-        out += KRFFormatText("\t\t\t\t<UDP_FunctionID>%X</UDP_FunctionID>\n", unsigned{function});
-    out += KRFFormatText("\t\t\t</%s>", "KEY");
+        KRFAppend(out, "\t\t\t\t<UDP_FunctionID>%X</UDP_FunctionID>\n", unsigned{function});
+    KRFAppend(out, "\t\t\t</%s>", "KEY");
     out += "\n";
     (*m_xmlJob)[KRFXmlV2Job::kKeys] += out;
 }
@@ -304,19 +304,19 @@ CKRFModule* CKRFDoc::WriteModuleV2(KRFXmlFile* file, CKRFModule* module, int lis
     const bool hasCode = FirstCodeIds(module->ActionList(), brand, codeSet, device, function);
     job.identity = KRFModuleIdentity{device, codeSet, brand};
     std::string& ext = job[KRFXmlV2Job::kModuleExtDatas];
-    ext += KRFFormatText("\t\t\t<%s id=\"%d\">", "MODULEEXTDATA", extId);
+    KRFAppend(ext, "\t\t\t<%s id=\"%d\">", "MODULEEXTDATA", extId);
     ext += "\n";
     if (hasCode) {
-        ext += KRFFormatText("\t\t\t\t<UDP_TRXDeviceID>%X</UDP_TRXDeviceID>\n", unsigned{device});
+        KRFAppend(ext, "\t\t\t\t<UDP_TRXDeviceID>%X</UDP_TRXDeviceID>\n", unsigned{device});
         ext +=
             KRFFormatText("\t\t\t\t<UDP_TRXCodeSetID>%X</UDP_TRXCodeSetID>\n", unsigned{codeSet});
-        ext += KRFFormatText("\t\t\t\t<UDP_TRXBrandID>%X</UDP_TRXBrandID>\n", unsigned{brand});
+        KRFAppend(ext, "\t\t\t\t<UDP_TRXBrandID>%X</UDP_TRXBrandID>\n", unsigned{brand});
     }
     if (module->RfExtender() != 0) {
-        ext += KRFFormatText("\t\t\t\t<ExtenderID>%X</ExtenderID>\n", module->RfExtender() - 1);
-        ext += KRFFormatText("\t\t\t\t<ChannelID>%X</ChannelID>\n", RfChannel() - 1);
+        KRFAppend(ext, "\t\t\t\t<ExtenderID>%X</ExtenderID>\n", module->RfExtender() - 1);
+        KRFAppend(ext, "\t\t\t\t<ChannelID>%X</ChannelID>\n", RfChannel() - 1);
     }
-    ext += KRFFormatText("\t\t\t</%s>", "MODULEEXTDATA");
+    KRFAppend(ext, "\t\t\t</%s>", "MODULEEXTDATA");
     ext += "\n";
 
     // 2. Pages.
@@ -352,27 +352,27 @@ CKRFModule* CKRFDoc::WriteModuleV2(KRFXmlFile* file, CKRFModule* module, int lis
 
     // 7. The record.
     std::string& out = job[KRFXmlV2Job::kModules];
-    out += KRFFormatText("\t\t\t<%s id=\"%d\">", "MODULE", module->Id());
+    KRFAppend(out, "\t\t\t<%s id=\"%d\">", "MODULE", module->Id());
     out += "\n";
     out += FormatPositionV2(0, 0);
     out += FormatDimensionV2(160, 100);
-    out += KRFFormatText("\t\t\t\t<ReadOnly>%s</ReadOnly>\n", TrueFalse(module->IsReadOnly()));
+    KRFAppend(out, "\t\t\t\t<ReadOnly>%s</ReadOnly>\n", TrueFalse(module->IsReadOnly()));
     if (name >= 0)
-        out += KRFFormatText("\t\t\t\t<Name id=\"%d\"/>\n", name);
+        KRFAppend(out, "\t\t\t\t<Name id=\"%d\"/>\n", name);
     if (first)
-        out += KRFFormatText("\t\t\t\t<FirstPage id=\"%d\"/>\n", first->Id());
+        KRFAppend(out, "\t\t\t\t<FirstPage id=\"%d\"/>\n", first->Id());
     if (ownList != 0)
-        out += KRFFormatText("\t\t\t\t<ActionList id =\"%d\"/>\n", ownList);
+        KRFAppend(out, "\t\t\t\t<ActionList id =\"%d\"/>\n", ownList);
     for (int slot = 0; slot < CKRFModule::kKeySlots; ++slot) {
         const auto record = job.keyRecords.find(module->KeyActionList(slot));
         if (module->KeyActionList(slot) && record != job.keyRecords.end() && KeyIdOf(slot) != 0)
-            out += KRFFormatText("\t\t\t\t<Key id=\"%d\"/>\n", record->second);
+            KRFAppend(out, "\t\t\t\t<Key id=\"%d\"/>\n", record->second);
     }
-    out += KRFFormatText("\t\t\t\t<Key id=\"%d\"/>\n", extraId);
+    KRFAppend(out, "\t\t\t\t<Key id=\"%d\"/>\n", extraId);
     if (nextRef)
-        out += KRFFormatText("\t\t\t\t<Next id=\"%d\"/>\n", nextRef->Id());
-    out += KRFFormatText("\t\t\t\t<ModuleExtData id=\"%d\"/>\n", extId);
-    out += KRFFormatText("\t\t\t</%s>", "MODULE");
+        KRFAppend(out, "\t\t\t\t<Next id=\"%d\"/>\n", nextRef->Id());
+    KRFAppend(out, "\t\t\t\t<ModuleExtData id=\"%d\"/>\n", extId);
+    KRFAppend(out, "\t\t\t</%s>", "MODULE");
     out += "\n";
     return next;
 }

@@ -146,10 +146,10 @@ void CKRFDoc::WriteBitmapV2(KRFXmlFile* file, CKRFBitmap* bitmap, std::string_vi
     job->writtenBitmapFiles.push_back(target);
     job->writtenBitmaps.insert(id);
     std::string& out = (*job)[KRFXmlV2Job::kBitmaps];
-    out += KRFFormatText("\t\t\t<%s id=\"%d\">", "BITMAP", id);
+    KRFAppend(out, "\t\t\t<%s id=\"%d\">", "BITMAP", id);
     out += "\n";
-    out += KRFFormatText("\t\t\t\t<FileName>%s</FileName>\n", fileName);
-    out += KRFFormatText("\t\t\t</%s>", "BITMAP");
+    KRFAppend(out, "\t\t\t\t<FileName>%s</FileName>\n", fileName);
+    KRFAppend(out, "\t\t\t</%s>", "BITMAP");
     out += "\n";
 }
 
@@ -172,13 +172,13 @@ int64_t CKRFDoc::WriteStringV2(KRFXmlFile* file, std::string_view text) {
         }
     }
     std::string& out = (*job)[KRFXmlV2Job::kStrings];
-    out += KRFFormatText("\t\t\t<%s id=\"%d\">", "STRING", id);
+    KRFAppend(out, "\t\t\t<%s id=\"%d\">", "STRING", id);
     out += "\n";
-    out += KRFFormatText("\t\t\t\t<ReadOnly>%s</ReadOnly>\n", "false");
+    KRFAppend(out, "\t\t\t\t<ReadOnly>%s</ReadOnly>\n", "false");
     out += "\t\t\t\t<Value>";
     out += value;
     out += "</Value>\n";
-    out += KRFFormatText("\t\t\t</%s>", "STRING");
+    KRFAppend(out, "\t\t\t</%s>", "STRING");
     out += "\n";
     return id;
 }
@@ -189,10 +189,10 @@ void CKRFDoc::WriteJumpAliasV2(KRFXmlFile* file, CKRFPanel* page) {
     if (!file || !page || !job || !module)
         return;
     std::string& out = (*job)[KRFXmlV2Job::kActions];
-    out += KRFFormatText("\t\t\t<%s>", "JUMPALIAS");
-    out += KRFFormatText("\t\t\t\t<ModuleRef id=\"%d\"/>\n", module->Id());
-    out += KRFFormatText("\t\t\t\t<PageRef id=\"%d\"/>\n", page->Id());
-    out += KRFFormatText("\t\t\t</%s>", "JUMPALIAS");
+    KRFAppend(out, "\t\t\t<%s>", "JUMPALIAS");
+    KRFAppend(out, "\t\t\t\t<ModuleRef id=\"%d\"/>\n", module->Id());
+    KRFAppend(out, "\t\t\t\t<PageRef id=\"%d\"/>\n", page->Id());
+    KRFAppend(out, "\t\t\t</%s>", "JUMPALIAS");
 }
 
 CKRFModule* CKRFDoc::ModuleOfPage(const CKRFPanel* page) const {
@@ -226,17 +226,17 @@ uint32_t CKRFDoc::WriteActionListV2(KRFXmlFile* file, CKRFActionList* list, bool
     job->usedListIds.insert(listId);
     job->writtenLists.emplace(key, listId);
 
-    (*job)[KRFXmlV2Job::kActionLists] += KRFFormatText("\t\t\t<ACTIONLIST id=\"%d\">", listId);
+    KRFAppend((*job)[KRFXmlV2Job::kActionLists], "\t\t\t<ACTIONLIST id=\"%d\">", listId);
     for (int i = 0; i < list->Count(); ++i)
         WriteActionV2(file, list->At(i), forceSpecific);
     const KRFJumpTarget target = list->JumpTarget();
     if (IsPageTarget(target) && ModuleOfPage(target.page)) {
         const uint32_t id = TranslateApp().NextId();
         std::string& actions = (*job)[KRFXmlV2Job::kActions];
-        actions += KRFFormatText("\t\t\t<ACTION id=\"%d\">", id);
+        KRFAppend(actions, "\t\t\t<ACTION id=\"%d\">", id);
         WriteJumpAliasV2(file, target.page);
         actions += "\t\t\t</ACTION>";
-        (*job)[KRFXmlV2Job::kActionLists] += KRFFormatText("\t\t\t\t<Action id=\"%d\"/>\n", id);
+        KRFAppend((*job)[KRFXmlV2Job::kActionLists], "\t\t\t\t<Action id=\"%d\"/>\n", id);
     }
     (*job)[KRFXmlV2Job::kActionLists] += "\t\t\t</ACTIONLIST>";
     return listId;
@@ -248,19 +248,19 @@ void CKRFDoc::WriteActionV2(KRFXmlFile* file, CKRFAction* action, bool forceSpec
     if (!action)
         return;
     uint32_t id = action->Id();
-    if (!job.writtenActions.insert(id).second)
+    if (!job.writtenActions.insert(id))
         id = app.NextId();
 
     std::string& actions = job[KRFXmlV2Job::kActions];
     std::string& lists = job[KRFXmlV2Job::kActionLists];
     const auto open = [&](uint32_t elementId) {
-        actions += KRFFormatText("\t\t\t<ACTION id=\"%d\">", elementId);
+        KRFAppend(actions, "\t\t\t<ACTION id=\"%d\">", elementId);
         actions += "\n";
     };
     const auto close = [&](uint32_t elementId) {
         actions += "\t\t\t</ACTION>";
         actions += "\n";
-        lists += KRFFormatText("\t\t\t\t<Action id=\"%d\"/>\n", elementId);
+        KRFAppend(lists, "\t\t\t\t<Action id=\"%d\"/>\n", elementId);
     };
 
     switch (action->Type()) {
@@ -273,13 +273,13 @@ void CKRFDoc::WriteActionV2(KRFXmlFile* file, CKRFAction* action, bool forceSpec
         const uint32_t whole = value / kDelayPiece, rest = value % kDelayPiece;
         for (uint32_t n = 0; n < whole; ++n) {
             open(id);
-            actions += KRFFormatText("\t\t\t\t<Delay>%d</Delay>\n", kDelayPiece);
+            KRFAppend(actions, "\t\t\t\t<Delay>%d</Delay>\n", kDelayPiece);
             close(id);
             id = app.NextId();
         }
         if (rest != 0) {
             open(id);
-            actions += KRFFormatText("\t\t\t\t<Delay>%d</Delay>\n", rest);
+            KRFAppend(actions, "\t\t\t\t<Delay>%d</Delay>\n", rest);
             close(id);
         }
         break;
@@ -288,8 +288,8 @@ void CKRFDoc::WriteActionV2(KRFXmlFile* file, CKRFAction* action, bool forceSpec
         const auto* beep = static_cast<const CKRFActionBeep*>(action);
         open(id);
         actions += "\t\t\t\t<Beep>";
-        actions += KRFFormatText(
-            "\t\t\t\t\t<DurationFrequencyVolume>%d %d %d</DurationFrequencyVolume>\n",
+        KRFAppend(
+            actions, "\t\t\t\t\t<DurationFrequencyVolume>%d %d %d</DurationFrequencyVolume>\n",
             beep->Duration() == 0 ? 100u : beep->Duration(), beep->Frequency(), beep->Volume());
         actions += "\t\t\t\t</Beep>\n";
         close(id);
@@ -299,23 +299,28 @@ void CKRFDoc::WriteActionV2(KRFXmlFile* file, CKRFAction* action, bool forceSpec
         const auto* code = static_cast<const CKRFActionIRCode*>(action);
         static constexpr const char* kDuration[] = {
             "\t\t\t\t\t<Duration>\n", "\t\t\t\t\t\t<WhilePressed/>", "\t\t\t\t\t</Duration>\n"};
-        std::vector<uint8_t> sif;
-        uint16_t length = 0;
-        const bool basic = code->ToSIF(sif, length);
+        auto [cached, fresh] = job.sifCache.try_emplace(code);
+        if (fresh) {
+            uint16_t n = 0;
+            cached->second.first = code->ToSIF(cached->second.second, n);
+            cached->second.second.resize(cached->second.first ? n : 0);
+        }
+        const bool basic = cached->second.first;
+        const std::vector<uint8_t>& sif = cached->second.second;
+        const size_t length = sif.size();
         std::string body;
         if (basic) {
             body += "\t\t\t\t<BASICIRCODE>";
             if (!code->Text(1).empty()) {
                 const int64_t name = WriteStringV2(file, code->Text(1));
                 if (name >= 0)
-                    body += KRFFormatText("\t\t\t\t\t<Name id=\"%d\"/>\n", name);
+                    KRFAppend(body, "\t\t\t\t\t<Name id=\"%d\"/>\n", name);
             }
             for (const char* piece : kDuration)
                 body += piece;
-            body += KRFFormatText("\t\t\t\t\t<Code>%d", length);
-            const size_t n = std::min<size_t>(length, sif.size());
-            for (size_t i = 0; i < n; ++i)
-                body += KRFFormatText(" %x", unsigned{sif[i]});
+            KRFAppend(body, "\t\t\t\t\t<Code>%d", length);
+            for (const uint8_t byte : sif)
+                KRFAppend(body, " %x", unsigned{byte});
             body += "</Code>\n";
             body += "\t\t\t\t</BASICIRCODE>";
         } else if (!forceSpecific && code->CodeSetId() == job.identity.codeSet &&
@@ -329,19 +334,19 @@ void CKRFDoc::WriteActionV2(KRFXmlFile* file, CKRFAction* action, bool forceSpec
             if (code->CodeSetId() == 0 && code->DeviceId() == 0 && code->BrandId() == 0)
                 Trace(KRFFormatText("IR code %d has no SIF form and no database identity", id));
             std::string& ext = job[KRFXmlV2Job::kModuleExtDatas];
-            ext += KRFFormatText("\t\t\t<%s id=\"%d\">", "MODULEEXTDATA", id);
+            KRFAppend(ext, "\t\t\t<%s id=\"%d\">", "MODULEEXTDATA", id);
             ext += "\n";
-            ext += KRFFormatText("\t\t\t\t<UDP_TRXDeviceID>%X</UDP_TRXDeviceID>\n",
-                                 unsigned{code->DeviceId()});
-            ext += KRFFormatText("\t\t\t\t<UDP_TRXCodeSetID>%X</UDP_TRXCodeSetID>\n",
-                                 unsigned{code->CodeSetId()});
-            ext += KRFFormatText("\t\t\t\t<UDP_TRXBrandID>%X</UDP_TRXBrandID>\n",
-                                 unsigned{code->BrandId()});
-            ext += KRFFormatText("\t\t\t</%s>", "MODULEEXTDATA");
+            KRFAppend(ext, "\t\t\t\t<UDP_TRXDeviceID>%X</UDP_TRXDeviceID>\n",
+                      unsigned{code->DeviceId()});
+            KRFAppend(ext, "\t\t\t\t<UDP_TRXCodeSetID>%X</UDP_TRXCodeSetID>\n",
+                      unsigned{code->CodeSetId()});
+            KRFAppend(ext, "\t\t\t\t<UDP_TRXBrandID>%X</UDP_TRXBrandID>\n",
+                      unsigned{code->BrandId()});
+            KRFAppend(ext, "\t\t\t</%s>", "MODULEEXTDATA");
             body += "\t\t\t\t<SPECIFICDBCODE>";
-            body += KRFFormatText("\t\t\t\t\t<UDP_FunctionID>%X</UDP_FunctionID>\n",
-                                  unsigned{code->FunctionId()});
-            body += KRFFormatText("\t\t\t\t<ModuleExtData id=\"%d\"/>\n", id);
+            KRFAppend(body, "\t\t\t\t\t<UDP_FunctionID>%X</UDP_FunctionID>\n",
+                      unsigned{code->FunctionId()});
+            KRFAppend(body, "\t\t\t\t<ModuleExtData id=\"%d\"/>\n", id);
             for (const char* piece : kDuration)
                 body += piece;
             body += "\t\t\t\t</SPECIFICDBCODE>";
@@ -363,8 +368,8 @@ void CKRFDoc::WriteActionV2(KRFXmlFile* file, CKRFAction* action, bool forceSpec
         open(id);
         if (keyId != 0) {
             actions += "\t\t\t\t<KEYALIAS>";
-            actions += KRFFormatText("\t\t\t\t\t<ModuleRef id=\"%d\"/>", target->second->Id());
-            actions += KRFFormatText("\t\t\t\t\t<KeyRef id=\"%d\"/>", keyId);
+            KRFAppend(actions, "\t\t\t\t\t<ModuleRef id=\"%d\"/>", target->second->Id());
+            KRFAppend(actions, "\t\t\t\t\t<KeyRef id=\"%d\"/>", keyId);
             actions += "\t\t\t\t</KEYALIAS>";
         }
         close(id);
@@ -387,8 +392,8 @@ void CKRFDoc::WriteActionV2(KRFXmlFile* file, CKRFAction* action, bool forceSpec
             break; // a button on no page of the document
         open(id);
         actions += "\t\t\t\t<BUTTONALIAS>";
-        actions += KRFFormatText("\t\t\t\t<ModuleRef id=\"%d\"/>\n", module->Id());
-        actions += KRFFormatText("\t\t\t\t<ButtonRef id=\"%d\"/>\n", button->Id());
+        KRFAppend(actions, "\t\t\t\t<ModuleRef id=\"%d\"/>\n", module->Id());
+        KRFAppend(actions, "\t\t\t\t<ButtonRef id=\"%d\"/>\n", button->Id());
         actions += "\t\t\t\t</BUTTONALIAS>";
         close(id);
         break;
@@ -397,10 +402,10 @@ void CKRFDoc::WriteActionV2(KRFXmlFile* file, CKRFAction* action, bool forceSpec
         const KRFJumpTarget target = static_cast<const CKRFActionJump*>(action)->Target();
         if (!IsPageTarget(target) || !ModuleOfPage(target.page))
             break;
-        actions += KRFFormatText("\t\t\t<ACTION id=\"%d\">", id);
+        KRFAppend(actions, "\t\t\t<ACTION id=\"%d\">", id);
         WriteJumpAliasV2(file, target.page);
         actions += "\t\t\t</ACTION>";
-        lists += KRFFormatText("\t\t\t\t<Action id=\"%d\"/>\n", id);
+        KRFAppend(lists, "\t\t\t\t<Action id=\"%d\"/>\n", id);
         break;
     }
     default: // device aliases and timers have no form in this dialect

@@ -3,6 +3,7 @@
 // at the end, and the maps that tie records to their ids.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -35,6 +36,24 @@ struct KRFModuleIdentity {
     auto operator<=>(const KRFModuleIdentity&) const = default;
 };
 
+// Ids of one job: they are drawn from 1 upwards, so a bit each is enough.
+class KRFIdSet {
+public:
+    // True when the id was not in the set yet.
+    bool insert(uint32_t id) {
+        if (id >= m_bits.size())
+            m_bits.resize(std::max<size_t>(size_t{id} + 1, m_bits.size() * 2));
+        if (m_bits[id])
+            return false;
+        m_bits[id] = true;
+        return true;
+    }
+    bool count(uint32_t id) const { return id < m_bits.size() && m_bits[id]; }
+
+private:
+    std::vector<bool> m_bits;
+};
+
 struct KRFXmlV2Job {
     enum Section : int {
         kBitmaps,
@@ -63,17 +82,19 @@ struct KRFXmlV2Job {
     bool failed = false; // a bitmap file could not be written
 
     // Bitmaps that got their record, by id.
-    std::unordered_set<uint32_t> writtenBitmaps;
+    KRFIdSet writtenBitmaps;
     // Action list -> id of the KEY record that owns it.
     std::unordered_map<const CKRFActionList*, uint32_t> keyRecords;
     // Action ids already written; one met again is written under a fresh id.
-    std::unordered_set<uint32_t> writtenActions;
+    KRFIdSet writtenActions;
     // An action list is written once for each module identity and mode it
     // is written with; later owners refer to that record.
     std::map<std::tuple<const CKRFActionList*, KRFModuleIdentity, bool>, uint32_t> writtenLists;
-    std::unordered_set<uint32_t> usedListIds;
+    KRFIdSet usedListIds;
     // ITEM ids already written: a widget placed again gets a fresh id.
-    std::unordered_set<uint32_t> writtenItems;
+    KRFIdSet writtenItems;
+    // The SIF form of each IR code met (empty: it has none), made once.
+    std::unordered_map<const void*, std::pair<bool, std::vector<uint8_t>>> sifCache;
 
     // What the document writes: every page with the module it is written
     // under, and the modules written (a home module replaced by the

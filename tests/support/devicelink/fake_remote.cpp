@@ -58,6 +58,29 @@ public:
                 return false;
         }
     }
+    // One byte every `ms` until all is sent or the editor has gone.
+    bool Drip(const std::string& s, int ms, const std::atomic<bool>& stop) {
+        for (char c : s) {
+            if (stop || ::send(m_fd, &c, 1, MSG_NOSIGNAL) != 1)
+                return false;
+            pollfd p{m_fd, POLLIN, 0};
+            if (::poll(&p, 1, ms) > 0) {
+                // The editor said something (or left): stop when it left.
+                char tmp[4096];
+                const ssize_t r = ::recv(m_fd, tmp, sizeof tmp, MSG_DONTWAIT);
+                if (r == 0) {
+                    m_closed = true;
+                    return false;
+                }
+                if (r > 0)
+                    m_buf.append(tmp, static_cast<size_t>(r));
+                else if (errno != EAGAIN && errno != EWOULDBLOCK)
+                    return false;
+                std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+            }
+        }
+        return true;
+    }
     bool Send(const std::string& s, size_t piece) {
         size_t off = 0;
         while (off < s.size()) {
@@ -108,6 +131,10 @@ std::string RemoteScript::MakeUploadStream(const std::string& data, size_t chunk
 
 FakeRemote::FakeRemote(RemoteScript script) : m_script(std::move(script)) {
     m_listen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (m_script.chunkReadPauseMs > 0) {
+        const int small = 4096; // taken over by every accepted connection
+        ::setsockopt(m_listen, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+    }
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -163,6 +190,8 @@ void FakeRemote::RunSession(int fd) {
             c.WaitForClose();
             return false;
         }
+        if (sc.dripAt == step)
+            return c.Drip(answer, sc.dripMs, m_stop);
         return c.Send(answer, sc.answerPiece);
     };
     bool inData = false;
@@ -192,6 +221,8 @@ void FakeRemote::RunSession(int fd) {
             if (!c.Need(n))
                 break;
             dataBytes += n;
+            if (sc.chunkReadPauseMs > 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(sc.chunkReadPauseMs));
             if (sc.keepData)
                 rec.data += c.Buf().substr(0, n);
             c.Skip(n);
@@ -230,7 +261,9 @@ void FakeRemote::RunSession(int fd) {
             inData = true;
         } else if (cmd == "START_UPLOAD") {
             const std::string stream = sc.uploadStream.substr(0, sc.uploadSendLimit);
-            go = act(RemoteStep::StartUpload, "") && c.Send(stream, sc.uploadPiece) &&
+            go = act(RemoteStep::StartUpload, "") &&
+                 (sc.dripAt == RemoteStep::StartUpload ? c.Drip(stream, sc.dripMs, m_stop)
+                                                       : c.Send(stream, sc.uploadPiece)) &&
                  stream.size() == sc.uploadStream.size() && !sc.closeAfterUploadStream;
         } else if (cmd == "0")
             go = act(RemoteStep::Terminator, sc.terminatorAck);

@@ -47,6 +47,14 @@ struct RemoteScript {
     bool keepData = true;                  // record the download data (off for benchmarks)
     size_t answerPiece = 0; // > 0: answers go out in pieces of this size, with pauses
     size_t uploadPiece = 0; // > 0: the upload stream goes out in pieces of this size
+    // A dripping remote: at this step (StartUpload: the upload stream) the
+    // answer goes out one byte every dripMs, until it is sent or the editor
+    // leaves.
+    std::optional<RemoteStep> dripAt;
+    int dripMs = 20;
+    // > 0: a slow reader of the download, with a small receive buffer,
+    // pausing this long after each chunk.
+    int chunkReadPauseMs = 0;
 
     static std::string InfoText(int battery, int fromMajor, int fromMinor, int toMajor, int toMinor,
                                 int protoMajor, int protoMinor);

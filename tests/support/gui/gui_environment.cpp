@@ -1,5 +1,7 @@
 #include "support/gui/gui_environment.h"
 
+#include "platform/ui_marshaller.h"
+
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +22,8 @@ namespace izav::test {
 namespace {
 
 bool g_started = false;
+// Workers' tasks run in wx's loop, as in the program (CWxUiThread).
+std::unique_ptr<izav::CUiThreadScope> g_uiThread;
 
 class CTestApp : public wxApp {
 public:
@@ -75,6 +79,10 @@ void CGuiEnvironment::SetUp() {
         return;
     }
     wxTheApp->SetExitOnFrameDelete(false);
+    g_uiThread = std::make_unique<izav::CUiThreadScope>([] {
+        if (wxTheApp)
+            wxTheApp->CallAfter([] { izav::DrainUiTasks(); });
+    });
     g_started = true;
     PumpUntilIdle();
 }
@@ -86,6 +94,7 @@ void CGuiEnvironment::TearDown() {
     for (wxWindow* w : wxTopLevelWindows)
         w->Destroy();
     PumpUntilIdle();
+    g_uiThread.reset();
     g_started = false;
     wxEntryCleanup();
 }

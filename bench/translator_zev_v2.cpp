@@ -1,0 +1,160 @@
+// The V_2_0 translation of a large older file (100 modules of 20 pages of 50
+// buttons, 2000 full-screen bitmaps of which half repeat another, action
+// lists of 255 actions, one on each page) against a bare loop that reads the same bytes and
+// writes as many bytes into as many files: the translation should take at
+// most three times as long. Peak memory of the process is reported.
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "support/temp_home.h"
+#include "support/translator/zev_builder.h"
+#include "translator/config/trx_api.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace izav::test::zev;
+
+// The sizes can be made smaller for a quick run: IZAV_BENCH_MODULES,
+// IZAV_BENCH_PAGES, IZAV_BENCH_BUTTONS, IZAV_BENCH_BITMAPS, IZAV_BENCH_ACTIONS.
+int Env(const char* name, int fallback) {
+    const char* v = std::getenv(name);
+    return v ? std::atoi(v) : fallback;
+}
+const int kModules = Env("IZAV_BENCH_MODULES", 100), kPages = Env("IZAV_BENCH_PAGES", 20),
+          kButtons = Env("IZAV_BENCH_BUTTONS", 50), kBitmaps = Env("IZAV_BENCH_BITMAPS", 2000),
+          kActions = Env("IZAV_BENCH_ACTIONS", 255);
+
+std::vector<uint8_t> LargeFile() {
+    ZevBuilder b(0x00060001);
+    // 240 x 320, one bit a pixel, uncompressed; bitmap i repeats bitmap i - 1000.
+    std::vector<uint32_t> bitmaps;
+    for (int i = 0; i < kBitmaps; ++i) {
+        const int pattern = i % (kBitmaps / 2);
+        std::vector<uint8_t> r = {0, 0, 0, 240, 320 >> 8, 320 & 0xFF, 0x18, 0};
+        for (int n = 0; n < 240 * 320 / 8; ++n)
+            r.push_back(static_cast<uint8_t>((n * 7 + pattern * 13) ^ (n >> 5)));
+        r[0] = static_cast<uint8_t>(r.size() >> 8);
+        r[1] = static_cast<uint8_t>(r.size());
+        bitmaps.push_back(b.AddBitmap(r));
+    }
+    const uint32_t code = b.AddIRCode({0, 0x1A, 0x200, 5, 9, {0x5000, 0x0072, 1, 0, 0, 1}});
+    const uint32_t label = b.AddString("Button");
+    uint32_t nextModule = 0;
+    size_t bitmap = 0;
+    for (int m = kModules - 1; m >= 0; --m) {
+        std::vector<Entry> entries;
+        for (int a = 0; a < kActions; ++a)
+            entries.push_back(a % 3 == 0   ? IRCodeEntry(code)
+                              : a % 3 == 1 ? DelayEntry(500 + static_cast<uint32_t>(a))
+                                           : BeepEntry(0x0A03E880));
+        const uint32_t list = b.AddActionList(entries);
+        // The reader makes each button's list its own: the long list goes to
+        // the first button of each page, the others get three actions.
+        const uint32_t shortList =
+            b.AddActionList({IRCodeEntry(code), DelayEntry(300), BeepEntry(0x0A03E880)});
+        uint32_t nextPage = 0;
+        for (int p = kPages - 1; p >= 0; --p) {
+            std::vector<Child> children;
+            for (int i = 0; i < kButtons; ++i) {
+                const uint32_t bm = bitmaps[bitmap++ % bitmaps.size()];
+                const uint32_t button = b.AddButton(
+                    {40, 20, i == 0 ? list : shortList, label, 0, 3, {0, 0, bm, 0}, {}});
+                children.push_back(Child{static_cast<int16_t>(i % 5 * 45),
+                                         static_cast<int16_t>(i / 5 * 20), button, 1});
+            }
+            nextPage = b.AddPanel({nextPage, label, false, children});
+        }
+        ModuleRecord module;
+        module.next = nextModule;
+        module.name = label;
+        module.firstPanel = nextPage;
+        nextModule = b.AddModule(module);
+    }
+    ModuleRecord home;
+    home.name = label;
+    b.SetChain(0, b.AddModule(home));
+    b.SetChain(1, nextModule);
+    b.SetHeaderRecord(b.AddHeaderRecord(0));
+    return b.Bytes();
+}
+
+long PeakRssKb() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+void BM_TranslateV2AgainstBareCopy(benchmark::State& state) {
+    const fs::path dir = izav::test::MakeTempDir("benchzev");
+    const fs::path zev = dir / "large.zev";
+    {
+        const std::vector<uint8_t> bytes = LargeFile();
+        std::ofstream(zev, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()),
+                   static_cast<std::streamsize>(bytes.size()));
+    }
+    const fs::path out = dir / "out";
+    double translateSeconds = 0, bareSeconds = 0;
+    uintmax_t outBytes = 0, outFiles = 0;
+    for (auto _ : state) {
+        fs::remove_all(out);
+        fs::create_directories(out);
+        const auto t0 = std::chrono::steady_clock::now();
+        const unsigned char ok =
+            TRX_ZEV2XML_V_2_0(zev.c_str(), (out / "ConfigEdit.xml").c_str(), "LZK1700");
+        const auto t1 = std::chrono::steady_clock::now();
+        if (ok != 1) {
+            char* error = TRX_GetLastError();
+            state.SkipWithError(error ? error : "the translation failed");
+            TRX_FreeString(error);
+            break;
+        }
+        outBytes = outFiles = 0;
+        for (const auto& e : fs::recursive_directory_iterator(out))
+            if (e.is_regular_file()) {
+                outBytes += e.file_size();
+                ++outFiles;
+            }
+
+        // The bare loop: the same bytes in, as many bytes out in as many files.
+        fs::remove_all(out);
+        fs::create_directories(out);
+        const auto b0 = std::chrono::steady_clock::now();
+        std::ifstream in(zev, std::ios::binary);
+        const std::vector<char> input((std::istreambuf_iterator<char>(in)), {});
+        benchmark::DoNotOptimize(input.data());
+        const uintmax_t each = outBytes / outFiles;
+        std::vector<char> chunk(static_cast<size_t>(each) + outFiles, 'x');
+        for (uintmax_t f = 0; f < outFiles; ++f) {
+            const uintmax_t size = f + 1 == outFiles ? outBytes - each * (outFiles - 1) : each;
+            std::ofstream(out / std::to_string(f), std::ios::binary)
+                .write(chunk.data(), static_cast<std::streamsize>(size));
+        }
+        const auto b1 = std::chrono::steady_clock::now();
+
+        translateSeconds += std::chrono::duration<double>(t1 - t0).count();
+        bareSeconds += std::chrono::duration<double>(b1 - b0).count();
+        state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+    }
+    state.counters["output_MB"] = static_cast<double>(outBytes) / 1e6;
+    state.counters["output_files"] = static_cast<double>(outFiles);
+    state.counters["bare_s"] = bareSeconds / static_cast<double>(state.iterations());
+    state.counters["ratio_to_bare"] = bareSeconds > 0 ? translateSeconds / bareSeconds : 0;
+    state.counters["peak_rss_MB"] = static_cast<double>(PeakRssKb()) / 1024.0;
+    fs::remove_all(dir);
+}
+BENCHMARK(BM_TranslateV2AgainstBareCopy)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
+
+} // namespace

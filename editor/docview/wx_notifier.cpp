@@ -1,0 +1,93 @@
+#include "editor/docview/wx_notifier.h"
+
+#include <wx/app.h>
+#include <wx/msgdlg.h>
+
+#include "editor/docview/wx_text.h"
+#include "platform/ui_marshaller.h"
+
+namespace izav {
+namespace {
+
+// The program's title, the caption of a box that names none.
+constexpr const char* kProgramTitle = "DuvorudIzav";
+
+MsgAnswer Show(const std::string& text, MsgButtons buttons, MsgIcon icon,
+               const std::string& caption) {
+    long style = 0;
+    switch (buttons) {
+    case MsgButtons::OK:
+        style = wxOK;
+        break;
+    case MsgButtons::OKCancel:
+    case MsgButtons::RetryCancel:
+        style = wxOK | wxCANCEL;
+        break;
+    case MsgButtons::YesNo:
+        style = wxYES_NO;
+        break;
+    case MsgButtons::YesNoCancel:
+    case MsgButtons::AbortRetryIgnore:
+        style = wxYES_NO | wxCANCEL;
+        break;
+    }
+    switch (icon) {
+    case MsgIcon::None:
+        style |= wxICON_NONE;
+        break;
+    case MsgIcon::Information:
+        style |= wxICON_INFORMATION;
+        break;
+    case MsgIcon::Warning:
+        style |= wxICON_WARNING;
+        break;
+    case MsgIcon::Error:
+        style |= wxICON_ERROR;
+        break;
+    case MsgIcon::Question:
+        style |= wxICON_QUESTION;
+        break;
+    }
+    wxWindow* parent = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
+    wxMessageDialog box(parent, WxFromText(text),
+                        caption.empty() ? wxString(kProgramTitle) : WxFromText(caption), style);
+    if (buttons == MsgButtons::RetryCancel)
+        box.SetOKCancelLabels("&Retry", "Cancel");
+    if (buttons == MsgButtons::AbortRetryIgnore)
+        box.SetYesNoCancelLabels("&Abort", "&Retry", "&Ignore");
+    const int answer = box.ShowModal();
+    switch (buttons) {
+    case MsgButtons::RetryCancel:
+        return answer == wxID_OK ? MsgAnswer::Retry : MsgAnswer::Cancel;
+    case MsgButtons::AbortRetryIgnore:
+        return answer == wxID_YES  ? MsgAnswer::Abort
+               : answer == wxID_NO ? MsgAnswer::Retry
+                                   : MsgAnswer::Ignore;
+    default:
+        break;
+    }
+    switch (answer) {
+    case wxID_OK:
+        return MsgAnswer::OK;
+    case wxID_YES:
+        return MsgAnswer::Yes;
+    case wxID_NO:
+        return MsgAnswer::No;
+    default:
+        return CancellingAnswer(buttons);
+    }
+}
+
+} // namespace
+
+MsgAnswer CWxNotifier::MessageBox(const std::string& text, MsgButtons buttons, MsgIcon icon,
+                                  const std::string& caption) {
+    if (!wxTheApp)
+        return CancellingAnswer(buttons);
+    // A box asked for at shutdown, when the user-interface thread no longer
+    // answers, backs out.
+    return RunOnUiThreadOr(CancellingAnswer(buttons),
+                           [&] { return Show(text, buttons, icon, caption); });
+}
+
+} // namespace izav

@@ -1,0 +1,143 @@
+// The first-run set-up of the databases and data sources, from an empty
+// home and over what a user already has.
+#include "editor/gallery/database_setup.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "editor/gallery/connect_texts.h"
+#include "editor/gallery/gallery_database.h"
+#include "editor/gallery/ircode_database.h"
+#include "editor/gallery/odbc_connection.h"
+#include "platform/image.h"
+#include "support/gallery/gallery_fixture.h"
+#include "support/scripted_notifier.h"
+
+namespace fs = std::filesystem;
+namespace gal = izav::gallery;
+using izav::test::GalleryFixture;
+
+namespace {
+
+std::string ReadAll(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Every file below `dir` with its bytes.
+std::map<std::string, std::string> Tree(const fs::path& dir) {
+    std::map<std::string, std::string> files;
+    for (const auto& e : fs::recursive_directory_iterator(dir))
+        if (e.is_regular_file())
+            files[fs::relative(e.path(), dir).string()] = ReadAll(e.path());
+    return files;
+}
+
+class DatabaseSetupTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(GalleryFixture::DriverInstalled()) << "scripts/install-deps installs it";
+        fs::remove_all(fx.AppFolder());
+    }
+    izav::test::ScriptedNotifier prompt;
+    GalleryFixture fx; // its ODBCINI does not exist yet
+};
+
+TEST_F(DatabaseSetupTest, AnEmptyHomeGetsDatabasesPicturesAndSources) {
+    ASSERT_TRUE(izav::SetUpDatabases(GalleryFixture::InstallFolder(), fx.AppFolder()));
+
+    const std::string ini = ReadAll(fx.OdbcIni());
+    struct stat st {};
+    ASSERT_EQ(::stat(fx.OdbcIni().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    for (const std::string& entry :
+         {"[VEVARUD_EDIT_GALLERY]\nDescription=DuvorudIzav VEVARUD_EDIT_GALLERY\nDriver=SQLite3\n"
+          "Database=" +
+              fx.GalleryFile().string() + "\nNoCreat=1\n",
+          "[VEVARUD_EDIT_IMPORT]\nDescription=DuvorudIzav VEVARUD_EDIT_IMPORT\nDriver=SQLite3\n"
+          "Database=" +
+              fx.ImportFile().string() + "\nNoCreat=1\n",
+          "[RIV4100DAT]\nDescription=DuvorudIzav RIV4100DAT\nDriver=SQLite3\nDatabase=" +
+              (fx.AppFolder() / "Database" / "riv4100dat.db").string() + "\nNoCreat=1\n"})
+        EXPECT_NE(ini.find(entry), std::string::npos) << entry;
+    EXPECT_FALSE(fs::exists(fx.ImportFile())); // made by each import
+    // Nothing half-made is left beside the databases.
+    for (const auto& [name, bytes] : Tree(fx.AppFolder()))
+        EXPECT_EQ(name.find(".db."), std::string::npos) << name;
+
+    // The starter gallery through its data source.
+    COdbcConnection* g = Odbc(fx.gallery.OpenDatabase(izav::GalleryConnectText()));
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(gal::ReadCategories(g, 0).size(), 2u);
+    EXPECT_EQ(gal::ReadCategories(g, 1).size(), 1u);
+    const auto general = gal::ReadGeneral(g);
+    ASSERT_TRUE(general);
+    EXPECT_EQ(general->GEN_DB_VERSION, 1);
+    const auto def = gal::ReadDefaultButton(g);
+    ASSERT_TRUE(def);
+    EXPECT_EQ(def->button.BUT_ID, general->GEN_DEFAULT_BUTTON_ID);
+    const auto bitmaps = gal::ReadAllBitmaps(g);
+    EXPECT_EQ(bitmaps.size(), 7u);
+    // Every picture the gallery names is there and is a picture.
+    for (const auto& row : gal::ReadButtons(g, std::nullopt)) {
+        for (int state = 0; state < 4; ++state) {
+            if (const int id = row.button.GetBitmapId(state); id >= 0) {
+                EXPECT_TRUE(gal::ReadBitmap(g, id));
+            }
+        }
+    }
+    int pictures = 0;
+    for (const auto& e : fs::directory_iterator(fx.GalleryBitmaps())) {
+        izav::Image image;
+        EXPECT_TRUE(izav::ReadImageFile(e.path(), image)) << e.path();
+        EXPECT_FALSE(image.IsEmpty());
+        ++pictures;
+    }
+    EXPECT_EQ(pictures, 9);
+
+    // The sample IR code database.
+    ICodeDatabase* ir = fx.ircode.OpenDatabase("ODBC;UID=Admin;PWD=k2Rw7Tq8;DSN=RIV4100DAT");
+    ASSERT_NE(ir, nullptr);
+    const auto devices = izav::ircode::ReadDeviceTypes(ir);
+    ASSERT_EQ(devices.size(), 4u);
+    ASSERT_FALSE(izav::ircode::ReadBrands(ir, devices[0].DEV_ID).empty());
+    EXPECT_TRUE(prompt.History().empty());
+}
+
+TEST_F(DatabaseSetupTest, ARerunAndTheUsersOwnEntriesChangeNothing) {
+    // The user's own gallery source, with a comment, and a gallery of theirs.
+    const std::string own = "; my sources\n[vevarud_edit_gallery]\nDriver=SQLite3\nDatabase=" +
+                            fx.GalleryFile().string() + "\n[Mine]\nX=1";
+    std::ofstream(fx.OdbcIni()) << own;
+    ASSERT_TRUE(fx.MakeGallery({"INSERT INTO CATEGORIES VALUES (0, 'mine')"}));
+    const std::string gallery = ReadAll(fx.GalleryFile());
+
+    ASSERT_TRUE(izav::SetUpDatabases(GalleryFixture::InstallFolder(), fx.AppFolder()));
+    const std::string ini = ReadAll(fx.OdbcIni());
+    EXPECT_EQ(ini.substr(0, own.size()), own);
+    EXPECT_EQ(ini.find("[VEVARUD_EDIT_GALLERY]"), std::string::npos);
+    EXPECT_NE(ini.find("[VEVARUD_EDIT_IMPORT]"), std::string::npos);
+    EXPECT_NE(ini.find("[RIV4100DAT]"), std::string::npos);
+    EXPECT_EQ(ReadAll(fx.GalleryFile()), gallery);
+    EXPECT_TRUE(fs::is_empty(fx.GalleryBitmaps())); // no starter pictures for their gallery
+
+    const auto before = Tree(fx.AppFolder());
+    ASSERT_TRUE(izav::SetUpDatabases(GalleryFixture::InstallFolder(), fx.AppFolder()));
+    EXPECT_EQ(ReadAll(fx.OdbcIni()), ini);
+    EXPECT_EQ(Tree(fx.AppFolder()), before);
+}
+
+TEST_F(DatabaseSetupTest, MissingSchemasMakeNoDatabase) {
+    const fs::path nowhere = fx.AppFolder().parent_path() / "no-install";
+    EXPECT_FALSE(izav::SetUpDatabases(nowhere, fx.AppFolder()));
+    EXPECT_FALSE(fs::exists(fx.GalleryFile()));
+    EXPECT_FALSE(fs::exists(fx.AppFolder() / "Database" / "riv4100dat.db"));
+    EXPECT_TRUE(fs::is_empty(fx.AppFolder() / "Database"));
+}
+
+} // namespace

@@ -1,0 +1,395 @@
+// The gallery factory on real SQLite databases: imports (Merge and Replace)
+// from an extracted gallery export, the deletes, the connection rule, and
+// what a hostile export can and cannot do.
+#include "editor/gallery/factory_gallery.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "editor/gallery/gallery_database.h"
+#include "editor/gallery/odbc_connection.h"
+#include "support/gallery/gallery_fixture.h"
+#include "support/scripted_notifier.h"
+
+namespace fs = std::filesystem;
+namespace gal = izav::gallery;
+using izav::test::GalleryFixture;
+
+namespace {
+
+// An import with two bitmap categories ("Icons": 2 pictures, "Logos": 1),
+// one button category ("Remote") with two buttons: "Play" with a picture
+// for two states and an IR action of 3 bytes plus a beep; "Stop" plain.
+std::vector<std::string> StandardImport() {
+    return {
+        "INSERT INTO CATEGORIES VALUES (10, 'Icons'), (11, 'Logos'), (12, 'Remote')",
+        "INSERT INTO GRP_CAT VALUES (1, 0, 10), (2, 0, 11), (3, 1, 12)",
+        "INSERT INTO BITMAPS VALUES (20, 'a.bmp'), (21, 'b.PNG'), (22, 'c.png'), (23, 'face.bmp')",
+        "INSERT INTO CAT_BMP VALUES (1, 10, 20), (2, 10, 21), (3, 11, 22)",
+        "INSERT INTO BUTTONS (BUT_ID, BUT_LABEL, BUT_BMP_ACT_RELEASED, BUT_BMP_ACT_PRESSED, "
+        "BUT_BMP_IACT_RELEASED, BUT_BMP_IACT_PRESSED, BUT_CLR_ACT_BACK_RELEASED, BUT_FONTSIZE, "
+        "BUT_WIDTH, BUT_HEIGHT, BUT_GID, BUT_FUNCTION_ID) VALUES "
+        "(30, 'Play', 23, 23, -1, -1, 255, 8, 60, 30, 5, 7), "
+        "(31, 'Stop', -1, -1, -1, -1, 0, 10, 40, 20, -1, -1)",
+        "INSERT INTO CAT_BUT VALUES (1, 30, 12, NULL), (2, 31, 12, NULL)",
+        "INSERT INTO ACTIONS VALUES (40, 0, 0, 12, 1, -1, 2, -1), (41, 2, 1, 5, -1, 2000, -1, 50)",
+        "INSERT INTO BUT_ACT VALUES (1, 30, 40), (2, 30, 41)",
+        "INSERT INTO CODES VALUES (50, 7), (51, 255), (52, 0)",
+        "INSERT INTO ACT_COD VALUES (1, 40, 51, 1), (2, 40, 50, 0), (3, 40, 52, 2)",
+    };
+}
+
+class FactoryGalleryTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(GalleryFixture::DriverInstalled()) << "scripts/install-deps installs it";
+        fx.RegisterSources();
+    }
+    void PutStandardPictures() {
+        fx.PutImportPicture("a.bmp", "A");
+        fx.PutImportPicture("b.PNG", "B");
+        fx.PutImportPicture("c.png", "C");
+        fx.PutImportPicture("face.bmp", "F");
+    }
+    int Count(const std::string& table) {
+        return GalleryFixture::QueryInt(fx.GalleryFile(), "SELECT COUNT(*) FROM " + table);
+    }
+    std::string Read(const std::string& picture) {
+        std::ifstream in(fx.GalleryBitmaps() / picture, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+    // The whole gallery as text: every table's rows and the picture files.
+    std::string Snapshot() {
+        std::string s;
+        for (const char* t : {"GENERAL", "CATEGORIES", "GRP_CAT", "BITMAPS", "CAT_BMP", "BUTTONS",
+                              "CAT_BUT", "BUT_ACT", "ACTIONS", "ACT_COD", "CODES"})
+            s += std::string(t) + "=" + std::to_string(Count(t)) + " ";
+        for (const std::string& p : fx.GalleryPictures())
+            s += p + ":" + (fs::is_directory(fx.GalleryBitmaps() / p) ? "dir" : Read(p)) + " ";
+        return s;
+    }
+
+    izav::test::ScriptedNotifier prompt;
+    GalleryFixture fx;
+};
+
+TEST_F(FactoryGalleryTest, MergeCopiesBitmapsButtonsActionsAndCodes) {
+    ASSERT_TRUE(fx.MakeGallery(
+        {"INSERT INTO CATEGORIES VALUES (0, 'icons')", "INSERT INTO GRP_CAT VALUES (0, 0, 0)",
+         "INSERT INTO BITMAPS VALUES (0, 'bmp0.bmp')", "INSERT INTO CAT_BMP VALUES (0, 0, 0)"}));
+    fx.PutGalleryPicture("bmp0.bmp");
+    ASSERT_TRUE(fx.MakeImport(StandardImport()));
+    PutStandardPictures();
+    CFactoryGallery factory(&fx.app, fx.AppFolder());
+
+    ASSERT_TRUE(factory.ImportBitmapsInGalleryDB(false));
+    ASSERT_TRUE(factory.CanImportButtons());
+    ASSERT_TRUE(factory.ImportButtonsInGalleryDB(false));
+
+    // The connection rule: all that was opened is closed again.
+    EXPECT_EQ(fx.gallery.GetDatabase(), nullptr);
+    EXPECT_EQ(fx.import.GetDatabase(), nullptr);
+
+    fx.gallery.OpenDatabase("DSN=VEVARUD_EDIT_GALLERY");
+    COdbcConnection* g = Odbc(fx.gallery.GetDatabase());
+    ASSERT_NE(g, nullptr);
+    // "Icons" went into the existing "icons" (names compare without case).
+    const auto bitmapCategories = gal::ReadCategories(g, 0);
+    ASSERT_EQ(bitmapCategories.size(), 2u);
+    const auto icons = gal::FindCategory(g, 0, "ICONS");
+    ASSERT_TRUE(icons);
+    EXPECT_EQ(icons->category.CAT_ID, 0);
+    EXPECT_EQ(gal::ReadCategoryBitmaps(g, 0).size(), 3u);
+    // New names from the new ids; png in any case stays png.
+    EXPECT_TRUE(gal::ReadBitmapByName(g, "bmp1.bmp"));
+    EXPECT_TRUE(gal::ReadBitmapByName(g, "bmp2.png"));
+    EXPECT_TRUE(gal::ReadBitmapByName(g, "bmp3.png"));
+    EXPECT_EQ(Read("bmp1.bmp"), "A");
+    EXPECT_EQ(Read("bmp2.png"), "B");
+
+    const auto buttons = gal::ReadGroupButtons(g, true);
+    ASSERT_EQ(buttons.size(), 2u);
+    const CRecSetGalButtons& play = buttons[0].button;
+    EXPECT_EQ(play.BUT_LABEL, "Play");
+    EXPECT_EQ(buttons[0].category.CAT_NAME, "Remote");
+    EXPECT_EQ(play.BUT_GID, 5);
+    EXPECT_EQ(play.BUT_FUNCTION_ID, 7);
+    EXPECT_EQ(play.BUT_CLR_ACT_BACK_RELEASED, 255);
+    EXPECT_EQ(play.BUT_WIDTH, 60);
+    // Each state's picture is copied (and filed in the button's category).
+    EXPECT_GE(play.BUT_BMP_ACT_RELEASED, 0);
+    EXPECT_NE(play.BUT_BMP_ACT_RELEASED, play.BUT_BMP_ACT_PRESSED);
+    EXPECT_EQ(play.BUT_BMP_IACT_RELEASED, -1);
+    EXPECT_EQ(gal::ReadCategoryBitmaps(g, buttons[0].category.CAT_ID).size(), 2u);
+    EXPECT_FALSE(buttons[0].catBut.CBU_ORDERNR.has_value());
+
+    const auto actions = gal::ReadButtonActions(g, play.BUT_ID, true);
+    ASSERT_EQ(actions.size(), 2u);
+    EXPECT_EQ(actions[0].action.ACT_TYPE, 0);
+    EXPECT_EQ(actions[0].action.ACT_IRCODE_TYPE, 2);
+    EXPECT_DOUBLE_EQ(actions[0].action.ACT_DURATION, 12);
+    EXPECT_EQ(actions[1].action.ACT_FREQUENCY, 2000);
+    EXPECT_DOUBLE_EQ(actions[1].action.ACT_VOLUME, 50);
+    const auto bytes = gal::ReadActionCodes(g, actions[0].action.ACT_ID, true);
+    ASSERT_EQ(bytes.size(), 3u);
+    EXPECT_EQ(bytes[0].code.COD_CODE, 7);
+    EXPECT_EQ(bytes[1].code.COD_CODE, 255);
+    EXPECT_EQ(bytes[2].code.COD_CODE, 0);
+    EXPECT_TRUE(prompt.History().empty());
+}
+
+TEST_F(FactoryGalleryTest, MergeTwiceDoublesTheRows) {
+    ASSERT_TRUE(fx.MakeGallery());
+    ASSERT_TRUE(fx.MakeImport(StandardImport()));
+    PutStandardPictures();
+    CFactoryGallery factory(&fx.app, fx.AppFolder());
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(factory.ImportBitmapsInGalleryDB(false));
+        ASSERT_TRUE(factory.ImportButtonsInGalleryDB(false));
+    }
+    EXPECT_EQ(Count("CATEGORIES"), 3);
+    EXPECT_EQ(Count("BUTTONS"), 4);
+    EXPECT_EQ(Count("BITMAPS"), 2 * (3 + 2));
+    EXPECT_EQ(Count("CODES"), 6);
+    EXPECT_EQ(fx.GalleryPictures().size(), 10u);
+}
+
+TEST_F(FactoryGalleryTest, ReplaceEmptiesTheGroupButLeavesButtonPictures) {
+    ASSERT_TRUE(fx.MakeGallery({
+        "INSERT INTO CATEGORIES VALUES (0, 'Old'), (1, 'Empty'), (2, 'Buttons')",
+        "INSERT INTO GRP_CAT VALUES (0, 0, 0), (1, 0, 1), (2, 1, 2)",
+        "INSERT INTO BITMAPS VALUES (0, 'bmp0.bmp'), (5, 'bmp5.png')",
+        "INSERT INTO CAT_BMP VALUES (0, 0, 0), (1, 2, 5)",
+        "INSERT INTO BUTTONS (BUT_ID, BUT_LABEL, BUT_BMP_ACT_RELEASED) VALUES (0, 'Keep', 5)",
+        "INSERT INTO CAT_BUT VALUES (0, 0, 2, 0)",
+    }));
+    fx.PutGalleryPicture("bmp0.bmp");
+    fx.PutGalleryPicture("bmp5.png", "button face");
+    ASSERT_TRUE(fx.MakeImport(StandardImport()));
+    PutStandardPictures();
+    CFactoryGallery factory(&fx.app, fx.AppFolder());
+
+    ASSERT_TRUE(factory.ImportBitmapsInGalleryDB(true));
+
+    EXPECT_EQ(GalleryFixture::QueryInt(fx.GalleryFile(),
+                                       "SELECT COUNT(*) FROM CATEGORIES WHERE CAT_NAME IN "
+                                       "('Old', 'Empty')"),
+              0); // also the empty one
+    EXPECT_EQ(
+        GalleryFixture::QueryInt(fx.GalleryFile(), "SELECT COUNT(*) FROM BITMAPS WHERE BMP_ID = 0"),
+        0);
+    EXPECT_FALSE(fs::exists(fx.GalleryBitmaps() / "bmp0.bmp"));
+    EXPECT_EQ(Read("bmp5.png"), "button face");
+    EXPECT_EQ(Count("BUTTONS"), 1);
+    EXPECT_EQ(GalleryFixture::QueryInt(fx.GalleryFile(),
+                                       "SELECT COUNT(*) FROM GRP_CAT WHERE GC_GRP_ID = 0"),
+              2);
+    // New ids start above the old ones.
+    EXPECT_EQ(GalleryFixture::QueryInt(fx.GalleryFile(), "SELECT MIN(BMP_ID) FROM BITMAPS WHERE "
+                                                         "BMP_ID <> 5"),
+              6);
+}
+
+TEST_F(FactoryGalleryTest, ReplaceFailingAtTheThirdCopyLeavesAllAsItWas) {
+    ASSERT_TRUE(fx.MakeGallery({
+        "INSERT INTO CATEGORIES VALUES (0, 'Old')",
+        "INSERT INTO GRP_CAT VALUES (0, 0, 0)",
+        "INSERT INTO BITMAPS VALUES (0, 'bmp0.bmp'), (1, 'bmp1.png')",
+        "INSERT INTO CAT_BMP VALUES (0, 0, 0), (1, 0, 1)",
+    }));
+    fx.PutGalleryPicture("bmp0.bmp", "zero");
+    fx.PutGalleryPicture("bmp1.png", "one");
+    ASSERT_TRUE(fx.MakeImport(StandardImport()));
+    PutStandardPictures();
+    // The third new picture (id 4) cannot be written.
+    fs::create_directory(fx.GalleryBitmaps() / "bmp4.png");
+    const std::string before = Snapshot();
+    CFactoryGallery factory(&fx.app, fx.AppFolder());
+
+    EXPECT_FALSE(factory.ImportBitmapsInGalleryDB(true));
+
+    EXPECT_EQ(Snapshot(), before);
+    EXPECT_EQ(fx.GalleryPictures(), (std::vector<std::string>{"bmp0.bmp", "bmp1.png", "bmp4.png"}));
+}
+
+struct ExtensionCase {
+    const char* source;
+    const char* stored;
+};
+class PictureExtension : public FactoryGalleryTest,
+                         public ::testing::WithParamInterface<ExtensionCase> {};
+
+TEST_P(PictureExtension, PngInAnyCaseStaysPngAllElseIsBmp) {
+    ASSERT_TRUE(fx.MakeGallery());
+    ASSERT_TRUE(fx.MakeImport(
+        {"INSERT INTO CATEGORIES VALUES (1, 'c')", "INSERT INTO GRP_CAT VALUES (1, 0, 1)",
+         "INSERT INTO BITMAPS VALUES (7, '" + std::string(GetParam().source) + "')",
+         "INSERT INTO CAT_BMP VALUES (1, 1, 7)"}));
+    fx.PutImportPicture(GetParam().source, "P");
+    CFactoryGallery factory(&fx.app, fx.AppFolder());
+    ASSERT_TRUE(factory.ImportBitmapsInGalleryDB(false));
+    EXPECT_EQ(fx.GalleryPictures(), (std::vector<std::string>{GetParam().stored}));
+}
+INSTANTIATE_TEST_SUITE_P(
+    Names, PictureExtension,
+    ::testing::Values(ExtensionCase{"a.png", "bmp0.png"}, ExtensionCase{"a.Png", "bmp0.png"},
+                      ExtensionCase{"a.PNG", "bmp0.png"}, ExtensionCase{"a.bmp", "bmp0.bmp"},
+                      ExtensionCase{"a.jpg", "bmp0.bmp"}, ExtensionCase{"png", "bmp0.bmp"},
+                      ExtensionCase{"a.png.txt", "bmp0.bmp"}),
+    [](const auto& info) { return std::to_string(info.index); });
+
+TEST_F(FactoryGalleryTest, AnImportWithoutButtonsAnswersTrue) {
+    ASSERT_TRUE(fx.MakeGallery());
+    ASSERT_TRUE(fx.MakeImport());
+    CFactoryGallery factory(&fx.app, fx.AppFolder());
+    EXPECT_TRUE(factory.ImportBitmapsInGalleryDB(false));
+    EXPECT_TRUE(factory.ImportButtonsInGalleryDB(true));
+    EXPECT_EQ(Count("BUTTONS"), 0);
+}
+
+struct VersionCase {
+    int gallery;
+    int import;
+    bool can;
+};
+class CanImportButtons : public FactoryGalleryTest,
+                         public ::testing::WithParamInterface<VersionCase> {};
+
+TEST_P(CanImportButtons, NeedsGalleryVersionOneAndAnImportAboveZero) {
+    const VersionCase c = GetParam();
+    ASSERT_TRUE(fx.MakeGallery({}, c.gallery));
+    ASSERT_TRUE(fx.MakeImport({}, c.import));
+    CFactoryGallery factory(&fx.app, fx.AppFolder());
+    EXPECT_EQ(factory.CanImportButtons(), c.can);
+    EXPECT_EQ(fx.gallery.GetDatabase(), nullptr);
+    EXPECT_EQ(fx.import.GetDatabase(), nullptr);
+}
+INSTANTIATE_TEST_SUITE_P(Versions, CanImportButtons,
+                         ::testing::Values(VersionCase{1, 1, true}, VersionCase{1, 0, false},
+                                           VersionCase{2, 5, false}, VersionCase{1, 7, true},
+                                           VersionCase{0, 1, false}));
+
+TEST_F(FactoryGalleryTest, OpenConnectionsStayOpenAndNoDatabaseMeansFalse) {
+    ASSERT_TRUE(fx.MakeGallery());
+    CFactoryGallery factory(&fx.app, fx.AppFolder());
+    // No import database at all.
+    EXPECT_FALSE(factory.ImportBitmapsInGalleryDB(false));
+    EXPECT_FALSE(factory.CanImportButtons());
+    EXPECT_TRUE(prompt.History().empty());
+    // An open gallery connection is used and left open.
+    ASSERT_NE(fx.app.OpenDatabaseGallery("DSN=VEVARUD_EDIT_GALLERY"), nullptr);
+    EXPECT_EQ(factory.AddNewCategoryToGalleryDB(1, "New"), 0);
+    EXPECT_NE(fx.gallery.GetDatabase(), nullptr);
+    EXPECT_EQ(factory.AddNewCategoryToGalleryDB(1, "NEW"), -1);
+    EXPECT_EQ(factory.AddNewCategoryToGalleryDB(0, "New"), 1);
+    EXPECT_EQ(factory.GetNewCategoryID(), 2);
+    EXPECT_EQ(factory.GetNewCategoryGroupID(), 2);
+}
+
+TEST_F(FactoryGalleryTest, HostileNamesAreTakenLiterallyOrRefused) {
+    ASSERT_TRUE(fx.MakeGallery());
+    const std::string evil = "O''Brien''); DROP TABLE BUTTONS;--";
+    ASSERT_TRUE(fx.MakeImport({
+        "INSERT INTO CATEGORIES VALUES (1, '" + evil + "')",
+        "INSERT INTO GRP_CAT VALUES (1, 0, 1)",
+        "INSERT INTO BITMAPS VALUES (1, '../../x'), (2, 'a\\..\\b'), (3, '..'), (4, 'link.bmp'), "
+        "(5, 'sub/ok.bmp'), (6, '')",
+        "INSERT INTO CAT_BMP VALUES (1, 1, 1), (2, 1, 2), (3, 1, 3), (4, 1, 4), (5, 1, 5), (6, 1, "
+        "6)",
+    }));
+    // What the hostile names would reach, and a link inside Import/Bitmaps.
+    std::ofstream(fx.AppFolder() / "x") << "outside";
+    std::ofstream(fx.AppFolder() / "Import" / "b") << "outside";
+    std::ofstream(fx.AppFolder() / "secret") << "secret";
+    fs::create_symlink(fx.AppFolder() / "secret", fx.ImportBitmaps() / "link.bmp");
+    fx.PutImportPicture("ok.bmp", "ok");
+    fx.PutImportPicture("b", "basename b");
+    CFactoryGallery factory(&fx.app, fx.AppFolder());
+
+    EXPECT_TRUE(factory.ImportBitmapsInGalleryDB(false));
+
+    EXPECT_EQ(Count("BUTTONS"), 0); // the table is still there
+    ASSERT_EQ(fx.gallery.OpenDatabase("DSN=VEVARUD_EDIT_GALLERY") != nullptr, true);
+    const auto found =
+        gal::FindCategory(Odbc(fx.gallery.GetDatabase()), 0, "O'Brien'); DROP TABLE BUTTONS;--");
+    ASSERT_TRUE(found);
+    // "a\..\b" and "sub/ok.bmp" are taken by their last part; the rest is refused.
+    std::vector<std::string> contents;
+    for (const std::string& p : fx.GalleryPictures())
+        contents.push_back(Read(p));
+    std::sort(contents.begin(), contents.end());
+    EXPECT_EQ(contents, (std::vector<std::string>{"basename b", "ok"}));
+}
+
+TEST_F(FactoryGalleryTest, AViewPosingAsATableIsRefused) {
+    ASSERT_TRUE(fx.MakeGallery());
+    ASSERT_TRUE(GalleryFixture::MakeGalleryFile(
+        fx.ImportFile(), {"INSERT INTO GENERAL VALUES (0, -1, 1)", "DROP TABLE BUTTONS",
+                          "CREATE VIEW BUTTONS AS SELECT * FROM CATEGORIES"}));
+    CFactoryGallery factory(&fx.app, fx.AppFolder());
+    EXPECT_FALSE(factory.ImportBitmapsInGalleryDB(false));
+    EXPECT_FALSE(factory.CanImportButtons());
+    EXPECT_EQ(fx.import.GetDatabase(), nullptr);
+}
+
+TEST_F(FactoryGalleryTest, AnImportIsNeverWritten) {
+    ASSERT_TRUE(fx.MakeGallery());
+    ASSERT_TRUE(fx.MakeImport(StandardImport()));
+    ASSERT_NE(fx.app.OpenDatabaseImport("DSN=VEVARUD_EDIT_IMPORT"), nullptr);
+    CFactoryGallery factory(&fx.app, fx.AppFolder());
+    ASSERT_TRUE(factory.CanImportButtons()); // checks the import
+    COdbcConnection* import = Odbc(fx.import.GetDatabase());
+    EXPECT_FALSE(import->Execute("DELETE FROM BUTTONS"));
+    EXPECT_EQ(GalleryFixture::QueryInt(fx.ImportFile(), "SELECT COUNT(*) FROM BUTTONS"), 2);
+}
+
+TEST_F(FactoryGalleryTest, RowsOutOfRangeAreSkipped) {
+    ASSERT_TRUE(fx.MakeGallery());
+    ASSERT_TRUE(fx.MakeImport({
+        "INSERT INTO CATEGORIES VALUES (1, 'B')",
+        "INSERT INTO GRP_CAT VALUES (1, 1, 1)",
+        "INSERT INTO BUTTONS (BUT_ID, BUT_LABEL, BUT_WIDTH, BUT_HEIGHT, BUT_FONTSIZE) VALUES "
+        "(1, 'good', 10, 10, 8), (2, 'negative', -5, 10, 8)",
+        "INSERT INTO CAT_BUT VALUES (1, 1, 1, NULL), (2, 2, 1, NULL)",
+        // A jump (type 1) is never stored; an IR code of type 3 is kept as 0.
+        "INSERT INTO ACTIONS VALUES (1, 1, 0, 0, -1, -1, -1, -1), (2, 0, 1, 3, 0, -1, 3, -1)",
+        "INSERT INTO BUT_ACT VALUES (1, 1, 1), (2, 1, 2)",
+    }));
+    CFactoryGallery factory(&fx.app, fx.AppFolder());
+    EXPECT_TRUE(factory.ImportButtonsInGalleryDB(false));
+    EXPECT_EQ(Count("BUTTONS"), 1);
+    EXPECT_EQ(Count("ACTIONS"), 1);
+    EXPECT_EQ(GalleryFixture::QueryInt(fx.GalleryFile(), "SELECT ACT_IRCODE_TYPE FROM ACTIONS"), 0);
+}
+
+TEST_F(FactoryGalleryTest, DeleteButtonsRemovesEveryRowAndTheDefault) {
+    ASSERT_TRUE(GalleryFixture::MakeGalleryFile(
+        fx.GalleryFile(),
+        {"INSERT INTO GENERAL VALUES (0, 3, 1)", "INSERT INTO CATEGORIES VALUES (0, 'B'), (1, 'E')",
+         "INSERT INTO GRP_CAT VALUES (0, 1, 0), (1, 1, 1)",
+         "INSERT INTO BITMAPS VALUES (0, 'bmp0.bmp'), (1, '../../../precious')",
+         "INSERT INTO CAT_BMP VALUES (0, 0, 0), (1, 0, 1)",
+         "INSERT INTO BUTTONS (BUT_ID, BUT_LABEL, BUT_BMP_ACT_RELEASED, BUT_BMP_ACT_PRESSED) "
+         "VALUES (3, 'x', 0, 1)",
+         "INSERT INTO CAT_BUT VALUES (0, 3, 0, 0)",
+         "INSERT INTO ACTIONS VALUES (0, 0, 0, 1, 0, -1, 2, -1)",
+         "INSERT INTO BUT_ACT VALUES (0, 3, 0)", "INSERT INTO CODES VALUES (0, 1), (1, 2)",
+         "INSERT INTO ACT_COD VALUES (0, 0, 0, 0), (1, 0, 1, 1)"}));
+    fx.PutGalleryPicture("bmp0.bmp");
+    std::ofstream(fx.AppFolder().parent_path() / "precious") << "keep";
+    CFactoryGallery factory(&fx.app, fx.AppFolder());
+
+    ASSERT_TRUE(factory.DeleteButtonsFromGalleryDB());
+
+    for (const char* t : {"CATEGORIES", "GRP_CAT", "BITMAPS", "CAT_BMP", "BUTTONS", "CAT_BUT",
+                          "BUT_ACT", "ACTIONS", "ACT_COD", "CODES"})
+        EXPECT_EQ(Count(t), 0) << t;
+    EXPECT_EQ(
+        GalleryFixture::QueryInt(fx.GalleryFile(), "SELECT GEN_DEFAULT_BUTTON_ID FROM GENERAL"),
+        -1);
+    EXPECT_TRUE(fx.GalleryPictures().empty());
+    EXPECT_TRUE(fs::exists(fx.AppFolder().parent_path() / "precious"));
+}
+
+} // namespace
