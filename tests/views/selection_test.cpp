@@ -14,6 +14,7 @@
 #include "editor/views/label_dialog.h"
 #include "editor/views/rect_tracker.h"
 #include "editor/views/selection_pages.h"
+#include "support/gui/gui_environment.h"
 #include "support/views/views_fixture.h"
 
 namespace {
@@ -23,7 +24,7 @@ using izav::test::ViewsFixture;
 
 class Selection : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(izav::test::StartWx()); }
+    void SetUp() override { IZAV_REQUIRE_GUI(); }
 
     // Fills every controller with an object of the fixture's document (a
     // panel and a status field are added to its page).
@@ -280,6 +281,7 @@ TEST_F(LabelEdit, OkStoresRecordsAndMarksThenUndoAndRedo) {
     f.app.views.GetCtrlButton().SetWidgetButton(b);
     Answer(std::string("New \xe9")); // model text is Windows-1252
     EXPECT_TRUE(f.app.views.LabelButton());
+    izav::test::PumpUntilIdle();
     EXPECT_EQ(b->GetLabel(), "New \xe9");
     EXPECT_TRUE(f.doc->GetModified());
     EXPECT_TRUE(f.app.log.Contains("Layout OnUpdate 103"));

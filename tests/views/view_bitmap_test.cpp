@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "editor/views/view_bitmap.h"
+#include "support/gui/gui_environment.h"
 #include "support/views/views_fixture.h"
 
 namespace {
@@ -13,7 +14,7 @@ using izav::views::CWxDeviceBitmap;
 
 class DeviceBitmap : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(izav::test::StartWx()); }
+    void SetUp() override { IZAV_REQUIRE_GUI(); }
 };
 
 TEST_F(DeviceBitmap, MadeOnceAndStretchedCopiesKeptPerSize) {
