@@ -8,7 +8,7 @@
 #include <wx/msgdlg.h>
 #include <wx/thread.h>
 
-#include "editor/shell/wx_text.h"
+#include "editor/docview/wx_text.h"
 #include "platform/string_table.h"
 
 namespace izav {
