@@ -25,6 +25,7 @@ constexpr std::pair<int, std::string_view> kStrings[] = {
     {61456, "Could not load the configuration file."},
     {61458, "Could not initialize the application's path"},
     {61459, "Initialization of OLE failed!"},
+    {61462, "The given dimensions are not correct"},
     {61463, "The connection is not set-up correctly.\nPlease set-up the connection."},
     {61468, "Trying to download into a device\nnot designed for this configuration file."},
     {61471, "The device connected to the PC is not designed for this configuration file!"},
@@ -49,7 +50,7 @@ static_assert(std::is_sorted(std::begin(kStrings), std::end(kStrings),
                              [](const auto& a, const auto& b) { return a.first < b.first; }),
               "string table must be sorted by id");
 
-}  // namespace
+} // namespace
 
 const std::string& LoadString(int id) {
     // One std::string per entry, made once, so callers may keep a reference.
@@ -67,4 +68,4 @@ const std::string& LoadString(int id) {
     return table[static_cast<size_t>(it - std::begin(kStrings))];
 }
 
-}  // namespace izav
+} // namespace izav

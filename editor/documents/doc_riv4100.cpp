@@ -203,6 +203,22 @@ int CDocRIV4100::GetPageWidth() const {
                                                                            : kPageWidthWithoutTools;
 }
 
+void CDocRIV4100::ApplyToolsStatus(int toolsStatus) {
+    constexpr int kPageHeight = 468;
+    const int width = toolsStatus != 0 ? kPageWidthWithTools : kPageWidthWithoutTools;
+    for (int i = 0; i < GetNrOfFolders(); ++i) {
+        CFolder* top = GetFolder(i);
+        if (!top || (top->GetFolderType() != 2 && top->GetFolderType() != 10))
+            continue;
+        top->SetDimension(width, kPageHeight, false);
+        for (int k = 0; k < top->GetNrOfFolders(); ++k)
+            if (CFolder* page = top->GetFolder(k))
+                page->SetDimension(width, kPageHeight, false);
+    }
+    if (ILayoutView* layout = GetLayoutView())
+        layout->RefreshLayout();
+}
+
 // --- What the dialogs last chose: answered only while still in the document
 // ---
 

@@ -79,6 +79,11 @@ public:
     int GetCommonChannelId() const;
     // The real width of a new page: 582 with the tools bar enabled, else 628.
     int GetPageWidth() const;
+    // Gives every device and the home device, and each page under them, the
+    // page size of that tools status (582 x 468 shown, 628 x 468 hidden),
+    // then lets the layout view lay its pages out again. Items keep their
+    // places. The header itself is the caller's.
+    void ApplyToolsStatus(int toolsStatus);
 
     // What the jump and link dialogs last chose; each answers null (or -1)
     // once its object has left the document.

@@ -226,9 +226,18 @@ void CHistoryStep::SystemProperties(CUndoRedoElement& e) {
     CUndoRedoElement& c = Counter(e.GetElementType());
     if (e.GetElementType() == UNDO_DEVICE_VERSION) {
         ZODSegHeader header = props.GetZODSegHeader();
-        c.SetCFSegHeaderVersionString(header.GetVersionString());
-        header.SetVersionString(e.GetCFSegHeaderVersionString());
-        props.SetZODSegHeader(header);
+        if (e.HasCFSegHeader()) {
+            // The whole header comes back; page widths follow the tools status.
+            c.SetCFSegHeader(header);
+            const int tools = header.GetToolsRadioStatus();
+            props.SetZODSegHeader(e.GetCFSegHeader());
+            if (tools != e.GetCFSegHeader().GetToolsRadioStatus())
+                network->ApplyToolsStatus(e.GetCFSegHeader().GetToolsRadioStatus());
+        } else {
+            c.SetCFSegHeaderVersionString(header.GetVersionString());
+            header.SetVersionString(e.GetCFSegHeaderVersionString());
+            props.SetZODSegHeader(header);
+        }
         Modified();
         Sheet(REFRESH_GENERAL_PAGE, TAB_GENERAL);
     } else {

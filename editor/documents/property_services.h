@@ -62,6 +62,8 @@ public:
     virtual void SetSelection(CFolderHome* root, CDocBase* document) = 0;
     // Removes every page; with false the no-properties page follows.
     virtual void ClearSelection(bool leaveEmpty) = 0;
+    // The page set shown (PropertiesPageSet: 0 nothing, 2 button, 3 panel, ...).
+    virtual int GetSelection() const = 0;
     // A code the sheet cannot serve at the moment changes nothing.
     virtual void SetActiveTab(int positionCode) = 0;
     virtual void Refresh(int refreshCode) = 0;

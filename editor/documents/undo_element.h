@@ -203,6 +203,15 @@ public:
     // --- System properties ---
     void SetCFSegHeaderVersionString(const std::string& text) { m_label = text; }
     std::string GetCFSegHeaderVersionString() const { return m_label; }
+    // The whole segment header (tools status, optimisation and threshold
+    // with the text); an entry without one restores the text alone.
+    void SetCFSegHeader(const ZODSegHeader& header) {
+        m_segHeader = header;
+        m_hasSegHeader = true;
+        m_label = header.GetVersionString();
+    }
+    bool HasCFSegHeader() const { return m_hasSegHeader; }
+    const ZODSegHeader& GetCFSegHeader() const { return m_segHeader; }
     void SetCFSettingLCDTimeout(int seconds) { m_pair[0] = seconds; }
     int GetCFSettingLCDTimeout() const { return m_pair[0]; }
     void SetCFSettingLCDBacklightTimeout(int seconds) { m_pair[1] = seconds; }
@@ -318,6 +327,8 @@ private:
 
     // The copy of the values an edit replaced.
     std::string m_label;
+    ZODSegHeader m_segHeader;
+    bool m_hasSegHeader = false;
     int m_fontSize = -1;
     CPoint m_position;
     CDimension m_dimension;

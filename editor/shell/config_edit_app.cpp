@@ -18,6 +18,7 @@
 #include "editor/docview/wx_ui_thread.h"
 #include "editor/gallery/database_setup.h"
 #include "editor/model/trace_log.h"
+#include "editor/properties/prop_sheet.h"
 #include "editor/shell/device_link_riv4100.h"
 #include "editor/shell/device_link_ui.h"
 #include "editor/shell/dlg_progress.h"
@@ -149,6 +150,16 @@ bool CConfigEditApp::OnInit() {
     wxSocketBase::Initialize();
     wxInitAllImageHandlers();
     m_docManager = std::make_unique<izav::CDocManagerRIV4100>();
+
+    // The Properties sheet: made when the command opens it, filled from the
+    // selection; the frame's code 1 closes it (saving its place).
+    CMainFrame::SetModelessFactory(CMainFrame::Modeless::Properties, [](CMainFrame& owner) {
+        auto* sheet = new CPropShtProperties(&owner, &owner);
+        sheet->Bind(EVT_TRX_MODELESS_CODE,
+                    [sheet](wxCommandEvent& event) { sheet->Refresh(event.GetInt()); });
+        sheet->FillFromSelection();
+        return static_cast<wxWindow*>(sheet);
+    });
 
     // 12. The main window.
     auto* frame = new CMainFrame(m_docManager.get(), m_registry);

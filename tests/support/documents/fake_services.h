@@ -49,6 +49,8 @@ class FakePropertiesSheet : public IPropertiesSheet {
 public:
     explicit FakePropertiesSheet(CallLog& log)
         : m_log(log), m_button(log, "ButtonBitmap"), m_panel(log, "PanelBitmap") {}
+    int GetSelection() const override { return m_set; }
+    void SetSet(int set) { m_set = set; }
     void SetSelection(CWidgetButton* button, CFolderPage* page, CDocBase* document) override {
         m_log.Add(std::string("Sheet Button") + (button && page ? "" : " none"));
         Seen(button, document);
@@ -91,6 +93,7 @@ private:
     }
     CallLog& m_log;
     FakeBitmapPage m_button, m_panel;
+    int m_set = 0; // a recorder: the set stays as a test sets it
 };
 
 class FakeMainFrame : public IMainFrame {

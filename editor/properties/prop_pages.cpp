@@ -1,0 +1,677 @@
+#include "editor/properties/prop_pages.h"
+
+#include <algorithm>
+#include <charconv>
+#include <memory>
+
+#include <wx/checkbox.h>
+#include <wx/sizer.h>
+#include <wx/statbox.h>
+
+#include "editor/documents/doc_riv4100.h"
+#include "editor/documents/undo_element.h"
+#include "editor/docview/wx_text.h"
+#include "editor/model/folder.h"
+#include "editor/model/folder_device.h"
+#include "editor/model/folder_page.h"
+#include "editor/model/widget_button.h"
+#include "editor/model/widget_panel.h"
+#include "editor/views/scroll_view_riv4100.h"
+#include "editor/views/view_page.h"
+#include "platform/codepage.h"
+#include "platform/notifier.h"
+#include "platform/registry.h"
+#include "platform/string_table.h"
+
+namespace {
+
+std::string TextOf(const wxTextCtrl* edit) {
+    return izav::Utf8ToCodePage(edit->GetValue().utf8_string());
+}
+
+void Push(CDocBase& document, std::unique_ptr<CUndoRedoElement> element) {
+    document.GetUndoRedo().AddElement(std::move(element), false, false);
+}
+
+wxColour Colour(COLORREF c) {
+    return wxColour(c & 0xff, (c >> 8) & 0xff, (c >> 16) & 0xff);
+}
+COLORREF ColourRef(const wxColour& c) {
+    return static_cast<COLORREF>(c.Red() | (c.Green() << 8) | (c.Blue() << 16));
+}
+
+wxFont RemoteFont(int pointSize) {
+    wxFont font(wxFontInfo(pointSize).FaceName("ZazadiPico"));
+    if (!font.IsOk())
+        font = wxFont(wxFontInfo(pointSize));
+    return font;
+}
+
+} // namespace
+
+// --- Empty and stand-in pages ---
+
+CPropPgeNoProps::CPropPgeNoProps(CPropShtProperties& sheet) : CPropPage(sheet, "No Properties") {
+    auto* box = new wxStaticBoxSizer(wxVERTICAL, this);
+    box->AddStretchSpacer();
+    box->Add(new wxStaticText(box->GetStaticBox(), 1016, "No properties available"), 0,
+             wxALIGN_CENTER | wxALL, 20);
+    box->AddStretchSpacer();
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(box, 1, wxEXPAND | wxALL, 8);
+    SetSizer(sizer);
+}
+
+CPropPgeStandIn::CPropPgeStandIn(CPropShtProperties& sheet, const wxString& title)
+    : CPropPage(sheet, title) {}
+
+// --- General page ---
+
+CPropPgeZOR120General::CPropPgeZOR120General(CPropShtProperties& sheet)
+    : CPropPage(sheet, "General") {
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    auto* file = new wxStaticBoxSizer(wxVERTICAL, this, "Configuration file");
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    row->Add(new wxStaticText(file->GetStaticBox(), wxID_ANY, "Comment:"), 0, wxRIGHT, 6);
+    m_version = new wxTextCtrl(file->GetStaticBox(), 1060, "", wxDefaultPosition, wxSize(-1, 60),
+                               wxTE_MULTILINE);
+    row->Add(m_version, 1, wxEXPAND);
+    file->Add(row, 1, wxEXPAND | wxALL, 4);
+    m_protected =
+        new wxCheckBox(file->GetStaticBox(), 1031, "Make the configuration file protected");
+    file->Add(m_protected, 0, wxALL, 4);
+    m_protected->Hide();
+    sizer->Add(file, 0, wxEXPAND | wxALL, 6);
+
+    auto* tools = new wxStaticBoxSizer(wxHORIZONTAL, this, "Tools bar");
+    m_toolsOn = new wxRadioButton(tools->GetStaticBox(), 1127, "Enabled", wxDefaultPosition,
+                                  wxDefaultSize, wxRB_GROUP);
+    m_toolsOff = new wxRadioButton(tools->GetStaticBox(), 1128, "Disabled");
+    tools->Add(m_toolsOn, 0, wxALL, 4);
+    tools->Add(m_toolsOff, 0, wxALL, 4);
+    sizer->Add(tools, 0, wxEXPAND | wxLEFT | wxRIGHT, 6);
+
+    auto* opt = new wxStaticBoxSizer(wxVERTICAL, this, "Optimization Settings");
+    wxWindow* ob = opt->GetStaticBox();
+    m_dontOptimize =
+        new wxRadioButton(ob, 1112, "Don't Optimize. Leave my bmp's and jpg's untouched.",
+                          wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
+    m_optimize = new wxRadioButton(ob, 1113, "Optimize my vIZ. Convert between bmp's and jpg's");
+    opt->Add(m_dontOptimize, 0, wxALL, 3);
+    opt->Add(m_optimize, 0, wxALL, 3);
+    auto* sliderRow = new wxBoxSizer(wxHORIZONTAL);
+    sliderRow->Add(new wxStaticText(ob, 1111, "All jpg's\nOptimize for Size"), 0,
+                   wxALIGN_CENTER_VERTICAL);
+    m_slider = new wxSlider(ob, 1108, 4, 0, 8, wxDefaultPosition, wxSize(260, -1),
+                            wxSL_HORIZONTAL | wxSL_AUTOTICKS);
+    sliderRow->Add(m_slider, 1, wxLEFT | wxRIGHT, 6);
+    sliderRow->Add(new wxStaticText(ob, 1110, "All bmp's\nOptimize for Speed"), 0,
+                   wxALIGN_CENTER_VERTICAL);
+    opt->Add(sliderRow, 0, wxEXPAND | wxALL, 3);
+    auto* ticks = new wxBoxSizer(wxHORIZONTAL);
+    ticks->AddSpacer(70);
+    for (const char* t : {"5kB", "10kB", "20kB", "50kB", "100kB", "200kB", "500kB"}) {
+        auto* label = new wxStaticText(ob, wxID_ANY, t);
+        label->SetFont(label->GetFont().Smaller());
+        ticks->Add(label, 1);
+    }
+    ticks->AddSpacer(70);
+    opt->Add(ticks, 0, wxEXPAND);
+    sizer->Add(opt, 0, wxEXPAND | wxALL, 6);
+    SetSizer(sizer);
+
+    m_version->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { OnChangeVersionstring(); });
+    m_dontOptimize->Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { OnDontOptimize(); });
+    m_optimize->Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { OnOptimize(); });
+    m_toolsOn->Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { OnToolsEnabled(); });
+    m_toolsOff->Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { OnToolsDisabled(); });
+    // Every change of the slider, the keyboard's too.
+    m_slider->Bind(wxEVT_SLIDER, [this](wxCommandEvent&) { OnThreshold(); });
+}
+
+void CPropPgeZOR120General::Load() {
+    CDocRIV4100* network = m_sheet.GetNetworkDocument();
+    if (!network)
+        return;
+    const ZODSegHeader header = network->GetSystemProperties().GetZODSegHeader();
+    m_threshold = header.GetCheckedThresholdIndex();
+    m_optimisation = header.GetSliderPos() == 1 ? 1 : 0;
+    m_tools = header.GetToolsRadioStatus() != 0 ? 1 : 0;
+    m_version->ChangeValue(izav::WxFromText(header.GetVersionString()));
+    m_slider->SetValue(m_threshold);
+    m_optimize->SetValue(m_optimisation == 1);
+    m_dontOptimize->SetValue(m_optimisation != 1);
+    m_slider->Enable(m_optimisation == 1);
+    m_toolsOn->SetValue(m_tools == 1);
+    m_toolsOff->SetValue(m_tools == 0);
+    m_protected->Hide();
+}
+
+void CPropPgeZOR120General::OnChangeVersionstring() {
+    SetSegHeader();
+}
+void CPropPgeZOR120General::OnDontOptimize() {
+    m_slider->Disable();
+    m_optimisation = 0;
+    SetSegHeader();
+}
+void CPropPgeZOR120General::OnOptimize() {
+    m_slider->Enable();
+    m_optimisation = 1;
+    SetSegHeader();
+}
+void CPropPgeZOR120General::OnThreshold() {
+    m_threshold = m_slider->GetValue();
+    SetSegHeader();
+}
+void CPropPgeZOR120General::OnToolsEnabled() {
+    m_tools = 1;
+    SetSegHeader();
+}
+void CPropPgeZOR120General::OnToolsDisabled() {
+    m_tools = 0;
+    SetSegHeader();
+}
+
+void CPropPgeZOR120General::SetSegHeader() {
+    CDocRIV4100* network = m_sheet.GetNetworkDocument();
+    if (!network)
+        return;
+    CSysPropsZOR120& props = network->GetSystemProperties();
+    const ZODSegHeader old = props.GetZODSegHeader();
+    auto element = std::make_unique<CUndoRedoElement>();
+    element->SetElementType(UNDO_DEVICE_VERSION);
+    element->SetCFSegHeader(old); // the whole header, so undo restores all of it
+    Push(*network, std::move(element));
+    ZODSegHeader header = old;
+    header.SetVersionString(TextOf(m_version));
+    header.SetSliderPosn(m_threshold);
+    header.SetSliderPos(m_optimisation);
+    header.SetToolsRadioStatus(m_tools);
+    props.SetZODSegHeader(header);
+    if (old.GetToolsRadioStatus() != m_tools) {
+        network->ApplyToolsStatus(m_tools);
+        if (auto* layout = dynamic_cast<CScrollViewBase*>(network->GetLayoutView()))
+            layout->RepositionPages();
+    }
+    network->SetModified(true);
+}
+
+// --- Label page ---
+
+const unsigned char CPropPgeLabel::kKeys[4][kNrOfKeys] = {
+    {0x31, 0x32, 0x33, 0x34, 0x35, 0x36, 0x37, 0x38, 0x39, 0x30, 0x2D, 0x3D,
+     0x71, 0x77, 0x65, 0x72, 0x74, 0x79, 0x75, 0x69, 0x6F, 0x70, 0x5B, 0x5D,
+     0x60, 0x61, 0x73, 0x64, 0x66, 0x67, 0x68, 0x6A, 0x6B, 0x6C, 0x3B, 0x27,
+     0x20, 0x7A, 0x78, 0x63, 0x76, 0x62, 0x6E, 0x6D, 0x2C, 0x2E, 0x2F, 0x5C},
+    {0x21, 0x40, 0x23, 0x24, 0x25, 0x5E, 0x26, 0x2A, 0x28, 0x29, 0x5F, 0x2B,
+     0x51, 0x57, 0x45, 0x52, 0x54, 0x59, 0x55, 0x49, 0x4F, 0x50, 0x7B, 0x7D,
+     0x7E, 0x41, 0x53, 0x44, 0x46, 0x47, 0x48, 0x4A, 0x4B, 0x4C, 0x3A, 0x22,
+     0x20, 0x5A, 0x58, 0x43, 0x56, 0x42, 0x4E, 0x4D, 0x3C, 0x3E, 0x3F, 0x7C},
+    {0x85, 0x86, 0x87, 0x89, 0xB3, 0xA0, 0x99, 0x9B, 0xAB, 0xA9, 0x8F, 0xAC,
+     0x8B, 0xF7, 0xAE, 0xB6, 0xBA, 0xAA, 0xA2, 0xBE, 0xB1, 0xB7, 0x95, 0x97,
+     0x7F, 0x80, 0x81, 0x83, 0x8D, 0x8E, 0x9E, 0xAD, 0xD7, 0xAF, 0xB0, 0xA7,
+     0xA4, 0x96, 0xA5, 0xA6, 0xA3, 0xB2, 0xB9, 0xBB, 0xBC, 0xBD, 0x90, 0x9D},
+    {0xC0, 0xC1, 0xC2, 0xC3, 0xC4, 0xC5, 0xC6, 0xC7, 0xC8, 0xC9, 0xCA, 0xCB,
+     0xCC, 0xCD, 0xCE, 0xCF, 0xE3, 0xF0, 0xF1, 0xFE, 0xE5, 0xE6, 0xEC, 0xED,
+     0xF5, 0xF8, 0xFD, 0xFF, 0xE0, 0xE1, 0xE2, 0xE4, 0xE7, 0xE8, 0xE9, 0xEA,
+     0xEB, 0xEE, 0xEF, 0xF2, 0xF3, 0xF4, 0xF6, 0xF9, 0xFA, 0xFB, 0xFC, 0xDF},
+};
+
+CPropPgeLabel::CPropPgeLabel(CPropShtProperties& sheet) : CPropPage(sheet, "Label") {
+    const wxFont font = RemoteFont(10);
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    m_edit = new wxTextCtrl(this, 1077, "", wxDefaultPosition, wxSize(260, -1));
+    m_edit->SetMaxLength(kMaxLabel);
+    m_edit->SetFont(font);
+    row->Add(m_edit, 1, wxRIGHT, 6);
+    m_sizes = new wxChoice(this, 1045);
+    row->Add(m_sizes, 0);
+    sizer->Add(row, 0, wxEXPAND | wxALL, 6);
+    auto* keyboard = new wxStaticBoxSizer(wxVERTICAL, this, "Keyboards");
+    wxWindow* kb = keyboard->GetStaticBox();
+    auto* modes = new wxBoxSizer(wxHORIZONTAL);
+    const int modeIds[4] = {1041, 1042, 1079, 1013};
+    const char* tips[4] = {"Characters in lower case", "Characters in upper case",
+                           "Set of symbols (1)", "Set of symbols (2)"};
+    for (int m = 0; m < 4; ++m) {
+        m_modes[m] = new wxButton(kb, modeIds[m], "", wxDefaultPosition, wxSize(36, -1));
+        m_modes[m]->SetFont(font);
+        m_modes[m]->SetToolTip(tips[m]);
+        m_modes[m]->SetLabel(
+            izav::WxFromText(std::string(1, static_cast<char>(kKeys[m][m < 2 ? 25 : 0]))));
+        modes->Add(m_modes[m], 0, wxRIGHT, 4);
+        m_modes[m]->Bind(wxEVT_BUTTON, [this, m](wxCommandEvent&) { SetMode(m); });
+    }
+    m_modes[0]->SetLabel("a");
+    m_modes[1]->SetLabel("A");
+    keyboard->Add(modes, 0, wxALL, 3);
+    auto* grid = new wxGridSizer(4, 12, 2, 2);
+    for (int i = 0; i < kNrOfKeys; ++i) {
+        m_keys[i] =
+            new wxButton(kb, 1161 + i, "", wxDefaultPosition, wxSize(30, 28), wxBU_EXACTFIT);
+        m_keys[i]->SetFont(font);
+        grid->Add(m_keys[i], 0, wxEXPAND);
+        m_keys[i]->Bind(wxEVT_BUTTON, [this, i](wxCommandEvent&) { OnSymbol(i); });
+    }
+    keyboard->Add(grid, 0, wxALL, 3);
+    sizer->Add(keyboard, 0, wxEXPAND | wxALL, 6);
+    SetSizer(sizer);
+    m_edit->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { OnChangeLabel(); });
+    m_sizes->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { OnSelchangeFontsize(); });
+    SetMode(0);
+}
+
+bool CPropPgeLabel::LabelHasSymbol() const {
+    const std::string text = TextOf(m_edit);
+    for (unsigned char c : text)
+        for (int m = 2; m < 4; ++m)
+            if (std::find(std::begin(kKeys[m]), std::end(kKeys[m]), c) != std::end(kKeys[m]))
+                return true;
+    return false;
+}
+
+std::vector<int> CPropPgeLabel::OfferedSizes() const {
+    std::vector<int> sizes;
+    for (unsigned i = 0; i < m_sizes->GetCount(); ++i)
+        sizes.push_back(static_cast<int>(reinterpret_cast<intptr_t>(m_sizes->GetClientData(i))));
+    return sizes;
+}
+
+void CPropPgeLabel::RebuildSizes() {
+    m_sizes->Clear();
+    CDocBase* document = m_sheet.GetDocument();
+    if (!document)
+        return;
+    const bool noEight = m_mode >= 2 || LabelHasSymbol();
+    for (int i = 0; i < document->GetNrOfFonts(); ++i) {
+        const int size = document->GetFontSize(i);
+        // Size 8 has no symbol glyphs; it goes by its value, wherever it stands.
+        if (noEight && size == 8)
+            continue;
+        const wxString text = size == 0 ? wxString("None") : wxString::Format("%d", size);
+        m_sizes->Append(text, reinterpret_cast<void*>(static_cast<intptr_t>(size)));
+    }
+}
+
+void CPropPgeLabel::SelectSize(int size) {
+    const std::vector<int> sizes = OfferedSizes();
+    auto it = std::find(sizes.begin(), sizes.end(), size);
+    m_sizes->SetSelection(it == sizes.end() ? wxNOT_FOUND : static_cast<int>(it - sizes.begin()));
+}
+
+void CPropPgeLabel::Load() {
+    RebuildSizes();
+    CWidget* item = m_sheet.GetButton() ? static_cast<CWidget*>(m_sheet.GetButton())
+                                        : static_cast<CWidget*>(m_sheet.GetPanel());
+    std::string text;
+    if (m_sheet.GetButton() || m_sheet.GetPanel()) {
+        text =
+            m_sheet.GetButton() ? m_sheet.GetButton()->GetLabel() : m_sheet.GetPanel()->GetLabel();
+        m_edit->ChangeValue(izav::WxFromText(text));
+        RebuildSizes();
+        SelectSize(item->GetFontSize());
+        m_sizes->Enable();
+    } else {
+        CFolder* folder = m_sheet.GetPage() ? static_cast<CFolder*>(m_sheet.GetPage())
+                                            : static_cast<CFolder*>(m_sheet.GetDevice());
+        if (!folder)
+            return;
+        const bool hidden =
+            m_sheet.GetPage() ? m_sheet.GetPage()->IsHidden() : m_sheet.GetDevice()->IsHidden();
+        text = folder->GetFolderName();
+        if (hidden)
+            text = CFolder::RemoveHiddenFolderName(text);
+        m_edit->ChangeValue(izav::WxFromText(text));
+        m_sizes->SetSelection(wxNOT_FOUND);
+        m_sizes->Disable();
+    }
+    m_edit->SetFocus();
+    m_edit->SelectAll();
+}
+
+void CPropPgeLabel::OnChangeLabel() {
+    CDocBase* document = m_sheet.GetDocument();
+    if (!document)
+        return;
+    const std::string text = TextOf(m_edit);
+    auto element = std::make_unique<CUndoRedoElement>();
+    if (CWidgetButton* button = m_sheet.GetButton()) {
+        element->SetElementType(UNDO_BUTTON_LABEL);
+        element->SetButtonLabel(button->GetLabel());
+        element->SetWidgetButton(button);
+        Push(*document, std::move(element));
+        button->SetLabel(text);
+    } else if (CWidgetPanel* panel = m_sheet.GetPanel()) {
+        element->SetElementType(UNDO_PANEL_LABEL);
+        element->SetPanelLabel(panel->GetLabel());
+        element->SetWidgetPanel(panel);
+        Push(*document, std::move(element));
+        panel->SetLabel(text);
+    } else if (CFolderPage* page = m_sheet.GetPage()) {
+        element->SetElementType(UNDO_PAGE_NAME);
+        element->SetFolderPageName(page->GetFolderName());
+        element->SetFolderPage(page);
+        Push(*document, std::move(element));
+        page->SetFolderName(page->IsHidden() ? CFolder::SetHiddenFolderName(text) : text);
+    } else if (CFolderDevice* device = m_sheet.GetDevice()) {
+        element->SetElementType(UNDO_DEVICE_NAME);
+        element->SetFolderDeviceName(device->GetFolderName());
+        element->SetFolderDevice(device);
+        Push(*document, std::move(element));
+        device->SetFolderName(device->IsHidden() ? CFolder::SetHiddenFolderName(text) : text);
+    } else {
+        return;
+    }
+    m_sheet.Notify(3);
+}
+
+void CPropPgeLabel::OnSelchangeFontsize() {
+    CDocBase* document = m_sheet.GetDocument();
+    CWidget* item = m_sheet.GetButton() ? static_cast<CWidget*>(m_sheet.GetButton())
+                                        : static_cast<CWidget*>(m_sheet.GetPanel());
+    const int index = m_sizes->GetSelection();
+    if (!document || !item || index == wxNOT_FOUND)
+        return;
+    int size = static_cast<int>(reinterpret_cast<intptr_t>(m_sizes->GetClientData(index)));
+    auto element = std::make_unique<CUndoRedoElement>();
+    if (m_sheet.GetButton()) {
+        element->SetElementType(UNDO_BUTTON_FONTSIZE);
+        element->SetButtonFontSize(item->GetFontSize());
+        element->SetWidgetButton(m_sheet.GetButton());
+    } else {
+        element->SetElementType(UNDO_PANEL_FONTSIZE);
+        element->SetPanelFontSize(item->GetFontSize());
+        element->SetWidgetPanel(m_sheet.GetPanel());
+    }
+    Push(*document, std::move(element));
+    if (m_mode >= 2 && (size == 8 || size == 10)) {
+        size = 10;
+        SelectSize(10);
+    }
+    CRegistry().SaveRegistryValue("Label-Font Size", static_cast<uint32_t>(size));
+    item->SetFontSize(size);
+    m_sheet.Notify(3);
+}
+
+void CPropPgeLabel::SetMode(int mode) {
+    m_mode = std::clamp(mode, 0, 3);
+    for (int i = 0; i < kNrOfKeys; ++i) {
+        wxString caption = izav::WxFromText(std::string(1, static_cast<char>(kKeys[m_mode][i])));
+        if (caption == "&")
+            caption = "&&";
+        m_keys[i]->SetLabel(caption);
+    }
+    for (int m = 0; m < 4; ++m)
+        m_modes[m]->SetBackgroundColour(m == m_mode ? wxColour(170, 190, 230) : wxNullColour);
+    if (m_mode >= 2 && m_sizes->GetSelection() != wxNOT_FOUND) {
+        const int index = m_sizes->GetSelection();
+        const int size =
+            static_cast<int>(reinterpret_cast<intptr_t>(m_sizes->GetClientData(index)));
+        CWidget* item = m_sheet.GetButton() ? static_cast<CWidget*>(m_sheet.GetButton())
+                                            : static_cast<CWidget*>(m_sheet.GetPanel());
+        if (size == 8 && item) {
+            if (CDocBase* document = m_sheet.GetDocument()) {
+                auto element = std::make_unique<CUndoRedoElement>();
+                element->SetElementType(m_sheet.GetButton() ? UNDO_BUTTON_FONTSIZE
+                                                            : UNDO_PANEL_FONTSIZE);
+                element->SetButtonFontSize(item->GetFontSize());
+                element->SetWidgetButton(m_sheet.GetButton());
+                element->SetWidgetPanel(m_sheet.GetPanel());
+                Push(*document, std::move(element));
+            }
+            item->SetFontSize(10);
+            m_sheet.Notify(3);
+        }
+    }
+    if (IsInserted())
+        Load();
+}
+
+void CPropPgeLabel::OnSymbol(int index) {
+    if (index < 0 || index >= kNrOfKeys)
+        return;
+    const std::string byte(1, static_cast<char>(kKeys[m_mode][index]));
+    m_edit->SetFocus();
+    if (static_cast<int>(m_edit->GetValue().length()) >= kMaxLabel)
+        return;
+    m_edit->WriteText(izav::WxFromText(byte)); // notifies OnChangeLabel
+}
+
+// --- Colour pages ---
+
+CPropPgeColor::CPropPgeColor(CPropShtProperties& sheet, bool panel)
+    : CPropPage(sheet, "Colors"), m_panel(panel), m_states(panel ? 1 : 2) {
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    const int ids[2][3] = {{panel ? 1038 : 1073, panel ? 1036 : 1070, panel ? 1037 : 1071},
+                           {1074, 1069, 1072}};
+    for (int s = 0; s < m_states; ++s) {
+        auto* box = new wxStaticBoxSizer(wxHORIZONTAL, this,
+                                         panel ? "Panel" : (s == 0 ? "Released" : "Pressed"));
+        wxWindow* b = box->GetStaticBox();
+        m_previews[s] = new wxStaticText(b, ids[s][0], "Label", wxDefaultPosition, wxSize(200, 90),
+                                         wxALIGN_CENTRE_HORIZONTAL | wxST_NO_AUTORESIZE);
+        // Height 80 in logical units: about 60 points at the screen's 96 dpi.
+        m_previews[s]->SetFont(RemoteFont(40));
+        m_previews[s]->SetForegroundColour(*wxBLACK);
+        m_previews[s]->SetBackgroundColour(*wxBLACK);
+        box->Add(m_previews[s], 1, wxEXPAND | wxALL, 4);
+        auto* pickers = new wxBoxSizer(wxVERTICAL);
+        for (int t = 0; t < 2; ++t) {
+            auto* picker = new wxColourPickerCtrl(b, ids[s][1 + t], t ? *wxBLACK : *wxWHITE);
+            picker->SetToolTip(t ? "Label color" : "Background color");
+            pickers->Add(new wxStaticText(b, wxID_ANY, t ? "Label color" : "Background color"));
+            pickers->Add(picker, 0, wxBOTTOM, 4);
+            m_pickers[s][t] = picker;
+            picker->Bind(wxEVT_COLOURPICKER_CHANGED,
+                         [this, s, t](wxColourPickerEvent&) { OnPicked(s, t == 1); });
+        }
+        box->Add(pickers, 0, wxALL, 4);
+        sizer->Add(box, 0, wxEXPAND | wxALL, 6);
+    }
+    SetSizer(sizer);
+}
+
+CWidget* CPropPgeColor::Item() const {
+    return m_panel ? static_cast<CWidget*>(m_sheet.GetPanel())
+                   : static_cast<CWidget*>(m_sheet.GetButton());
+}
+
+void CPropPgeColor::Load() {
+    CWidget* item = Item();
+    if (!item)
+        return;
+    const std::string label =
+        m_panel ? m_sheet.GetPanel()->GetLabel() : m_sheet.GetButton()->GetLabel();
+    for (int s = 0; s < m_states; ++s) {
+        m_previews[s]->SetLabel(izav::WxFromText(label));
+        m_previews[s]->SetBackgroundColour(Colour(item->GetColor(s)));
+        m_previews[s]->SetForegroundColour(Colour(item->GetColorText(s)));
+        m_previews[s]->Refresh();
+        m_pickers[s][0]->SetColour(Colour(item->GetColor(s)));
+        m_pickers[s][1]->SetColour(Colour(item->GetColorText(s)));
+    }
+}
+
+void CPropPgeColor::OnPicked(int state, bool text) {
+    CWidget* item = Item();
+    CDocBase* document = m_sheet.GetDocument();
+    if (!item || !document || state >= m_states)
+        return;
+    const COLORREF colour = ColourRef(m_pickers[state][text ? 1 : 0]->GetColour());
+    auto element = std::make_unique<CUndoRedoElement>();
+    if (m_panel) {
+        element->SetElementType(UNDO_PANEL_COLORS);
+        element->SetPanelColors(true, item->GetColorText(0));
+        element->SetPanelColors(false, item->GetColor(0));
+        element->SetWidgetPanel(m_sheet.GetPanel());
+    } else {
+        element->SetElementType(UNDO_BUTTON_COLORS);
+        for (int s = 0; s < 2; ++s) {
+            element->SetButtonColors(true, s, item->GetColorText(s));
+            element->SetButtonColors(false, s, item->GetColor(s));
+        }
+        element->SetWidgetButton(m_sheet.GetButton());
+    }
+    Push(*document, std::move(element));
+    if (text)
+        item->SetColorText(state, colour);
+    else
+        item->SetColor(state, colour);
+    if (text)
+        m_previews[state]->SetForegroundColour(Colour(colour));
+    else
+        m_previews[state]->SetBackgroundColour(Colour(colour));
+    m_previews[state]->Refresh();
+    m_sheet.Notify(6);
+}
+
+// --- Dimension pages ---
+
+CPropPgeDimension::CPropPgeDimension(CPropShtProperties& sheet, bool panel)
+    : CPropPage(sheet, "Dimensions"), m_panel(panel) {
+    auto* sizer = new wxBoxSizer(wxHORIZONTAL);
+    const char* names[4] = {"X:", "Y:", "W:", "H:"};
+    const int ids[4] = {1081, 1082, 1084, 1085};
+    for (int g = 0; g < 2; ++g) {
+        auto* box = new wxStaticBoxSizer(wxVERTICAL, this, g == 0 ? "Position" : "Size");
+        auto* grid = new wxFlexGridSizer(2, 4, 6);
+        for (int k = 0; k < 2; ++k) {
+            const int f = g * 2 + k;
+            grid->Add(new wxStaticText(box->GetStaticBox(), wxID_ANY, names[f]), 0,
+                      wxALIGN_CENTER_VERTICAL);
+            m_fields[f] = new wxTextCtrl(box->GetStaticBox(), ids[f], "", wxDefaultPosition,
+                                         wxSize(80, -1), wxTE_PROCESS_ENTER);
+            grid->Add(m_fields[f]);
+            m_fields[f]->Bind(wxEVT_TEXT, [this, f](wxCommandEvent&) {
+                if (!m_loading)
+                    m_edited[f] = true;
+            });
+            m_fields[f]->Bind(wxEVT_TEXT_ENTER, [this, f](wxCommandEvent&) { Commit(Field(f)); });
+            m_fields[f]->Bind(wxEVT_KILL_FOCUS, [this, f](wxFocusEvent& e) {
+                e.Skip();
+                Commit(Field(f));
+            });
+        }
+        box->Add(grid, 0, wxALL, 6);
+        sizer->Add(box, 1, wxEXPAND | wxALL, 6);
+    }
+    SetSizer(sizer);
+}
+
+CWidget* CPropPgeDimension::Item() const {
+    return m_panel ? static_cast<CWidget*>(m_sheet.GetPanel())
+                   : static_cast<CWidget*>(m_sheet.GetButton());
+}
+
+void CPropPgeDimension::Load() {
+    CWidget* item = Item();
+    if (!item)
+        return;
+    const CPoint p = item->GetPosition(false);
+    const CDimension d = item->GetDimension(false);
+    const bool bitmap =
+        m_panel ? item->GetBitmap(0) >= 0 : (item->GetBitmap(0) >= 0 || item->GetBitmap(1) >= 0);
+    m_loading = true;
+    const int values[4] = {p.x, p.y, d.GetWidth(), d.GetHeight()};
+    for (int f = 0; f < 4; ++f)
+        m_fields[f]->ChangeValue(wxString::Format("%d", values[f]));
+    m_fields[W]->SetEditable(!bitmap);
+    m_fields[H]->SetEditable(!bitmap);
+    m_loading = false;
+    std::fill(std::begin(m_edited), std::end(m_edited), false);
+}
+
+bool CPropPgeDimension::Allowed(Field f, int x, int y, int w, int h) const {
+    const CFolderPage* page = m_sheet.GetPage();
+    const CDimension pd = page->GetDimension(false);
+    const int pw = pd.GetWidth(), ph = pd.GetHeight();
+    bool inside = false;
+    switch (f) {
+    case X:
+        inside = x >= 0 && x + w <= pw;
+        break;
+    case Y:
+        inside = y >= 0 && y + h <= ph;
+        break;
+    case W:
+        inside = w > 0 && x + w <= pw;
+        break;
+    case H:
+        inside = h > 0 && y + h <= ph;
+        break;
+    }
+    if (!inside)
+        return false;
+    // The overlap test needs the page open in the layout view.
+    auto* layout = dynamic_cast<CScrollViewRIV4100*>(m_sheet.GetDocument()->GetLayoutView());
+    auto* view = layout ? dynamic_cast<CViewPage*>(layout->IsPageOpen(page)) : nullptr;
+    if (!view)
+        return true;
+    const CViewWidget* itemView = nullptr;
+    for (int i = 0; i < view->GetNrOfWidgets(); ++i)
+        if (view->GetWidget(i) && view->GetWidget(i)->GetModelWidget() == Item())
+            itemView = view->GetWidget(i);
+    if (!itemView)
+        return true;
+    const float z = m_sheet.GetDocument()->GetZoomFactor();
+    const CPoint old = Item()->GetPosition(false);
+    const CRect r = itemView->GetScrnCoordinates();
+    if (f == X || f == Y) {
+        const int dx = static_cast<int>(static_cast<float>(x - old.x) * z);
+        const int dy = static_cast<int>(static_cast<float>(y - old.y) * z);
+        return layout->IsPositionAllowed(view, itemView, r.left + dx, r.top + dy);
+    }
+    return layout->IsPositionAllowed(view, itemView,
+                                     CDimension(static_cast<int>(static_cast<float>(h) * z),
+                                                static_cast<int>(static_cast<float>(w) * z)));
+}
+
+bool CPropPgeDimension::Commit(Field f) {
+    CWidget* item = Item();
+    CDocBase* document = m_sheet.GetDocument();
+    if (!item || !document || !m_sheet.GetPage() || !m_sheet.GetNetworkDocument() || m_loading)
+        return false;
+    if (!m_edited[f])
+        return true;
+    int values[4] = {};
+    bool numbers = true;
+    for (int k = 0; k < 4; ++k) {
+        const std::string text = m_fields[k]->GetValue().utf8_string();
+        const char* end = text.data() + text.size();
+        auto [ptr, ec] = std::from_chars(text.data(), end, values[k]);
+        numbers = numbers && ec == std::errc() && ptr == end && !text.empty();
+    }
+    if (!numbers || !Allowed(f, values[X], values[Y], values[W], values[H])) {
+        // The old value comes back; nothing is recorded.
+        Load();
+        m_sheet.ActivatePage(this);
+        m_fields[f]->SetFocus();
+        izav::Notifier().MessageBox(61462, izav::MsgButtons::OK, izav::MsgIcon::Warning);
+        return false;
+    }
+    auto element = std::make_unique<CUndoRedoElement>();
+    const bool position = f == X || f == Y;
+    if (position) {
+        const CPoint p = item->GetPosition(false);
+        element->SetElementType(m_panel ? UNDO_PANEL_POSITION : UNDO_BUTTON_POSITION);
+        element->SetButtonPosition(p.x, p.y);
+    } else {
+        element->SetElementType(m_panel ? UNDO_PANEL_DIMENSION : UNDO_BUTTON_DIMENSION);
+        element->SetButtonDimension(item->GetDimension(false));
+    }
+    element->SetWidgetButton(m_sheet.GetButton());
+    element->SetWidgetPanel(m_sheet.GetPanel());
+    Push(*document, std::move(element));
+    if (position) {
+        item->SetPosition(values[X], values[Y], false);
+        m_edited[X] = m_edited[Y] = false;
+        m_sheet.Notify(4);
+    } else {
+        item->SetDimension(values[W], values[H], false);
+        m_edited[W] = m_edited[H] = false;
+        m_sheet.Notify(5);
+    }
+    return true;
+}

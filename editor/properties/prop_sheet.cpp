@@ -1,0 +1,450 @@
+#include "editor/properties/prop_sheet.h"
+
+#include <algorithm>
+
+#include <wx/display.h>
+#include <wx/sizer.h>
+
+#include "editor/documents/doc_riv4100.h"
+#include "editor/documents/shell_services.h"
+#include "editor/documents/view_services.h"
+#include "editor/model/folder.h"
+#include "editor/model/folder_device.h"
+#include "editor/model/folder_page.h"
+#include "editor/model/trace_log.h"
+#include "editor/properties/prop_pages.h"
+#include "platform/registry.h"
+
+CPropPage::CPropPage(CPropShtProperties& sheet, const wxString& title)
+    : wxPanel(sheet.GetNotebook()), m_sheet(sheet), m_title(title) {
+    Hide();
+}
+
+CPropShtProperties::CPropShtProperties(wxWindow* parent, IMainFrame* owner, const wxString& caption)
+    : wxDialog(parent, wxID_ANY, caption, wxDefaultPosition, wxDefaultSize,
+               wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
+      m_owner(owner) {
+    m_book = new wxNotebook(this, wxID_ANY);
+    m_pages[PAGE_BUTTON_BITMAP] = new CPropPgeStandIn(*this, "Appearance");
+    m_pages[PAGE_BUTTON_ACTIONS] = new CPropPgeStandIn(*this, "Actions");
+    m_pages[PAGE_BUTTON_DIMENSION] = new CPropPgeButtonDimension(*this);
+    m_pages[PAGE_LABEL] = new CPropPgeLabel(*this);
+    m_pages[PAGE_BUTTON_COLOR] = new CPropPgeButtonColor(*this);
+    m_pages[PAGE_DEVICE_SETTINGS] = new CPropPgeStandIn(*this, "Settings");
+    m_pages[PAGE_GENERAL] = new CPropPgeZOR120General(*this);
+    m_pages[PAGE_HARDKEYS] = new CPropPgeStandIn(*this, "Hard buttons");
+    m_pages[PAGE_NO_PROPS] = new CPropPgeNoProps(*this);
+    m_pages[PAGE_PANEL_DIMENSION] = new CPropPgePanelDimension(*this);
+    m_pages[PAGE_PANEL_BITMAP] = new CPropPgeStandIn(*this, "Appearance");
+    m_pages[PAGE_PANEL_COLOR] = new CPropPgePanelColor(*this);
+    m_pages[PAGE_HUBBO] = new CPropPgeStandIn(*this, "RF");
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(m_book, 1, wxEXPAND | wxALL, 6);
+    SetSizer(sizer);
+    // Every page's size counts, inserted or not: the window keeps one size.
+    wxSize best(0, 0);
+    for (CPropPage* page : m_pages)
+        best.IncTo(page->GetBestSize());
+    m_book->SetMinClientSize(best + wxSize(8, 36));
+    Insert({PAGE_NO_PROPS});
+    Fit();
+    Bind(wxEVT_CLOSE_WINDOW, &CPropShtProperties::OnClose, this);
+    Bind(wxEVT_CHAR_HOOK, &CPropShtProperties::OnCharHook, this);
+    RestorePosition();
+}
+
+CPropShtProperties::~CPropShtProperties() = default;
+
+CDocRIV4100* CPropShtProperties::GetNetworkDocument() const {
+    return dynamic_cast<CDocRIV4100*>(m_document);
+}
+
+void CPropShtProperties::Notify(int code) {
+    if (m_owner)
+        m_owner->OnModelessProperties(code);
+}
+
+void CPropShtProperties::RemoveAllPages() {
+    while (m_book->GetPageCount() > 0) {
+        if (auto* page = dynamic_cast<CPropPage*>(m_book->GetPage(0)))
+            page->SetInserted(false);
+        m_book->RemovePage(0);
+    }
+    for (CPropPage* page : m_pages)
+        page->Hide();
+}
+
+void CPropShtProperties::Insert(std::initializer_list<Page> pages) {
+    for (Page p : pages) {
+        m_pages[p]->SetInserted(true);
+        m_book->AddPage(m_pages[p], m_pages[p]->GetTitle());
+    }
+    if (m_book->GetPageCount() > 0)
+        m_book->ChangeSelection(0);
+}
+
+void CPropShtProperties::ActivatePage(CPropPage* page) {
+    if (!page || !page->IsInserted())
+        return;
+    const int index = m_book->FindPage(page);
+    if (index != wxNOT_FOUND && index != m_book->GetSelection())
+        m_book->ChangeSelection(index);
+}
+
+void CPropShtProperties::ClearSelection(bool keep) {
+    IZAV_TRACE_FN("CPropShtProperties::ClearSelection");
+    RemoveAllPages();
+    m_buttonLayout = ButtonLayout::None;
+    if (!keep) {
+        m_document = nullptr;
+        m_button = nullptr;
+        m_panel = nullptr;
+        m_page = nullptr;
+        m_device = nullptr;
+        m_home = nullptr;
+        m_set = SET_NOTHING;
+        Insert({PAGE_NO_PROPS});
+    }
+    Caption("Properties");
+}
+
+void CPropShtProperties::SetSelection(CWidgetButton* button, CFolderPage* page,
+                                      CDocBase* document) {
+    IZAV_TRACE_FN("CPropShtProperties::SetSelection(button)");
+    if (!button || !page) {
+        ClearSelection(false);
+        return;
+    }
+    m_button = button;
+    m_page = page;
+    m_document = document;
+    m_panel = nullptr;
+    m_device = nullptr;
+    m_home = nullptr;
+    const bool overview = page->GetFolderType() == 11 || page->GetFolderType() == 12;
+    const ButtonLayout wanted = overview ? ButtonLayout::Template : ButtonLayout::Full;
+    if (m_set != SET_BUTTON || m_buttonLayout != wanted) {
+        ClearSelection(true);
+        m_set = SET_BUTTON;
+        m_buttonLayout = wanted;
+        if (overview)
+            Insert({PAGE_BUTTON_BITMAP, PAGE_BUTTON_COLOR, PAGE_BUTTON_DIMENSION});
+        else
+            Insert({PAGE_BUTTON_ACTIONS, PAGE_LABEL, PAGE_BUTTON_BITMAP, PAGE_BUTTON_COLOR,
+                    PAGE_BUTTON_DIMENSION});
+    }
+    for (Page p : {PAGE_BUTTON_ACTIONS, PAGE_LABEL, PAGE_BUTTON_BITMAP, PAGE_BUTTON_COLOR,
+                   PAGE_BUTTON_DIMENSION})
+        m_pages[p]->UpdatePage();
+    Caption("Button Properties");
+}
+
+void CPropShtProperties::SetSelection(CWidgetPanel* panel, CFolderPage* page, CDocBase* document) {
+    IZAV_TRACE_FN("CPropShtProperties::SetSelection(panel)");
+    if (!panel || !page) {
+        ClearSelection(false);
+        return;
+    }
+    m_panel = panel;
+    m_page = page;
+    m_document = document;
+    m_button = nullptr;
+    m_device = nullptr;
+    m_home = nullptr;
+    if (m_set != SET_PANEL) {
+        ClearSelection(true);
+        m_set = SET_PANEL;
+        Insert({PAGE_LABEL, PAGE_PANEL_BITMAP, PAGE_PANEL_COLOR, PAGE_PANEL_DIMENSION});
+    }
+    for (Page p : {PAGE_LABEL, PAGE_PANEL_BITMAP, PAGE_PANEL_COLOR, PAGE_PANEL_DIMENSION})
+        m_pages[p]->UpdatePage();
+    Caption("Panel Properties");
+}
+
+void CPropShtProperties::SetSelection(CFolderPage* page, CDocBase* document) {
+    IZAV_TRACE_FN("CPropShtProperties::SetSelection(page)");
+    if (!page) {
+        ClearSelection(false);
+        return;
+    }
+    int set = SET_NOTHING;
+    const char* caption = "Page Properties";
+    switch (page->GetFolderType()) {
+    case 5:
+        set = SET_PAGE;
+        break;
+    case 7:
+        set = SET_HOME_PAGE;
+        caption = "Home Page Properties";
+        break;
+    case 13:
+        set = SET_OTHER_HOME_PAGE;
+        caption = "Home Page Properties";
+        break;
+    case 6:
+        set = SET_SYSTEM_PAGE;
+        caption = "System Properties";
+        break;
+    default:
+        ClearSelection(false);
+        return;
+    }
+    m_page = page;
+    m_document = document;
+    m_button = nullptr;
+    m_panel = nullptr;
+    m_device = nullptr;
+    m_home = nullptr;
+    const Page shown = set == SET_SYSTEM_PAGE ? PAGE_GENERAL : PAGE_LABEL;
+    if (m_set != set) {
+        ClearSelection(true);
+        m_set = set;
+        Insert({shown});
+    }
+    Caption(caption);
+    m_pages[shown]->UpdatePage();
+}
+
+void CPropShtProperties::SetSelection(CFolderDevice* device, CDocBase* document) {
+    IZAV_TRACE_FN("CPropShtProperties::SetSelection(device)");
+    if (!device)
+        return;
+    m_device = device;
+    m_document = document;
+    m_button = nullptr;
+    m_panel = nullptr;
+    m_page = nullptr;
+    m_home = nullptr;
+    if (!document) {
+        ClearSelection(false);
+        return;
+    }
+    if (!GetNetworkDocument())
+        return;
+    const int set = device->GetFolderType() == 10 ? SET_HOME_DEVICE : SET_DEVICE;
+    if (m_set != set) {
+        ClearSelection(true);
+        m_set = set;
+        Insert({PAGE_LABEL, PAGE_DEVICE_SETTINGS, PAGE_HARDKEYS, PAGE_HUBBO});
+    }
+    for (Page p : {PAGE_LABEL, PAGE_DEVICE_SETTINGS, PAGE_HARDKEYS, PAGE_HUBBO})
+        m_pages[p]->UpdatePage();
+    Caption("Device Properties");
+}
+
+void CPropShtProperties::SetSelection(CFolderHome* root, CDocBase* document) {
+    IZAV_TRACE_FN("CPropShtProperties::SetSelection(home)");
+    if (!root) {
+        ClearSelection(false);
+        return;
+    }
+    m_home = root;
+    m_document = document;
+    m_button = nullptr;
+    m_panel = nullptr;
+    m_page = nullptr;
+    m_device = nullptr;
+    if (!document || !GetNetworkDocument())
+        return;
+    if (m_set != SET_HOME) {
+        ClearSelection(true);
+        m_set = SET_HOME;
+        Insert({PAGE_GENERAL});
+    }
+    ActivatePage(m_pages[PAGE_GENERAL]);
+    m_pages[PAGE_GENERAL]->UpdatePage();
+    Caption("System Properties");
+}
+
+void CPropShtProperties::SetActiveTab(int code) {
+    if (code < 0 || code > 9)
+        return;
+    if (code != 0 && code != 2 && !GetNetworkDocument())
+        return;
+    CPropPage* page = nullptr;
+    switch (code) {
+    case 0:
+        page = m_pages[PAGE_LABEL];
+        break;
+    case 1:
+        page = m_set == SET_BUTTON  ? m_pages[PAGE_BUTTON_BITMAP]
+               : m_set == SET_PANEL ? m_pages[PAGE_PANEL_BITMAP]
+                                    : nullptr;
+        break;
+    case 2:
+        page = m_pages[PAGE_BUTTON_ACTIONS];
+        break;
+    case 3:
+        page = m_pages[PAGE_HARDKEYS];
+        break;
+    case 5:
+        page = m_set == SET_BUTTON  ? m_pages[PAGE_BUTTON_COLOR]
+               : m_set == SET_PANEL ? m_pages[PAGE_PANEL_COLOR]
+                                    : nullptr;
+        break;
+    case 6:
+        page = m_pages[PAGE_DEVICE_SETTINGS];
+        break;
+    case 7:
+        page = m_pages[PAGE_GENERAL];
+        break;
+    case 8:
+        page = m_pages[PAGE_BUTTON_DIMENSION];
+        break;
+    default: // 4 and 9 name no page
+        break;
+    }
+    ActivatePage(page);
+}
+
+void CPropShtProperties::Refresh(int code) {
+    switch (code) {
+    case 1:
+        if (m_closing)
+            return;
+        m_closing = true;
+        SavePosition();
+        Destroy();
+        return;
+    case 2:
+        m_pages[PAGE_BUTTON_BITMAP]->UpdatePage();
+        m_pages[PAGE_PANEL_BITMAP]->UpdatePage();
+        return;
+    case 3:
+        m_pages[PAGE_LABEL]->UpdatePage();
+        return;
+    case 4: // a move refreshes the position fields as a resize does
+    case 5:
+        m_pages[PAGE_BUTTON_DIMENSION]->UpdatePage();
+        m_pages[PAGE_PANEL_DIMENSION]->UpdatePage();
+        return;
+    case 6:
+        m_pages[PAGE_BUTTON_COLOR]->UpdatePage();
+        m_pages[PAGE_PANEL_COLOR]->UpdatePage();
+        return;
+    case 7:
+        m_pages[PAGE_GENERAL]->UpdatePage();
+        return;
+    case 9:
+        m_pages[PAGE_DEVICE_SETTINGS]->UpdatePage();
+        return;
+    case 12:
+        m_pages[PAGE_BUTTON_ACTIONS]->UpdatePage();
+        return;
+    default:
+        return;
+    }
+}
+
+void CPropShtProperties::FillFromSelection() {
+    ISelection* selection = izav::Selection();
+    if (!selection) {
+        ClearSelection(false);
+        return;
+    }
+    CDocBase* document = selection->GetDocument();
+    const int kind = selection->GetSelection();
+    switch (kind) {
+    case 2:
+        SetSelection(selection->GetWidgetButton(), selection->GetFolderPage(), document);
+        return;
+    case 3:
+        SetSelection(selection->GetWidgetPanel(), selection->GetFolderPage(), document);
+        return;
+    case 5:
+    case 7:
+    case 12:
+    case 13:
+    case 14:
+    case 15:
+    case 101:
+    case 108:
+    case 109:
+    case 110:
+    case 111:
+        SetSelection(selection->GetFolderPage(), document);
+        return;
+    case 6:
+    case 102:
+    case 104: {
+        CFolderHome* root = selection->GetFolderHome();
+        if (!root && document)
+            root = dynamic_cast<CFolderHome*>(document->GetFolder(0));
+        SetSelection(root, document);
+        if (kind != 104)
+            SetActiveTab(4);
+        return;
+    }
+    case 103:
+    case 107:
+        SetSelection(selection->GetFolderDevice(), document);
+        return;
+    case 105:
+        if (selection->GetFolderDevice())
+            SetSelection(selection->GetFolderDevice(), document);
+        else
+            SetSelection(selection->GetFolderHome(), document);
+        SetActiveTab(3);
+        return;
+    default:
+        ClearSelection(false);
+        return;
+    }
+}
+
+void CPropShtProperties::SavePosition() {
+    const wxPoint p = GetPosition();
+    CRegistry registry;
+    registry.SaveRegistryValue("Properties_X", static_cast<uint32_t>(std::max(0, p.x)));
+    registry.SaveRegistryValue("Properties_Y", static_cast<uint32_t>(std::max(0, p.y)));
+}
+
+void CPropShtProperties::RestorePosition() {
+    CRegistry registry;
+    // Values beyond an int come from a damaged setting: they clamp like others.
+    const auto read = [&](const char* name) {
+        return static_cast<int>(std::min<uint32_t>(registry.GetRegistryValue(name), 1u << 20));
+    };
+    wxPoint p(read("Properties_X"), read("Properties_Y"));
+    // A saved place off every display (a display removed since) comes back
+    // onto the nearest one, the whole window on it where it fits.
+    int index = wxDisplay::GetFromPoint(p);
+    if (index == wxNOT_FOUND)
+        index = 0;
+    if (static_cast<unsigned>(index) < wxDisplay::GetCount()) {
+        const wxRect area = wxDisplay(static_cast<unsigned>(index)).GetClientArea();
+        const wxSize size = GetSize();
+        p.x = std::clamp(p.x, area.x, std::max(area.x, area.GetRight() + 1 - size.x));
+        p.y = std::clamp(p.y, area.y, std::max(area.y, area.GetBottom() + 1 - size.y));
+    }
+    Move(p);
+}
+
+void CPropShtProperties::OnClose(wxCloseEvent& event) {
+    if (!m_owner && event.CanVeto()) {
+        event.Veto();
+        return;
+    }
+    if (m_closing)
+        return;
+    m_closing = true;
+    SavePosition();
+    Notify(1);
+    Destroy();
+}
+
+void CPropShtProperties::OnCharHook(wxKeyEvent& event) {
+    // The fields keep no undo of their own: Ctrl+Z and Ctrl+Y are the
+    // document's history, which then refreshes the page.
+    if (event.GetModifiers() == wxMOD_CONTROL && m_document) {
+        if (event.GetKeyCode() == 'Z') {
+            m_document->OnEditUndo();
+            return;
+        }
+        if (event.GetKeyCode() == 'Y') {
+            m_document->OnEditRedo();
+            return;
+        }
+    }
+    event.Skip();
+}

@@ -1,0 +1,143 @@
+// The modeless Properties window: a notebook of property pages that follows
+// the selection. Every page object is made once with the sheet; selecting
+// only inserts and removes them. Each change a page makes is committed at
+// once: one history entry, the model setter, and a code to the owner (the
+// main frame), which marks the document modified and repaints its views.
+#pragma once
+
+#include <array>
+#include <string>
+
+#include <wx/dialog.h>
+#include <wx/notebook.h>
+#include <wx/panel.h>
+
+#include "editor/documents/property_services.h"
+
+class CDocBase;
+class CDocRIV4100;
+class CFolderDevice;
+class CFolderHome;
+class CFolderPage;
+class CPropShtProperties;
+class CWidgetButton;
+class CWidgetPanel;
+class IMainFrame;
+
+// The page set the sheet shows (GetSelection).
+enum PropertiesPageSet : int {
+    SET_NOTHING = 0,
+    SET_BUTTON = 2,
+    SET_PANEL = 3,
+    SET_PAGE = 5,
+    SET_SYSTEM_PAGE = 6,
+    SET_DEVICE = 9,
+    SET_HOME_PAGE = 12,
+    SET_OTHER_HOME_PAGE = 15,
+    SET_HOME = 104,
+    SET_HOME_DEVICE = 107,
+};
+
+// One page of the sheet. Its window lives as long as the sheet; it counts as
+// shown only while inserted, and UpdatePage does nothing otherwise.
+class CPropPage : public wxPanel {
+public:
+    CPropPage(CPropShtProperties& sheet, const wxString& title);
+    const wxString& GetTitle() const { return m_title; }
+    bool IsInserted() const { return m_inserted; }
+    void SetInserted(bool inserted) { m_inserted = inserted; }
+    // Loads the controls from the sheet's selection (only while inserted).
+    void UpdatePage() {
+        if (m_inserted)
+            Load();
+    }
+
+protected:
+    virtual void Load() {}
+    CPropShtProperties& m_sheet;
+
+private:
+    wxString m_title;
+    bool m_inserted = false;
+};
+
+class CPropShtProperties : public wxDialog, public IPropertiesSheet {
+public:
+    enum Page : int {
+        PAGE_BUTTON_BITMAP,
+        PAGE_BUTTON_ACTIONS,
+        PAGE_BUTTON_DIMENSION,
+        PAGE_LABEL,
+        PAGE_BUTTON_COLOR,
+        PAGE_DEVICE_SETTINGS,
+        PAGE_GENERAL,
+        PAGE_HARDKEYS,
+        PAGE_NO_PROPS,
+        PAGE_PANEL_DIMENSION,
+        PAGE_PANEL_BITMAP,
+        PAGE_PANEL_COLOR,
+        PAGE_HUBBO,
+        kNrOfPages
+    };
+
+    // `owner` gets the codes (may be null: then the close box does nothing);
+    // `parent` is the owner window.
+    CPropShtProperties(wxWindow* parent, IMainFrame* owner, const wxString& caption = "Properties");
+    ~CPropShtProperties() override;
+
+    // --- IPropertiesSheet ---
+    void SetSelection(CWidgetButton* button, CFolderPage* page, CDocBase* document) override;
+    void SetSelection(CWidgetPanel* panel, CFolderPage* page, CDocBase* document) override;
+    void SetSelection(CFolderPage* page, CDocBase* document) override;
+    void SetSelection(CFolderDevice* device, CDocBase* document) override;
+    void SetSelection(CFolderHome* root, CDocBase* document) override;
+    void ClearSelection(bool keep) override;
+    int GetSelection() const override { return m_set; }
+    void SetActiveTab(int code) override;
+    using wxDialog::Refresh;
+    // The refresh codes; 1 saves the position and closes the window.
+    void Refresh(int code) override;
+    IBitmapPage* GetPageButtonBitmap() override { return nullptr; }
+    IBitmapPage* GetPagePanelBitmap() override { return nullptr; }
+
+    // Fills the sheet from the application's selection by its kind.
+    void FillFromSelection();
+
+    // --- What the pages use ---
+    CDocBase* GetDocument() const { return m_document; }
+    CDocRIV4100* GetNetworkDocument() const;
+    CWidgetButton* GetButton() const { return m_button; }
+    CWidgetPanel* GetPanel() const { return m_panel; }
+    CFolderPage* GetPage() const { return m_page; }
+    CFolderDevice* GetDevice() const { return m_device; }
+    CFolderHome* GetHome() const { return m_home; }
+    // Sends a code to the owner (2 bitmap, 3 label, 4 position, 5 size, 6 colours).
+    void Notify(int code);
+    CPropPage* GetPage(Page which) const { return m_pages[which]; }
+    void ActivatePage(CPropPage* page);
+    wxNotebook* GetNotebook() const { return m_book; }
+
+    void SavePosition();
+    void RestorePosition();
+
+private:
+    enum class ButtonLayout { None, Full, Template };
+    void RemoveAllPages();
+    void Insert(std::initializer_list<Page> pages);
+    void Caption(const char* text) { SetTitle(text); }
+    void OnClose(wxCloseEvent& event);
+    void OnCharHook(wxKeyEvent& event);
+
+    IMainFrame* m_owner;
+    wxNotebook* m_book = nullptr;
+    std::array<CPropPage*, kNrOfPages> m_pages{};
+    int m_set = SET_NOTHING;
+    ButtonLayout m_buttonLayout = ButtonLayout::None;
+    CDocBase* m_document = nullptr;
+    CWidgetButton* m_button = nullptr;
+    CWidgetPanel* m_panel = nullptr;
+    CFolderPage* m_page = nullptr;
+    CFolderDevice* m_device = nullptr;
+    CFolderHome* m_home = nullptr;
+    bool m_closing = false;
+};
