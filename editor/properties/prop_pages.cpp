@@ -17,6 +17,7 @@
 #include "editor/model/widget_button.h"
 #include "editor/model/widget_panel.h"
 #include "editor/views/scroll_view_riv4100.h"
+#include "editor/views/view_drawing.h"
 #include "editor/views/view_page.h"
 #include "platform/codepage.h"
 #include "platform/notifier.h"
@@ -40,11 +41,9 @@ COLORREF ColourRef(const wxColour& c) {
     return static_cast<COLORREF>(c.Red() | (c.Green() << 8) | (c.Blue() << 16));
 }
 
+// The remote's own face where it is installed, else the views' stand-in.
 wxFont RemoteFont(int pointSize) {
-    wxFont font(wxFontInfo(pointSize).FaceName("ZazadiPico"));
-    if (!font.IsOk())
-        font = wxFont(wxFontInfo(pointSize));
-    return font;
+    return wxFont(wxFontInfo(pointSize).FaceName(izav::views::LabelFaceName()));
 }
 
 } // namespace
@@ -433,8 +432,13 @@ void CPropPgeLabel::OnSymbol(int index) {
     if (index < 0 || index >= kNrOfKeys)
         return;
     const std::string byte(1, static_cast<char>(kKeys[m_mode][index]));
+    // Focus into an entry selects all of it: the caret and selection the
+    // user had come back first, so the key goes where it would be typed.
+    long from = 0, to = 0;
+    m_edit->GetSelection(&from, &to);
     m_edit->SetFocus();
-    if (static_cast<int>(m_edit->GetValue().length()) >= kMaxLabel)
+    m_edit->SetSelection(from, to);
+    if (static_cast<int>(m_edit->GetValue().length()) - (to - from) >= kMaxLabel)
         return;
     m_edit->WriteText(izav::WxFromText(byte)); // notifies OnChangeLabel
 }

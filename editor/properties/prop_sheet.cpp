@@ -75,12 +75,13 @@ void CPropShtProperties::RemoveAllPages() {
 }
 
 void CPropShtProperties::Insert(std::initializer_list<Page> pages) {
+    bool first = true;
     for (Page p : pages) {
         m_pages[p]->SetInserted(true);
-        m_book->AddPage(m_pages[p], m_pages[p]->GetTitle());
+        m_pages[p]->Show(); // GTK does not switch to a hidden page
+        m_book->AddPage(m_pages[p], m_pages[p]->GetTitle(), first);
+        first = false;
     }
-    if (m_book->GetPageCount() > 0)
-        m_book->ChangeSelection(0);
 }
 
 void CPropShtProperties::ActivatePage(CPropPage* page) {
@@ -394,9 +395,11 @@ void CPropShtProperties::FillFromSelection() {
 
 void CPropShtProperties::SavePosition() {
     const wxPoint p = GetPosition();
-    CRegistry registry;
-    registry.SaveRegistryValue("Properties_X", static_cast<uint32_t>(std::max(0, p.x)));
-    registry.SaveRegistryValue("Properties_Y", static_cast<uint32_t>(std::max(0, p.y)));
+    // The settings key is made when missing: a first close keeps its place too.
+    izav::CRegistryStore& store = izav::CRegistryStore::Instance();
+    const std::string key = CRegistry::GetSettingsKey();
+    store.WriteDword(key, "Properties_X", static_cast<uint32_t>(std::max(0, p.x)), true);
+    store.WriteDword(key, "Properties_Y", static_cast<uint32_t>(std::max(0, p.y)), true);
 }
 
 void CPropShtProperties::RestorePosition() {
