@@ -248,8 +248,7 @@ CPropPgeLabel::CPropPgeLabel(CPropShtProperties& sheet) : CPropPage(sheet, "Labe
     keyboard->Add(modes, 0, wxALL, 3);
     auto* grid = new wxGridSizer(4, 12, 2, 2);
     for (int i = 0; i < kNrOfKeys; ++i) {
-        m_keys[i] =
-            new wxButton(kb, 1161 + i, "", wxDefaultPosition, wxSize(30, 28), wxBU_EXACTFIT);
+        m_keys[i] = new wxButton(kb, 1161 + i, " ", wxDefaultPosition, wxSize(38, 32));
         m_keys[i]->SetFont(font);
         grid->Add(m_keys[i], 0, wxEXPAND);
         m_keys[i]->Bind(wxEVT_BUTTON, [this, i](wxCommandEvent&) { OnSymbol(i); });

@@ -510,3 +510,36 @@ TEST_F(PropertiesSheet, ToolsOffWidensEveryPageAndUndoNarrowsThem) {
 }
 
 } // namespace
+
+namespace {
+
+// Saves the sheet on each of its pages when IZAV_SHEET_SHOTS names a folder
+// (to look at the layout); otherwise only checks that every page is shown.
+TEST_F(PropertiesSheet, EveryPageIsShownOnScreen) {
+    const char* folder = std::getenv("IZAV_SHEET_SHOTS");
+    // A fresh sheet for each look: the screen copy shows a window's first paint.
+    const auto shoot = [&](const std::string& name,
+                           const std::function<void(SheetFixture&)>& show) {
+        SheetFixture f;
+        show(f);
+        f.sheet->Update();
+        izav::test::PumpUntilIdle();
+        wxWindow* shown = f.sheet->GetNotebook()->GetCurrentPage();
+        ASSERT_NE(shown, nullptr);
+        EXPECT_TRUE(shown->IsShownOnScreen()) << name;
+        if (folder)
+            izav::test::SaveScreenshot(std::string(folder) + "/" + name + ".png");
+    };
+    for (int tab : {TAB_LABEL, TAB_COLOR, TAB_BUTTON_DIMENSION})
+        shoot("button-" + std::to_string(tab), [tab](SheetFixture& f) {
+            f.SelectButton(f.button, f.page);
+            f.sheet->SetActiveTab(tab);
+        });
+    shoot("general", [](SheetFixture& f) {
+        f.Selection().GetCtrlHome().SetFolderHome(dynamic_cast<CFolderHome*>(f.doc->GetFolder(0)));
+        f.Select(SEL_TREE_ROOT);
+    });
+    shoot("empty", [](SheetFixture& f) { f.Selection().UnSelectAll(); });
+}
+
+} // namespace
