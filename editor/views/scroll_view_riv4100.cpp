@@ -65,11 +65,11 @@ void CScrollViewRIV4100::OpenPage(CFolderPage* page, bool relayout) {
     if (!page)
         return;
     CViewPage* view = FindPageView(page);
-    if (!view && m_document) {
+    if (!view && Doc()) {
         auto made = std::make_unique<CViewPage>();
         made->SetFolderPage(page);
         made->SetFolderType(izav::views::PageViewKindOf(page->GetFolderType()));
-        made->SetDocument(m_document);
+        made->SetDocument(Doc());
         made->SetCanvas(this);
         made->SetCaptionHeight(TruncToInt(16.0f * Zoom()));
         made->AddAllWidgets();
@@ -82,9 +82,9 @@ void CScrollViewRIV4100::OpenPage(CFolderPage* page, bool relayout) {
             m_currentPageView->SetRepaint(true);
         InvalidateAll(true);
     }
-    if (m_document) {
-        ZoomPage(m_document->GetZoomFactor(), page);
-        ZoomPage(m_document->GetZoomFactor(), SystemPageOf(m_document));
+    if (Doc()) {
+        ZoomPage(Doc()->GetZoomFactor(), page);
+        ZoomPage(Doc()->GetZoomFactor(), SystemPageOf(Doc()));
         RefreshLayout();
     }
     if (CCeSelection* selection = izav::views::TheSelection())
@@ -131,8 +131,8 @@ void CScrollViewRIV4100::SetActivePageView(bool skipErase) {
     if (skipErase && kind != SEL_GROUP && kind != SEL_SEVERAL)
         SetSkipErase(true);
     int c = 0;
-    if (m_document) {
-        const float z = m_document->GetZoomFactor();
+    if (Doc()) {
+        const float z = Doc()->GetZoomFactor();
         c = z > 0.5f ? TruncToInt(16.0f * z) : 14;
     }
     CViewPage* selected = selection ? selection->GetCtrlPage().GetViewPage() : nullptr;
@@ -349,6 +349,8 @@ void CScrollViewRIV4100::OnDraw(wxDC* dc) {
 }
 
 void CScrollViewRIV4100::Draw(wxDC& dc) {
+    if (!Doc())
+        return; // the pages were the document's
     const wxColour black(0, 0, 0);
     for (int i = 0; i < GetNrOfFolders(); ++i) {
         CViewPage* view = GetPageView(i);

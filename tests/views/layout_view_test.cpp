@@ -543,6 +543,39 @@ TEST_F(LayoutView, HostedInAFramePaintsThroughItsCanvas) {
     EXPECT_EQ(f.view->GetCanvas(), nullptr);
 }
 
+TEST_F(LayoutView, AViewThatOutlivesItsDocumentTouchesNothingOfIt) {
+    HintFixture f;
+    f.doc.reset();
+    EXPECT_EQ(f.view->GetDocBase(), nullptr);
+    wxBitmap target(100, 100, 24);
+    {
+        wxMemoryDC dc(target);
+        f.view->OnDraw(&dc);
+    }
+    f.view->RefreshLayout();
+    EXPECT_FALSE(f.view->DoCommand(ID_ZOOM_IN));
+    EXPECT_EQ(f.view->SetSelection(30, 60), SEL_NONE);
+    f.view->CloseAllPages();
+    EXPECT_EQ(f.view->GetNrOfFolders(), 0);
+}
+
+TEST_F(LayoutView, RemovingTheSelectionKeepsStatusFieldsAndCaptions) {
+    HintFixture f;
+    CViewPage* v = f.PageView(f.p0);
+    const CRect body = Body(v);
+    f.view->SetSelection(body.left + 15, body.top + 15);
+    f.view->RemoveSelection(v);
+    EXPECT_EQ(f.Selection().GetSelection(), SEL_NONE) << "a button of the page";
+    f.view->SetSelection(body.left + 100, body.top - 5);
+    f.view->RemoveSelection(v);
+    EXPECT_EQ(f.Selection().GetSelection(), SEL_CAPTION);
+    f.view->SetSelection(body.left + 100, body.top + 100);
+    f.view->RemoveSelection(f.PageView(f.p1));
+    EXPECT_EQ(f.Selection().GetSelection(), SEL_PAGE) << "another page";
+    f.view->RemoveSelection(v);
+    EXPECT_EQ(f.Selection().GetSelection(), SEL_NONE);
+}
+
 TEST_F(LayoutView, SkipEraseSuppressesOneErase) {
     LayoutFixture f;
     f.view->InvalidateAll(true);
