@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "editor/documents/undo_element.h"
 #include "editor/docview/command_ids.h"
 #include "editor/model/folder_page.h"
+#include "editor/model/trace_log.h"
 #include "editor/model/widget_button.h"
 #include "editor/model/widget_frame.h"
 #include "editor/model/widget_panel.h"
@@ -133,6 +135,8 @@ void CScrollViewBase::RemoveAllFolders() {
 // --- Margins and size ---
 
 void CScrollViewBase::SetScreenSize(int width, int height) {
+    IZAV_TRACE(TRACE_FUNCTION, "CScrollViewBase::SetScreenSize - (" + std::to_string(width) + "," +
+                                   std::to_string(height) + ")");
     m_screenSize = CPoint{width, height};
     if (m_canvas)
         m_canvas->SetVirtualSize(width, height);
@@ -345,6 +349,7 @@ void CScrollViewBase::SelectGroupAt(CCeSelection& selection, CViewPage& pageView
 }
 
 int CScrollViewBase::SetSelection(int x, int y) {
+    IZAV_TRACE_FN("CScrollViewBase::SetSelection");
     CCeSelection* selection = izav::views::TheSelection();
     if (!selection)
         return SEL_NONE;
@@ -417,6 +422,7 @@ int CScrollViewBase::SetSelection(int x, int y) {
 }
 
 void CScrollViewBase::RemoveSelection(CViewPage* view) {
+    IZAV_TRACE_FN("CScrollViewBase::RemoveSelection");
     CCeSelection* selection = izav::views::TheSelection();
     if (!Doc() || !view || !selection)
         return;
@@ -481,6 +487,8 @@ CWidget* CScrollViewBase::GetPreviousTabWidget(CWidget* item) {
 }
 
 void CScrollViewBase::SelectByTab(bool next) {
+    IZAV_TRACE(TRACE_COMMAND,
+               next ? "CScrollViewBase::OnEditSelectNext" : "CScrollViewBase::OnEditSelectPrev");
     CCeSelection* selection = izav::views::TheSelection();
     if (!selection)
         return;
@@ -577,6 +585,7 @@ void CScrollViewBase::SelectByTab(bool next) {
 // --- Zoom ---
 
 void CScrollViewBase::ZoomPage(float factor, CFolderPage* page) {
+    IZAV_TRACE(TRACE_COMMAND, "CScrollViewBase::ZoomPage");
     if (!page || !(factor >= 0.5f && factor <= 4.0f) || !Doc())
         return;
     Doc()->SetZoomFactor(factor);
@@ -596,6 +605,7 @@ void CScrollViewBase::ZoomPage(float factor, CFolderPage* page) {
 }
 
 void CScrollViewBase::FillUndoElementforZoom() {
+    IZAV_TRACE(TRACE_COMMAND, "CScrollViewBase::FillUndoElementforZoom");
     CCeSelection* selection = izav::views::TheSelection();
     if (!Doc() || !selection || !selection->GetFolderPage())
         return;
@@ -619,6 +629,7 @@ void CScrollViewBase::ZoomAllOpen(float factor) {
 }
 
 void CScrollViewBase::OnViewZoom(float target) {
+    IZAV_TRACE(TRACE_COMMAND, "CScrollViewBase::OnViewZoom");
     CCeSelection* selection = izav::views::TheSelection();
     if (!Doc())
         return;
@@ -632,6 +643,7 @@ void CScrollViewBase::OnViewZoom(float target) {
 }
 
 void CScrollViewBase::OnZoomIn() {
+    IZAV_TRACE(TRACE_COMMAND, "CScrollViewBase::OnZoomIn");
     if (!Doc())
         return;
     const float z = Doc()->GetZoomFactor();
@@ -646,6 +658,7 @@ void CScrollViewBase::OnZoomIn() {
 }
 
 void CScrollViewBase::OnZoomOut() {
+    IZAV_TRACE(TRACE_COMMAND, "CScrollViewBase::OnZoomOut");
     if (!Doc())
         return;
     const float z = Doc()->GetZoomFactor();
@@ -661,6 +674,7 @@ void CScrollViewBase::OnZoomOut() {
 // --- Arrangement ---
 
 void CScrollViewBase::RepositionPages() {
+    IZAV_TRACE_FN("CScrollViewBase::RepositionPages");
     const float z = Zoom();
     int width = m_screenSize.x;
     int height = m_screenSize.y;
@@ -719,6 +733,7 @@ void CScrollViewBase::UpdateTracker() {
 }
 
 void CScrollViewBase::OnSize(int width, int height) {
+    IZAV_TRACE(TRACE_FREQUENT, "CScrollViewBase::OnSize");
     SetScreenSize(width, height);
     RepositionPages();
     UpdateTracker();

@@ -7,6 +7,7 @@
 #include "editor/documents/doc_riv4100.h"
 #include "editor/model/folder_device.h"
 #include "editor/model/folder_page.h"
+#include "editor/model/trace_log.h"
 #include "editor/model/widget_button.h"
 #include "editor/model/widget_frame.h"
 #include "editor/model/widget_panel.h"
@@ -62,6 +63,7 @@ bool CScrollViewRIV4100::IsViewPageOpen(const CViewPage* view) const {
 }
 
 void CScrollViewRIV4100::OpenPage(CFolderPage* page, bool relayout) {
+    IZAV_TRACE_FN("CScrollViewRIV4100::OpenPage");
     if (!page)
         return;
     CViewPage* view = FindPageView(page);
@@ -94,6 +96,7 @@ void CScrollViewRIV4100::OpenPage(CFolderPage* page, bool relayout) {
 }
 
 void CScrollViewRIV4100::ClosePage(CFolderPage* page) {
+    IZAV_TRACE_FN("CScrollViewRIV4100::ClosePage");
     if (!page || GetNrOfFolders() == 0)
         return;
     for (int i = 0; i < GetNrOfFolders(); ++i) {
@@ -109,6 +112,7 @@ void CScrollViewRIV4100::ClosePage(CFolderPage* page) {
 }
 
 void CScrollViewRIV4100::CloseAllPages() {
+    IZAV_TRACE_FN("CScrollViewRIV4100::CloseAllPages");
     while (GetNrOfFolders() > 0) {
         const int before = GetNrOfFolders();
         CViewPage* view = GetPageView(0);
@@ -338,6 +342,7 @@ void CScrollViewRIV4100::KeyboardReselect() {
 // --- Drawing ---
 
 void CScrollViewRIV4100::OnInitialUpdate() {
+    IZAV_TRACE_FN("CScrollViewRIV4100::OnInitialUpdate");
     CScrollViewBase::OnInitialUpdate();
     SetTopMargin(40);
     SetLeftMargin(20);
@@ -349,6 +354,7 @@ void CScrollViewRIV4100::OnDraw(wxDC* dc) {
 }
 
 void CScrollViewRIV4100::Draw(wxDC& dc) {
+    IZAV_TRACE(TRACE_FREQUENT, "CScrollViewRIV4100::OnDraw");
     if (!Doc())
         return; // the pages were the document's
     const wxColour black(0, 0, 0);
@@ -410,6 +416,7 @@ void CScrollViewRIV4100::Rebuild(CViewPage* view, bool removeSelection) {
 }
 
 void CScrollViewRIV4100::OnUpdate(IDocView*, const CUpdateHint& hint) {
+    IZAV_TRACE(TRACE_FREQUENT, "CScrollViewRIV4100::OnUpdate");
     CCeSelection* selection = izav::views::TheSelection();
     const int kind = selection ? selection->GetSelection() : SEL_NONE;
     const int code = hint.code;
