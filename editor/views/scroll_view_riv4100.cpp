@@ -241,8 +241,13 @@ void CScrollViewRIV4100::RebuildTabOrder() {
         if (group && std::any_of(order.begin(), order.end(),
                                  [group](const Entry& e) { return e.group == group; }))
             continue; // the group is represented by its first member
-        const CRect frame = group ? group->GetFrameCoord() : CRect{};
-        const CPoint key = group ? CPoint{frame.left, frame.top} : item->GetPosition(true);
+        // The group's key is the corner of its members' zoomed union: the
+        // stored group rectangle is sometimes in layout coordinates.
+        CRect united;
+        for (int m = 0; group && m < group->GetNrOfMembers(); ++m)
+            if (const CWidget* member = group->GetMember(m))
+                united = CRect::Union(united, member->GetZoomedRect());
+        const CPoint key = group ? CPoint{united.left, united.top} : item->GetPosition(true);
         auto at = std::find_if(order.begin(), order.end(), [key](const Entry& e) {
             return e.key.y > key.y || (e.key.y == key.y && e.key.x > key.x);
         });

@@ -320,6 +320,41 @@ TEST_F(LayoutView, HintTable) {
     }
 }
 
+TEST_F(LayoutView, PositionHintsRepositionTheItemsOfTheirPage) {
+    HintFixture f;
+    const CRect body = Body(f.PageView(f.p0));
+    f.view->SetSelection(body.left + 15, body.top + 15);
+    ASSERT_EQ(f.Selection().GetSelection(), SEL_BUTTON);
+    CViewWidget* item = f.view->FindViewWidget(f.button);
+    struct Case {
+        int code;
+        CFolder* folder;
+        int x;
+    };
+    for (const Case& c : std::vector<Case>{{HINT_SELECTION_POSITION, nullptr, 30},
+                                           {HINT_SELECTION_MOVED, f.p0, 50}}) {
+        f.button->SetPosition(c.x, 10, false);
+        f.button->RecalculateZoomedCoord();
+        f.Reset();
+        f.Send(c.code, c.folder);
+        EXPECT_EQ(item->GetScrnCoordinates().left, body.left + c.x) << c.code;
+        EXPECT_TRUE(f.PageView(f.p0)->NeedsRepaint()) << c.code;
+        EXPECT_TRUE(f.canvas.Invalidated(body)) << c.code;
+        EXPECT_FALSE(f.canvas.AnyErase()) << c.code;
+    }
+}
+
+TEST_F(LayoutView, ActivationRepaintsTheWholeWindowWithErase) {
+    HintFixture f;
+    f.Reset();
+    f.view->OnActivateView(false, f.view.get(), nullptr);
+    EXPECT_TRUE(f.canvas.log.empty());
+    f.view->OnActivateView(true, f.view.get(), nullptr);
+    ASSERT_EQ(f.canvas.log.size(), 1u);
+    EXPECT_TRUE(f.canvas.log[0].whole);
+    EXPECT_TRUE(f.canvas.log[0].erase);
+}
+
 TEST_F(LayoutView, GridAndBorderRepaintEveryPageWithoutErase) {
     for (int code : {HINT_BORDER, HINT_GRID}) {
         HintFixture f;
@@ -441,14 +476,32 @@ TEST_F(LayoutView, TabOrderByPositionAndTemplateWriteBack) {
 
     // A group stays one block in the written order.
     CWidget* d = f.AddItem(templ, 0, 0, 5, 5);
-    CWidgetFrame* g = f.Group(templ, {a, d});
-    g->SetFrameCoord(0, 0, 15, 55);
+    f.Group(templ, {a, d});
     f.view->RebuildTabOrder();
     ASSERT_EQ(templ->GetNrOfWidgets(), 4);
     std::vector<CWidget*> order;
     for (int i = 0; i < 4; ++i)
         order.push_back(templ->GetWidget(i));
     EXPECT_EQ(order, (std::vector<CWidget*>{a, d, c, b}));
+}
+
+TEST_F(LayoutView, TabOrderKeysShareOneSpaceAtAnyZoom) {
+    // At zoom 2 a free item at real (20, 0) lies right of a group whose
+    // first member is at real 15 only when both are compared zoomed (40 >
+    // 30), whatever space the group's stored rectangle is in.
+    LayoutFixture f(2.0f);
+    CFolderPage* page = f.AddPage(f.AddDevice(0, 0, 0), 240, 320);
+    CWidget* single = f.AddItem(page, 20, 0, 5, 5);
+    CWidget* m1 = f.AddItem(page, 15, 0, 5, 5);
+    CWidget* m2 = f.AddItem(page, 30, 0, 5, 5);
+    CWidgetFrame* g = f.Group(page, {m1, m2});
+    f.view->OpenPage(page, true);
+    g->SetFrameCoord(0, 0, 1, 1);
+    f.view->RebuildTabOrder();
+    CViewPage* v = f.PageView(page);
+    ASSERT_EQ(v->GetNrOfTabOrderWidgets(), 2);
+    EXPECT_EQ(v->GetTabOrderWidget(0), m1);
+    EXPECT_EQ(v->GetTabOrderWidget(1), single);
 }
 
 TEST_F(LayoutView, PositionTestsAndWheel) {
