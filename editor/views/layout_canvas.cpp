@@ -17,6 +17,7 @@ CLayoutCanvas::CLayoutCanvas(wxWindow* parent, CScrollViewBase* view, wxWindowID
     Bind(wxEVT_PAINT, &CLayoutCanvas::OnPaint, this);
     Bind(wxEVT_SIZE, &CLayoutCanvas::OnSizeEvent, this);
     Bind(wxEVT_MOUSEWHEEL, &CLayoutCanvas::OnWheel, this);
+    Bind(wxEVT_KEY_DOWN, &CLayoutCanvas::OnKey, this);
     Bind(wxEVT_SCROLLWIN_TOP, &CLayoutCanvas::OnScrollEvent, this);
     Bind(wxEVT_SCROLLWIN_BOTTOM, &CLayoutCanvas::OnScrollEvent, this);
     Bind(wxEVT_SCROLLWIN_LINEUP, &CLayoutCanvas::OnScrollEvent, this);
@@ -107,6 +108,18 @@ void CLayoutCanvas::OnWheel(wxMouseEvent& event) {
     // Handled once here; the default wheel scrolling would scroll again.
     if (m_view)
         m_view->OnMouseWheel(event.GetWheelRotation());
+}
+
+void CLayoutCanvas::OnKey(wxKeyEvent& event) {
+    // Tab and Shift+Tab are the select-next and select-previous commands;
+    // the canvas takes every key, so they do not move the focus.
+    const int modifiers = event.GetModifiers();
+    if (m_view && event.GetKeyCode() == WXK_TAB &&
+        (modifiers == wxMOD_NONE || modifiers == wxMOD_SHIFT)) {
+        m_view->DoCommand(modifiers == wxMOD_SHIFT ? ID_EDIT_SELECT_PREV : ID_EDIT_SELECT_NEXT);
+        return;
+    }
+    event.Skip();
 }
 
 void CLayoutCanvas::OnScrollEvent(wxScrollWinEvent& event) {

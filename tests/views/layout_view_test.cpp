@@ -244,6 +244,20 @@ TEST_F(LayoutView, ZoomEnableAndCheckMarksFollowUpdateUiEvents) {
         EXPECT_EQ(ask(ID_ZOOM_OUT).first, c.out) << c.zoom;
         EXPECT_TRUE(ask(ID_EDIT_SELECT_NEXT).first);
     }
+    // Tab reaches the view as its command: from the group to the button.
+    f.doc->SetZoomFactor(1.0f);
+    f.view->SetSelection(25, 55);
+    f.view->RebuildTabOrder();
+    wxKeyEvent tab(wxEVT_KEY_DOWN);
+    tab.m_keyCode = WXK_TAB;
+    tab.SetEventObject(canvas);
+    canvas->ProcessWindowEvent(tab);
+    EXPECT_EQ(f.Selection().GetSelection(), SEL_BUTTON);
+    EXPECT_EQ(f.Selection().GetWidgetButton(), f.free);
+    tab.m_shiftDown = true;
+    canvas->ProcessWindowEvent(tab);
+    EXPECT_EQ(f.Selection().GetSelection(), SEL_GROUP);
+
     // A disabled command sent as a menu event does not run.
     f.doc->SetZoomFactor(4.0f);
     wxCommandEvent in(wxEVT_MENU, izav::WxIdOfCommand(ID_ZOOM_IN));
