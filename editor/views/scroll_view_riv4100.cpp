@@ -360,8 +360,8 @@ void CScrollViewRIV4100::OnDraw(wxDC* dc) {
 
 void CScrollViewRIV4100::Draw(wxDC& dc) {
     IZAV_TRACE(TRACE_FREQUENT, "CScrollViewRIV4100::OnDraw");
-    if (!Doc())
-        return; // the pages were the document's
+    if (!Doc() || m_modelLent)
+        return; // the pages are the document's, or a job's just now
     const wxColour black(0, 0, 0);
     for (int i = 0; i < GetNrOfFolders(); ++i) {
         CViewPage* view = GetPageView(i);
@@ -383,6 +383,16 @@ void CScrollViewRIV4100::OnActivateView(bool activate, wxView* activated, wxView
             m_canvas->UpdateNow();
     }
     wxView::OnActivateView(activate, activated, deactivated);
+}
+
+void CScrollViewRIV4100::OnJobOwnsModel(bool owned) {
+    m_modelLent = owned;
+    if (owned)
+        return;
+    for (int i = 0; i < GetNrOfFolders(); ++i)
+        if (CViewPage* view = GetPageView(i))
+            view->SetRepaint(true);
+    RefreshLayout();
 }
 
 // --- Update hints ---

@@ -642,6 +642,25 @@ TEST_F(LayoutView, RemovingTheSelectionKeepsStatusFieldsAndCaptions) {
     EXPECT_EQ(f.Selection().GetSelection(), SEL_NONE);
 }
 
+TEST_F(LayoutView, NothingIsPaintedWhileAJobOwnsTheModel) {
+    HintFixture f;
+    f.Reset();
+    f.view->OnJobOwnsModel(true);
+    f.PageView(f.p0)->SetRepaint(true);
+    wxBitmap target(300, 400, 24);
+    {
+        wxMemoryDC dc(target);
+        f.view->OnDraw(&dc);
+    }
+    EXPECT_TRUE(f.PageView(f.p0)->NeedsRepaint()) << "not rendered from the lent model";
+    f.Reset();
+    f.view->OnJobOwnsModel(false);
+    for (int i = 0; i < f.view->GetNrOfFolders(); ++i)
+        EXPECT_TRUE(f.view->GetPageView(i)->NeedsRepaint());
+    ASSERT_FALSE(f.canvas.log.empty());
+    EXPECT_TRUE(f.canvas.log.front().whole);
+}
+
 TEST_F(LayoutView, SkipEraseSuppressesOneErase) {
     LayoutFixture f;
     f.view->InvalidateAll(true);
