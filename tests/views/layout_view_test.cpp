@@ -602,6 +602,17 @@ TEST_F(LayoutView, HostedInAFramePaintsThroughItsCanvas) {
     const wxImage image = shot.ConvertToImage();
     const CRect r = Body(f.PageView(f.p0));
     EXPECT_EQ(izav::test::ViewsFixture::Pixel(image, r.right, r.top + 10), 0x000000u);
+    // Without an erase the gaps between the pages are still cleared.
+    {
+        wxMemoryDC dc(shot);
+        dc.SetBackground(*wxRED_BRUSH);
+        dc.Clear();
+        canvas->PaintInto(dc, false);
+    }
+    const wxImage unerased = shot.ConvertToImage();
+    EXPECT_EQ(izav::test::ViewsFixture::Pixel(unerased, r.right + 10, r.top + 50), 0xffffffu);
+    EXPECT_EQ(izav::test::ViewsFixture::Pixel(unerased, r.right, r.top + 10), 0x000000u);
+    EXPECT_EQ(izav::test::ViewsFixture::Pixel(unerased, r.left + 100, r.top + 100), 0xffffffu);
     if (const char* folder = std::getenv("IZAV_VIEWS_SNAPSHOT"))
         image.SaveFile(wxString(folder) + "/layout_view.png", wxBITMAP_TYPE_PNG);
     frame->Destroy();
