@@ -613,8 +613,10 @@ TEST_F(LayoutView, HostedInAFramePaintsThroughItsCanvas) {
     EXPECT_EQ(izav::test::ViewsFixture::Pixel(unerased, r.right + 10, r.top + 50), 0xffffffu);
     EXPECT_EQ(izav::test::ViewsFixture::Pixel(unerased, r.right, r.top + 10), 0x000000u);
     EXPECT_EQ(izav::test::ViewsFixture::Pixel(unerased, r.left + 100, r.top + 100), 0xffffffu);
-    if (const char* folder = std::getenv("IZAV_VIEWS_SNAPSHOT"))
+    if (const char* folder = std::getenv("IZAV_VIEWS_SNAPSHOT")) {
         image.SaveFile(wxString(folder) + "/layout_view.png", wxBITMAP_TYPE_PNG);
+        izav::test::SaveScreenshot(std::filesystem::path(folder) / "layout_screen.png");
+    }
     frame->Destroy();
     izav::test::PumpUntilIdle();
     EXPECT_EQ(f.view->GetCanvas(), nullptr);
