@@ -11,6 +11,7 @@
 #include "editor/documents/undo_element.h"
 #include "editor/docview/command_ids.h"
 #include "editor/views/layout_canvas.h"
+#include "support/gui/gui_environment.h"
 #include "support/views/layout_fixture.h"
 
 namespace {
@@ -19,7 +20,7 @@ using izav::test::LayoutFixture;
 
 class LayoutView : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(izav::test::StartWx()); }
+    void SetUp() override { IZAV_REQUIRE_GUI(); }
 };
 
 CRect Body(const CViewPage* v) {
