@@ -138,6 +138,16 @@ bool CMainFrame::Create() {
     Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateCommand, this);
     Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnCloseWindow, this);
     Bind(EVT_TRX_MODELESS_CODE, &CMainFrame::OnModelessCode, this);
+    Bind(wxEVT_MENU_OPEN, [this](wxMenuEvent& event) {
+        event.Skip();
+        if (!event.IsPopup() && m_statusBar)
+            m_statusBar->SetMenuOpen(true);
+    });
+    Bind(wxEVT_MENU_CLOSE, [this](wxMenuEvent& event) {
+        event.Skip();
+        if (m_statusBar)
+            m_statusBar->SetMenuOpen(false);
+    });
     return true;
 }
 
