@@ -403,7 +403,7 @@ int CMainFrame::OnModelessGridBorderSettings(int code) {
 
 void CMainFrame::OnModelessCode(wxCommandEvent& event) {
     // A modeless window reports to its owner; which one it is, its place says.
-    wxWindow* from = wxDynamicCast(event.GetEventObject(), wxWindow);
+    wxWindow* from = dynamic_cast<wxWindow*>(event.GetEventObject());
     if (from && from == m_properties.get())
         OnModelessProperties(event.GetInt());
     else if (from && from == m_gallery.get())
@@ -672,6 +672,6 @@ void CMainFrame::BringToFront() {
     Raise();
     // A dialog open in front of the window comes first.
     for (wxWindow* w : wxTopLevelWindows)
-        if (auto* dialog = wxDynamicCast(w, wxDialog); dialog && dialog->IsModal())
+        if (auto* dialog = dynamic_cast<wxDialog*>(w); dialog && dialog->IsModal())
             dialog->Raise();
 }

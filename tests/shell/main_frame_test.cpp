@@ -367,7 +367,7 @@ TEST_F(MainFrameTest, HelpOpensTheBook) {
     ::unsetenv("DUVORUDIZAV_SHARE");
     wxHtmlHelpFrame* help = nullptr;
     for (wxWindow* w : wxTopLevelWindows)
-        if (auto* f = wxDynamicCast(w, wxHtmlHelpFrame))
+        if (auto* f = dynamic_cast<wxHtmlHelpFrame*>(w))
             help = f;
     ASSERT_NE(help, nullptr);
     EXPECT_TRUE(help->IsShown());
