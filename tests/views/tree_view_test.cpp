@@ -122,7 +122,7 @@ struct TreeFixture {
 
 class TreeView : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(izav::test::StartWx()); }
+    void SetUp() override { IZAV_REQUIRE_GUI(); }
 };
 
 TEST_F(TreeView, ANewDocumentShowsRootHomeDeviceAndHomePageWithTheRootSelected) {
