@@ -18,6 +18,7 @@
 #include "editor/documents/shell_services.h"
 #include "editor/gallery/ce_database.h"
 #include "editor/shell/shell_services_wx.h"
+#include "editor/views/ce_selection.h"
 #include "platform/registry.h"
 
 class CMainFrame;
@@ -40,7 +41,7 @@ public:
 
     // IApplication
     IMainFrame* GetMainFrame() override;
-    ISelection* GetSelection() override { return nullptr; }
+    ISelection* GetSelection() override { return &m_selection; }
     std::string GetFilter() const override { return m_filter; }
     std::string GetExtension() const override { return m_extension; }
     ICodeDatabase* OpenDatabase(const std::string& connectText) override;
@@ -96,7 +97,7 @@ private:
     std::string m_commandLineFile;
     bool m_keepRecovery = false;
     bool m_recoveryOffered = false;
-    CCeDatabase m_database;        // the IR code database
+    CCeDatabase m_database; // the IR code database
     CCeDatabase m_databaseGallery;
     CCeDatabase m_databaseImport;
     std::filesystem::path m_applicationPath;
@@ -104,6 +105,9 @@ private:
     std::string m_extension;
 
     std::unique_ptr<izav::CSingleInstance> m_instance;
+    // The one selection, which the tree and the layout view fill; it outlives
+    // the documents, which tell it when they go.
+    CCeSelection m_selection;
     std::unique_ptr<wxDocManager> m_docManager;
     CMainFrame* m_frame = nullptr;
 

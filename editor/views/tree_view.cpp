@@ -975,21 +975,21 @@ void CTreeViewRIV4100::OnUpdate(IDocView* /*sender*/, const CUpdateHint& hint) {
                 SetItemImage(item, DeviceImage(*device));
         }
         break;
-    case HINT_PAGE_NAME:
+    case HINT_PAGE_CHANGED:
         if (page) {
             const wxTreeItemId item = FindItem(page, {}, nullptr);
             if (item.IsOk())
                 SetItemText(item, WxFromText(page->GetFolderName()));
         }
         break;
-    case HINT_PAGE_LEAVING:
+    case HINT_PAGE_REMOVED:
         if (page) {
             const wxTreeItemId item = FindItem(page, {}, nullptr);
             if (item.IsOk())
                 Delete(item);
         }
         break;
-    case HINT_PAGE_BACK: {
+    case HINT_PAGE_INSERTED: {
         if (!page)
             break;
         CFolder* parent = page->GetParentFolder();
@@ -1008,7 +1008,7 @@ void CTreeViewRIV4100::OnUpdate(IDocView* /*sender*/, const CUpdateHint& hint) {
             AddPageItem(parentItem, *page, pos, after);
         break;
     }
-    case HINT_DEVICE_NAME:
+    case HINT_DEVICE_CHANGED:
         if (device) {
             const wxTreeItemId item = FindItem(device, {}, nullptr);
             if (item.IsOk()) {
@@ -1022,14 +1022,14 @@ void CTreeViewRIV4100::OnUpdate(IDocView* /*sender*/, const CUpdateHint& hint) {
             }
         }
         break;
-    case HINT_DEVICE_LEAVING:
+    case HINT_DEVICE_REMOVED:
         if (device) {
             const wxTreeItemId item = FindItem(device, {}, nullptr);
             if (item.IsOk())
                 Delete(item);
         }
         break;
-    case HINT_DEVICE_BACK: {
+    case HINT_DEVICE_INSERTED: {
         if (!device)
             break;
         const int pos = doc->FindSubFolder(device);

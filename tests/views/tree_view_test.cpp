@@ -197,7 +197,7 @@ TEST_F(TreeView, APageInsertedAtIndexZeroStandsRightBelowThePropertiesItem) {
     page->SetDocument(f.doc.get());
     CFolderPage* raw = page.get();
     d->InserFolderAt(0, std::move(page));
-    f.doc->UpdateAllViews(nullptr, CUpdateHint{HINT_PAGE_BACK, raw});
+    f.doc->UpdateAllViews(nullptr, CUpdateHint{HINT_PAGE_INSERTED, raw});
     f.tree->ResetData();
     const wxTreeItemId device = f.Item("TV");
     EXPECT_EQ(f.tree->GetItemText(f.tree->ChildAt(device, 1)), "First");
@@ -318,11 +318,11 @@ TEST_F(TreeView, HintsRenameAndReimageItems) {
     EXPECT_EQ(f.tree->GetImage(f.Item("TV P0")), TREE_IMG_HIDDEN_PAGE);
 
     page->SetFolderName("Renamed");
-    f.doc->UpdateAllViews(nullptr, CUpdateHint{HINT_PAGE_NAME, page});
+    f.doc->UpdateAllViews(nullptr, CUpdateHint{HINT_PAGE_CHANGED, page});
     EXPECT_TRUE(f.Item("Renamed").IsOk());
 
     d->SetFolderName("Radio");
-    f.doc->UpdateAllViews(nullptr, CUpdateHint{HINT_DEVICE_NAME, d});
+    f.doc->UpdateAllViews(nullptr, CUpdateHint{HINT_DEVICE_CHANGED, d});
     EXPECT_TRUE(f.Item("Radio").IsOk());
     EXPECT_TRUE(f.Item("Radio Properties").IsOk());
 
@@ -333,7 +333,7 @@ TEST_F(TreeView, HintsRenameAndReimageItems) {
     f.doc->UpdateAllViews(nullptr, CUpdateHint{HINT_SELECTION_LABEL});
     EXPECT_TRUE(f.Item("Again").IsOk());
 
-    f.doc->UpdateAllViews(nullptr, CUpdateHint{HINT_DEVICE_LEAVING, d});
+    f.doc->UpdateAllViews(nullptr, CUpdateHint{HINT_DEVICE_REMOVED, d});
     EXPECT_FALSE(f.Item("Radio").IsOk());
 }
 
@@ -347,7 +347,7 @@ TEST_F(TreeView, ARemovedPageComesBackWithUndoAndGoesWithRedo) {
 
     // What Delete does: the item goes while the page is still in its device,
     // then the page is detached into its history entry.
-    f.doc->UpdateAllViews(nullptr, CUpdateHint{HINT_PAGE_LEAVING, page});
+    f.doc->UpdateAllViews(nullptr, CUpdateHint{HINT_PAGE_REMOVED, page});
     auto entry = std::make_unique<CUndoRedoElement>();
     entry->SetElementType(UNDO_PAGE_DELETE);
     entry->SetFolderPage(static_cast<CFolderPage*>(page));
