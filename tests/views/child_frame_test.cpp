@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <wx/dcmemory.h>
-#include <wx/dcscreen.h>
 #include <wx/docmdi.h>
 #include <wx/docview.h>
 
@@ -120,20 +120,8 @@ TEST_F(ChildFrame, AHomePageDoubleClickedInTheTreeIsDrawnWithItsWhiteBody) {
         frame->GetCanvas()->PaintInto(dc, true);
     }
     const wxImage image = shot.ConvertToImage();
-    if (const char* folder = std::getenv("IZAV_VIEWS_SNAPSHOT")) {
+    if (const char* folder = std::getenv("IZAV_VIEWS_SNAPSHOT"))
         image.SaveFile(wxString::FromUTF8(folder) + "/frame_home_page.png", wxBITMAP_TYPE_PNG);
-        // The whole main window as the screen shows it.
-        frame->Refresh();
-        frame->Update();
-        PumpUntilIdle();
-        const wxRect area = f.parent->GetScreenRect();
-        wxBitmap screen(area.width, area.height, 24);
-        wxMemoryDC to(screen);
-        wxScreenDC from;
-        to.Blit(0, 0, area.width, area.height, &from, area.x, area.y);
-        to.SelectObject(wxNullBitmap);
-        screen.SaveFile(wxString::FromUTF8(folder) + "/frame_window.png", wxBITMAP_TYPE_PNG);
-    }
     // A point inside the page body, below its caption.
     const CRect client = layout->RecalculateRect(r);
     const int x = (client.left + client.right) / 2;
@@ -219,6 +207,25 @@ TEST_F(ChildFrame, TheLayoutToolboxTogglesAndItsItemOnlyChecks) {
     frame->ProcessWindowEvent(menu);
     EXPECT_TRUE(f.Main().layoutToolbox);
     EXPECT_TRUE(f.Main().objectToolbox);
+}
+
+TEST_F(ChildFrame, AToolbarThatCannotBeLoadedIsToldOf) {
+    FrameFixture f;
+    CFrameRIV4100* frame = f.New();
+    ASSERT_NE(frame, nullptr);
+    f.notifier.Clear();
+    f.Main().toolbarLoads = false;
+    f.Main().toolbar = kToolbarNoDocument;
+    EXPECT_FALSE(frame->LoadToolbar(kToolbarDocument));
+    f.Main().toolbarLoads = true;
+    f.app.hasMainFrame = false;
+    EXPECT_FALSE(frame->LoadToolbar(kToolbarDocument));
+    f.app.hasMainFrame = true;
+    EXPECT_EQ(f.notifier.Texts(), (std::vector<std::string>{
+                                      "Enable to load the toolbar.",
+                                      "Enable to access the memory of the mainframe.",
+                                  }));
+    EXPECT_EQ(f.Main().toolbar, kToolbarNoDocument); // the toolbar keeps its buttons
 }
 
 TEST_F(ChildFrame, ADisabledCommandSentToTheFrameDoesNothing) {
