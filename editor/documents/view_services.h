@@ -142,6 +142,10 @@ public:
 
     // CCtrlFrame::SetWidgetFrame / SetViewFrame with none: forgets a dissolved group.
     virtual void ForgetFrame() = 0;
+
+    // A document is going: no controller may keep naming one of its objects,
+    // whatever the current selection's document is.
+    virtual void OnDocumentDestroyed(const CDocBase* document) {}
 };
 
 // One open page of the layout view (CViewPage / CViewFolder).

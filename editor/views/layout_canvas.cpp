@@ -46,7 +46,7 @@ void CLayoutCanvas::DetachView() {
     m_view = nullptr;
 }
 
-CPoint CLayoutCanvas::GetClientSize() const {
+CPoint CLayoutCanvas::ClientSize() const {
     const wxSize size = wxWindow::GetClientSize();
     return CPoint{size.x, size.y};
 }
@@ -98,7 +98,7 @@ void CLayoutCanvas::OnPaint(wxPaintEvent&) {
 void CLayoutCanvas::OnSizeEvent(wxSizeEvent& event) {
     event.Skip();
     if (m_view) {
-        const CPoint size = GetClientSize();
+        const CPoint size = ClientSize();
         m_view->OnSize(size.x, size.y);
     }
 }

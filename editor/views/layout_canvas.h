@@ -21,7 +21,7 @@ public:
     void DetachView();
 
     // --- ILayoutCanvas ---
-    CPoint GetClientSize() const override;
+    CPoint ClientSize() const override;
     CPoint GetScrollPosition() const override;
     void ScrollToPosition(int x, int y) override;
     void SetVirtualSize(int width, int height) override;

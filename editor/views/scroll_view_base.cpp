@@ -610,7 +610,7 @@ void CScrollViewBase::FillUndoElementforZoom() {
 
 void CScrollViewBase::RefreshLayout() {
     InvalidateAll(true);
-    const CPoint size = m_canvas ? m_canvas->GetClientSize() : m_screenSize;
+    const CPoint size = m_canvas ? m_canvas->ClientSize() : m_screenSize;
     OnSize(size.x, size.y);
 }
 
@@ -667,7 +667,7 @@ void CScrollViewBase::RepositionPages() {
     int width = m_screenSize.x;
     int height = m_screenSize.y;
     if (GetNrOfFolders() == 0) {
-        const CPoint client = m_canvas ? m_canvas->GetClientSize() : m_screenSize;
+        const CPoint client = m_canvas ? m_canvas->ClientSize() : m_screenSize;
         SetScreenSize(client.x, client.y);
         return;
     }
@@ -727,7 +727,7 @@ void CScrollViewBase::OnSize(int width, int height) {
 }
 
 void CScrollViewBase::OnInitialUpdate() {
-    const CPoint client = m_canvas ? m_canvas->GetClientSize() : CPoint{};
+    const CPoint client = m_canvas ? m_canvas->ClientSize() : CPoint{};
     SetScreenSize(client.x, client.y);
 }
 
@@ -740,7 +740,7 @@ bool CScrollViewBase::OnMouseWheel(int delta) {
     if (!m_canvas)
         return false;
     const CPoint at = m_canvas->GetScrollPosition();
-    const int maxY = std::max(0, m_screenSize.y - m_canvas->GetClientSize().y);
+    const int maxY = std::max(0, m_screenSize.y - m_canvas->ClientSize().y);
     const int y = std::clamp(at.y - static_cast<int>(static_cast<int16_t>(delta)), 0, maxY);
     m_canvas->ScrollToPosition(at.x, y);
     OnScrollBy();

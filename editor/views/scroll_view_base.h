@@ -35,7 +35,7 @@ class CWidgetFrame;
 class ILayoutCanvas {
 public:
     virtual ~ILayoutCanvas() = default;
-    virtual CPoint GetClientSize() const = 0;     // width, height
+    virtual CPoint ClientSize() const = 0;        // width, height
     virtual CPoint GetScrollPosition() const = 0; // in pixels
     virtual void ScrollToPosition(int x, int y) = 0;
     // The size of the whole scrollable surface.

@@ -289,8 +289,7 @@ bool CScrollViewRIV4100::IsPositionAllowed(const CViewPage* page, const CViewWid
     return Intersects(sized, page->GetScrnCoordinates());
 }
 
-template <typename Visit>
-void CScrollViewRIV4100::ForEachSelectedItem(Visit visit) {
+template <typename Visit> void CScrollViewRIV4100::ForEachSelectedItem(Visit visit) {
     for (int i = 0; i < GetNrOfFolders(); ++i) {
         CViewPage* view = GetPageView(i);
         if (!view)

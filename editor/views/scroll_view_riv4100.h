@@ -58,8 +58,7 @@ private:
     CViewPage* PageViewOfHintObject(const CUpdateHint& hint) const;
     void InvalidateBody(CViewPage* view, int captionAllowance);
     // Repaints every selected item of every open page, then visits its model item.
-    template <typename Visit>
-    void ForEachSelectedItem(Visit visit);
+    template <typename Visit> void ForEachSelectedItem(Visit visit);
 
     CSelectionPage m_selectionPage;
     CWidget* m_lastSelected = nullptr;

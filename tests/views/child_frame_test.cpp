@@ -21,6 +21,7 @@
 #include "editor/views/layout_canvas.h"
 #include "editor/views/tree_view.h"
 #include "platform/registry.h"
+#include "support/gui/gui_environment.h"
 #include "support/scripted_notifier.h"
 #include "support/views/views_fixture.h"
 
@@ -73,7 +74,7 @@ struct FrameFixture {
 
 class ChildFrame : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(izav::test::StartWx()); }
+    void SetUp() override { IZAV_REQUIRE_GUI(); }
 };
 
 TEST_F(ChildFrame, FileNewShowsTheTreeLeftAndTheLayoutRight) {

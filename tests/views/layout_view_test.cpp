@@ -4,11 +4,14 @@
 // free-place search and the Tab order.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <wx/frame.h>
 
 #include "editor/documents/undo_element.h"
 #include "editor/docview/command_ids.h"
 #include "editor/views/layout_canvas.h"
+#include "support/gui/gui_environment.h"
 #include "support/views/layout_fixture.h"
 
 namespace {
@@ -17,7 +20,7 @@ using izav::test::LayoutFixture;
 
 class LayoutView : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(izav::test::StartWx()); }
+    void SetUp() override { IZAV_REQUIRE_GUI(); }
 };
 
 CRect Body(const CViewPage* v) {
@@ -483,6 +486,74 @@ TEST_F(LayoutView, TreeClickClearsItemMarksButKeepsTheSelection) {
     EXPECT_FALSE(f.a->IsSelected());
     EXPECT_EQ(f.a->IsGrouped(), GROUP_FRAME_MEMBER);
     EXPECT_EQ(f.Selection().GetSelection(), SEL_BUTTON);
+}
+
+} // namespace
+
+namespace {
+
+// The view in a plain frame, as a configuration window will host it.
+TEST_F(LayoutView, HostedInAFramePaintsThroughItsCanvas) {
+    HintFixture f;
+    f.button->SetLabel("Hello");
+    wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "layout", wxPoint(0, 0), wxSize(700, 600));
+    auto* canvas = new CLayoutCanvas(frame, f.view.get());
+    frame->Show();
+    izav::test::PumpUntilIdle();
+    EXPECT_TRUE(canvas->HasFlag(wxWANTS_CHARS));
+    EXPECT_EQ(canvas->GetBackgroundStyle(), wxBG_STYLE_PAINT);
+    int rateX = 0, rateY = 0;
+    canvas->GetScrollPixelsPerUnit(&rateX, &rateY);
+    EXPECT_EQ(rateX, 10);
+    EXPECT_EQ(rateY, 10);
+    // The real size reached the view: three pages do not fit in 700 pixels.
+    EXPECT_EQ(Body(f.PageView(f.q0)).left, 20);
+    EXPECT_EQ(f.view->GetScreenSize().y, Body(f.PageView(f.q0)).bottom + 10);
+    EXPECT_GE(canvas->GetVirtualSize().y, f.view->GetScreenSize().y);
+
+    for (int i = 0; i < f.view->GetNrOfFolders(); ++i)
+        f.view->GetPageView(i)->SetRepaint(true);
+    auto painted = [&] {
+        for (int i = 0; i < f.view->GetNrOfFolders(); ++i)
+            if (f.view->GetPageView(i)->NeedsRepaint())
+                return false;
+        return true;
+    };
+    canvas->Refresh();
+    for (int round = 0; round < 200 && !painted(); ++round) {
+        canvas->Update();
+        wxTheApp->Yield(true);
+    }
+    for (int i = 0; i < f.view->GetNrOfFolders(); ++i)
+        EXPECT_FALSE(f.view->GetPageView(i)->NeedsRepaint()) << "painted page " << i;
+
+    // What the paint draws, for a look.
+    const wxSize size = canvas->GetClientSize();
+    wxBitmap shot(size.x, size.y, 24);
+    {
+        wxMemoryDC dc(shot);
+        canvas->PaintInto(dc, true);
+    }
+    const wxImage image = shot.ConvertToImage();
+    const CRect r = Body(f.PageView(f.p0));
+    EXPECT_EQ(izav::test::ViewsFixture::Pixel(image, r.right, r.top + 10), 0x000000u);
+    if (const char* folder = std::getenv("IZAV_VIEWS_SNAPSHOT"))
+        image.SaveFile(wxString(folder) + "/layout_view.png", wxBITMAP_TYPE_PNG);
+    frame->Destroy();
+    izav::test::PumpUntilIdle();
+    EXPECT_EQ(f.view->GetCanvas(), nullptr);
+}
+
+TEST_F(LayoutView, SkipEraseSuppressesOneErase) {
+    LayoutFixture f;
+    f.view->InvalidateAll(true);
+    f.view->SetSkipErase(true);
+    EXPECT_FALSE(f.view->TakeEraseRequest());
+    f.view->InvalidateAll(true);
+    EXPECT_TRUE(f.view->TakeEraseRequest());
+    EXPECT_FALSE(f.view->TakeEraseRequest()) << "nothing asked since";
+    f.view->InvalidateAll(false);
+    EXPECT_FALSE(f.view->TakeEraseRequest());
 }
 
 } // namespace

@@ -19,6 +19,7 @@
 #include "editor/model/folder_page.h"
 #include "editor/views/tree_icons.h"
 #include "editor/views/tree_view.h"
+#include "support/gui/gui_environment.h"
 #include "support/views/views_fixture.h"
 
 namespace {
@@ -121,7 +122,7 @@ struct TreeFixture {
 
 class TreeView : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(izav::test::StartWx()); }
+    void SetUp() override { IZAV_REQUIRE_GUI(); }
 };
 
 TEST_F(TreeView, ANewDocumentShowsRootHomeDeviceAndHomePageWithTheRootSelected) {

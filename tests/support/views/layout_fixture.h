@@ -21,7 +21,7 @@ public:
         bool erase = false;
         bool whole = false;
     };
-    CPoint GetClientSize() const override { return client; }
+    CPoint ClientSize() const override { return client; }
     CPoint GetScrollPosition() const override { return scroll; }
     void ScrollToPosition(int x, int y) override {
         scroll = CPoint{x, y};
