@@ -31,7 +31,10 @@ CFrameBase::~CFrameBase() {
         m_canvas->DetachView();
     // The last configuration window, whichever way it went (its own close,
     // Close All, the program's end), puts the plain toolbar back.
-    if (s_frames == 0)
+    // Not while the main window itself is going: its toolbar may be gone.
+    wxWindow* parent = GetParent();
+    wxWindow* top = parent ? wxGetTopLevelParent(parent) : nullptr;
+    if (s_frames == 0 && top && !top->IsBeingDeleted())
         if (IMainFrame* main = izav::MainFrame())
             main->LoadToolbar(kToolbarNoDocument);
 }
