@@ -1,5 +1,8 @@
 #include "editor/shell/config_edit_app.h"
 
+#include "editor/docview/wx_document.h"
+#include "editor/views/child_frame.h"
+
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -149,6 +152,9 @@ bool CConfigEditApp::OnInit() {
     wxSocketBase::Initialize();
     wxInitAllImageHandlers();
     m_docManager = std::make_unique<izav::CDocManagerRIV4100>();
+    // The one document type: a Vevarud configuration in its window (the
+    // manager owns the template).
+    new izav::CDocTemplateRIV4100(m_docManager.get(), CLASSINFO(CVevarudView));
 
     // 12. The main window.
     auto* frame = new CMainFrame(m_docManager.get(), m_registry);
@@ -279,6 +285,7 @@ void CConfigEditApp::CloseDatabaseImport() {
 void CConfigEditApp::OnDocumentDestroyed(CDocBase* document) {
     m_clipboard.ForgetDocument(document);
     m_dragDropData.OnDocumentDestroyed(document);
+    m_selection.OnDocumentDestroyed(document);
 }
 
 void CConfigEditApp::CleanUp() {

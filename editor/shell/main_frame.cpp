@@ -540,6 +540,7 @@ CFrameUiState CMainFrame::GetUiState() const {
     s.gridBorderAvailable = static_cast<bool>(Factory(Modeless::GridBorder));
     s.toolbarShown = m_toolbar && m_toolbar->IsShown();
     s.statusBarShown = m_statusBar && m_statusBar->IsShown();
+    s.newAvailable = m_docManager && !m_docManager->GetTemplatesVector().empty();
     return s;
 }
 
@@ -574,6 +575,9 @@ void CMainFrame::OnCommand(wxCommandEvent& event) {
         id != ID_OPTIONS_GRID_BORDER && id != ID_OPTIONS_GRID_BORDER_DOC)
         return;
     switch (id) {
+    case ID_FILE_NEW_DOC:
+        event.Skip(); // the document manager makes the configuration and its window
+        return;
     case ID_FILE_EXIT:
         OnFileExit();
         break;
