@@ -1,6 +1,7 @@
-// The state of one V_2_0 writing job: the text of each section, gathered
+// The state of one XML writing job: the text of each section, gathered
 // while the records are written and written out in the fixed section order
-// at the end, and the maps that tie records to their ids.
+// at the end, and the maps that tie records to their ids. One engine writes
+// the three dialects; where they differ the writers ask `dialect`.
 #pragma once
 
 #include <algorithm>
@@ -55,6 +56,10 @@ private:
 };
 
 struct KRFXmlV2Job {
+    enum Dialect : int { kV1, kV2, kV3 };
+    Dialect dialect = kV2;
+    bool V3() const { return dialect == kV3; }
+
     enum Section : int {
         kBitmaps,
         kModuleExtDatas,
@@ -65,18 +70,22 @@ struct KRFXmlV2Job {
         kKeys,
         kPages,
         kModules,
-        kSections
+        kSections,                 // the sections every dialect has
+        kUserTimers = kSections,   // V_3_0: after Modules
+        kTimerLists,               // V_3_0: the timers' lists, at the end of ActionLists
+        kAllSections
     };
-    static constexpr const char* kSectionNames[kSections] = {
-        "Bitmaps", "ModuleExtDatas", "Actions", "ActionLists", "Strings",
-        "Items",   "Keys",           "Pages",   "Modules"};
+    static constexpr const char* kSectionNames[kAllSections] = {
+        "Bitmaps", "ModuleExtDatas", "Actions", "ActionLists", "Strings", "Items",
+        "Keys",    "Pages",          "Modules", "UserTimers",  ""};
 
-    std::string sections[kSections];
+    std::string sections[kAllSections];
     std::string& operator[](Section s) { return sections[s]; }
 
     // The folder the bitmap files go to ("Bitmaps" beside the XML file) and
     // whether this job made it.
     std::filesystem::path bitmapFolder;
+    std::string bitmapFolderText = ".\\Bitmaps"; // as the records name it
     bool madeBitmapFolder = false;
     std::vector<std::filesystem::path> writtenBitmapFiles;
     bool failed = false; // a bitmap file could not be written
@@ -103,6 +112,10 @@ struct KRFXmlV2Job {
     std::unordered_map<const CKRFModule*, CKRFModule*> writtenModules;
 
     KRFModuleIdentity identity;
+
+    // V_3_0: a user timer is being written (the document keeps the timer
+    // ids and count); a timer inside a timer has no form.
+    bool inTimer = false;
 
     int64_t progressPlanned = 1;
     int64_t progressDone = 0;
