@@ -4,10 +4,10 @@
 #pragma once
 
 #include <algorithm>
-#include <ctime>
-#include <functional>
 #include <cstdint>
+#include <ctime>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>

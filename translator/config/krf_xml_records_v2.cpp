@@ -269,8 +269,7 @@ uint32_t CKRFDoc::WriteActionListOf(KRFXmlFile* file, CKRFActionList* list, bool
     }
     job->usedListIds.insert(listId);
 
-    std::string& lists =
-        (*job)[timerList ? KRFXmlV2Job::kTimerLists : KRFXmlV2Job::kActionLists];
+    std::string& lists = (*job)[timerList ? KRFXmlV2Job::kTimerLists : KRFXmlV2Job::kActionLists];
     KRFAppend(lists, "\t\t\t<ACTIONLIST id=\"%d\">", listId);
     for (int i = 0; i < list->Count(); ++i)
         WriteActionV2(file, list->At(i), forceSpecific, lists);

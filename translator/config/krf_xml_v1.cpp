@@ -57,8 +57,10 @@ std::string XmlText(std::string_view text) {
     return out;
 }
 
+// A comment of the writer's own text; names of the configuration in it are
+// masked by the callers.
 void Comment(KRFXmlFile* file, const std::string& text) {
-    CKRFDoc::WriteLineF(file, "\t\t\t\t<!-- %s -->", CKRFDoc::MaskName(text));
+    CKRFDoc::WriteLineF(file, "\t\t\t\t<!-- %s -->", text);
 }
 
 } // namespace
@@ -140,8 +142,8 @@ void CKRFDoc::WriteJumpV1(KRFXmlFile* file, const KRFJumpTarget& target) {
         if (!module)
             break; // a page the document doesn't write
         WriteLine(file, "\t\t\t\t<type>0D0A</type>");
-        Comment(file, KRFFormatText("jumpalias to %s - page: %s", module->Name(),
-                                    target.page->PageName()));
+        Comment(file, KRFFormatText("jumpalias to %s - page: %s", MaskName(module->Name()),
+                                    MaskName(target.page->PageName())));
         WriteLineF(file, "\t\t\t\t<moduleptr id=\"%d\"/>", module->Id());
         WriteLineF(file, "\t\t\t\t<pageptr id=\"%d\"/>", target.page->Id());
         break;
@@ -262,11 +264,12 @@ void CKRFDoc::WriteActionV1(KRFXmlFile* file, CKRFAction* action) {
             break;
         open();
         WriteLine(file, "\t\t\t\t<type>0D06</type>");
-        Comment(file, KRFFormatText("key alias to %s - key: %d", target->second->Name(),
-                                    alias->KeyNumber()));
+        Comment(file, MaskName(KRFFormatText("key alias to %s - key: %d", target->second->Name(),
+                                             alias->KeyNumber())));
         WriteLineF(file, "\t\t\t\t<moduleptr id=\"%d\"/>", target->second->Id());
         // The file's key number is 32 bits; one more must not wrap.
-        WriteLineF(file, "\t\t\t\t<keyid id=\"%d\"/>", int64_t{alias->KeyNumber()} + 1);
+        WriteLineF(file, "\t\t\t\t<keyid id=\"%s\"/>",
+                   std::to_string(int64_t{alias->KeyNumber()} + 1));
         close();
         break;
     }
@@ -278,8 +281,8 @@ void CKRFDoc::WriteActionV1(KRFXmlFile* file, CKRFAction* action) {
             break; // a button on no page of the document
         open();
         WriteLine(file, "\t\t\t\t<type>0D05</type>");
-        Comment(file,
-                KRFFormatText("button alias to %s - button: %s", module->Name(), button->Label()));
+        Comment(file, MaskName(KRFFormatText("button alias to %s - button: %s", module->Name(),
+                                             button->Label())));
         WriteLineF(file, "\t\t\t\t<moduleptr id=\"%d\"/>", module->Id());
         WriteLineF(file, "\t\t\t\t<buttonptr id=\"%d\"/>", button->Id());
         close();
@@ -372,9 +375,9 @@ uint32_t CKRFDoc::WriteButtonV1(KRFXmlFile* file, CKRFButton* b, int x, int y) {
         WriteLine(file, multi ? "\t\t\t\t<type>7301</type>" : "\t\t\t\t<type>3101</type>");
     else
         WriteLine(file, multi ? "\t\t\t\t<type>7381</type>" : "\t\t\t\t<type>3181</type>");
-    Comment(file, KRFFormatText(multi ? KRFFormat("Multi Button: %s")
-                                      : KRFFormat("small RealButton: %s"),
-                                b->Label()));
+    Comment(file,
+            KRFFormatText(multi ? KRFFormat("Multi Button: %s") : KRFFormat("small RealButton: %s"),
+                          MaskName(b->Label())));
     ColoursAndPlace(file, b, x, y);
     uint16_t brand = 0, codeSet = 0;
     uint8_t device = 0, function = 0;
@@ -411,7 +414,7 @@ uint32_t CKRFDoc::WriteStatusFieldV1(KRFXmlFile* file, CKRFButton* b, int x, int
     WriteLineF(file, "\t\t\t<item id=\"%d\">", id);
     WriteLine(file, "\t\t\t\t<type>2C81</type>");
     WriteLineF(file, "\t\t\t\t<statusid>%X</statusid>", b->StatusId());
-    Comment(file, KRFFormatText("small RealButton, statusfield: %s", b->Label()));
+    Comment(file, KRFFormatText("small RealButton, statusfield: %s", MaskName(b->Label())));
     ColoursAndPlace(file, b, x, y);
     WriteLineF(file, "\t\t\t\t<gid>%X</gid>", b->Gid());
     static constexpr int kStates[4][2] = {
@@ -457,8 +460,8 @@ CKRFPanel* CKRFDoc::WritePageV1(KRFXmlFile* file, CKRFPanel* page, const CKRFMod
     return next;
 }
 
-uint32_t CKRFDoc::WriteKeyItemV1(KRFXmlFile* file, CKRFActionList* list, uint32_t /*gid*/,
-                                 int slot, const std::string& label) {
+uint32_t CKRFDoc::WriteKeyItemV1(KRFXmlFile* file, CKRFActionList* list, uint32_t /*gid*/, int slot,
+                                 const std::string& label) {
     const uint32_t id = TranslateApp().NextId();
     if (!file || !list || !m_xmlJob)
         return id;
@@ -488,7 +491,7 @@ CKRFModule* CKRFDoc::WriteModuleV1(KRFXmlFile* file, CKRFModule* module, int typ
     if (!file || !module || !m_xmlJob)
         return nullptr;
     KRFXmlV2Job& job = *m_xmlJob;
-    Comment(file, KRFFormatText("START OF MODULE %s", module->Name()));
+    Comment(file, KRFFormatText("START OF MODULE %s", MaskName(module->Name())));
 
     uint16_t brand = 0, codeSet = 0;
     uint8_t device = 0, function = 0;
@@ -524,7 +527,7 @@ CKRFModule* CKRFDoc::WriteModuleV1(KRFXmlFile* file, CKRFModule* module, int typ
     WriteLineF(file, "\t\t<%s>", "Modules");
     WriteLineF(file, "\t\t\t<%s id=\"%d\">", "module", module->Id());
     WriteLineF(file, "\t\t\t\t<type>%X</type>", typeCode);
-    Comment(file, KRFFormatText("%s module", module->Name()));
+    Comment(file, KRFFormatText("%s module", MaskName(module->Name())));
     WriteLine(file, "\t\t\t\t<position_x>0</position_x>");
     WriteLine(file, "\t\t\t\t<position_y>0</position_y>");
     WriteLine(file, "\t\t\t\t<dimension_width>100</dimension_width>");
@@ -543,7 +546,7 @@ CKRFModule* CKRFDoc::WriteModuleV1(KRFXmlFile* file, CKRFModule* module, int typ
         WriteLineF(file, "\t\t\t\t<extdata id=\"%d\"/>", extId);
     WriteLineF(file, "\t\t\t</%s>", "module");
     WriteLineF(file, "\t\t</%s>", "Modules");
-    Comment(file, KRFFormatText("END OF MODULE %s", module->Name()));
+    Comment(file, KRFFormatText("END OF MODULE %s", MaskName(module->Name())));
     return next;
 }
 
@@ -598,7 +601,7 @@ bool CKRFDoc::WriteXmlV1Document(KRFXmlFile& out) {
     pass(sysArea, 0x83E2, 2, false);
 
     // The version text is the document's name, cut to 20 characters.
-    std::string version = m_name.substr(0, 20);
+    std::string version = MaskName(m_name.substr(0, 20));
     if (version.empty())
         version = "v1.0";
     const std::tm now = Now();
@@ -608,7 +611,7 @@ bool CKRFDoc::WriteXmlV1Document(KRFXmlFile& out) {
     std::snprintf(time, sizeof time, "%.2d:%.2d:%.2d", now.tm_hour, now.tm_min, now.tm_sec);
     WriteLineF(file, "\t\t<%s>", "SegHeaders");
     WriteLineF(file, "\t\t\t<%s id=\"%d\">", "segheader", 0);
-    WriteLineF(file, "\t\t\t\t<version>%s</version>", MaskName(version));
+    WriteLineF(file, "\t\t\t\t<version>%s</version>", version);
     WriteLine(file, "\t\t\t\t<size>AAAA</size>");
     WriteLineF(file, "\t\t\t\t<creationdate>%s</creationdate>", date);
     WriteLineF(file, "\t\t\t\t<creationtime>%s</creationtime>", time);

@@ -70,9 +70,9 @@ struct KRFXmlV2Job {
         kKeys,
         kPages,
         kModules,
-        kSections,                 // the sections every dialect has
-        kUserTimers = kSections,   // V_3_0: after Modules
-        kTimerLists,               // V_3_0: the timers' lists, at the end of ActionLists
+        kSections,               // the sections every dialect has
+        kUserTimers = kSections, // V_3_0: after Modules
+        kTimerLists,             // V_3_0: the timers' lists, at the end of ActionLists
         kAllSections
     };
     static constexpr const char* kSectionNames[kAllSections] = {
