@@ -6,10 +6,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <pugixml.hpp>
+#include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "support/temp_home.h"
 #include "translator/config/krf_action_list.h"
@@ -456,6 +459,71 @@ TEST(KRFXmlDialectGolden, FixtureDocuments) {
         fs::remove_all(dir);
     }
     CKRFDoc::SetClock(nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// Every fixture translates in both dialects; V_3_0 ids are unique and its
+// references name records of their sections.
+TEST(KRFXmlDialectExports, EveryFixtureTranslates) {
+    for (const char* name : {"v00000001.zev", "v00020001.zev", "v00080001.zev", "v00000a01.zev",
+                             "v00000b01.zev", "v00060001.zev", "v00060201.zev", "v00060301.zev"}) {
+        const fs::path zev = fs::path(IZAV_TEST_DATA) / "zev" / name;
+        const fs::path dir = izav::test::MakeTempDir("krfexports");
+        const fs::path xml = dir / "ConfigEdit.xml";
+        ASSERT_EQ(TRX_ZEV2XML_V_3_0(zev.c_str(), xml.c_str(), "VB520"), 1) << name;
+        pugi::xml_document doc;
+        ASSERT_TRUE(doc.load_file(xml.c_str())) << name;
+        const pugi::xml_node root = doc.child("ConfigurationFile");
+        std::map<std::string, std::set<unsigned>> records;
+        for (const pugi::xml_node section : root.children())
+            for (const pugi::xml_node r : section.children())
+                if (r.attribute("id"))
+                    EXPECT_TRUE(records[section.name()].insert(r.attribute("id").as_uint()).second)
+                        << name << " " << section.name();
+        const std::pair<const char*, const char*> refs[] = {{"Action", "Actions"},
+                                                            {"ActionList", "ActionLists"},
+                                                            {"Label", "Strings"},
+                                                            {"Item", "Items"},
+                                                            {"Key", "Keys"},
+                                                            {"FirstPage", "Pages"},
+                                                            {"ModuleRef", "Modules"},
+                                                            {"StartActionList", "ActionLists"},
+                                                            {"StopActionList", "ActionLists"},
+                                                            {"UserTimer", "UserTimers"},
+                                                            {"SystemModule", "Modules"}};
+        for (const auto& [element, section] : refs)
+            for (const auto& hit :
+                 doc.select_nodes((std::string("//") + element + "[@id]").c_str()))
+                EXPECT_TRUE(records[section].count(hit.node().attribute("id").as_uint()))
+                    << name << " " << element;
+        ASSERT_EQ(TRX_ZEV2XML_V_1_0(zev.c_str(), xml.c_str()), 1) << name;
+        EXPECT_TRUE(doc.load_file(xml.c_str())) << name;
+        EXPECT_TRUE(fs::is_directory(dir / "ConfigEdit_bmp")) << name;
+        fs::remove_all(dir);
+    }
+}
+
+// A bitmap folder that is a file fails the conversion and leaves the
+// folder as it was, in both dialects.
+TEST(KRFXmlDialectExports, FailuresLeaveNothing) {
+    const fs::path zev = fs::path(IZAV_TEST_DATA) / "zev" / "v00060001.zev";
+    for (const char* blocker : {"Bitmaps", "ConfigEdit_bmp"}) {
+        const fs::path dir = izav::test::MakeTempDir("krffail");
+        std::ofstream(dir / blocker) << "x";
+        const fs::path xml = dir / "ConfigEdit.xml";
+        const unsigned char ok = std::string(blocker) == "Bitmaps"
+                                     ? TRX_ZEV2XML_V_3_0(zev.c_str(), xml.c_str(), "MQ440")
+                                     : TRX_ZEV2XML_V_1_0(zev.c_str(), xml.c_str());
+        EXPECT_EQ(ok, 0) << blocker;
+        std::vector<fs::path> left;
+        for (const auto& e : fs::directory_iterator(dir))
+            left.push_back(e.path().filename());
+        EXPECT_EQ(left, std::vector<fs::path>{blocker});
+        fs::remove_all(dir);
+    }
 }
 
 } // namespace
