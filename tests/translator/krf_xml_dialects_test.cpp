@@ -527,3 +527,39 @@ TEST(KRFXmlDialectExports, FailuresLeaveNothing) {
 }
 
 } // namespace
+
+namespace {
+
+// Sections that go to their spill files while the document is written give
+// the same bytes as sections held in memory, in every dialect.
+TEST(KRFXmlDialectExports, SpilledSectionsGiveTheSameBytes) {
+    CKRFDoc::SetClock(FixedTime);
+    const fs::path zev = fs::path(IZAV_TEST_DATA) / "zev" / "v00060301.zev";
+    const size_t kept = KRFXmlV2Job::SpillSize();
+    for (int dialect : {1, 2, 3}) {
+        std::string texts[2];
+        for (int run = 0; run < 2; ++run) {
+            KRFXmlV2Job::SpillSize() = run == 0 ? size_t{1} << 40 : 1;
+            const fs::path dir = izav::test::MakeTempDir("krfspill");
+            const fs::path xml = dir / "ConfigEdit.xml";
+            TranslateApp().ResetIds();
+            const unsigned char ok = dialect == 1 ? TRX_ZEV2XML_V_1_0(zev.c_str(), xml.c_str())
+                                     : dialect == 2
+                                         ? TRX_ZEV2XML_V_2_0(zev.c_str(), xml.c_str(), "LZK1700")
+                                         : TRX_ZEV2XML_V_3_0(zev.c_str(), xml.c_str(), "LZK3600");
+            ASSERT_EQ(ok, 1) << dialect;
+            texts[run] = ReadFile(xml);
+            size_t files = 0;
+            for (const auto& e : fs::directory_iterator(dir))
+                files += e.is_regular_file() ? 1 : 0;
+            EXPECT_EQ(files, 1u) << "a spill file stayed behind";
+            fs::remove_all(dir);
+        }
+        EXPECT_EQ(texts[0], texts[1]) << dialect;
+        EXPECT_GT(texts[0].size(), 1000u);
+    }
+    KRFXmlV2Job::SpillSize() = kept;
+    CKRFDoc::SetClock(nullptr);
+}
+
+} // namespace

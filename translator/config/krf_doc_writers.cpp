@@ -130,6 +130,7 @@ void CKRFDoc::PrepareWrittenSets(CKRFModule* system) {
 
 void CKRFDoc::StepProgress(int steps) {
     KRFXmlV2Job& job = *m_xmlJob;
+    job.SpillLargeSections();
     job.progressDone += steps;
     TranslateApp().SetProgress(static_cast<int32_t>(100 * job.progressDone / job.progressPlanned));
 }
@@ -143,6 +144,7 @@ bool CKRFDoc::WriteXmlJob(const std::filesystem::path& path, int productIndex, i
         return false;
     BeginXmlJob(path.parent_path(), productIndex, dialect);
     KRFXmlV2Job& job = *m_xmlJob;
+    job.spillFolder = path.parent_path().empty() ? std::filesystem::path(".") : path.parent_path();
     if (dialect == KRFXmlV2Job::kV1) {
         // "<name>_bmp": the file's name without its folder and from its last dot.
         std::string stem = path.filename().string();
@@ -316,14 +318,16 @@ bool CKRFDoc::WriteXmlV2Document(KRFXmlFile& out) {
     newHome.reset();
 
     // The timers' own lists close the ActionLists; the last timer is still open.
-    job[KRFXmlV2Job::kActionLists] += job[KRFXmlV2Job::kTimerLists];
-    std::string().swap(job[KRFXmlV2Job::kTimerLists]);
     if (v3 && UserTimerState(0) != -1)
         KRFAppend(job[KRFXmlV2Job::kUserTimers], "\t\t\t</%s>", "USERTIMER");
     for (int s = 0; s < sectionCount; ++s) {
-        KRFAppend(job.sections[s], "\t\t</%s>", KRFXmlV2Job::kSectionNames[s]);
-        job.sections[s] += "\n\n";
-        WriteLine(file, job.sections[s]);
+        job.WriteSection(*file, s);
+        if (s == KRFXmlV2Job::kActionLists)
+            job.WriteSection(*file, KRFXmlV2Job::kTimerLists);
+        std::string tail;
+        KRFAppend(tail, "\t\t</%s>", KRFXmlV2Job::kSectionNames[s]);
+        tail += "\n\n";
+        WriteLine(file, tail);
         std::string().swap(job.sections[s]);
     }
     StepProgress();

@@ -271,6 +271,7 @@ CKRFPanel* CKRFDoc::WritePageV2(KRFXmlFile* file, CKRFPanel* page, const CKRFMod
         KRFAppend(out, "\t\t\t\t<Next id=\"%d\"/>\n", next->Id());
     KRFAppend(out, "\t\t\t</%s>", "PAGE");
     out += "\n";
+    m_xmlJob->SpillLargeSections();
     return next;
 }
 

@@ -576,7 +576,7 @@ bool CKRFDoc::WriteXmlV1Document(KRFXmlFile& out) {
     }
     KRFAppend(bitmaps, "\t\t</%s>", "Bitmaps");
     bitmaps += "\n\n";
-    WriteLine(file, bitmaps);
+    job.WriteSection(out, KRFXmlV2Job::kBitmaps); // some of it may have gone to its spill file
     std::string().swap(bitmaps);
 
     const auto firstOf = [this](int chain, bool templates) -> CKRFModule* {

@@ -15,6 +15,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "translator/config/krf_xml_file.h"
+
 class CKRFActionList;
 class CKRFBitmap;
 class CKRFModule;
@@ -81,6 +83,35 @@ struct KRFXmlV2Job {
 
     std::string sections[kAllSections];
     std::string& operator[](Section s) { return sections[s]; }
+
+    // A section that grows past this goes to its spill file (line feeds
+    // stored as CR LF already) and its buffer is used again, so the text of
+    // a large document is neither held whole nor moved as it grows.
+    static size_t& SpillSize() {
+        static size_t size = size_t{1} << 20; // tests make it small
+        return size;
+    }
+    std::filesystem::path spillFolder; // empty: sections stay in memory
+    KRFSpillFile spills[kAllSections];
+    std::string spillText;
+    void SpillLargeSections() {
+        if (spillFolder.empty())
+            return;
+        for (int s = 0; s < kAllSections; ++s) {
+            if (sections[s].size() < SpillSize() || sections[s].empty())
+                continue;
+            spillText.clear();
+            KRFAppendCrLf(spillText, sections[s]);
+            if (!spills[s].Append(spillFolder, spillText))
+                failed = true;
+            sections[s].clear(); // its room stays for what follows
+        }
+    }
+    // The whole text of a section: what was spilled, then what is held.
+    void WriteSection(KRFXmlFile& file, int s) {
+        file.WriteSpilled(spills[s]);
+        file.Write(sections[s]);
+    }
 
     // The folder the bitmap files go to ("Bitmaps" beside the XML file) and
     // whether this job made it.
