@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,9 +20,8 @@ void krf_detail::AppendFormat(std::string& out, const char* format, const Format
     static constexpr char kUpper[] = "0123456789ABCDEF";
     size_t next = 0;
     const char* run = format;
-    for (const char* p = format; *p; ++p) {
-        if (*p != '%')
-            continue;
+    // strchr finds the conversions many bytes at a time.
+    for (const char* p = std::strchr(format, '%'); p; p = std::strchr(p + 1, '%')) {
         out.append(run, static_cast<size_t>(p - run));
         const char conversion = p[1];
         if (conversion == '\0') {

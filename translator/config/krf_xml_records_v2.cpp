@@ -159,7 +159,7 @@ void CKRFDoc::WriteBitmapV2(KRFXmlFile* file, CKRFBitmap* bitmap, std::string_vi
         Trace(KRFFormatText("bitmap %d can't be rendered; left out", id));
         return;
     }
-    const bool written = ZEVWriteBmp(target, *image, TranslateApp().IsColourModel());
+    const bool written = ZEVWriteJobBmp(target, *image, TranslateApp().IsColourModel());
     bitmap->ReleaseDeviceBitmap();
     if (!written) {
         job->failed = true;

@@ -76,7 +76,7 @@ void CKRFDoc::WriteBitmapV1(KRFXmlFile* file, CKRFBitmap* bitmap, std::string_vi
     if (!image)
         return; // nothing to show; items name no bitmap for it
     // Always the 16-colour grey form, also on colour models.
-    const bool written = ZEVWriteBmp(target, *image, false);
+    const bool written = ZEVWriteJobBmp(target, *image, false);
     bitmap->ReleaseDeviceBitmap();
     if (!written) {
         job->failed = true;
