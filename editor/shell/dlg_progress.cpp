@@ -6,8 +6,8 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
-#include "editor/model/trace_log.h"
 #include "editor/docview/wx_text.h"
+#include "editor/model/trace_log.h"
 
 namespace {
 
@@ -117,7 +117,7 @@ void CDlgProgress::OnTimer(wxTimerEvent&) {
 }
 
 void CDlgProgress::ShowProgress() {
-    const wxString text = izav::WxFromText(m_job->GetProgressText());
+    const wxString text = wxString::FromUTF8(m_job->GetProgressText().Utf8());
     if (m_text->GetLabel() != text)
         m_text->SetLabel(text);
     const bool visible = m_job->IsBarVisible();
