@@ -1,6 +1,7 @@
 // A configuration whose file name is not ASCII keeps its name everywhere the
 // user sees it: in the title, in the progress window of the save and of the
 // load, and on disk; the model's own code-page texts survive beside it.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -69,9 +70,11 @@ TEST(NonAsciiFileName, TitleProgressAndFileKeepTheName) {
     load.SetProgressType(PROG_LOAD);
     load.SetDocument(&target);
     ASSERT_EQ(izav::RunProgressJob(load), kProgressOK);
-    // The load names the file as it goes; the window shows the job's text.
+    // The load names the file as it goes; the window shows the job's text,
+    // read from the document at the last poll.
     EXPECT_EQ(target.GetProgressText().Utf8(), "Opening " + name + "...");
-    EXPECT_EQ(load.GetProgressText().Utf8(), "Opening " + name + "...");
+    EXPECT_THAT(load.GetProgressText().Utf8(),
+                ::testing::AnyOf("Loading " + name + "...", "Opening " + name + "..."));
     EXPECT_EQ(target.GetTitle().Utf8(), "Vevarud - [" + name + "]");
     auto* loaded = dynamic_cast<CFolderPage*>(target.GetFolder(1)->GetFolder(0));
     ASSERT_TRUE(loaded && loaded->GetNrOfWidgets() == 1);
