@@ -83,8 +83,14 @@ fs::path DefaultRegistryFile() {
     return base / "DuvorudIzav" / "registry.ini";
 }
 
-void TraceError(const fs::path& file, const std::string& what) {
-    PlatformTrace("Settings file " + file.string() + ": " + what, 0);
+// The settings are read before the trace log opens (it reads its level
+// from them): what went wrong waits until an error can be traced.
+void FlushErrors(std::vector<std::string>* pending) {
+    if (pending->empty() || !PlatformTraceOn(0) || !GetTraceHook().write.load())
+        return;
+    for (const std::string& text : *pending)
+        PlatformTrace(text, 0);
+    pending->clear();
 }
 
 std::string LineList(const std::vector<size_t>& lines) {
@@ -167,13 +173,21 @@ private:
 } // namespace
 
 struct CRegistryStore::Impl {
-    bool loaded = false;  // false: read the file at the next call
-    FileStamp stamp;      // of the file as read
-    CRegistryIni ini;     // what could be read of it
-    bool writable = true; // false: the file is kept as it is (unreadable, too large)
-    bool damaged = false; // lines were lost or changed in reading
-    std::string original; // the bytes read, while damaged
+    bool loaded = false;             // false: read the file at the next call
+    FileStamp stamp;                 // of the file as read
+    CRegistryIni ini;                // what could be read of it
+    bool writable = true;            // false: the file is kept as it is (unreadable, too large)
+    bool damaged = false;            // lines were lost or changed in reading
+    std::string original;            // the bytes read, while damaged
+    std::vector<std::string> errors; // not traced yet
 };
+
+void CRegistryStore::TraceError(const std::string& what) {
+    auto& errors = m_impl->errors;
+    if (errors.size() < 16)
+        errors.push_back("Settings file " + m_file.string() + ": " + what);
+    FlushErrors(&errors);
+}
 
 CRegistryStore& CRegistryStore::Instance() {
     static CRegistryStore store(DefaultRegistryFile());
@@ -209,12 +223,18 @@ fs::path CRegistryStore::GetFile() {
 }
 
 bool CRegistryStore::ReloadIfChanged() {
+    FlushErrors(&m_impl->errors);
     const FileStamp now = StampOf(m_file);
     if (m_impl->loaded && now == m_impl->stamp)
         return true;
     Impl fresh;
     fresh.loaded = true;
     fresh.stamp = now;
+    fresh.errors = std::move(m_impl->errors);
+    auto report = [&](const std::string& what) {
+        if (fresh.errors.size() < 16)
+            fresh.errors.push_back("Settings file " + m_file.string() + ": " + what);
+    };
     std::string bytes;
     struct stat st {};
     if (!ReadSmallFile(m_file, kMaxFileSize, &bytes, &st)) {
@@ -224,10 +244,10 @@ bool CRegistryStore::ReloadIfChanged() {
             return true;
         }
         fresh.writable = false;
-        TraceError(m_file, errno == EFBIG ? "larger than " + std::to_string(kMaxFileSize) +
-                                                " bytes; not read, the default settings are used"
-                                          : std::string("cannot be read (") + std::strerror(errno) +
-                                                "); the default settings are used");
+        report(errno == EFBIG ? "larger than " + std::to_string(kMaxFileSize) +
+                                    " bytes; not read, the default settings are used"
+                              : std::string("cannot be read (") + std::strerror(errno) +
+                                    "); the default settings are used");
     } else {
         fresh.stamp = StampOf(st);
         CRegistryIni::Damage damage;
@@ -242,10 +262,11 @@ bool CRegistryStore::ReloadIfChanged() {
                 what += "lines read as Windows-1252 text: " + LineList(damage.recodedLines) + ". ";
             if (damage.unterminated)
                 what += "the last line has no line end. ";
-            TraceError(m_file, what + "A copy is kept beside it before it is written again.");
+            report(what + "A copy is kept beside it before it is written again.");
         }
     }
     *m_impl = std::move(fresh);
+    FlushErrors(&m_impl->errors);
     return m_impl->writable;
 }
 
@@ -267,25 +288,25 @@ bool CRegistryStore::KeepDamagedCopy() {
     }
     const std::string& bytes = m_impl->original;
     if (!ReplaceFileAtomically(target, bytes.data(), bytes.size(), 0600)) {
-        TraceError(m_file, "the copy " + target.string() + " cannot be written (" +
-                               std::strerror(errno) + "); the file is not changed");
+        TraceError("the copy " + target.string() + " cannot be written (" + std::strerror(errno) +
+                   "); the file is not changed");
         return false;
     }
-    TraceError(m_file, "the file as it was is kept in " + target.string());
+    TraceError("the file as it was is kept in " + target.string());
     return true;
 }
 
 bool CRegistryStore::Flush() {
     bool ok = m_impl->writable;
     if (!ok)
-        TraceError(m_file, "not written: it was not read");
+        TraceError("not written: it was not read");
     if (ok && m_impl->damaged)
         ok = KeepDamagedCopy();
     if (ok) {
         const std::string bytes = m_impl->ini.Serialize();
         ok = ReplaceFileAtomically(m_file, bytes.data(), bytes.size(), 0600);
         if (!ok)
-            TraceError(m_file, std::string("cannot be written (") + std::strerror(errno) + ")");
+            TraceError(std::string("cannot be written (") + std::strerror(errno) + ")");
     }
     if (!ok) {
         // What was not saved must not be believed: read the file again.
@@ -348,7 +369,7 @@ std::optional<std::string> CRegistryStore::ReadRaw(const std::string& key, const
 
 bool CRegistryStore::WriteValue(const std::string& key, const std::string& name,
                                 const std::string& stored, bool create) {
-    if (!Writable(name))
+    if (!Writable(name) || key.find_first_of(std::string("\n\r\0", 3)) != std::string::npos)
         return false;
     std::lock_guard lock(m_mutex);
     EnsureFolder(m_file);
@@ -370,7 +391,8 @@ bool CRegistryStore::WriteDword(const std::string& key, const std::string& name,
 
 bool CRegistryStore::WriteText(const std::string& key, const std::string& name,
                                const std::string& text, bool create) {
-    std::string stored = text;
+    // A text value ends at its first zero byte, as a registry text does.
+    std::string stored = text.substr(0, text.find('\0'));
     if (text.rfind(kDwordPrefix, 0) == 0 || text.rfind(kTextPrefix, 0) == 0)
         stored = kTextPrefix + text;
     return WriteValue(key, name, stored, create);

@@ -72,6 +72,7 @@ private:
     void Bind(std::filesystem::path file); // m_mutex held
     bool ReloadIfChanged();
     bool KeepDamagedCopy();
+    void TraceError(const std::string& what); // at error level, once the trace log is open
     bool Flush();
     bool WriteValue(const std::string& key, const std::string& name, const std::string& stored,
                     bool create);

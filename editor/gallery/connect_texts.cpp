@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "editor/model/trace_log.h"
 #include "platform/registry.h"
 
 namespace izav {
@@ -27,9 +28,13 @@ std::string GalleryPassword() {
     std::string password = CRegistry().GetRegistryText(kGalleryPasswordSetting);
     if (password.empty())
         return kDefaultGalleryPassword;
-    for (unsigned char ch : password)
-        if (!std::isalnum(ch) || ch >= 0x80)
+    for (unsigned char ch : password) {
+        if (!std::isalnum(ch) || ch >= 0x80) {
+            IZAV_TRACE(TRACE_ERROR, std::string("The setting \"") + kGalleryPasswordSetting +
+                                        "\" is not letters and digits; the default is used");
             return kDefaultGalleryPassword;
+        }
+    }
     return password;
 }
 

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "editor/gallery/connect_texts.h"
+#include "editor/gallery/factory_gallery.h"
 #include "editor/gallery/gallery_database.h"
 #include "editor/gallery/odbc_connection.h"
 #include "editor/model/trace_log.h"
@@ -99,19 +100,6 @@ std::unique_ptr<COdbcConnection> ConnectFile(const fs::path& file) {
                                     ";Database=" + file.string());
 }
 
-bool IsGeneratedName(const std::string& name) {
-    if (name.size() < 8 || name.compare(0, 3, "bmp") != 0)
-        return false;
-    const size_t dot = name.find('.');
-    if (dot == std::string::npos || dot == 3)
-        return false;
-    for (size_t i = 3; i < dot; ++i)
-        if (name[i] < '0' || name[i] > '9')
-            return false;
-    const std::string ext = name.substr(dot);
-    return ext == ".bmp" || ext == ".png";
-}
-
 // Draws every starter picture a new gallery names that is not on disk.
 bool DrawStarterPictures(COdbcConnection& c, const fs::path& bitmaps) {
     izav::db::CStatement* s = c.Statement("SELECT BMP_ID, BMP_FILENAME FROM BITMAPS");
@@ -125,7 +113,7 @@ bool DrawStarterPictures(COdbcConnection& c, const fs::path& bitmaps) {
         return false;
     bool ok = true;
     for (const auto& [id, name] : *rows) {
-        if (!IsGeneratedName(name))
+        if (!CFactoryGallery::IsGalleryFileName(name))
             continue;
         const fs::path file = bitmaps / name;
         std::error_code ec;

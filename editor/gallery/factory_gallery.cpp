@@ -498,7 +498,9 @@ int CFactoryGallery::AddBitmap(COdbcConnection* gallery, int category,
     const std::string base = ImportBaseName(fileName);
     const fs::path source = m_importBitmaps / base;
     std::error_code ec;
-    if (base.empty() || !fs::is_regular_file(fs::symlink_status(source, ec))) {
+    // Neither the picture nor the import's picture folder may lead elsewhere.
+    if (base.empty() || !fs::is_directory(fs::symlink_status(m_importBitmaps, ec)) ||
+        !fs::is_regular_file(fs::symlink_status(source, ec))) {
         IZAV_TRACE(TRACE_FUNCTION, "CFactoryGallery: import picture " + fileName +
                                        " is not a file of the import; skipped");
         return -1;

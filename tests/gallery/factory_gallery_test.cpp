@@ -268,7 +268,11 @@ TEST_P(CanImportButtons, NeedsGalleryVersionOneAndAnImportAboveZero) {
 INSTANTIATE_TEST_SUITE_P(Versions, CanImportButtons,
                          ::testing::Values(VersionCase{1, 1, true}, VersionCase{1, 0, false},
                                            VersionCase{2, 5, false}, VersionCase{1, 7, true},
-                                           VersionCase{0, 1, false}));
+                                           VersionCase{0, 1, false}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.gallery) + "_" +
+                                    std::to_string(info.param.import);
+                         });
 
 TEST_F(FactoryGalleryTest, OpenConnectionsStayOpenAndNoDatabaseMeansFalse) {
     ASSERT_TRUE(fx.MakeGallery());
@@ -320,6 +324,19 @@ TEST_F(FactoryGalleryTest, HostileNamesAreTakenLiterallyOrRefused) {
         contents.push_back(Read(p));
     std::sort(contents.begin(), contents.end());
     EXPECT_EQ(contents, (std::vector<std::string>{"basename b", "ok"}));
+}
+
+TEST_F(FactoryGalleryTest, APictureFolderThatIsALinkGivesNothing) {
+    ASSERT_TRUE(fx.MakeGallery());
+    ASSERT_TRUE(fx.MakeImport(StandardImport()));
+    const fs::path elsewhere = fx.AppFolder() / "elsewhere";
+    fs::rename(fx.ImportBitmaps(), elsewhere);
+    fs::create_directory_symlink(elsewhere, fx.ImportBitmaps());
+    PutStandardPictures();
+    CFactoryGallery factory(&fx.app, fx.AppFolder());
+    EXPECT_TRUE(factory.ImportBitmapsInGalleryDB(false));
+    EXPECT_EQ(Count("BITMAPS"), 0);
+    EXPECT_TRUE(fx.GalleryPictures().empty());
 }
 
 TEST_F(FactoryGalleryTest, AViewPosingAsATableIsRefused) {

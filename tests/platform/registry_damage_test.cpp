@@ -205,6 +205,34 @@ TEST(DamagedSettingsFileCopies, AnEarlierCopyIsKept) {
     EXPECT_NE(ReadBytes(bad.string() + ".1").find("second junk"), std::string::npos);
 }
 
+// The settings are read before the trace log opens: the damage found then
+// is traced once it is open.
+TEST(DamagedSettingsFileTrace, WaitsForTheTraceLog) {
+    test::TempHome home;
+    WriteBytes(home.Registry(), kGroupLine + "\nA=dword:00000001\njunk\n");
+    CRegistryStore store(home.Registry());
+    EXPECT_EQ(RawToDword(*store.ReadRaw(kKey, "A")), 1u);
+    ErrorTraces traces;
+    EXPECT_FALSE(traces.Any("line"));
+    EXPECT_EQ(RawToDword(*store.ReadRaw(kKey, "A")), 1u);
+    EXPECT_TRUE(traces.Any("unreadable lines left out: 3."));
+}
+
+// A text ends at its first zero byte; a name or key that cannot stand on a
+// line of the file is refused.
+TEST(SettingsWriteForms, ZeroBytesAndLineBreaks) {
+    test::TempHome home;
+    CRegistryStore store(home.Registry());
+    ASSERT_TRUE(store.WriteText(kKey, "T", "ab\0cd"s, true));
+    EXPECT_EQ(*store.ReadRaw(kKey, "T"), "ab"s + '\0');
+    EXPECT_FALSE(store.WriteText(kKey, "Two\nLines", "x", true));
+    EXPECT_FALSE(store.WriteDword(kKey + "\nX", "N", 1, true));
+    EXPECT_FALSE(store.WriteDword(kKey, "", 1, true));
+    CRegistryIni::Damage damage;
+    CRegistryIni::Parse(ReadBytes(home.Registry()), &damage);
+    EXPECT_FALSE(damage.Any());
+}
+
 // Files the store must not read, and so must never write over.
 TEST(UnreadableSettingsFile, DefaultsAreUsedAndTheFileIsLeftAlone) {
     test::TempHome home;

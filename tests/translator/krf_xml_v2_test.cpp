@@ -5,8 +5,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
+#include <pugixml.hpp>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -755,6 +758,11 @@ TEST_F(KRFXmlV2Document, WriteFailuresLeaveNothingOfTheJob) {
                                     "x");
          }},
         {"no folder", [](const fs::path& dir, uint32_t) { fs::remove_all(dir); }},
+        {"Bitmaps links elsewhere",
+         [](const fs::path& dir, uint32_t) {
+             fs::create_directories(dir / "elsewhere");
+             fs::create_directory_symlink(dir / "elsewhere", dir / "Bitmaps");
+         }},
     };
     for (const FailureCase& c : cases) {
         m_doc = std::make_unique<CKRFDoc>();
@@ -783,6 +791,60 @@ TEST_F(KRFXmlV2Document, WriteFailuresLeaveNothingOfTheJob) {
         EXPECT_EQ(after, before) << c.name;
     }
     fs::create_directories(m_dir);
+}
+
+// Every fixture's document parses, its records have ids unique across the
+// whole document, and every reference names a record of its section.
+TEST(KRFXmlV2Export, FixtureDocumentsHaveUniqueIdsAndResolvableReferences) {
+    for (const char* name : {"v00000001.zev", "v00020001.zev", "v00080001.zev", "v00000a01.zev",
+                             "v00000b01.zev", "v00060001.zev", "v00060201.zev", "v00060301.zev"}) {
+        const fs::path zev = fs::path(IZAV_TEST_DATA) / "zev" / name;
+        const fs::path dir = izav::test::MakeTempDir("krfids");
+        const fs::path xml = dir / "ConfigEdit.xml";
+        ASSERT_EQ(TRX_ZEV2XML_V_2_0(zev.c_str(), xml.c_str(), "MQ310"), 1) << name;
+        pugi::xml_document doc;
+        ASSERT_TRUE(doc.load_file(xml.c_str())) << name;
+        const pugi::xml_node root = doc.child("ConfigurationFile");
+        std::map<std::string, std::set<unsigned>> records; // section -> ids
+        std::set<unsigned> all;
+        for (const char* section : {"Bitmaps", "ModuleExtDatas", "Actions", "ActionLists",
+                                    "Strings", "Items", "Keys", "Pages", "Modules"}) {
+            for (const pugi::xml_node r : root.child(section).children()) {
+                const unsigned id = r.first_attribute().as_uint();
+                EXPECT_TRUE(records[section].insert(id).second)
+                    << name << " " << section << " " << id;
+                // A SPECIFICDBCODE's extended data shares its ACTION's number.
+                if (std::string(section) != "ModuleExtDatas" || !records["Actions"].count(id))
+                    EXPECT_TRUE(all.insert(id).second) << name << " " << section << " " << id;
+            }
+        }
+        const std::pair<const char*, const char*> refs[] = {{"Action", "Actions"},
+                                                            {"ActionList", "ActionLists"},
+                                                            {"KeyActionList", "ActionLists"},
+                                                            {"Label", "Strings"},
+                                                            {"Name", "Strings"},
+                                                            {"Item", "Items"},
+                                                            {"Key", "Keys"},
+                                                            {"FirstPage", "Pages"},
+                                                            {"PageRef", "Pages"},
+                                                            {"ModuleRef", "Modules"},
+                                                            {"Next", ""},
+                                                            {"ModuleExtData", "ModuleExtDatas"},
+                                                            {"BitmapNormal", "Bitmaps"},
+                                                            {"BitmapPressed", "Bitmaps"},
+                                                            {"Bitmap", "Bitmaps"},
+                                                            {"ButtonRef", "Items"}};
+        for (const auto& [element, section] : refs) {
+            if (!*section)
+                continue;
+            for (const auto& hit :
+                 doc.select_nodes((std::string("//") + element + "[@id]").c_str())) {
+                const unsigned id = hit.node().first_attribute().as_uint();
+                EXPECT_TRUE(records[section].count(id)) << name << " " << element << " " << id;
+            }
+        }
+        fs::remove_all(dir);
+    }
 }
 
 // The export answers 0 with "Conversion Failed" and leaves nothing: a

@@ -133,8 +133,8 @@ public:
                     const std::string& label);
     void AddItemRefs(const CKRFWidget* item, const KRFPlacedItem& placed);
 
-    // The running job, for tests that write single records: begun with the
-    // folder that gets "Bitmaps", ended (and its text returned) after.
+    // The running job, for tests that write single records and read the
+    // sections: begun with the folder that gets "Bitmaps", ended after.
     void BeginXmlV2Job(const std::filesystem::path& folder, int productIndex);
     KRFXmlV2Job* XmlV2Job() { return m_xmlJob.get(); }
     void EndXmlV2Job();
@@ -144,7 +144,6 @@ private:
     void PrepareWrittenSets(CKRFModule* system);
     CKRFModule* NextOfPass(const CKRFModule* module, int list, bool templates) const;
     CKRFModule* ModuleOfPage(const CKRFPanel* page) const;
-    bool IsWrittenModule(const CKRFModule* module) const;
     uint32_t BitmapRef(CKRFBitmap* bitmap) const;
     uint32_t ItemId(CKRFWidget* widget);
     // The label's STRING, the ITEM tag, the kind tag, position and dimension.

@@ -107,8 +107,9 @@ bool CKRFDoc::WriteXmlV2(const std::filesystem::path& path, int productIndex) {
     bool ok = true;
     if (std::filesystem::create_directory(job.bitmapFolder, ec))
         job.madeBitmapFolder = true;
-    else if (ec || !std::filesystem::is_directory(job.bitmapFolder, ec))
-        ok = false; // "Bitmaps" is there but is no folder
+    else if (ec || std::filesystem::symlink_status(job.bitmapFolder, ec).type() !=
+                       std::filesystem::file_type::directory)
+        ok = false; // "Bitmaps" is there but is no folder of its own (a file, a link elsewhere)
 
     ok = ok && WriteXmlV2Document(*file) && !job.failed && !file->Failed();
     ok = ok && file->Commit();

@@ -202,10 +202,6 @@ CKRFModule* CKRFDoc::ModuleOfPage(const CKRFPanel* page) const {
     return it == m_xmlJob->pageModules.end() ? nullptr : it->second;
 }
 
-bool CKRFDoc::IsWrittenModule(const CKRFModule* module) const {
-    return m_xmlJob && module && m_xmlJob->writtenModules.count(module) != 0;
-}
-
 // ---------------------------------------------------------------------------
 // Actions and action lists
 
