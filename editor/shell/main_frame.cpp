@@ -485,11 +485,11 @@ void CMainFrame::OnHelpContents() {
 
 // --- Texts shared with the upload job ---
 
-std::string CMainFrame::GetProgressText() const {
+izav::UiText CMainFrame::GetProgressText() const {
     std::lock_guard lock(m_textMutex);
     return m_progressText;
 }
-void CMainFrame::SetProgressText(const std::string& text) {
+void CMainFrame::SetProgressText(const izav::UiText& text) {
     std::lock_guard lock(m_textMutex);
     m_progressText = text;
 }
@@ -517,9 +517,10 @@ int CMainFrame::GetProgressValue() {
     return 0;
 }
 
-void CMainFrame::SetStatusText(const std::string& text) {
+void CMainFrame::SetStatusText(const izav::UiText& text) {
     if (m_statusBar)
-        m_statusBar->SetStatusText(wxString::FromUTF8(text), CStatusBarPosition::kPaneMessage);
+        m_statusBar->SetStatusText(wxString::FromUTF8(text.Utf8()),
+                                   CStatusBarPosition::kPaneMessage);
 }
 
 // --- Command routing ---

@@ -58,12 +58,12 @@ public:
     void OnRecentFileSelect(int commandId) override {}
     void OnViewProperties() override;
     IPropertiesSheet* GetPropertiesSheet() override;
-    void SetStatusText(const std::string& text) override;
+    void SetStatusText(const izav::UiText& text) override;
     bool IsRecoveryOpened() const override { return m_saveAsMark; }
     void ClearRecoveryOpened() override { m_saveAsMark = false; }
     int GetProgressValue() override;
-    std::string GetProgressText() const override;
-    void SetProgressText(const std::string& text) override;
+    izav::UiText GetProgressText() const override;
+    void SetProgressText(const izav::UiText& text) override;
     bool OnStartUpload() override { return false; }
     int OnModelessProperties(int code) override;
     int OnModelessGallery(int code) override;
@@ -152,5 +152,6 @@ private:
     bool m_closing = false;
 
     mutable std::mutex m_textMutex; // the upload job writes these from its worker
-    std::string m_progressText, m_connectedOEM, m_connectedPID;
+    izav::UiText m_progressText;
+    std::string m_connectedOEM, m_connectedPID;
 };
