@@ -139,6 +139,7 @@ bool CConfigEditApp::OnInit() {
     m_docManager = std::make_unique<wxDocManager>();
 
     // 12. The main window.
+    izav::InstallShellDialogs();
     auto* frame = new CMainFrame(m_docManager.get(), m_registry);
     if (!frame->Create()) {
         IZAV_TRACE(TRACE_ERROR, "ERROR: CConfigEditApp::InitInstance: main frame not created");
