@@ -24,6 +24,15 @@ wxString CharOf(std::uint8_t byte) {
     return WxFromText(std::string(1, static_cast<char>(byte)));
 }
 
+// Back into the edit where the caret was: the toolkit selects an entry's
+// whole text when it takes the focus, and the next key would replace it.
+void FocusKeepingCaret(wxTextCtrl* edit) {
+    long from = 0, to = 0;
+    edit->GetSelection(&from, &to);
+    edit->SetFocus();
+    edit->SetSelection(from, to);
+}
+
 } // namespace
 
 const wxString& RemoteFontFace() {
@@ -71,7 +80,7 @@ void CDlgLabel::Build() {
         button->SetToolTip(kModeTips[m]);
         button->Bind(wxEVT_TOGGLEBUTTON, [this, m](wxCommandEvent&) {
             SetMode(m);
-            m_edit->SetFocus();
+            FocusKeepingCaret(m_edit);
         });
         m_modeButtons[m] = button;
         modes->Add(button, 0, wxRIGHT, gap);
@@ -79,7 +88,18 @@ void CDlgLabel::Build() {
     top->Add(modes, 0, wxLEFT | wxRIGHT, FromDIP(10));
 
     auto* box = new wxStaticBoxSizer(wxVERTICAL, this, "Keyboards");
-    const wxSize keySize = FromDIP(wxSize(30, 28));
+    // Every key as wide as the widest caption needs (the toolkit's padding
+    // included), so the rows line up and nothing is cut.
+    wxSize keySize = FromDIP(wxSize(46, 32));
+    {
+        wxButton probe(this, wxID_ANY, "W", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
+        probe.SetFont(m_font);
+        for (int m = 0; m < kKeyboardModes; ++m)
+            for (int k = 0; k < kKeyboardKeys; ++k) {
+                probe.SetLabel(KeyCaption(m, k));
+                keySize.IncTo(probe.GetBestSize());
+            }
+    }
     for (int row = 0; row < kKeyboardKeys / kKeysPerRow; ++row) {
         auto* line = new wxBoxSizer(wxHORIZONTAL);
         // The second and fourth rows sit half a key to the right.
@@ -121,9 +141,13 @@ int CDlgLabel::ShowModal() {
         Build();
     m_edit->ChangeValue(WxFromText(m_label));
     SetMode(m_mode);
-    m_edit->SetFocus();
-    m_edit->SelectAll();
-    m_edit->ShowPosition(m_edit->GetLastPosition());
+    // Once the window is up (showing it moves the focus and the selection):
+    // the whole text selected, the caret in view.
+    CallAfter([this] {
+        m_edit->SetFocus();
+        m_edit->SelectAll();
+        m_edit->ShowPosition(m_edit->GetLastPosition());
+    });
     CentreOnParent();
     return wxDialog::ShowModal();
 }
@@ -145,7 +169,7 @@ void CDlgLabel::OnSymbol(int key) {
         return;
     // Typed at the caret, over a selection, like a key of the keyboard.
     m_edit->WriteText(CharOf(kLabelKeyboard[m_mode][key]));
-    m_edit->SetFocus();
+    FocusKeepingCaret(m_edit);
 }
 
 } // namespace izav::dialogs
