@@ -1,5 +1,8 @@
 #include "editor/shell/config_edit_app.h"
 
+#include "editor/gallery/default_button.h"
+#include "editor/model/widget_button.h"
+
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -265,6 +268,12 @@ ICodeDatabase* CConfigEditApp::OpenDatabaseImport(const std::string& connectText
 
 void CConfigEditApp::CloseDatabaseImport() {
     m_databaseImport.CloseDatabase();
+}
+
+std::unique_ptr<CWidgetButton> CConfigEditApp::GetDefaultButton(CDocBase* document) {
+    IZAV_TRACE_FN("CConfigEditApp::GetDefaultButton");
+    return izav::GetDefaultButton(this, document, GetApplicationPath(),
+                                  m_registry.GetRegistryValue("Gallery_LastIncludeActions") == 1);
 }
 
 void CConfigEditApp::OnDocumentDestroyed(CDocBase* document) {

@@ -21,6 +21,7 @@
 #include "platform/registry.h"
 
 class CMainFrame;
+class CWidgetButton;
 class CProgressDialogHost;
 class wxDocManager;
 
@@ -52,6 +53,10 @@ public:
     ICodeDatabase* GetDatabaseImport() override;
     ICodeDatabase* OpenDatabaseImport(const std::string& connectText) override;
     void CloseDatabaseImport() override;
+    // A new button made from the gallery's default button, owned by the
+    // caller; null when none can be made. Actions come along only when
+    // "Gallery_LastIncludeActions" is 1.
+    std::unique_ptr<CWidgetButton> GetDefaultButton(CDocBase* document);
     bool IsNewConfiguration() const override { return false; }
     void ClearNewConfiguration() override {}
     void AddToRecentFileList(const std::string& path) override {}
@@ -96,7 +101,7 @@ private:
     std::string m_commandLineFile;
     bool m_keepRecovery = false;
     bool m_recoveryOffered = false;
-    CCeDatabase m_database;        // the IR code database
+    CCeDatabase m_database; // the IR code database
     CCeDatabase m_databaseGallery;
     CCeDatabase m_databaseImport;
     std::filesystem::path m_applicationPath;
