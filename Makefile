@@ -30,10 +30,12 @@ check: build
 	@xvfb-run -a -s "-screen 0 1280x1024x24" \
 	  ctest --test-dir $(BUILD) -j $(JOBS) --output-on-failure --timeout 600
 
-# The GUI benchmarks draw, so all of them run under a virtual display.
+# The GUI benchmarks draw, so all of them run under a virtual display; the
+# bare frame is the start-up benchmark's yardstick, not a benchmark.
 bench: build
 	@xvfb-run -a -s "-screen 0 1280x1024x24" \
-	  sh -c 'for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done'
+	  sh -c 'for b in $(BUILD)/bench/bench_*; do \
+	    [ -x "$$b" ] && [ "$${b##*/}" != bench_bare_frame ] && "$$b"; done; true'
 
 clean:
 	rm -rf $(BUILD)

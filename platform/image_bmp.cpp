@@ -68,18 +68,32 @@ void SwapRedBlueBytes(const std::uint8_t* s, std::uint8_t* d, std::size_t from, 
 }
 
 #if defined(__x86_64__) || defined(__i386__)
+__attribute__((target("ssse3"))) inline void Swap16(const std::uint8_t* s, std::uint8_t* d,
+                                                    std::size_t at, __m128i order) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + at));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + at), _mm_shuffle_epi8(v, order));
+}
+
+// The bytes done: five whole pixels of three bytes, or four of four, per
+// sixteen bytes; the sixteenth byte of a three-byte step is written again by
+// the next step or the bytes after.
 __attribute__((target("ssse3"))) std::size_t
 SwapRedBlueSsse3(const std::uint8_t* s, std::uint8_t* d, std::size_t bytes, unsigned bpp) {
-    // Five whole pixels of three bytes, or four of four, per sixteen bytes;
-    // the sixteenth byte of a three-byte step is written again by the next.
     const __m128i order = bpp == 3
                               ? _mm_setr_epi8(2, 1, 0, 5, 4, 3, 8, 7, 6, 11, 10, 9, 14, 13, 12, 15)
                               : _mm_setr_epi8(2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15);
     const std::size_t step = bpp == 3 ? 15 : 16;
     std::size_t i = 0;
-    for (; i + 16 <= bytes; i += step) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_shuffle_epi8(v, order));
+    for (; i + 16 <= bytes; i += step)
+        Swap16(s, d, i, order);
+    // The last whole pixels that sixteen bytes reach are taken again rather
+    // than one by one.
+    if (i < bytes && bytes >= 16) {
+        const std::size_t at = (bytes - 16) / bpp * bpp;
+        if (at + step >= i) {
+            Swap16(s, d, at, order);
+            i = at + step;
+        }
     }
     return i;
 }
@@ -116,18 +130,28 @@ void UnpackIndexes(const std::uint8_t* s, std::uint8_t* d, int width, unsigned b
         std::size_t i = 0;
 #ifdef __SSE2__
         const __m128i low = _mm_set1_epi8(0x0F);
-        for (; i + 16 <= whole; i += 16, d += 32) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        // The last sixteen bytes are taken again rather than one by one.
+        const auto unpack16 = [&](std::size_t at) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + at));
             const __m128i first = _mm_and_si128(_mm_srli_epi16(v, 4), low);
             const __m128i second = _mm_and_si128(v, low);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_unpacklo_epi8(first, second));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 16), _mm_unpackhi_epi8(first, second));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 2 * at),
+                             _mm_unpacklo_epi8(first, second));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 2 * at + 16),
+                             _mm_unpackhi_epi8(first, second));
+        };
+        for (; i + 16 <= whole; i += 16)
+            unpack16(i);
+        if (i < whole && whole >= 16) {
+            unpack16(whole - 16);
+            i = whole;
         }
 #endif
-        for (; i < whole; ++i, d += 2) {
-            d[0] = std::uint8_t(s[i] >> 4);
-            d[1] = std::uint8_t(s[i] & 0x0F);
+        for (; i < whole; ++i) {
+            d[2 * i] = std::uint8_t(s[i] >> 4);
+            d[2 * i + 1] = std::uint8_t(s[i] & 0x0F);
         }
+        d += 2 * whole;
     } else {
         for (std::size_t i = 0; i < whole; ++i, d += 8)
             for (unsigned k = 0; k < 8; ++k)
@@ -152,18 +176,25 @@ void PackIndexes(const std::uint8_t* s, std::uint8_t* d, int width, unsigned bit
 #ifdef __SSE2__
         // Each pair of indexes (below 16, checked before) as one 16-bit lane.
         const __m128i low = _mm_set1_epi16(0x00FF);
-        for (; i + 16 <= whole; i += 16, s += 32) {
-            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
-            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 16));
+        const auto pack16 = [&](std::size_t at) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 2 * at));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 2 * at + 16));
             const __m128i pa =
                 _mm_and_si128(_mm_or_si128(_mm_slli_epi16(a, 4), _mm_srli_epi16(a, 8)), low);
             const __m128i pb =
                 _mm_and_si128(_mm_or_si128(_mm_slli_epi16(b, 4), _mm_srli_epi16(b, 8)), low);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_packus_epi16(pa, pb));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + at), _mm_packus_epi16(pa, pb));
+        };
+        for (; i + 16 <= whole; i += 16)
+            pack16(i);
+        if (i < whole && whole >= 16) {
+            pack16(whole - 16);
+            i = whole;
         }
 #endif
-        for (; i < whole; ++i, s += 2)
-            d[i] = std::uint8_t(s[0] << 4 | s[1]);
+        for (; i < whole; ++i)
+            d[i] = std::uint8_t(s[2 * i] << 4 | s[2 * i + 1]);
+        s += 2 * whole;
     } else {
         for (std::size_t i = 0; i < whole; ++i, s += 8) {
             unsigned byte = 0;

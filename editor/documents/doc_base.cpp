@@ -64,8 +64,11 @@ void CDocBase::DestroyContents() {
         return;
     m_contentsDestroyed = true;
     // The selection must not outlive the objects it names.
-    if (ISelection* selection = izav::Selection(); selection && selection->GetDocument() == this)
-        selection->UnSelectAll();
+    if (ISelection* selection = izav::Selection()) {
+        if (selection->GetDocument() == this)
+            selection->UnSelectAll();
+        selection->OnDocumentDestroyed(this);
+    }
     if (IApplication* app = izav::App())
         app->OnDocumentDestroyed(this);
     m_closing = true;

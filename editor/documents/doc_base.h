@@ -75,7 +75,10 @@ public:
     virtual void StartRevert() {}
     virtual void ChangeSystemPageIcon() {}
     virtual int GetProgressValue() { return 0; }
-    virtual bool SaveFile(bool saveAs) { return true; }
+    // Writes the document (asking for a name first with `saveAs`). A
+    // document that cannot be saved answers false, so that no close prompt
+    // takes "Yes" for a save that never happened.
+    virtual bool SaveFile(bool /*saveAs*/) { return false; }
     virtual int Reserved() { return 0; }
     virtual ILayoutView* GetLayoutView() const { return nullptr; }
     virtual void InitializePalette() {}

@@ -53,7 +53,7 @@ void CHistoryStep::RemovePage(CUndoRedoElement& e) {
     ForgetInSelection(page);
     for (int i = 0; i < page->GetNrOfWidgets(); ++i)
         ForgetInSelection(page->GetWidget(i));
-    Hint(HINT_PAGE_LEAVING, page); // while the page is still in its device
+    Hint(HINT_PAGE_REMOVED, page); // while the page is still in its device
     CUndoRedoElement& c = Counter(UNDO_PAGE_DELETE);
     c.KeepFolder(device->DetachFolder(index), &m_doc);
     c.SetFolderDevice(device);
@@ -80,7 +80,7 @@ void CHistoryStep::ReAddPage(CUndoRedoElement& e) {
     c.SetFolderPage(page);
     c.SetFolderIndex(index);
     Push();
-    Hint(HINT_PAGE_BACK, page);
+    Hint(HINT_PAGE_INSERTED, page);
     ResetTree(m_doc);
     Modified();
 }
@@ -104,7 +104,7 @@ void CHistoryStep::RemoveDevice(CUndoRedoElement& e) {
         for (int i = 0; page && i < page->GetNrOfWidgets(); ++i)
             ForgetInSelection(page->GetWidget(i));
     }
-    Hint(HINT_DEVICE_LEAVING, device);
+    Hint(HINT_DEVICE_REMOVED, device);
     CUndoRedoElement& c = Counter(UNDO_DEVICE_DELETE);
     c.KeepFolder(m_doc.DetachFolder(index), &m_doc);
     c.SetFolderIndex(index);
@@ -129,7 +129,7 @@ void CHistoryStep::ReAddDevice(CUndoRedoElement& e) {
     c.SetFolderDevice(device);
     c.SetFolderIndex(index);
     Push();
-    Hint(HINT_DEVICE_BACK, device);
+    Hint(HINT_DEVICE_INSERTED, device);
     ResetTree(m_doc);
     Modified();
 }
@@ -145,12 +145,12 @@ void CHistoryStep::FolderName(CUndoRedoElement& e) {
         c.SetFolderPage(e.GetFolderPage());
         c.SetFolderPageName(folder->GetFolderName());
         folder->SetFolderName(e.GetFolderPageName());
-        Hint(HINT_PAGE_NAME, folder);
+        Hint(HINT_PAGE_CHANGED, folder);
     } else {
         c.SetFolderDevice(e.GetFolderDevice());
         c.SetFolderDeviceName(folder->GetFolderName());
         folder->SetFolderName(e.GetFolderDeviceName());
-        Hint(HINT_DEVICE_NAME, folder);
+        Hint(HINT_DEVICE_CHANGED, folder);
     }
     Modified();
     Sheet(REFRESH_LABEL_PAGE, TAB_LABEL);
@@ -171,7 +171,7 @@ void CHistoryStep::FolderHidden(CUndoRedoElement& e) {
         page->SetHidden(hidden);
         ApplyHidden(*page, was, hidden);
         Hint(HINT_PAGE_SHOWHIDE, page);
-        Hint(HINT_PAGE_NAME, page);
+        Hint(HINT_PAGE_CHANGED, page);
         Modified();
     } else {
         CFolderDevice* device = e.GetFolderDevice();
@@ -184,7 +184,7 @@ void CHistoryStep::FolderHidden(CUndoRedoElement& e) {
         device->SetHidden(hidden);
         ApplyHidden(*device, was, hidden);
         Hint(HINT_DEVICE_SHOWHIDE, device);
-        Hint(HINT_DEVICE_NAME, device);
+        Hint(HINT_DEVICE_CHANGED, device);
         Modified();
         Sheet(REFRESH_DEVICE_SETTINGS_PAGE, TAB_DEVICE_SETTINGS);
     }

@@ -37,11 +37,11 @@ void CHistoryStep::Regroup(CUndoRedoElement& e) {
             c.SetWidgetPanel(panel);
         Push();
     } catch (...) {
-        Hint(HINT_FRAMES_CHANGED, page);
+        Hint(HINT_FRAME_CHANGED, page);
         Modified();
         throw;
     }
-    Hint(HINT_FRAMES_CHANGED, page);
+    Hint(HINT_FRAME_CHANGED, page);
     Modified();
 }
 
@@ -64,7 +64,7 @@ void CHistoryStep::Ungroup(CUndoRedoElement& e) {
     if (ISelection* selection = Selection(); selection && selection->GetWidgetFrame() == found)
         selection->ForgetFrame();
     page->DeleteFromGroup(found); // the dissolved frame goes; nothing names it
-    Hint(HINT_FRAMES_CHANGED, page);
+    Hint(HINT_FRAME_CHANGED, page);
     Modified();
 }
 
@@ -93,7 +93,7 @@ void CHistoryStep::RemoveFrame(CUndoRedoElement& e) {
         c.KeepFrameMember(page->DetachWidget(index), &m_doc);
     }
     Push();
-    Hint(HINT_FRAMES_CHANGED, page);
+    Hint(HINT_FRAME_CHANGED, page);
     Modified();
 }
 
@@ -124,7 +124,7 @@ void CHistoryStep::ReAddFrame(CUndoRedoElement& e) {
     c.SetFolderPage(page);
     c.SetWidgetFrame(raw);
     Push();
-    Hint(HINT_FRAMES_CHANGED, page);
+    Hint(HINT_FRAME_CHANGED, page);
     Modified();
 }
 
@@ -141,9 +141,9 @@ void CHistoryStep::FramePosition(CUndoRedoElement& e) {
             member->SetPosition(e.GetFrameWidgetPosition(i), false);
     frame->RecalculateFrameCoord();
     if (IsUndo())
-        Hint(HINT_FRAME_MOVED, frame->GetParentFolder());
+        Hint(HINT_FRAME_POSITION, frame->GetParentFolder());
     else
-        Hint(HINT_FRAME_MOVED, frame);
+        Hint(HINT_FRAME_POSITION, frame);
     Modified();
 }
 
@@ -178,7 +178,7 @@ void CHistoryStep::RemoveSelection(CUndoRedoElement& e) {
         c.KeepSelectionWidget(page->DetachWidget(index), &m_doc);
     }
     Push();
-    Hint(HINT_SELECTION_REMOVED, page);
+    Hint(HINT_SELECTION_CHANGED, page);
     Modified();
 }
 
@@ -217,7 +217,7 @@ void CHistoryStep::ReAddSelection(CUndoRedoElement& e) {
     }
     c.SetSelection(added, regrouped);
     Push();
-    Hint(HINT_SELECTION_REMOVED, page);
+    Hint(HINT_SELECTION_CHANGED, page);
     Modified();
 }
 

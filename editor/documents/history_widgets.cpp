@@ -45,14 +45,14 @@ void CHistoryStep::ButtonProperty(CUndoRedoElement& e) {
     case UNDO_BUTTON_LABEL:
         c.SetButtonLabel(button->GetLabel());
         button->SetLabel(e.GetButtonLabel());
-        Hint(HINT_BUTTON_LABEL, button);
+        Hint(HINT_BUTTON_CHANGED, button);
         Modified();
         Sheet(REFRESH_LABEL_PAGE, TAB_LABEL);
         break;
     case UNDO_BUTTON_FONTSIZE:
         c.SetButtonFontSize(button->GetFontSize());
         button->SetFontSize(e.GetButtonFontSize());
-        Hint(HINT_BUTTON_LABEL, button);
+        Hint(HINT_BUTTON_CHANGED, button);
         Modified();
         Sheet(REFRESH_LABEL_PAGE, TAB_LABEL);
         break;
@@ -193,7 +193,7 @@ void CHistoryStep::ButtonBitmaps(CUndoRedoElement& e) {
 
     int hint = HINT_BUTTON_BITMAP;
     if (code == UNDO_BUTTON_BITMAPS || (code == UNDO_BUTTON_BITMAP_PRESSED && IsUndo()))
-        hint = HINT_BUTTON_LABEL;
+        hint = HINT_BUTTON_CHANGED;
     Hint(hint, button);
     Modified();
     Sheet(REFRESH_BITMAP_PAGES, TAB_BITMAP);
@@ -240,7 +240,7 @@ void CHistoryStep::Transparency(CUndoRedoElement& e) {
     widget->SetTransparentColorIndex(colour);
     widget->SetTransparency(mode);
     if (isButton)
-        Hint(IsUndo() ? HINT_BUTTON_TRANSPARENCY : HINT_BUTTON_LABEL, widget);
+        Hint(IsUndo() ? HINT_BUTTON_TRANSPARENCY : HINT_BUTTON_CHANGED, widget);
     else
         Hint(HINT_PANEL_TRANSPARENCY, widget);
     Modified();
@@ -354,10 +354,10 @@ void CHistoryStep::ReAddWidget(CUndoRedoElement& e) {
     Push();
     if (code == UNDO_PANEL_DELETE && IsUndo())
         ForgetInSelection(raw);
-    Hint(code == UNDO_BUTTON_DELETE        ? HINT_BUTTON_ADDED
-         : code == UNDO_STATUSFIELD_DELETE ? HINT_STATUSFIELD_ADDED
+    Hint(code == UNDO_BUTTON_DELETE        ? HINT_BUTTON_INSERTED
+         : code == UNDO_STATUSFIELD_DELETE ? HINT_STATUSFIELD_INSERTED
          : IsUndo()                        ? HINT_PANEL_REMOVED
-                                           : HINT_PANEL_ADDED,
+                                           : HINT_PANEL_INSERTED,
          page);
     Modified();
     if (code == UNDO_STATUSFIELD_DELETE)

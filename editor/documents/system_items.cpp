@@ -22,7 +22,7 @@ constexpr COLORREF kGrey = 0xAAAAAA;
 constexpr COLORREF kBlack = 0x000000;
 constexpr COLORREF kWhite = 0xFFFFFF;
 
-struct SystemItemSpec {
+struct SystemItemRow {
     int code;
     std::vector<int> bitmaps; // bitmap resources: released, then pressed or further states
     int gid;                  // -1 none
@@ -34,8 +34,8 @@ struct SystemItemSpec {
     int presentFlag; // the flag an insert sets
 };
 
-const std::vector<SystemItemSpec>& SystemItemTable() {
-    static const std::vector<SystemItemSpec> table = {
+const std::vector<SystemItemRow>& SystemItemTable() {
+    static const std::vector<SystemItemRow> table = {
         {0, {357, 409}, 1046, 2, 10, 1, 15, nullptr, 10, 0},
         {1, {359, 408}, 1045, 204, 11, 1, 15, nullptr, 10, 1},
         {2, {353, 411}, 1282, 45, 13, -1, 15, nullptr, 10, kActivityFlag},
@@ -51,8 +51,8 @@ const std::vector<SystemItemSpec>& SystemItemTable() {
     return table;
 }
 
-const SystemItemSpec* FindSpec(int code) {
-    for (const SystemItemSpec& entry : SystemItemTable())
+const SystemItemRow* FindSystemItem(int code) {
+    for (const SystemItemRow& entry : SystemItemTable())
         if (entry.code == code)
             return &entry;
     return nullptr;
@@ -96,7 +96,7 @@ void CDocRIV4100::InsertSystemItems(int code) {
 }
 
 std::unique_ptr<CWidget> CDocRIV4100::BuildSystemItem(int code, SystemItemKind kind) {
-    const SystemItemSpec* entry = FindSpec(code);
+    const SystemItemRow* entry = FindSystemItem(code);
     if (!entry)
         return nullptr;
 
@@ -179,7 +179,7 @@ void CDocRIV4100::InsertSystemItem(int code, SystemItemKind kind) {
     if (!item)
         return;
     page->AddWidget(std::move(item));
-    m_systemItemsPresent[static_cast<size_t>(FindSpec(code)->presentFlag)] = true;
+    m_systemItemsPresent[static_cast<size_t>(FindSystemItem(code)->presentFlag)] = true;
     RefreshAfterSystemItemChange(page);
 }
 

@@ -48,20 +48,29 @@ enum SelectionKind : int {
     SEL_TREE_PAGE_TEMPLATE = 110,
 };
 
-// The hints that the history passes to UpdateAllViews, each with the model
-// object it names.
+// The codes a document's UpdateAllViews passes to its views, each with the
+// model object it names (or none). 102 to 106 come from the Properties
+// sheet, 201 and 202 from the grid and border settings, the others mostly
+// from the history.
 enum DocUpdateHint : int {
+    HINT_NONE = 0, // general refresh (initial update, a new page)
+    HINT_SELECTION_BITMAP = 102,
     HINT_SELECTION_LABEL = 103, // the selected item's label was edited
+    HINT_SELECTION_POSITION = 104,
+    HINT_SELECTION_DIMENSION = 105,
+    HINT_SELECTION_COLOR = 106,
     HINT_DEVICE_SHOWHIDE = 107,
     HINT_DEVICE_TEMPLATE = 108,
     HINT_FILE_PROTECTED = 109,
     HINT_PAGE_SHOWHIDE = 110,
     HINT_WATCH_DEVICE = 111,
+    HINT_BORDER = 201,
+    HINT_GRID = 202,
     HINT_BUTTON_REMOVED = 301,
-    HINT_BUTTON_ADDED = 302,
+    HINT_BUTTON_INSERTED = 302,
     HINT_STATUSFIELD_REMOVED = 303,
-    HINT_STATUSFIELD_ADDED = 304,
-    HINT_BUTTON_LABEL = 305,
+    HINT_STATUSFIELD_INSERTED = 304,
+    HINT_BUTTON_CHANGED = 305,
     HINT_BUTTON_POSITION = 306,
     HINT_STATUSFIELD_POSITION = 307,
     HINT_BUTTON_DIMENSION = 308,
@@ -69,23 +78,23 @@ enum DocUpdateHint : int {
     HINT_BUTTON_BITMAP = 310,
     HINT_BUTTON_TRANSPARENCY = 311,
     HINT_PANEL_REMOVED = 401,
-    HINT_PANEL_ADDED = 402,
+    HINT_PANEL_INSERTED = 402,
     HINT_PANEL_LABEL = 403,
     HINT_PANEL_POSITION = 404,
     HINT_PANEL_DIMENSION = 405,
     HINT_PANEL_COLORS = 406,
     HINT_PANEL_BITMAP = 407,
     HINT_PANEL_TRANSPARENCY = 408,
-    HINT_FRAMES_CHANGED = 501,
-    HINT_FRAME_MOVED = 503,
+    HINT_FRAME_CHANGED = 501,
+    HINT_FRAME_POSITION = 503,
     HINT_SELECTION_MOVED = 551,
-    HINT_SELECTION_REMOVED = 552,
-    HINT_PAGE_NAME = 601,
-    HINT_PAGE_LEAVING = 602,
-    HINT_PAGE_BACK = 603,
-    HINT_DEVICE_NAME = 701,
-    HINT_DEVICE_LEAVING = 702,
-    HINT_DEVICE_BACK = 703,
+    HINT_SELECTION_CHANGED = 552,
+    HINT_PAGE_CHANGED = 601,
+    HINT_PAGE_REMOVED = 602,
+    HINT_PAGE_INSERTED = 603,
+    HINT_DEVICE_CHANGED = 701,
+    HINT_DEVICE_REMOVED = 702,
+    HINT_DEVICE_INSERTED = 703,
     HINT_DEVICE_RF = 704,
     HINT_DEVICE_ACTIONS = 705,
     HINT_ZORDER = 800,
@@ -133,6 +142,10 @@ public:
 
     // CCtrlFrame::SetWidgetFrame / SetViewFrame with none: forgets a dissolved group.
     virtual void ForgetFrame() = 0;
+
+    // A document is going: no controller may keep naming one of its objects,
+    // whatever the current selection's document is.
+    virtual void OnDocumentDestroyed(const CDocBase* document) {}
 };
 
 // One open page of the layout view (CViewPage / CViewFolder).

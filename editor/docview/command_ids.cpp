@@ -13,17 +13,26 @@ namespace {
 // Recent files beyond the ninth have no stock id and keep their own number.
 constexpr int kStockRecentFiles = wxID_FILE9 - wxID_FILE1 + 1;
 
+// The toolkit takes menu ids only below 0x7fff, where the program's
+// numbers (32771 and up) do not fit: those travel shifted down into the
+// free range above wx's own ids (6003 for 32771, 32625 for 59393).
+constexpr int kIdShift = 26768;
+constexpr int ToolkitId(int command) {
+    return command >= 0x7fff ? command - kIdShift : command;
+}
+static_assert(ToolkitId(32771) > wxID_HIGHEST && ToolkitId(59393) < 0x7fff);
+
 constexpr CCommandIdEntry E(int command, int wxId, const char* frameKeys = "",
                             const char* documentKeys = "") {
     return {command, wxId, frameKeys, documentKeys};
 }
 // A command under its own number with the same keys in both tables.
 constexpr CCommandIdEntry Same(int command, const char* keys = "") {
-    return {command, command, keys, keys};
+    return {command, ToolkitId(command), keys, keys};
 }
 // A command of the configuration window only.
 constexpr CCommandIdEntry Doc(int command, const char* keys = "") {
-    return {command, command, "", keys};
+    return {command, ToolkitId(command), "", keys};
 }
 
 // Sorted by command id (FindCommandIdEntry searches it).
@@ -59,7 +68,7 @@ constexpr auto kTable = std::to_array<CCommandIdEntry>({
     Doc(ID_ZOOM_OUT),
     Doc(ID_INSERT_BUTTON),
     Same(ID_FILE_EXIT),
-    E(ID_TOOLS_GALLERY, ID_TOOLS_GALLERY, "Ctrl+G", "Ctrl+L"),
+    E(ID_TOOLS_GALLERY, ToolkitId(ID_TOOLS_GALLERY), "Ctrl+G", "Ctrl+L"),
     Doc(ID_INSERT_ACTIONS),
     Doc(ID_LAYOUT_CENTER_VERTICAL),
     Doc(ID_LAYOUT_CENTER_HORIZONTAL),

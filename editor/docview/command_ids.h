@@ -82,7 +82,7 @@ const CCommandIdEntry* FindCommandIdEntry(int command);
 
 // The id a menu item or tool of `command` carries: a stock id for New,
 // Open, Save, Save As, Close, Undo, Redo and the first nine recent files,
-// the command itself otherwise.
+// otherwise the command moved into the range of ids that menus accept.
 int WxIdOfCommand(int command);
 // The inverse: the program command of a wx id (the id itself when no entry
 // maps it).

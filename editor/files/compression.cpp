@@ -442,6 +442,29 @@ bool CCompression::Compress(fs::path folder, fs::path archive, std::string comme
     return true;
 }
 
+std::string CCompression::WhyNotExtractable(const fs::path& folder, const fs::path& archive) const {
+    const std::vector<SourceFile> sources = CollectSources(folder, archive);
+    auto mb = [](std::uint64_t bytes) { return std::to_string((bytes + (1 << 20) - 1) >> 20); };
+    if (sources.size() > m_limits.maxEntries)
+        return "it would hold " + std::to_string(sources.size()) + " files, more than the " +
+               std::to_string(m_limits.maxEntries) + " that can be opened again";
+    std::uint64_t total = 0;
+    for (const SourceFile& source : sources) {
+        std::error_code ec;
+        const std::uint64_t size = fs::file_size(source.path, ec);
+        if (ec)
+            continue; // packing names the file that cannot be read
+        if (size > m_limits.maxEntrySize)
+            return source.entryName + " would take " + mb(size) + " MB, more than the " +
+                   mb(m_limits.maxEntrySize) + " MB that can be opened again";
+        total += size;
+    }
+    if (total > m_limits.maxTotalSize)
+        return "its files would take " + mb(total) + " MB, more than the " +
+               mb(m_limits.maxTotalSize) + " MB that can be opened again";
+    return {};
+}
+
 bool CCompression::Extract(const fs::path& archive, const fs::path& folder,
                            const std::string& password) {
     IZAV_TRACE_FN("CCompression::Extract");

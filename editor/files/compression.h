@@ -57,6 +57,13 @@ public:
     // errors; false when the written archive could not be flushed to disk.
     bool Compress(std::filesystem::path folder, std::filesystem::path archive, std::string comment);
 
+    // Why the archive Compress would make of `folder` (leaving `archive`
+    // out) would be refused by Extract under this object's limits: too many
+    // files, a file or all of them too large. Empty when it would be taken.
+    // Raises CFileException when the folder cannot be listed.
+    std::string WhyNotExtractable(const std::filesystem::path& folder,
+                                  const std::filesystem::path& archive) const;
+
     // Extracts every entry into `folder` (created when missing) under its
     // stored relative path. Before anything is written, every entry is checked:
     // an unsafe name (see SafeEntryPath), a symbolic link, pipe or device

@@ -154,9 +154,20 @@ bool CFactoryRIV4100::SaveArchitecture(IConfigDocument* document, bool compress,
         // An archive that lacks the document or a bitmap never replaces the target.
         if (result) {
             try {
-                if (!izav::CCompression().Compress(m_workingFolder, archive,
-                                                   izav::MakeArchiveComment(CONFIG_DOC_RIV4100)))
+                // An archive the readers would refuse never replaces the target.
+                const std::string why =
+                    izav::CCompression().WhyNotExtractable(m_workingFolder, archive);
+                if (!why.empty()) {
+                    IZAV_TRACE(TRACE_ERROR, "CFactoryRIV4100::SaveArchitecture: " + why);
+                    izav::Notifier().MessageBox("The configuration is too large to be saved: " +
+                                                    why + ". The file was not changed.",
+                                                izav::MsgButtons::OK, izav::MsgIcon::Error);
                     result = false;
+                } else if (!izav::CCompression().Compress(
+                               m_workingFolder, archive,
+                               izav::MakeArchiveComment(CONFIG_DOC_RIV4100))) {
+                    result = false;
+                }
             } catch (const CFileException& e) {
                 IZAV_TRACE(TRACE_ERROR,
                            std::string("CFactoryRIV4100::SaveArchitecture: ") + e.what());

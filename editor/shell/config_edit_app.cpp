@@ -17,6 +17,9 @@
 #include "devicelink/riv4100.h"
 #include "editor/documents/doc_base.h"
 #include "editor/documents/translator_services.h"
+#include "editor/docview/wx_document.h"
+#include "editor/docview/wx_ui_thread.h"
+#include "editor/gallery/database_setup.h"
 #include "editor/model/trace_log.h"
 #include "editor/shell/device_link_riv4100.h"
 #include "editor/shell/device_link_ui.h"
@@ -24,7 +27,6 @@
 #include "editor/shell/main_frame.h"
 #include "editor/shell/program_data.h"
 #include "editor/shell/single_instance.h"
-#include "editor/shell/wx_notifier.h"
 #include "platform/app_paths.h"
 #include "platform/notifier.h"
 #include "platform/string_table.h"
@@ -113,9 +115,12 @@ void CConfigEditApp::ShowStartupError(int stringId) {
 }
 
 bool CConfigEditApp::OnInit() {
-    // 1. One editor per user.
-    if (CheckOtherInstance())
-        return false;
+    // 1. One editor per user. A second start has done its part once the
+    // first is told, and ends without an error and without touching anything.
+    if (CheckOtherInstance()) {
+        m_secondInstance = true;
+        return true;
+    }
     // 2. The settings key, made from the installed defaults on a first start.
     if (!InitRegistry()) {
         ShowStartupError(61446);
@@ -131,6 +136,13 @@ bool CConfigEditApp::OnInit() {
         ShowStartupError(61458);
         return false;
     }
+    // What the installation provides for each user: the gallery and the IR
+    // code database with their data sources, made once from the installed
+    // schemas; what exists stays as it is. The editor runs without them.
+    if (!izav::SetUpDatabases(izav::ProgramDataFolder(), m_applicationPath))
+        IZAV_TRACE(TRACE_ERROR,
+                   "ERROR: CConfigEditApp::InitInstance: the databases are not set up");
+
     // 8. Texts in the user's language and conventions; numbers in files keep
     // the C form whatever the locale says.
     wxUILocale::UseDefault();
@@ -139,7 +151,7 @@ bool CConfigEditApp::OnInit() {
 
     wxSocketBase::Initialize();
     wxInitAllImageHandlers();
-    m_docManager = std::make_unique<wxDocManager>();
+    m_docManager = std::make_unique<izav::CDocManagerRIV4100>();
 
     // 12. The main window.
     izav::InstallShellDialogs();
@@ -197,17 +209,18 @@ void CConfigEditApp::ReportShownWindow() {
 }
 
 void CConfigEditApp::InstallServices() {
-    izav::SetApp(this);
-    if (!IsBatch()) {
-        m_notifier = std::make_unique<izav::CWxNotifier>();
-        izav::SetNotifier(m_notifier.get());
-    }
+    // In the order the services lean on each other; RemoveServices undoes
+    // them the other way round.
+    m_uiThread = std::make_unique<izav::CWxUiThread>();
+    m_appInstall = std::make_unique<izav::CScopedApp>(this);
+    if (!IsBatch())
+        m_notifierInstall = std::make_unique<izav::CScopedNotifier>(&m_notifier);
     m_progressHost = std::make_unique<CProgressDialogHost>(m_frame);
     m_fileDialogs = std::make_unique<izav::CWxFileDialogs>(m_frame);
-    m_translator = std::make_unique<izav::CTrxTranslator>();
-    izav::SetTranslator(m_translator.get());
+    m_translatorInstall = std::make_unique<izav::CScopedTranslator>(&m_translator);
     m_deviceLink.reset(new izav::CScopedDeviceLink(izav::InstallDeviceLinkRIV4100()));
     izav::CDeviceLinkUi::Install();
+    m_resourcesInstall = std::make_unique<CScopedBitmapResources>(&m_bitmapResources);
     m_servicesInstalled = true;
 }
 
@@ -215,19 +228,16 @@ void CConfigEditApp::RemoveServices() {
     if (!m_servicesInstalled)
         return;
     m_servicesInstalled = false;
-    if (m_notifier)
-        m_notifier->SetEnding();
+    m_resourcesInstall.reset();
     izav::CDeviceLinkUi::Uninstall();
     m_deviceLink.reset();
-    izav::SetTranslator(nullptr);
-    m_translator.reset();
+    m_translatorInstall.reset();
     m_fileDialogs.reset();
     m_progressHost.reset();
-    if (m_notifier) {
-        izav::SetNotifier(nullptr);
-        m_notifier.reset();
-    }
-    izav::SetApp(nullptr);
+    m_notifierInstall.reset();
+    m_appInstall.reset();
+    // Last: its end lets every worker that still waits for a window go.
+    m_uiThread.reset();
 }
 
 IMainFrame* CConfigEditApp::GetMainFrame() {
@@ -297,6 +307,12 @@ void CConfigEditApp::CleanUp() {
     // and the user let it go.
     if (m_recoveryOffered && !m_keepRecovery)
         izav::CleanUpDir(m_applicationPath / izav::WorkingFolderName("RECOVERY"));
+}
+
+int CConfigEditApp::OnRun() {
+    if (m_secondInstance)
+        return 0;
+    return wxApp::OnRun();
 }
 
 int CConfigEditApp::OnExit() {

@@ -16,9 +16,14 @@
 #include "editor/documents/device_link.h"
 #include "editor/documents/drag_drop_data.h"
 #include "editor/documents/shell_services.h"
+#include "editor/documents/translator_services.h"
+#include "editor/docview/wx_notifier.h"
 #include "editor/gallery/ce_database.h"
+#include "editor/shell/bitmap_resources.h"
 #include "editor/shell/shell_services_wx.h"
+#include "platform/notifier.h"
 #include "platform/registry.h"
+#include "platform/scoped_install.h"
 
 class CMainFrame;
 class CWidgetButton;
@@ -27,8 +32,10 @@ class wxDocManager;
 
 namespace izav {
 class CSingleInstance;
-class CWxNotifier;
+class CWxUiThread;
 } // namespace izav
+
+using CScopedBitmapResources = izav::CScopedInstall<const IBitmapResources, &SetBitmapResources>;
 
 class CConfigEditApp : public wxApp, public IApplication {
 public:
@@ -37,6 +44,7 @@ public:
 
     // wxApp
     bool OnInit() override;
+    int OnRun() override;
     int OnExit() override;
 
     // IApplication
@@ -113,11 +121,18 @@ private:
     CMainFrame* m_frame = nullptr;
 
     // The installed services, removed in reverse order.
-    std::unique_ptr<izav::CWxNotifier> m_notifier;
+    izav::CWxNotifier m_notifier;
+    izav::CTrxTranslator m_translator;
+    izav::CBitmapResources m_bitmapResources;
+    std::unique_ptr<izav::CWxUiThread> m_uiThread;
+    std::unique_ptr<izav::CScopedApp> m_appInstall;
+    std::unique_ptr<izav::CScopedNotifier> m_notifierInstall;
     std::unique_ptr<CProgressDialogHost> m_progressHost;
     std::unique_ptr<izav::CWxFileDialogs> m_fileDialogs;
-    std::unique_ptr<izav::CTrxTranslator> m_translator;
+    std::unique_ptr<izav::CScopedTranslator> m_translatorInstall;
     std::unique_ptr<izav::CScopedDeviceLink> m_deviceLink;
+    std::unique_ptr<CScopedBitmapResources> m_resourcesInstall;
     bool m_servicesInstalled = false;
+    bool m_secondInstance = false; // this start only asked the first to come forward
     bool m_cleanedUp = false;
 };

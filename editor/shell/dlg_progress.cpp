@@ -6,8 +6,8 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
-#include "editor/model/trace_log.h"
 #include "editor/docview/wx_text.h"
+#include "editor/model/trace_log.h"
 
 namespace {
 

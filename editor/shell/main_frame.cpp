@@ -1,6 +1,7 @@
 #include "editor/shell/main_frame.h"
 
 #include <wx/dcbuffer.h>
+#include <wx/fs_zip.h>
 #include <wx/html/helpctrl.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
@@ -11,6 +12,7 @@
 #include "editor/documents/doc_base.h"
 #include "editor/documents/property_services.h"
 #include "editor/documents/view_services.h"
+#include "editor/docview/wx_document.h"
 #include "editor/model/trace_log.h"
 #include "editor/shell/command_table.h"
 #include "editor/shell/program_data.h"
@@ -38,8 +40,13 @@ CMainFrame::ModelessFactory& Factory(CMainFrame::Modeless which) {
     return factories[static_cast<int>(which)];
 }
 
+// By default the documents are the editor's configuration documents.
+CDocBase* EditorDocument(wxDocument* document) {
+    return izav::CWxDocRIV4100::DocOf(document);
+}
+
 CMainFrame::DocumentResolver& Resolver() {
-    static CMainFrame::DocumentResolver resolver;
+    static CMainFrame::DocumentResolver resolver = EditorDocument;
     return resolver;
 }
 
@@ -89,7 +96,7 @@ void CMainFrame::SetModelessFactory(Modeless which, ModelessFactory factory) {
 }
 
 void CMainFrame::SetDocumentResolver(DocumentResolver resolver) {
-    Resolver() = std::move(resolver);
+    Resolver() = resolver ? std::move(resolver) : DocumentResolver(EditorDocument);
 }
 
 bool CMainFrame::Create() {
@@ -445,6 +452,13 @@ void CMainFrame::OnHelpContents() {
     const std::filesystem::path book =
         izav::ProgramDataFolder() / (izav::LoadString(57344) + ".htb");
     if (!m_help) {
+        // The book is a zip archive, which the toolkit reads through its
+        // file system once it knows the format.
+        static const bool zipKnown = [] {
+            wxFileSystem::AddHandler(new wxZipFSHandler);
+            return true;
+        }();
+        (void)zipKnown;
         auto help = std::make_unique<wxHtmlHelpController>(wxHF_DEFAULT_STYLE, this);
         if (!std::filesystem::is_regular_file(book) ||
             !help->AddBook(wxFileName(wxString::FromUTF8(book.string())), false)) {

@@ -42,7 +42,9 @@ public:
     enum class Modeless { Properties, Gallery, GridBorder };
     // Makes a modeless window owned by the main window; null when it cannot be made.
     using ModelessFactory = std::function<wxWindow*(CMainFrame& owner)>;
-    // The toolkit documents as the editor's documents; null for one that is not.
+    // The toolkit documents as the editor's documents; null for one that is
+    // not. The configuration documents unless another is set (null puts
+    // that back).
     using DocumentResolver = std::function<CDocBase*(wxDocument*)>;
 
     CMainFrame(wxDocManager* manager, CRegistry& registry);

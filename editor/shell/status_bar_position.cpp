@@ -30,8 +30,8 @@ CStatusBarPosition::CStatusBarPosition(wxWindow* parent)
     m_widths[kPanePosition] = GetTextExtent(position).x;
     for (int pane : {kPaneCaps, kPaneNum, kPaneScroll})
         m_widths[pane] = GetTextExtent(" SCRL ").x;
-    m_widths[kPaneDate] = GetTextExtent(wxDateTime::Now().Format("%x") + "  ").x;
-    m_widths[kPaneTime] = GetTextExtent(wxDateTime::Now().Format("%X") + "  ").x;
+    m_widths[kPaneDate] = FittedWidth(wxDateTime::Now().Format("%x"), false);
+    m_widths[kPaneTime] = FittedWidth(wxDateTime::Now().Format("%X"), true);
     SetFieldsCount(panes, m_widths);
     SetStatusText(wxString::FromUTF8(izav::LoadString(57345)), kPaneMessage);
     Bind(wxEVT_TIMER, &CStatusBarPosition::OnTimer, this, kTimerId);
@@ -59,9 +59,15 @@ std::optional<std::string> CStatusBarPosition::PositionText(const ISelection* se
     return std::string();
 }
 
+int CStatusBarPosition::FittedWidth(const wxString& text, bool lastPane) const {
+    // The pane's own borders, and in the last pane the size grip, take room
+    // beside the text.
+    return GetTextExtent(text).x + FromDIP(lastPane ? 36 : 16);
+}
+
 void CStatusBarPosition::SetPane(int pane, const wxString& text, bool fitWidth) {
     if (fitWidth) {
-        const int width = GetTextExtent(text + "  ").x;
+        const int width = FittedWidth(text, pane == kPaneTime);
         if (width != m_widths[pane]) {
             m_widths[pane] = width;
             SetStatusWidths(7, m_widths);

@@ -42,6 +42,7 @@ public:
 private:
     void OnTimer(wxTimerEvent&);
     void SetPane(int pane, const wxString& text, bool fitWidth);
+    int FittedWidth(const wxString& text, bool lastPane) const;
 
     wxTimer m_timer;
     std::function<bool()> m_loading;

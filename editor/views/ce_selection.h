@@ -175,7 +175,7 @@ public:
     void OnPageViewClosing(const CViewPage* view);
     // A document is going: every controller holding one of its objects is
     // emptied, and the selection itself when it is the selection's document.
-    void OnDocumentDestroyed(const CDocBase* document);
+    void OnDocumentDestroyed(const CDocBase* document) override;
     // A page view rebuilt its drawn items: the controllers of the model
     // objects it shows take the new drawn items.
     void ReattachViews(CViewPage& view);

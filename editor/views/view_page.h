@@ -29,7 +29,8 @@ public:
     CViewFrame();
     int GetNrOfWidgets() const { return m_members.GetNrOfWidgets(); }
     CViewWidget* GetWidget(int index) const { return m_members.GetWidget(index); }
-    // The member list (references only).
+    // The member list (references only); setting replaces it, deleting nothing.
+    void SetViewWidgetSet(const CViewWidgetRefs& members) { m_members = members; }
     CViewWidgetRefs& GetViewWidgetSet() { return m_members; }
     const CViewWidgetRefs& GetViewWidgetSet() const { return m_members; }
     void SetWidgetFrame(CWidgetFrame* frame) { m_frame = frame; }

@@ -6,12 +6,12 @@
 #include <wx/dcclient.h>
 
 #include "editor/documents/doc_base.h"
+#include "editor/docview/wx_text.h"
 #include "editor/model/ce_bitmap.h"
 #include "editor/model/trace_log.h"
 #include "editor/model/widget_button.h"
 #include "editor/model/widget_panel.h"
 #include "editor/model/widget_status_field.h"
-#include "editor/docview/wx_text.h"
 #include "editor/views/ce_selection.h"
 #include "editor/views/view_bitmap.h"
 #include "editor/views/view_context.h"

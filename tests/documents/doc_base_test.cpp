@@ -338,6 +338,22 @@ TEST(DocBaseClose, AnUnmodifiedDocumentClosesWithoutAsking) {
     EXPECT_EQ(doc.saves, 0);
 }
 
+TEST(DocBaseClose, ADocumentThatCannotSaveIsNotClosedOnYes) {
+    FakeApplication app;
+    FakeDocView view(app.log);
+    ScriptedNotifier prompt;
+    prompt.Answer(MsgAnswer::Yes);
+    prompt.Answer(MsgAnswer::Yes);
+    CDocBase doc; // no family: nothing can write it
+    doc.AddView(&view);
+    doc.SetModified(true);
+    EXPECT_FALSE(doc.SaveFile(false));
+    EXPECT_FALSE(doc.OnFileCloseFromFrame());
+    doc.OnFileClose();
+    EXPECT_TRUE(doc.GetModified());
+    EXPECT_FALSE(app.log.Contains("PostCloseFrame"));
+}
+
 TEST(DocBaseClose, AViewWithoutFrameKeepsTheModifiedMark) {
     FakeApplication app;
     FakeDocView view(app.log);

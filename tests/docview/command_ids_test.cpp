@@ -23,9 +23,10 @@ TEST(CommandIds, EveryCommandRoundTripsThroughItsWxId) {
         EXPECT_TRUE(wxIds.insert(e.wxId).second) << "wx id used twice: " << e.wxId;
         EXPECT_EQ(WxIdOfCommand(e.command), e.wxId);
         EXPECT_EQ(CommandOfWxId(e.wxId), e.command) << e.command;
-        // A command that keeps its own number must not fall into wx's range.
-        if (e.wxId == e.command) {
-            EXPECT_TRUE(e.command < wxID_LOWEST || e.command > wxID_HIGHEST) << e.command;
+        // Menus take ids below 0x7fff only; ours stay clear of wx's own.
+        EXPECT_LT(e.wxId, 0x7fff) << e.command;
+        if (e.wxId < wxID_LOWEST || e.wxId > wxID_HIGHEST) {
+            EXPECT_GT(e.wxId, wxID_HIGHEST) << e.command;
         }
     }
 }
@@ -40,19 +41,16 @@ TEST_P(StockIds, TravelUnderTheToolkitsId) {
     EXPECT_EQ(WxIdOfCommand(GetParam().command), GetParam().wxId);
     EXPECT_EQ(CommandOfWxId(GetParam().wxId), GetParam().command);
 }
-INSTANTIATE_TEST_SUITE_P(Table, StockIds,
-                         ::testing::Values(StockCase{ID_FILE_NEW_DOC, wxID_NEW},
-                                           StockCase{ID_FILE_OPEN_DOC, wxID_OPEN},
-                                           StockCase{ID_FILE_SAVE_DOC, wxID_SAVE},
-                                           StockCase{ID_FILE_SAVEAS_DOC, wxID_SAVEAS},
-                                           StockCase{ID_FILE_CLOSE_DOC, wxID_CLOSE},
-                                           StockCase{ID_EDIT_UNDO_DOC, wxID_UNDO},
-                                           StockCase{ID_EDIT_REDO_DOC, wxID_REDO},
-                                           StockCase{ID_FILE_MRU_FIRST, wxID_FILE1},
-                                           StockCase{ID_FILE_MRU_FIRST + 8, wxID_FILE9},
-                                           StockCase{ID_FILE_MRU_FIRST + 9, ID_FILE_MRU_FIRST + 9},
-                                           StockCase{ID_FILE_MRU_LAST, ID_FILE_MRU_LAST},
-                                           StockCase{ID_LAYOUT_GROUP, ID_LAYOUT_GROUP}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, StockIds,
+    ::testing::Values(
+        StockCase{ID_FILE_NEW_DOC, wxID_NEW}, StockCase{ID_FILE_OPEN_DOC, wxID_OPEN},
+        StockCase{ID_FILE_SAVE_DOC, wxID_SAVE}, StockCase{ID_FILE_SAVEAS_DOC, wxID_SAVEAS},
+        StockCase{ID_FILE_CLOSE_DOC, wxID_CLOSE}, StockCase{ID_EDIT_UNDO_DOC, wxID_UNDO},
+        StockCase{ID_EDIT_REDO_DOC, wxID_REDO}, StockCase{ID_FILE_MRU_FIRST, wxID_FILE1},
+        StockCase{ID_FILE_MRU_FIRST + 8, wxID_FILE9},
+        StockCase{ID_FILE_MRU_FIRST + 9, 57625 - 26768}, StockCase{ID_FILE_MRU_LAST, 57631 - 26768},
+        StockCase{ID_LAYOUT_GROUP, 32840 - 26768}, StockCase{ID_VIEW_STATUS_BAR, 59393 - 26768}));
 
 TEST(CommandIds, UnknownIdsPassThroughUnchanged) {
     EXPECT_EQ(WxIdOfCommand(12345), 12345);
@@ -91,12 +89,15 @@ TEST(CommandIds, TheTwoTablesDifferOnlyWhereTheWindowsDo) {
                 return a.GetCommand();
         return 0;
     };
-    EXPECT_EQ(find(izav::KeyTable::Frame, wxACCEL_CTRL, 'G'), ID_TOOLS_GALLERY);
-    EXPECT_EQ(find(izav::KeyTable::Document, wxACCEL_CTRL, 'G'), ID_LAYOUT_GROUP);
-    EXPECT_EQ(find(izav::KeyTable::Document, wxACCEL_CTRL, 'L'), ID_TOOLS_GALLERY);
+    EXPECT_EQ(find(izav::KeyTable::Frame, wxACCEL_CTRL, 'G'), WxIdOfCommand(ID_TOOLS_GALLERY));
+    EXPECT_EQ(find(izav::KeyTable::Document, wxACCEL_CTRL, 'G'), WxIdOfCommand(ID_LAYOUT_GROUP));
+    EXPECT_EQ(find(izav::KeyTable::Document, wxACCEL_CTRL, 'L'), WxIdOfCommand(ID_TOOLS_GALLERY));
     EXPECT_EQ(find(izav::KeyTable::Document, wxACCEL_CTRL, 'Z'), wxID_UNDO);
     EXPECT_EQ(find(izav::KeyTable::Frame, wxACCEL_CTRL, 'Z'), 0);
-    EXPECT_EQ(find(izav::KeyTable::Document, wxACCEL_CTRL, WXK_NUMPAD2), ID_VIEW_ZOOM200);
-    EXPECT_EQ(find(izav::KeyTable::Document, wxACCEL_SHIFT, WXK_PAGEUP), ID_LAYOUT_BRING_TO_FRONT);
-    EXPECT_EQ(find(izav::KeyTable::Frame, wxACCEL_ALT, WXK_RETURN), ID_VIEW_PROPERTIES);
+    EXPECT_EQ(find(izav::KeyTable::Document, wxACCEL_CTRL, WXK_NUMPAD2),
+              WxIdOfCommand(ID_VIEW_ZOOM200));
+    EXPECT_EQ(find(izav::KeyTable::Document, wxACCEL_SHIFT, WXK_PAGEUP),
+              WxIdOfCommand(ID_LAYOUT_BRING_TO_FRONT));
+    EXPECT_EQ(find(izav::KeyTable::Frame, wxACCEL_ALT, WXK_RETURN),
+              WxIdOfCommand(ID_VIEW_PROPERTIES));
 }

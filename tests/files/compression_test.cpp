@@ -84,6 +84,30 @@ TEST_F(Compression, LeavesOutTheArchiveInsideTheFolderWhateverItsCase) {
               (std::vector<std::string>{"ConfigEdit.xml", "OUT.VIZ", "out.viz"}));
 }
 
+TEST_F(Compression, AFolderPastTheReadingLimitsIsNamedBeforePacking) {
+    fs::create_directories(src / "Bitmaps");
+    WriteFileBytes(src / "ConfigEdit.xml", std::string(3 << 20, 'x'));
+    WriteFileBytes(src / "Bitmaps" / "Bitmap_id1.bmp", std::string(2 << 20, 'b'));
+    WriteFileBytes(src / "Bitmaps" / "Bitmap_id2.bmp", "two");
+    const fs::path archive = src / "out.viz"; // left out of the count
+    WriteFileBytes(archive, std::string(8 << 20, 'o'));
+    struct Case {
+        izav::ExtractLimits limits;
+        const char* names;
+    };
+    const Case cases[] = {
+        {{2, 8 << 20, 8 << 20}, "3 files"},
+        {{3, 2 << 20, 8 << 20}, "ConfigEdit.xml would take 3 MB"},
+        {{3, 4 << 20, 4 << 20}, "its files would take 6 MB"},
+    };
+    for (const Case& c : cases) {
+        const std::string why = izav::CCompression(c.limits).WhyNotExtractable(src, archive);
+        EXPECT_NE(why.find(c.names), std::string::npos) << c.names << ": " << why;
+    }
+    EXPECT_EQ(izav::CCompression({3, 3 << 20, (5 << 20) + 3}).WhyNotExtractable(src, archive), "");
+    EXPECT_EQ(izav::CCompression().WhyNotExtractable(src, archive), "");
+}
+
 TEST_F(Compression, EmptyFolderGivesAnArchiveWithOnlyTheComment) {
     const fs::path archive = root / "empty.viz";
     ASSERT_TRUE(CCompression().Compress(src, archive, kComment));

@@ -363,6 +363,8 @@ TEST(VizReaderFuzz, MutatedDocumentsNeverCrashOrPlaceTwice) {
             ASSERT_FLOAT_EQ(progress.load(), 90.0f);
             ASSERT_GE(doc.GetTopFolders()->GetNrOfFolders(), 2);
             ASSERT_EQ(doc.GetTopFolders()->GetFolder(1)->GetFolderType(), FOLDER_HOME_DEVICE);
+            const std::string counts = CheckCounts(doc);
+            ASSERT_EQ(counts, "") << input;
         }
     }
     fs::remove_all(folder);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "devicelink/riv4100.h"
+#include "devicelink/riv4100_app.h"
 #include "editor/documents/communicator.h"
 #include "editor/shell/device_link_riv4100.h"
 #include "platform/registry.h"
@@ -38,7 +39,10 @@ TEST_F(DeviceLinkRIV4100Test, TheLibraryRemoteIsOneOfTheFamily) {
 }
 
 TEST_F(DeviceLinkRIV4100Test, TheErrorTextEndsInsideItsBuffer) {
-    EXPECT_LT(izav::DeviceLink().GetLastError().size(), 256u);
+    riv4100::TheApp().SetErrorText(std::string(500, 'e'));
+    EXPECT_EQ(izav::DeviceLink().GetLastError(), std::string(255, 'e'));
+    riv4100::TheApp().SetErrorText("short");
+    EXPECT_EQ(izav::DeviceLink().GetLastError(), "short");
 }
 
 } // namespace

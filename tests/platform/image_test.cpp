@@ -102,6 +102,30 @@ INSTANTIATE_TEST_SUITE_P(
                       BmpForm{24, 23, 3, false, 40}, BmpForm{24, 16, 2, true, 40},
                       BmpForm{32, 19, 2, false, 40}));
 
+TEST(BmpDecode, EveryRowWidthReadsAndWritesTheBytesOfAnIndependentFile) {
+    // Widths around every step size of the row loops, at every bit count:
+    // the file the test builder lays out byte by byte decodes, and encodes
+    // back to the same pixel bytes.
+    for (int bits : {1, 4, 8, 24, 32}) {
+        const auto pal =
+            bits <= 8 ? izav::test::TestPalette(1 << bits) : std::vector<PaletteEntry>{};
+        for (int w = 1; w < 100; ++w) {
+            const auto px = Pattern(w, 2, bits <= 8 ? (1u << bits) : 0);
+            const auto file = MakeBmp(w, 2, bits, px, pal);
+            Image img;
+            ASSERT_TRUE(izav::DecodeBmp(file, img)) << bits << " bits, width " << w;
+            std::vector<std::uint8_t> again;
+            ASSERT_TRUE(izav::EncodeBmp(img, again));
+            izav::BmpLayout a, b;
+            ASSERT_TRUE(izav::ParseBmpLayout(file, a));
+            ASSERT_TRUE(izav::ParseBmpLayout(again, b));
+            ASSERT_EQ(std::vector<std::uint8_t>(file.begin() + a.pixelOffset, file.end()),
+                      std::vector<std::uint8_t>(again.begin() + b.pixelOffset, again.end()))
+                << bits << " bits, width " << w;
+        }
+    }
+}
+
 TEST(BmpDecode, FourBitPixelTwoIsTheHighNibbleOfByteOne) {
     // Width 3: a row of 2 pixel bytes padded to 4. Pixel 2 = high half of byte 1.
     const auto pal = izav::test::TestPalette(16);

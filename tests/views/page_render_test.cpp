@@ -11,6 +11,7 @@
 #include "editor/model/widget_status_field.h"
 #include "editor/views/view_context.h"
 #include "editor/views/view_drawing.h"
+#include "support/gui/gui_environment.h"
 #include "support/views/views_fixture.h"
 
 namespace {
@@ -24,7 +25,7 @@ constexpr std::uint32_t kInactive = 0x808080, kActive = 0x000080;
 
 class PageRender : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(izav::test::StartWx()); }
+    void SetUp() override { IZAV_REQUIRE_GUI(); }
     // Saves the picture when IZAV_VIEWS_SNAPSHOT names a folder, to look at it.
     static void Keep(const wxImage& image, const char* name) {
         if (const char* folder = std::getenv("IZAV_VIEWS_SNAPSHOT"))

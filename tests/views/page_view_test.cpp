@@ -6,6 +6,7 @@
 #include "editor/model/widget_frame.h"
 #include "editor/model/widget_panel.h"
 #include "editor/model/widget_status_field.h"
+#include "support/gui/gui_environment.h"
 #include "support/views/views_fixture.h"
 
 namespace {
@@ -16,7 +17,7 @@ using izav::test::ViewsFixture;
 
 class PageView : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(izav::test::StartWx()); }
+    void SetUp() override { IZAV_REQUIRE_GUI(); }
 };
 
 TEST_F(PageView, KindsAndCaptionHeight) {

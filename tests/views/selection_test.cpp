@@ -14,6 +14,7 @@
 #include "editor/views/label_dialog.h"
 #include "editor/views/rect_tracker.h"
 #include "editor/views/selection_pages.h"
+#include "support/gui/gui_environment.h"
 #include "support/views/views_fixture.h"
 
 namespace {
@@ -23,7 +24,7 @@ using izav::test::ViewsFixture;
 
 class Selection : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(izav::test::StartWx()); }
+    void SetUp() override { IZAV_REQUIRE_GUI(); }
 
     // Fills every controller with an object of the fixture's document (a
     // panel and a status field are added to its page).
@@ -181,6 +182,29 @@ TEST_F(Selection, AClosingDocumentClearsEveryReferenceIntoIt) {
     EXPECT_EQ(f.app.views.GetFolderDevice(), other.doc->GetFolder(1));
 }
 
+TEST_F(Selection, DestroyingADocumentClearsTheControllersNamingIt) {
+    ViewsFixture f;
+    CCeSelection& s = f.app.views;
+    auto other = std::make_unique<CDocRIV4100>();
+    other->SetDocTemplateName(kDocTypeNameRIV4100);
+    izav::test::FakeLayoutView layout{f.app.log, [](const CFolderPage*) { return "x"; }};
+    izav::test::FakeTreeView tree{f.app.log};
+    other->AddView(&layout);
+    other->AddView(&tree);
+    ASSERT_TRUE(other->OnNewDocument());
+    // The tree left the other document's root and device behind, while the
+    // selection itself is of the fixture's document.
+    s.GetCtrlHome().SetFolderHome(dynamic_cast<CFolderHome*>(other->GetFolder(0)));
+    s.GetCtrlDevice().SetFolderDevice(dynamic_cast<CFolderDevice*>(other->GetFolder(1)));
+    s.GetCtrlPage().SetFolderPage(f.page);
+    s.SetSelection(SEL_PAGE, f.doc.get());
+    other.reset();
+    EXPECT_EQ(s.GetFolderHome(), nullptr);
+    EXPECT_EQ(s.GetFolderDevice(), nullptr);
+    EXPECT_EQ(s.GetFolderPage(), f.page);
+    EXPECT_EQ(s.GetSelection(), SEL_PAGE);
+}
+
 TEST_F(Selection, DeletedDrawnItemsAndPageViewsLeaveTheControllers) {
     ViewsFixture f;
     CWidgetButton* b = f.AddButton(10, 10, 40, 20);
@@ -280,6 +304,7 @@ TEST_F(LabelEdit, OkStoresRecordsAndMarksThenUndoAndRedo) {
     f.app.views.GetCtrlButton().SetWidgetButton(b);
     Answer(std::string("New \xe9")); // model text is Windows-1252
     EXPECT_TRUE(f.app.views.LabelButton());
+    izav::test::PumpUntilIdle();
     EXPECT_EQ(b->GetLabel(), "New \xe9");
     EXPECT_TRUE(f.doc->GetModified());
     EXPECT_TRUE(f.app.log.Contains("Layout OnUpdate 103"));

@@ -1,6 +1,7 @@
 #include "support/gui/gui_environment.h"
 
 #include "platform/ui_marshaller.h"
+#include "support/gui/modal_driver.h"
 
 #include <cctype>
 #include <cstdio>
@@ -84,6 +85,7 @@ void CGuiEnvironment::SetUp() {
             wxTheApp->CallAfter([] { izav::DrainUiTasks(); });
     });
     g_started = true;
+    InstallUnexpectedModalGuard();
     PumpUntilIdle();
 }
 

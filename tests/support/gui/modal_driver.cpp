@@ -27,14 +27,43 @@ std::string ClassOf(wxDialog* dialog) {
     return typeid(*dialog).name();
 }
 
+int g_drivers = 0;
+
 } // namespace
 
+// Registered before any driver, so it is asked first: without a driver a
+// message box or file dialog would wait for a user forever. The program's
+// own dialogs pass: a test drives them from a timer.
+class CUnexpectedModalGuard : public wxModalDialogHook {
+    int Enter(wxDialog* dialog) override {
+        if (g_drivers > 0)
+            return wxID_NONE;
+        if (!dynamic_cast<wxMessageDialogBase*>(dialog) && !dynamic_cast<wxFileDialogBase*>(dialog))
+            return wxID_NONE;
+        ADD_FAILURE() << "a modal window came while no CModalDriver was in force: "
+                      << ClassOf(dialog) << " \"" << dialog->GetTitle().utf8_string() << "\"";
+        return wxID_CANCEL;
+    }
+    void Exit(wxDialog*) override {}
+};
+
+void InstallUnexpectedModalGuard() {
+    static CUnexpectedModalGuard* guard = [] {
+        auto* g = new CUnexpectedModalGuard;
+        g->Register();
+        return g;
+    }();
+    (void)guard;
+}
+
 CModalDriver::CModalDriver() {
+    ++g_drivers;
     Register();
 }
 
 CModalDriver::~CModalDriver() {
     Unregister();
+    --g_drivers;
     EXPECT_TRUE(m_steps.empty()) << m_steps.size() << " scripted window(s) never came";
 }
 

@@ -58,4 +58,8 @@ private:
     std::vector<wxDialog*> m_running; // shown and not yet ended
 };
 
+// Fails the test and answers Cancel for a message box or file dialog that
+// comes while no CModalDriver lives (the GUI environment installs it once).
+void InstallUnexpectedModalGuard();
+
 } // namespace izav::test

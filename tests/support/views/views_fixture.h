@@ -1,6 +1,5 @@
-// What the views tests (and the render benchmark) stand on: wx started once
-// per process without a main loop, an application whose selection is the
-// views' own CCeSelection, a network document with its root, home device
+// What the views tests (and the render benchmark) stand on: an application
+// whose selection is the views' own CCeSelection, a network document with its root, home device
 // and home page, one page view of a page laid out as the layout view lays
 // it out, and rendering into an off-screen bitmap read back as pixels.
 #pragma once
@@ -31,37 +30,23 @@
 
 namespace izav::test {
 
-class ViewsTestApp : public wxApp {
+class ViewsBenchApp : public wxApp {
 public:
-    bool OnInit() override {
-        wxInitAllImageHandlers();
-        return true;
-    }
+    bool OnInit() override { return true; }
 };
 
-// Starts wx once for the process; later calls do nothing. False when no
-// display could be opened.
+// For a program without the GUI test harness (the benchmark): starts wx
+// once for the process without a main loop; later calls do nothing. False
+// when no display could be opened.
 inline bool StartWx() {
     static const bool started = [] {
-        wxApp::SetInstance(new ViewsTestApp);
+        wxApp::SetInstance(new ViewsBenchApp);
         static int argc = 1;
-        static char arg0[] = "test_views";
+        static char arg0[] = "bench_views";
         static char* argv[] = {arg0, nullptr};
         return wxEntryStart(argc, argv) && wxTheApp->CallOnInit();
     }();
     return started;
-}
-
-// Handles what is pending until nothing is left.
-inline void PumpUntilIdle() {
-    if (!wxTheApp)
-        return;
-    for (int i = 0; i < 100 && (wxTheApp->Pending() || wxTheApp->HasPendingEvents()); ++i) {
-        while (wxTheApp->Pending())
-            wxTheApp->Dispatch();
-        wxTheApp->ProcessPendingEvents();
-    }
-    wxTheApp->ProcessIdle();
 }
 
 // The fake application with the views' selection in place of the fake one.

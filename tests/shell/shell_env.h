@@ -1,0 +1,45 @@
+// The real editor program as a child process of a test, with its own
+// environment, while the test's wx application keeps running (the harness
+// of tests/support/gui).
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <string>
+
+namespace izav::test {
+
+struct ChildResult {
+    bool exited = false; // false: still running at the limit (then killed)
+    int status = -1;     // the exit code
+    std::string errors;  // what it wrote to standard error
+};
+
+// The built editor, started with the environment changed by `env` (an
+// empty value removes the variable); killed when it is still running at the end.
+class CRunningEditor {
+public:
+    explicit CRunningEditor(const std::map<std::string, std::string>& env);
+    ~CRunningEditor();
+    CRunningEditor(const CRunningEditor&) = delete;
+    CRunningEditor& operator=(const CRunningEditor&) = delete;
+
+    bool IsStarted() const { return m_pid > 0; }
+    // Waits for the end, pumping the wx events meanwhile.
+    ChildResult Wait(std::chrono::milliseconds limit = std::chrono::seconds(30));
+
+private:
+    int m_pid = -1;
+    int m_errFd = -1;
+    std::string m_errorsFile;
+};
+
+// Runs the built editor with the environment changed by `env` (an empty
+// value removes the variable), pumping the wx events while it runs.
+ChildResult RunEditor(const std::map<std::string, std::string>& env,
+                      std::chrono::milliseconds limit = std::chrono::seconds(30));
+
+std::filesystem::path EditorProgram();
+
+} // namespace izav::test

@@ -1,0 +1,207 @@
+// The real editor program started under Xvfb with a private home, settings
+// file and runtime folder: what a missing settings key does with and without
+// the installed defaults, what a normal start shows, and a second start that
+// finds the first one running.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include <sys/stat.h>
+
+#include <wx/ipc.h>
+#include <wx/snglinst.h>
+#include <wx/socket.h>
+
+#include "editor/shell/single_instance.h"
+#include "platform/registry.h"
+#include "platform/string_table.h"
+#include "shell_env.h"
+#include "support/gui/gui_environment.h"
+#include "support/temp_home.h"
+
+namespace fs = std::filesystem;
+using izav::test::RunEditor;
+
+namespace {
+
+std::string ReadFile(const fs::path& file) {
+    std::ifstream in(file);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+// Fresh places for one start; nothing but the runtime folder exists yet.
+struct StartPlaces {
+    StartPlaces() : root(izav::test::MakeTempDir("shell-start")) {
+        fs::create_directories(root / "run");
+        ::chmod((root / "run").c_str(), 0700);
+        fs::create_directories(root / "noshare");
+    }
+    ~StartPlaces() {
+        std::error_code ec;
+        fs::remove_all(root, ec);
+    }
+    std::map<std::string, std::string> Env(bool withDefaults) const {
+        return {{"DUVORUDIZAV_HOME", (root / "home").string()},
+                {"DUVORUDIZAV_REGISTRY", (root / "cfg" / "registry.ini").string()},
+                {"XDG_RUNTIME_DIR", (root / "run").string()},
+                {"DUVORUDIZAV_SHARE",
+                 withDefaults ? (fs::path(IZAV_BUILD_DIR) / "share" / "DuvorudIzav").string()
+                              : (root / "noshare").string()},
+                {"DUVORUDIZAV_BATCH", "1"},
+                {"ODBCINI", (root / "odbc.ini").string()},
+                {"DUVORUDIZAV_START_REPORT", (root / "report").string()}};
+    }
+    // The settings key with "Log Level", as an installation leaves it.
+    void InstallKey(uint32_t logLevel) const {
+        izav::CRegistryStore store(root / "cfg" / "registry.ini");
+        ASSERT_TRUE(store.CreateKey(CRegistry::GetSettingsKey()));
+        ASSERT_TRUE(store.WriteDword(CRegistry::GetSettingsKey(), "Log Level", logLevel));
+    }
+    std::map<std::string, std::string> Report() const {
+        std::map<std::string, std::string> values;
+        std::istringstream in(ReadFile(root / "report"));
+        for (std::string line; std::getline(in, line);)
+            if (const auto eq = line.find('='); eq != std::string::npos)
+                values[line.substr(0, eq)] = line.substr(eq + 1);
+        return values;
+    }
+    fs::path root;
+};
+
+TEST(EditorStart, MissingKeyWithoutDefaultsStopsWith61446AndCreatesNothing) {
+    IZAV_REQUIRE_GUI();
+    StartPlaces places;
+    const auto result = RunEditor(places.Env(false));
+    ASSERT_TRUE(result.exited);
+    EXPECT_NE(result.status, 0);
+    EXPECT_NE(result.errors.find(izav::LoadString(61446)), std::string::npos) << result.errors;
+    EXPECT_FALSE(fs::exists(places.root / "home"));
+    EXPECT_FALSE(fs::exists(places.root / "cfg"));
+    EXPECT_FALSE(fs::exists(places.root / "report"));
+}
+
+TEST(EditorStart, MissingKeyTakesTheInstalledDefaultsAndStarts) {
+    IZAV_REQUIRE_GUI();
+    StartPlaces places;
+    const auto result = RunEditor(places.Env(true));
+    ASSERT_TRUE(result.exited) << result.errors;
+    EXPECT_EQ(result.status, 0) << result.errors;
+    EXPECT_EQ(places.Report()["maximized"], "1");
+    izav::CRegistryStore store(places.root / "cfg" / "registry.ini");
+    EXPECT_TRUE(store.KeyExists(CRegistry::GetSettingsKey()));
+    // The defaults' values arrived with the key, and the databases with their data sources.
+    EXPECT_TRUE(store.ReadRaw(CRegistry::GetSettingsKey(), "Connection").has_value());
+    EXPECT_TRUE(fs::exists(places.root / "home" / "Gallery" / "gallery.db"));
+    EXPECT_NE(ReadFile(places.root / "odbc.ini").find("VEVARUD_EDIT_GALLERY"), std::string::npos);
+}
+
+TEST(EditorStart, PresentKeyStartsMaximisedWithTheLogAtItsLevel) {
+    IZAV_REQUIRE_GUI();
+    StartPlaces places;
+    places.InstallKey(40);
+    const auto result = RunEditor(places.Env(false));
+    ASSERT_TRUE(result.exited) << result.errors;
+    EXPECT_EQ(result.status, 0) << result.errors;
+    auto report = places.Report();
+    EXPECT_EQ(report["maximized"], "1");
+    EXPECT_EQ(report["loglevel"], "40");
+    EXPECT_EQ(report["log"], "1");
+    const std::string log = ReadFile(places.root / "home" / "DuvorudIzav.log");
+    EXPECT_NE(log.find("CConfigEditApp::InitFilters"), std::string::npos);
+    EXPECT_NE(log.find("CMainFrame::OnCreate"), std::string::npos);
+}
+
+TEST(EditorStart, LogLevelMissingWritesOnlyErrorLines) {
+    IZAV_REQUIRE_GUI();
+    StartPlaces places;
+    {
+        izav::CRegistryStore store(places.root / "cfg" / "registry.ini");
+        ASSERT_TRUE(store.CreateKey(CRegistry::GetSettingsKey()));
+    }
+    const auto result = RunEditor(places.Env(false));
+    ASSERT_TRUE(result.exited) << result.errors;
+    EXPECT_EQ(places.Report()["loglevel"], "0");
+    ASSERT_TRUE(fs::exists(places.root / "home" / "DuvorudIzav.log"));
+    EXPECT_EQ(ReadFile(places.root / "home" / "DuvorudIzav.log").find("CMainFrame"),
+              std::string::npos);
+}
+
+// The first instance, played by the test: it holds the lock and listens.
+class FirstInstance : public wxServer {
+public:
+    class Connection : public wxConnection {
+    public:
+        explicit Connection(FirstInstance& owner) : m_owner(owner) {}
+        bool OnExec(const wxString& topic, const wxString& data) override {
+            m_owner.requests.push_back((topic + ":" + data).ToStdString());
+            return true;
+        }
+
+    private:
+        FirstInstance& m_owner;
+    };
+    wxConnectionBase* OnAcceptConnection(const wxString& topic) override {
+        return new Connection(*this);
+    }
+    std::vector<std::string> requests;
+};
+
+TEST(EditorStart, SecondStartSendsRaiseExitsZeroAndLeavesTheHomeAlone) {
+    IZAV_REQUIRE_GUI();
+    StartPlaces places;
+    places.InstallKey(50);
+    fs::create_directories(places.root / "home" / "DATA");
+    std::ofstream(places.root / "home" / "DATA" / "work.xml") << "kept";
+    const std::string settingsBefore = ReadFile(places.root / "cfg" / "registry.ini");
+
+    const fs::path folder = places.root / "run" / "duvorudizav";
+    fs::create_directories(folder);
+    ::chmod(folder.c_str(), 0700);
+    wxSocketBase::Initialize();
+    wxSingleInstanceChecker lock;
+    ASSERT_TRUE(lock.Create(izav::kInstanceName, folder.string()));
+    ASSERT_FALSE(lock.IsAnotherRunning());
+    FirstInstance first;
+    ASSERT_TRUE(first.Create((folder / izav::kIpcSocketName).string()));
+
+    const auto result = RunEditor(places.Env(false));
+    ASSERT_TRUE(result.exited) << result.errors;
+    EXPECT_EQ(result.status, 0) << result.errors;
+    izav::test::PumpUntil([&] { return !first.requests.empty(); });
+    ASSERT_EQ(first.requests.size(), 1u);
+    EXPECT_EQ(first.requests[0], "raise:raise");
+
+    EXPECT_EQ(ReadFile(places.root / "home" / "DATA" / "work.xml"), "kept");
+    EXPECT_FALSE(fs::exists(places.root / "home" / "DuvorudIzav.log"));
+    EXPECT_FALSE(fs::exists(places.root / "report"));
+    EXPECT_EQ(ReadFile(places.root / "cfg" / "registry.ini"), settingsBefore);
+}
+
+TEST(EditorStart, FirstStartHearsTheSecondAndComesForward) {
+    IZAV_REQUIRE_GUI();
+    StartPlaces places;
+    places.InstallKey(20);
+    auto env = places.Env(false);
+    env["DUVORUDIZAV_START_REPORT"] = ""; // the first one stays up
+    izav::test::CRunningEditor first(env);
+    ASSERT_TRUE(first.IsStarted());
+    const fs::path socket = places.root / "run" / "duvorudizav" / izav::kIpcSocketName;
+    const fs::path log = places.root / "home" / "DuvorudIzav.log";
+    ASSERT_TRUE(izav::test::PumpUntil(
+        [&] { return ReadFile(log).find("InitInstance: started") != std::string::npos; }));
+    EXPECT_TRUE(fs::exists(socket));
+
+    const auto second = RunEditor(env);
+    ASSERT_TRUE(second.exited) << second.errors;
+    EXPECT_EQ(second.status, 0) << second.errors;
+    EXPECT_TRUE(izav::test::PumpUntil(
+        [&] { return ReadFile(log).find("raise requested") != std::string::npos; }));
+}
+
+} // namespace
