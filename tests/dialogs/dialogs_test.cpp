@@ -81,7 +81,6 @@ TEST(LabelDialog, KeysTypeAtTheCaretAndCancelKeepsTheLabel) {
         EXPECT_EQ(dialog.GetEdit()->GetValue(), "&");
         Click(dialog.GetKey(7)); // '*', after the caret's place
         EXPECT_EQ(dialog.GetEdit()->GetValue(), "&*");
-        izav::test::SaveScreenshot(izav::test::ScreenshotFolder() / "label-dialog.png");
         dialog.EndModal(wxID_CANCEL);
     });
     EXPECT_EQ(dialog.ShowModal(), wxID_CANCEL);
