@@ -27,9 +27,11 @@ wxString Extension(const std::string& path) {
 // into the area and centred, or the text "No Bitmap" / "No JPG".
 class CPreview : public wxPanel {
 public:
-    explicit CPreview(wxWindow* parent) : wxPanel(parent) {
+    explicit CPreview(wxWindow* parent) : wxPanel(parent, wxID_ANY) {
         SetBackgroundStyle(wxBG_STYLE_PAINT);
-        SetMinSize(FromDIP(wxSize(160, 130)));
+        // The file dialog gives its extra control the size it was made with.
+        SetSize(FromDIP(wxSize(240, 180)));
+        SetMinSize(GetSize());
         Bind(wxEVT_PAINT, &CPreview::OnPaint, this);
         Bind(wxEVT_IDLE, &CPreview::OnIdle, this);
     }
@@ -40,7 +42,9 @@ private:
         if (!dialog)
             return;
         const wxString file = dialog->GetCurrentlySelectedFilename();
-        const int filter = dialog->GetCurrentlySelectedFilterIndex();
+        int filter = dialog->GetCurrentlySelectedFilterIndex();
+        if (filter == wxNOT_FOUND)
+            filter = dialog->GetFilterIndex();
         if (file == m_file && filter == m_filter)
             return;
         m_file = file;
