@@ -1,7 +1,9 @@
 #include "editor/shell/config_edit_app.h"
 
+#include "editor/docview/wx_document.h"
 #include "editor/gallery/default_button.h"
 #include "editor/model/widget_button.h"
+#include "editor/views/child_frame.h"
 
 #include <clocale>
 #include <cstdio>
@@ -152,6 +154,9 @@ bool CConfigEditApp::OnInit() {
     wxSocketBase::Initialize();
     wxInitAllImageHandlers();
     m_docManager = std::make_unique<izav::CDocManagerRIV4100>();
+    // The one document type: a Vevarud configuration in its window (the
+    // manager owns the template).
+    new izav::CDocTemplateRIV4100(m_docManager.get(), CLASSINFO(CVevarudView));
 
     // 12. The main window.
     izav::InstallShellDialogs();
@@ -289,6 +294,7 @@ std::unique_ptr<CWidgetButton> CConfigEditApp::GetDefaultButton(CDocBase* docume
 void CConfigEditApp::OnDocumentDestroyed(CDocBase* document) {
     m_clipboard.ForgetDocument(document);
     m_dragDropData.OnDocumentDestroyed(document);
+    m_selection.OnDocumentDestroyed(document);
 }
 
 void CConfigEditApp::CleanUp() {

@@ -21,6 +21,7 @@
 #include "editor/gallery/ce_database.h"
 #include "editor/shell/bitmap_resources.h"
 #include "editor/shell/shell_services_wx.h"
+#include "editor/views/ce_selection.h"
 #include "platform/notifier.h"
 #include "platform/registry.h"
 #include "platform/scoped_install.h"
@@ -49,7 +50,7 @@ public:
 
     // IApplication
     IMainFrame* GetMainFrame() override;
-    ISelection* GetSelection() override { return nullptr; }
+    ISelection* GetSelection() override { return &m_selection; }
     std::string GetFilter() const override { return m_filter; }
     std::string GetExtension() const override { return m_extension; }
     ICodeDatabase* OpenDatabase(const std::string& connectText) override;
@@ -117,6 +118,9 @@ private:
     std::string m_extension;
 
     std::unique_ptr<izav::CSingleInstance> m_instance;
+    // The one selection, which the tree and the layout view fill; it outlives
+    // the documents, which tell it when they go.
+    CCeSelection m_selection;
     std::unique_ptr<wxDocManager> m_docManager;
     CMainFrame* m_frame = nullptr;
 

@@ -33,8 +33,9 @@ std::optional<CCommandState> FrameCommandState(int id, const CFrameUiState& s) {
     case ID_FILE_GALLERY_EXPORT:
     case ID_FILE_GALLERY_IMPORT:
         return CCommandState{true, false};
-    // The commands whose work the program does not hold yet stay disabled.
     case ID_FILE_NEW_DOC:
+        return CCommandState{s.newAvailable};
+    // The commands whose work the program does not hold yet stay disabled.
     case ID_FILE_OPEN_DOC:
     case ID_FILE_IMPORT_ZEV:
     case ID_FILE_UPLOAD:

@@ -99,13 +99,13 @@ public:
     CFrameUiState GetUiState() const;
 
     // Puts the buttons of toolbar resource 128 or 137 into the main toolbar.
-    bool LoadToolbar(int toolbarId);
+    bool LoadToolbar(int toolbarId) override;
     wxToolBar* GetMainToolbar() const { return m_toolbar; }
     wxAuiToolBar* GetObjectToolbox() const { return m_objectToolbox; }
     wxAuiToolBar* GetLayoutToolbox() const { return m_layoutToolbox; }
     // Shows or hides a toolbox (341 or 342) where it is docked.
-    void ShowToolbox(int toolboxId, bool show);
-    bool IsToolboxShown(int toolboxId) const;
+    void ShowToolbox(int toolboxId, bool show) override;
+    bool IsToolboxShown(int toolboxId) const override;
     wxAuiManager& GetAuiManager() { return m_aui; }
     CStatusBarPosition* GetStatusBarPosition() const { return m_statusBar; }
 
