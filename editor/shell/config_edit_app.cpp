@@ -1,6 +1,8 @@
 #include "editor/shell/config_edit_app.h"
 
 #include "editor/docview/wx_document.h"
+#include "editor/gallery/default_button.h"
+#include "editor/model/widget_button.h"
 #include "editor/views/child_frame.h"
 
 #include <clocale>
@@ -157,6 +159,7 @@ bool CConfigEditApp::OnInit() {
     new izav::CDocTemplateRIV4100(m_docManager.get(), CLASSINFO(CVevarudView));
 
     // 12. The main window.
+    izav::InstallShellDialogs();
     auto* frame = new CMainFrame(m_docManager.get(), m_registry);
     if (!frame->Create()) {
         IZAV_TRACE(TRACE_ERROR, "ERROR: CConfigEditApp::InitInstance: main frame not created");
@@ -280,6 +283,12 @@ ICodeDatabase* CConfigEditApp::OpenDatabaseImport(const std::string& connectText
 
 void CConfigEditApp::CloseDatabaseImport() {
     m_databaseImport.CloseDatabase();
+}
+
+std::unique_ptr<CWidgetButton> CConfigEditApp::GetDefaultButton(CDocBase* document) {
+    IZAV_TRACE_FN("CConfigEditApp::GetDefaultButton");
+    return izav::GetDefaultButton(this, document, GetApplicationPath(),
+                                  m_registry.GetRegistryValue("Gallery_LastIncludeActions") == 1);
 }
 
 void CConfigEditApp::OnDocumentDestroyed(CDocBase* document) {

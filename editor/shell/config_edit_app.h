@@ -27,6 +27,7 @@
 #include "platform/scoped_install.h"
 
 class CMainFrame;
+class CWidgetButton;
 class CProgressDialogHost;
 class wxDocManager;
 
@@ -61,6 +62,10 @@ public:
     ICodeDatabase* GetDatabaseImport() override;
     ICodeDatabase* OpenDatabaseImport(const std::string& connectText) override;
     void CloseDatabaseImport() override;
+    // A new button made from the gallery's default button, owned by the
+    // caller; null when none can be made. Actions come along only when
+    // "Gallery_LastIncludeActions" is 1.
+    std::unique_ptr<CWidgetButton> GetDefaultButton(CDocBase* document);
     bool IsNewConfiguration() const override { return false; }
     void ClearNewConfiguration() override {}
     void AddToRecentFileList(const std::string& path) override {}

@@ -608,6 +608,12 @@ void CMainFrame::OnCommand(wxCommandEvent& event) {
     case ID_TOOLS_GALLERY:
         OnToolsGallery();
         break;
+    case ID_FILE_GALLERY_EXPORT:
+        OnFileGalleryExport();
+        break;
+    case ID_FILE_GALLERY_IMPORT:
+        OnFileGalleryImport();
+        break;
     case ID_OPTIONS_GRID_BORDER:
     case ID_OPTIONS_GRID_BORDER_DOC:
         OnOptionsGridBorder();

@@ -31,6 +31,12 @@ class wxHtmlHelpController;
 // window that does not handle the event is destroyed instead.
 wxDECLARE_EVENT(EVT_TRX_MODELESS_CODE, wxCommandEvent);
 
+namespace izav {
+// Puts the shell's dialogs behind the views' label seam and the grid and
+// border toggle.
+void InstallShellDialogs();
+} // namespace izav
+
 class CMainFrame : public CMainFrameBase, public IMainFrame {
 public:
     enum class Modeless { Properties, Gallery, GridBorder };
@@ -76,6 +82,8 @@ public:
 
     // --- Commands ---
     void OnToolsGallery();
+    void OnFileGalleryExport();
+    void OnFileGalleryImport();
     void OnOptionsGridBorder();
     void OnToolsGrid();
     void OnToolsBorder();
