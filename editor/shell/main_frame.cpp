@@ -138,6 +138,16 @@ bool CMainFrame::Create() {
     Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateCommand, this);
     Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnCloseWindow, this);
     Bind(EVT_TRX_MODELESS_CODE, &CMainFrame::OnModelessCode, this);
+    Bind(wxEVT_MENU_OPEN, [this](wxMenuEvent& event) {
+        event.Skip();
+        if (!event.IsPopup() && m_statusBar)
+            m_statusBar->SetMenuOpen(true);
+    });
+    Bind(wxEVT_MENU_CLOSE, [this](wxMenuEvent& event) {
+        event.Skip();
+        if (m_statusBar)
+            m_statusBar->SetMenuOpen(false);
+    });
     return true;
 }
 
@@ -393,7 +403,7 @@ int CMainFrame::OnModelessGridBorderSettings(int code) {
 
 void CMainFrame::OnModelessCode(wxCommandEvent& event) {
     // A modeless window reports to its owner; which one it is, its place says.
-    wxWindow* from = wxDynamicCast(event.GetEventObject(), wxWindow);
+    wxWindow* from = dynamic_cast<wxWindow*>(event.GetEventObject());
     if (from && from == m_properties.get())
         OnModelessProperties(event.GetInt());
     else if (from && from == m_gallery.get())
@@ -662,6 +672,6 @@ void CMainFrame::BringToFront() {
     Raise();
     // A dialog open in front of the window comes first.
     for (wxWindow* w : wxTopLevelWindows)
-        if (auto* dialog = wxDynamicCast(w, wxDialog); dialog && dialog->IsModal())
+        if (auto* dialog = dynamic_cast<wxDialog*>(w); dialog && dialog->IsModal())
             dialog->Raise();
 }
