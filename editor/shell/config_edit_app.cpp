@@ -17,6 +17,8 @@
 #include "editor/docview/wx_document.h"
 #include "editor/docview/wx_ui_thread.h"
 #include "editor/gallery/database_setup.h"
+#include "editor/gallery/ui/gallery_controls.h"
+#include "editor/gallery/ui/gallery_sheet.h"
 #include "editor/model/trace_log.h"
 #include "editor/shell/device_link_riv4100.h"
 #include "editor/shell/device_link_ui.h"
@@ -149,6 +151,15 @@ bool CConfigEditApp::OnInit() {
     wxSocketBase::Initialize();
     wxInitAllImageHandlers();
     m_docManager = std::make_unique<izav::CDocManagerRIV4100>();
+
+    // The Gallery window behind the Gallery command; its drags fill the
+    // application's transfer object.
+    izav::gallery::ui::SetDragData(&GetDragDropData());
+    CMainFrame::SetModelessFactory(CMainFrame::Modeless::Gallery, [](CMainFrame& owner) {
+        auto* sheet = new CPropShtGallery("Gallery", &owner);
+        sheet->Create(&owner);
+        return static_cast<wxWindow*>(sheet);
+    });
 
     // 12. The main window.
     auto* frame = new CMainFrame(m_docManager.get(), m_registry);
