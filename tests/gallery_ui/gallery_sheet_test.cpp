@@ -15,6 +15,7 @@
 #include "editor/documents/drag_drop_data.h"
 #include "editor/gallery/database_setup.h"
 #include "editor/gallery/ui/gallery_controls.h"
+#include "platform/registry.h"
 #include "support/gallery/gallery_fixture.h"
 #include "support/gui/gui_environment.h"
 #include "support/gui/modal_driver.h"
@@ -189,6 +190,49 @@ TEST_F(GallerySheetTest, AClosingPickerLeavesTheModelessSheetsConnection) {
     sheet->Destroy();
     izav::test::PumpUntilIdle();
     EXPECT_EQ(fx.gallery.GetDatabase(), nullptr);
+}
+
+TEST_F(GallerySheetTest, TheStoredSelectionComesBackAndATabBeyondThePagesIsTheFirst) {
+    {
+        CRegistry reg;
+        // The program makes its settings key at its first start.
+        ASSERT_TRUE(izav::CRegistryStore::Instance().CreateKey(CRegistry::GetSettingsKey()));
+        reg.SaveRegistryValue("Gallery_LastSelectedTab", 1);
+        reg.SaveRegistryText("Gallery_LastSelectedIndex", "Shapes");
+    }
+    izav::test::CModalDriver driver;
+    CPropShtGallery picker("Gallery", nullptr);
+    picker.ShowTab(0, true);
+    std::string shown;
+    int tab = -1;
+    driver.Drive([&](wxDialog* d) {
+        auto* sheet = static_cast<CPropShtGallery*>(d);
+        tab = sheet->Notebook()->GetSelection();
+        CTreeCtrlCategories* tree = sheet->BitmapPage()->Tree();
+        shown = tree->GetText(tree->GetSelection());
+        tree->SelectItem(tree->FindItem("Arrows"));
+        sheet->Close(); // the window's close: cancel, the selection stored
+    });
+    EXPECT_EQ(picker.DoModal(), wxID_CANCEL);
+    EXPECT_EQ(tab, 0);
+    EXPECT_EQ(shown, "Shapes");
+    CRegistry reg;
+    EXPECT_EQ(reg.GetRegistryValue("Gallery_LastSelectedTab"), 0u);
+    EXPECT_EQ(reg.GetRegistryText("Gallery_LastSelectedIndex"), "Arrows");
+}
+
+TEST_F(GallerySheetTest, WithoutADatabaseTheWindowOpensWithOnlyAll) {
+    std::filesystem::remove(fx.OdbcIni());
+    fx.app.openDatabaseGallery = [](const std::string&) { return nullptr; };
+    CPropShtGallery* sheet = OpenModeless();
+    EXPECT_EQ(sheet->Connection(), nullptr);
+    CTreeCtrlCategories* tree = sheet->BitmapPage()->Tree();
+    ASSERT_EQ(tree->Items().size(), 1u);
+    EXPECT_EQ(tree->GetText(tree->Items()[0]), " All");
+    EXPECT_EQ(sheet->BitmapPage()->List()->Count(), 0);
+    EXPECT_FALSE(sheet->BitmapPage()->DragBitmap(0, "bmp0.png", false));
+    sheet->Destroy();
+    izav::test::PumpUntilIdle();
 }
 
 TEST(ShowTab, AnswersAndFlags) {
