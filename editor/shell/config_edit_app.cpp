@@ -22,6 +22,8 @@
 #include "editor/docview/wx_document.h"
 #include "editor/docview/wx_ui_thread.h"
 #include "editor/gallery/database_setup.h"
+#include "editor/gallery/ui/gallery_controls.h"
+#include "editor/gallery/ui/gallery_sheet.h"
 #include "editor/model/trace_log.h"
 #include "editor/shell/device_link_riv4100.h"
 #include "editor/shell/device_link_ui.h"
@@ -157,6 +159,15 @@ bool CConfigEditApp::OnInit() {
     // The one document type: a Vevarud configuration in its window (the
     // manager owns the template).
     new izav::CDocTemplateRIV4100(m_docManager.get(), CLASSINFO(CVevarudView));
+
+    // The Gallery window behind the Gallery command; its drags fill the
+    // application's transfer object.
+    izav::gallery::ui::SetDragData(&GetDragDropData());
+    CMainFrame::SetModelessFactory(CMainFrame::Modeless::Gallery, [](CMainFrame& owner) {
+        auto* sheet = new CPropShtGallery("Gallery", &owner);
+        sheet->Create(&owner);
+        return static_cast<wxWindow*>(sheet);
+    });
 
     // 12. The main window.
     izav::InstallShellDialogs();
