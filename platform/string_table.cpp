@@ -32,6 +32,11 @@ constexpr std::pair<int, std::string_view> kStrings[] = {
     {61472, "The battery level of the connected device\nis too low to start download or upload!"},
     {61473, "The device connected to the PC can be a correct device,\nbut contains an old "
             "firmware!\nPlease update your remote control!"},
+    {61474, "Your gallery database has been successfully exported!"},
+    {61475, "Your gallery database could not be exported!"},
+    {61476, "Data has been successfully imported into the Gallery!"},
+    {61477, "Gallery import failed!"},
+    {61478, "This file cannot be imported with this version of the editor!"},
     {61484, "                                         "},
     {61486, "Trying to upload from a device\nnot designated for this configuration file."},
     {61494, "You are trying to merge an Vevarud Configuration File (format %d.%d) that is more "

@@ -249,6 +249,10 @@ int CClipboard::CopyBitmap(const CBitmapSet* from, int index, CDocBase* document
     } else if (document) {
         copied = document->SetBitmap(bitmap);
         size = document->GetBitmapSet()->GetDimension(copied);
+    } else if (m_outStore) {
+        copied = m_outStore->AddBitmap(bitmap);
+        if (copied >= 0)
+            size = m_outStore->GetDimension(copied);
     }
     if (copied < 0)
         return -1;
@@ -356,6 +360,8 @@ void CClipboard::CopyWidgetButton(const CWidgetButton* source, CWidgetButton* ta
 void CClipboard::CopyButton(const CWidgetButton* source, CWidgetButton* target, CDocBase* document,
                             Direction direction, const CBitmapSet* from) {
     GiveDocument(target, document, direction);
+    if (direction == Direction::Out && !document && m_outStore)
+        target->SetBitmapStore(m_outStore);
     // A reused target gives back what it held before, so no index leaks.
     target->RemoveBitmaps();
     target->CWidget::RemoveBitmaps();
@@ -589,6 +595,23 @@ std::unique_ptr<CWidgetButton> CClipboard::GetWidgetButton(CDocBase* target) {
         auto button = std::make_unique<CWidgetButton>();
         button->SetDocument(target);
         CopyWidgetButton(m_button.get(), button.get(), target, Direction::Out);
+        return button;
+    });
+}
+
+std::unique_ptr<CWidgetButton> CClipboard::GetWidgetButton(CBitmapSet* store) {
+    IZAV_TRACE_FN("CClipboard::GetWidgetButton");
+    if (!store || !m_button)
+        return nullptr;
+    return NullOnBadAlloc("CClipboard::GetWidgetButton", [&] {
+        auto button = std::make_unique<CWidgetButton>();
+        m_outStore = store;
+        struct Reset {
+            CBitmapSet*& store;
+            ~Reset() { store = nullptr; }
+        } reset{m_outStore};
+        CopyButton(m_button.get(), button.get(), nullptr, Direction::Out,
+                   SourceStore(m_button.get(), nullptr, Direction::Out));
         return button;
     });
 }

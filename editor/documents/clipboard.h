@@ -83,6 +83,13 @@ public:
     // --- Pasting out (new objects for the caller to place) ---
     // Null when nothing can be made.
     std::unique_ptr<CWidgetButton> GetWidgetButton(CDocBase* target);
+    // The gallery's form: a new button without a document whose pictures are
+    // added to `store` (an identical picture there is shared) and whose
+    // indexes refer to it.
+    std::unique_ptr<CWidgetButton> GetWidgetButton(CBitmapSet* store);
+    // The gallery id (BUT_ID) of a button dragged from the gallery, -1 for none.
+    void SetOriginalID(int id) { m_originalId = id; }
+    int GetOriginalID() const { return m_originalId; }
     std::unique_ptr<CWidgetPanel> GetWidgetPanel(CDocBase* target);
     // A new frame that owns its new members (take them with
     // ReleaseOwnedMembers, add them to the page and rebuild the frame there).
@@ -189,4 +196,7 @@ private:
     CDocBase* m_sourceDoc = nullptr;
     int m_transparency = 0;
     bool m_hasAliases = false;
+    int m_originalId = -1;
+    // Where a paste without a document puts its pictures (GetWidgetButton(CBitmapSet*)).
+    CBitmapSet* m_outStore = nullptr;
 };

@@ -195,21 +195,23 @@ bool CDocBase::SetFileName(const std::string& name) {
 }
 
 void CDocBase::SetDocTitle() {
-    SetTitle(m_templateName + " - [" + izav::FileNamePart(m_fileName) + "]");
+    // The type name is model text; the file's name is a path's.
+    SetTitle(izav::UiText::FromCodePage(m_templateName) + " - [" +
+             izav::UiText::FromUtf8(izav::FileNamePart(m_fileName)) + "]");
 }
 
 void CDocBase::SetDocTitleModified(bool modified) {
     // The mark is recognised by its own form at the end, so a '*' in a file
     // name neither hides it nor gets cut off.
-    std::string title = m_title;
+    std::string title = m_title.Utf8();
     if (modified && !EndsWith(title, kModifiedMark))
         title += kModifiedMark;
     else if (!modified && EndsWith(title, kModifiedMark))
         title.erase(title.size() - 2);
-    SetTitle(title);
+    SetTitle(izav::UiText::FromUtf8(std::move(title)));
 }
 
-void CDocBase::SetTitle(const std::string& title) {
+void CDocBase::SetTitle(const izav::UiText& title) {
     m_title = title;
     for (IDocView* view : m_views)
         view->OnTitleChanged(m_title);
@@ -247,15 +249,15 @@ int CDocBase::GetFontSize(int index) const {
     return m_fonts[static_cast<size_t>(index)];
 }
 
-std::string CDocBase::GetProgressText() const {
+izav::UiText CDocBase::GetProgressText() const {
     std::lock_guard lock(m_progressMutex);
     return m_progressText;
 }
 
-void CDocBase::SetProgressText(const std::string& text) {
-    std::string copy = text; // allocate outside the lock
+void CDocBase::SetProgressText(const izav::UiText& text) {
+    izav::UiText copy = text; // allocate outside the lock
     std::lock_guard lock(m_progressMutex);
-    m_progressText.swap(copy);
+    std::swap(m_progressText, copy);
 }
 
 bool CDocBase::SetZoomFactor(float factor) {
@@ -375,7 +377,8 @@ std::optional<bool> CDocBase::OnUpdateCommand(int commandId) const {
 }
 
 int CDocBase::AskSaveChanges() const {
-    const std::string text = FormatOne(izav::LoadString(IDS_SAVE_CHANGES), m_fileName);
+    const std::string text =
+        FormatOne(izav::LoadString(IDS_SAVE_CHANGES), izav::PathInModelText(m_fileName));
     switch (
         izav::Notifier().MessageBox(text, izav::MsgButtons::YesNoCancel, izav::MsgIcon::Warning)) {
     case izav::MsgAnswer::Yes:

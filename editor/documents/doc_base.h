@@ -21,6 +21,7 @@
 #include "editor/model/folder.h"
 #include "editor/model/model_owner.h"
 #include "editor/model/values.h"
+#include "platform/ui_text.h"
 
 class CDocBase;
 class CWidget;
@@ -136,9 +137,10 @@ public:
     bool SetFileName(const std::string& name);
     void SetDocTitle();
     void SetDocTitleModified(bool modified);
-    const std::string& GetTitle() const { return m_title; }
+    // Window text: the template's type name and the file's name (UTF-8).
+    const izav::UiText& GetTitle() const { return m_title; }
     // The class library's title operation: stores it and tells the views.
-    void SetTitle(const std::string& title);
+    void SetTitle(const izav::UiText& title);
     // The type name of the document template ("Vevarud"); empty without one.
     void SetDocTemplateName(const std::string& typeName) { m_templateName = typeName; }
     const std::string& GetDocTemplateName() const { return m_templateName; }
@@ -192,8 +194,8 @@ public:
     void SetDSN(const std::string& connectText) { m_dsn = connectText; }
 
     // A copy of the running job's text, taken under the document's lock.
-    std::string GetProgressText() const;
-    void SetProgressText(const std::string& text);
+    izav::UiText GetProgressText() const;
+    void SetProgressText(const izav::UiText& text);
 
     // Kept only for 0.5 <= factor <= 4.0; neither marks modified nor sends a
     // hint.
@@ -272,9 +274,9 @@ private:
     bool m_jobOwnsModel = false;
     float m_zoomFactor = 1.0f;
     mutable std::mutex m_progressMutex;
-    std::string m_progressText;
+    izav::UiText m_progressText;
 
-    std::string m_title;
+    izav::UiText m_title;
     std::string m_templateName;
     std::vector<IDocView*> m_views;
     bool m_contentsDestroyed = false;

@@ -24,6 +24,7 @@
 #include "platform/notifier.h"
 #include "platform/registry.h"
 #include "platform/string_table.h"
+#include "platform/ui_text.h"
 
 namespace fs = std::filesystem;
 
@@ -61,8 +62,8 @@ bool MayWriteExisting(const std::string& file) {
 }
 
 void RefuseName(const std::string& path) {
-    izav::Notifier().MessageBox(path + kInvalidName, izav::MsgButtons::OK, izav::MsgIcon::Warning,
-                                "Save As");
+    izav::Notifier().MessageBox(izav::PathInModelText(path) + kInvalidName, izav::MsgButtons::OK,
+                                izav::MsgIcon::Warning, "Save As");
 }
 
 } // namespace
@@ -126,7 +127,7 @@ void CDocRIV4100::OnFileSave() {
     if (SaveFile(false))
         if (IApplication* app = izav::App())
             app->AddToRecentFileList(GetFileName());
-    frame->SetStatusText(izav::LoadString(IDS_READY));
+    frame->SetStatusText(izav::UiText::FromCodePage(izav::LoadString(IDS_READY)));
 }
 
 void CDocRIV4100::OnFileSaveas() {
@@ -139,7 +140,7 @@ void CDocRIV4100::OnFileSaveas() {
     if (SaveFile(true))
         if (IApplication* app = izav::App())
             app->AddToRecentFileList(GetFileName());
-    frame->SetStatusText(izav::LoadString(IDS_READY));
+    frame->SetStatusText(izav::UiText::FromCodePage(izav::LoadString(IDS_READY)));
 }
 
 void CDocRIV4100::StartSave() {
@@ -224,7 +225,8 @@ bool CDocRIV4100::LoadWith(ILoadReader& reader) {
     bool loaded = false;
     ITreeView* tree = m_treeView;
     if (izav::MainFrame()) {
-        const std::string name = izav::FileNamePart(GetFileName());
+        // The file's name is a path's (UTF-8), not model text.
+        const izav::UiText name = izav::UiText::FromUtf8(izav::FileNamePart(GetFileName()));
         SetProgressText("Loading " + name + "...");
         izav::RunOnJobUiThread([tree] {
             if (tree)

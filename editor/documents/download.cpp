@@ -112,7 +112,7 @@ void CDocRIV4100::OnDownload() {
     job.SetDocument(this);
     izav::RunProgressJob(job);
     if (IMainFrame* after = izav::MainFrame())
-        after->SetStatusText(izav::LoadString(IDS_READY));
+        after->SetStatusText(izav::UiText::FromCodePage(izav::LoadString(IDS_READY)));
 }
 
 void CDocRIV4100::StartDownload() {

@@ -160,12 +160,12 @@ CJobRunner::~CJobRunner() {
     m_notifier.reset();
 }
 
-void CJobRunner::SetProgressText(const std::string& text) {
+void CJobRunner::SetProgressText(const izav::UiText& text) {
     std::lock_guard lock(m_textMutex);
     m_text = text;
 }
 
-std::string CJobRunner::GetProgressText() const {
+izav::UiText CJobRunner::GetProgressText() const {
     std::lock_guard lock(m_textMutex);
     return m_text;
 }
@@ -208,7 +208,7 @@ bool CJobRunner::Start() {
     if (m_state == State::Running)
         return false;
     m_value = 0;
-    SetProgressText(std::string());
+    SetProgressText(izav::UiText());
     m_result.store(true);
     m_cancelRequested.store(false);
     const CProgressJobInfo* info = GetJobInfo();
@@ -244,7 +244,9 @@ bool CJobRunner::StartWorker() {
             worker->SetDocument(m_document);
         if (m_type == PROG_SAVE) {
             worker->SetPack(true);
-            SetProgressText("Saving " + izav::FileNamePart(m_document->GetFileName()) + "...");
+            SetProgressText("Saving " +
+                            izav::UiText::FromUtf8(izav::FileNamePart(m_document->GetFileName())) +
+                            "...");
         }
         if (m_type == PROG_LOAD || m_type == PROG_LOAD_IMPORTED_ZEV) {
             if (m_givenReader)

@@ -31,6 +31,7 @@
 #include "editor/documents/progress_jobs.h"
 #include "platform/event.h"
 #include "platform/scoped_install.h"
+#include "platform/ui_text.h"
 
 class CDocBase;
 class CDocRIV4100;
@@ -138,8 +139,9 @@ public:
     bool GetResult() const { return m_result.load(); }
 
     // What the window shows. The bar is visible only while the value is above 0.
-    void SetProgressText(const std::string& text);
-    std::string GetProgressText() const;
+    // Window text (UTF-8): a file's name stays as the file system has it.
+    void SetProgressText(const izav::UiText& text);
+    izav::UiText GetProgressText() const;
     void SetProgressValue(int value);
     int GetProgressValue() const { return m_value; }
     bool IsBarVisible() const { return m_value > 0; }
@@ -215,7 +217,7 @@ private:
     std::unique_ptr<MarshallingNotifier> m_notifier;
 
     mutable std::mutex m_textMutex;
-    std::string m_text;
+    izav::UiText m_text;
     int m_value = 0;
 
     std::mutex m_wakeMutex;

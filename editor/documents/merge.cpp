@@ -30,7 +30,7 @@ constexpr int kNetworkConfiguration = 4;
 constexpr int kNewestMajorVersion = 3;
 constexpr int kButtonStates = 4;
 constexpr const char* kFileOpenPath = "File Open Path";
-constexpr const char* kMergeTitle = "Merge File with Active Configuration";
+constexpr char kMergeTitle[] = "Merge File with Active Configuration";
 
 void ShowError(const std::string& text) {
     izav::Notifier().MessageBox(text, izav::MsgButtons::OK, izav::MsgIcon::Error);

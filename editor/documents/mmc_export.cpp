@@ -57,7 +57,7 @@ void CDocRIV4100::OnExportMmc() {
     frame->SetStatusText("Exporting to MMC...");
     auto ready = [] {
         if (IMainFrame* f = izav::MainFrame())
-            f->SetStatusText(izav::LoadString(IDS_READY));
+            f->SetStatusText(izav::UiText::FromCodePage(izav::LoadString(IDS_READY)));
     };
     if (frame->IsRecoveryOpened()) {
         SetSaveAsRequired(true);

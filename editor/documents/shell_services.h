@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/scoped_install.h"
+#include "platform/ui_text.h"
 
 class CDocBase;
 class ICodeDatabase;
@@ -38,8 +39,8 @@ public:
     virtual void OnViewProperties() = 0;
     virtual IPropertiesSheet* GetPropertiesSheet() = 0;
 
-    // Status bar pane 0.
-    virtual void SetStatusText(const std::string& text) = 0;
+    // Status bar pane 0 (window text).
+    virtual void SetStatusText(const izav::UiText& text) = 0;
 
     // Set when the recovery file was opened at start-up.
     virtual bool IsRecoveryOpened() const = 0;
@@ -48,8 +49,8 @@ public:
     // The upload's progress, polled by the progress dialog; the text is a copy
     // taken under the frame's lock.
     virtual int GetProgressValue() = 0;
-    virtual std::string GetProgressText() const = 0;
-    virtual void SetProgressText(const std::string& text) = 0;
+    virtual izav::UiText GetProgressText() const = 0;
+    virtual void SetProgressText(const izav::UiText& text) = 0;
 
     // The upload job's work, run on the job's worker thread; the job's result.
     virtual bool OnStartUpload() = 0;
@@ -58,22 +59,33 @@ public:
     // closed; from the Properties pages 2 to 6 something of the selection
     // changed; from the grid-and-border dialog 2, 3 (grid) and 4 (border).
     // Carried out before the call returns; the answer is always 1.
+    // Puts the buttons of toolbar resource 128 (no configuration window) or
+    // 137 (a configuration window) into the main toolbar; false when the
+    // resource cannot be loaded.
+    virtual bool LoadToolbar(int toolbarId) = 0;
+    // The object toolbox (341) and the layout toolbox (342): whether it is
+    // shown, and showing or hiding it where it is docked.
+    virtual bool IsToolboxShown(int toolboxId) const = 0;
+    virtual void ShowToolbox(int toolboxId, bool show) = 0;
+
     virtual int OnModelessProperties(int code) { return 1; }
     virtual int OnModelessGallery(int code) { return 1; }
     virtual int OnModelessGridBorderSettings(int code) { return 1; }
 };
 
 // The file dialogs the documents show (Save As, the merge's Open). Each
-// answers the chosen path, or nothing when the user cancelled.
+// answers the chosen path, or nothing when the user cancelled. The title is
+// window text; folders, names and the answer are file-system paths (UTF-8);
+// `filter` is the application's filter text ("description|pattern|...",
+// ASCII).
 class IFileDialogs {
 public:
     virtual ~IFileDialogs() = default;
-    // `filter` is the application's filter text ("description|pattern|...").
-    virtual std::optional<std::string> AskSaveFileName(const std::string& title,
+    virtual std::optional<std::string> AskSaveFileName(const izav::UiText& title,
                                                        const std::string& initialFolder,
                                                        const std::string& proposedName,
                                                        const std::string& filter) = 0;
-    virtual std::optional<std::string> AskOpenFileName(const std::string& title,
+    virtual std::optional<std::string> AskOpenFileName(const izav::UiText& title,
                                                        const std::string& initialFolder,
                                                        const std::string& filter) = 0;
 };

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "editor/model/geometry.h"
+#include "platform/ui_text.h"
 
 class CDocBase;
 class CFolder;
@@ -223,8 +224,8 @@ public:
     virtual ITreeView* AsTreeView() { return nullptr; }
 
     virtual void OnUpdate(IDocView* sender, const CUpdateHint& hint) = 0;
-    // The document's title changed (the frame shows it).
-    virtual void OnTitleChanged(const std::string& title) {}
+    // The document's title changed (the frame shows it; window text).
+    virtual void OnTitleChanged(const izav::UiText& title) {}
     // A job (load, save, download) owns the document's model from `true`
     // until `false`, both told on the user-interface thread: meanwhile the
     // view neither paints from the model nor refreshes the Properties sheet

@@ -22,7 +22,7 @@ public:
     CWxDocRIV4100& Owner() { return m_owner; }
 
     void OnUpdate(IDocView*, const CUpdateHint&) override {}
-    void OnTitleChanged(const std::string&) override { m_owner.ShowTitle(); }
+    void OnTitleChanged(const izav::UiText&) override { m_owner.ShowTitle(); }
 
     // The question has been settled by the document: close every view and
     // the document itself, once the current command has returned. A
@@ -74,7 +74,7 @@ CWxDocRIV4100* CWxDocRIV4100::Of(const CDocBase* document) {
 }
 
 void CWxDocRIV4100::ShowTitle() {
-    const wxString title = wxString::FromUTF8(m_doc->GetTitle());
+    const wxString title = wxString::FromUTF8(m_doc->GetTitle().Utf8());
     wxDocument::SetTitle(title);
     for (wxView* view : GetViewsVector())
         if (wxWindow* frame = view->GetFrame())
@@ -127,7 +127,7 @@ void CWxDocRIV4100::Modify(bool modified) {
 }
 
 wxString CWxDocRIV4100::GetUserReadableName() const {
-    return wxString::FromUTF8(m_doc->GetTitle());
+    return wxString::FromUTF8(m_doc->GetTitle().Utf8());
 }
 
 void CWxDocRIV4100::OnMenuCommand(wxCommandEvent& event) {

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/notifier.h"
+#include "platform/ui_text.h"
 
 namespace izav {
 
@@ -37,8 +38,9 @@ CFileException MakeFileException(int err, const std::string& fileName) {
 }
 
 std::string FileErrorText(const CFileException& e) {
-    const std::string& f =
-        e.GetFileName().empty() ? std::string("an unnamed file") : e.GetFileName();
+    // The text is model text; the name is a path's.
+    const std::string f =
+        e.GetFileName().empty() ? std::string("an unnamed file") : PathInModelText(e.GetFileName());
     switch (e.GetCause()) {
     case CFileException::fileNotFound:
         return f + " was not found.";

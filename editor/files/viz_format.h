@@ -10,6 +10,7 @@
 // escaped, and stripped of characters XML 1.0 forbids.
 #pragma once
 
+#include "platform/device_family.h"
 #include <cstdint>
 #include <ctime>
 #include <optional>
@@ -48,8 +49,8 @@ std::string_view TypeCodeText(XmlTypeCode code);
 inline constexpr char kDocumentName[] = "ConfigEdit.xml";
 inline constexpr char kBitmapFolder[] = "Bitmaps";
 // The fixed identifiers of the maker's remote family in the root record.
-inline constexpr char kOemId[] = "0d1e";
-inline constexpr char kProductId[] = "4100";
+inline constexpr const auto& kOemId = izav::kFamilyOemId;
+inline constexpr const auto& kProductId = izav::kFamilyProductId;
 
 // ---- Value forms -----------------------------------------------------------
 

@@ -1,5 +1,10 @@
 #include "editor/shell/config_edit_app.h"
 
+#include "editor/docview/wx_document.h"
+#include "editor/gallery/default_button.h"
+#include "editor/model/widget_button.h"
+#include "editor/views/child_frame.h"
+
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +22,8 @@
 #include "editor/docview/wx_document.h"
 #include "editor/docview/wx_ui_thread.h"
 #include "editor/gallery/database_setup.h"
+#include "editor/gallery/ui/gallery_controls.h"
+#include "editor/gallery/ui/gallery_sheet.h"
 #include "editor/model/trace_log.h"
 #include "editor/properties/prop_sheet.h"
 #include "editor/shell/device_link_riv4100.h"
@@ -150,6 +157,18 @@ bool CConfigEditApp::OnInit() {
     wxSocketBase::Initialize();
     wxInitAllImageHandlers();
     m_docManager = std::make_unique<izav::CDocManagerRIV4100>();
+    // The one document type: a Vevarud configuration in its window (the
+    // manager owns the template).
+    new izav::CDocTemplateRIV4100(m_docManager.get(), CLASSINFO(CVevarudView));
+
+    // The Gallery window behind the Gallery command; its drags fill the
+    // application's transfer object.
+    izav::gallery::ui::SetDragData(&GetDragDropData());
+    CMainFrame::SetModelessFactory(CMainFrame::Modeless::Gallery, [](CMainFrame& owner) {
+        auto* sheet = new CPropShtGallery("Gallery", &owner);
+        sheet->Create(&owner);
+        return static_cast<wxWindow*>(sheet);
+    });
 
     // The Properties sheet: made when the command opens it, filled from the
     // selection; the frame's code 1 closes it (saving its place).
@@ -162,6 +181,7 @@ bool CConfigEditApp::OnInit() {
     });
 
     // 12. The main window.
+    izav::InstallShellDialogs();
     auto* frame = new CMainFrame(m_docManager.get(), m_registry);
     if (!frame->Create()) {
         IZAV_TRACE(TRACE_ERROR, "ERROR: CConfigEditApp::InitInstance: main frame not created");
@@ -287,9 +307,16 @@ void CConfigEditApp::CloseDatabaseImport() {
     m_databaseImport.CloseDatabase();
 }
 
+std::unique_ptr<CWidgetButton> CConfigEditApp::GetDefaultButton(CDocBase* document) {
+    IZAV_TRACE_FN("CConfigEditApp::GetDefaultButton");
+    return izav::GetDefaultButton(this, document, GetApplicationPath(),
+                                  m_registry.GetRegistryValue("Gallery_LastIncludeActions") == 1);
+}
+
 void CConfigEditApp::OnDocumentDestroyed(CDocBase* document) {
     m_clipboard.ForgetDocument(document);
     m_dragDropData.OnDocumentDestroyed(document);
+    m_selection.OnDocumentDestroyed(document);
 }
 
 void CConfigEditApp::CleanUp() {

@@ -21,11 +21,13 @@
 #include "editor/gallery/ce_database.h"
 #include "editor/shell/bitmap_resources.h"
 #include "editor/shell/shell_services_wx.h"
+#include "editor/views/ce_selection.h"
 #include "platform/notifier.h"
 #include "platform/registry.h"
 #include "platform/scoped_install.h"
 
 class CMainFrame;
+class CWidgetButton;
 class CProgressDialogHost;
 class wxDocManager;
 
@@ -48,7 +50,7 @@ public:
 
     // IApplication
     IMainFrame* GetMainFrame() override;
-    ISelection* GetSelection() override { return nullptr; }
+    ISelection* GetSelection() override { return &m_selection; }
     std::string GetFilter() const override { return m_filter; }
     std::string GetExtension() const override { return m_extension; }
     ICodeDatabase* OpenDatabase(const std::string& connectText) override;
@@ -60,6 +62,10 @@ public:
     ICodeDatabase* GetDatabaseImport() override;
     ICodeDatabase* OpenDatabaseImport(const std::string& connectText) override;
     void CloseDatabaseImport() override;
+    // A new button made from the gallery's default button, owned by the
+    // caller; null when none can be made. Actions come along only when
+    // "Gallery_LastIncludeActions" is 1.
+    std::unique_ptr<CWidgetButton> GetDefaultButton(CDocBase* document);
     bool IsNewConfiguration() const override { return false; }
     void ClearNewConfiguration() override {}
     void AddToRecentFileList(const std::string& path) override {}
@@ -112,6 +118,9 @@ private:
     std::string m_extension;
 
     std::unique_ptr<izav::CSingleInstance> m_instance;
+    // The one selection, which the tree and the layout view fill; it outlives
+    // the documents, which tell it when they go.
+    CCeSelection m_selection;
     std::unique_ptr<wxDocManager> m_docManager;
     CMainFrame* m_frame = nullptr;
 

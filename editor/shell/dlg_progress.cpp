@@ -117,7 +117,7 @@ void CDlgProgress::OnTimer(wxTimerEvent&) {
 }
 
 void CDlgProgress::ShowProgress() {
-    const wxString text = izav::WxFromText(m_job->GetProgressText());
+    const wxString text = wxString::FromUTF8(m_job->GetProgressText().Utf8());
     if (m_text->GetLabel() != text)
         m_text->SetLabel(text);
     const bool visible = m_job->IsBarVisible();

@@ -138,6 +138,16 @@ bool CMainFrame::Create() {
     Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateCommand, this);
     Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnCloseWindow, this);
     Bind(EVT_TRX_MODELESS_CODE, &CMainFrame::OnModelessCode, this);
+    Bind(wxEVT_MENU_OPEN, [this](wxMenuEvent& event) {
+        event.Skip();
+        if (!event.IsPopup() && m_statusBar)
+            m_statusBar->SetMenuOpen(true);
+    });
+    Bind(wxEVT_MENU_CLOSE, [this](wxMenuEvent& event) {
+        event.Skip();
+        if (m_statusBar)
+            m_statusBar->SetMenuOpen(false);
+    });
     return true;
 }
 
@@ -393,7 +403,7 @@ int CMainFrame::OnModelessGridBorderSettings(int code) {
 
 void CMainFrame::OnModelessCode(wxCommandEvent& event) {
     // A modeless window reports to its owner; which one it is, its place says.
-    wxWindow* from = wxDynamicCast(event.GetEventObject(), wxWindow);
+    wxWindow* from = dynamic_cast<wxWindow*>(event.GetEventObject());
     if (from && from == m_properties.get())
         OnModelessProperties(event.GetInt());
     else if (from && from == m_gallery.get())
@@ -475,11 +485,11 @@ void CMainFrame::OnHelpContents() {
 
 // --- Texts shared with the upload job ---
 
-std::string CMainFrame::GetProgressText() const {
+izav::UiText CMainFrame::GetProgressText() const {
     std::lock_guard lock(m_textMutex);
     return m_progressText;
 }
-void CMainFrame::SetProgressText(const std::string& text) {
+void CMainFrame::SetProgressText(const izav::UiText& text) {
     std::lock_guard lock(m_textMutex);
     m_progressText = text;
 }
@@ -507,9 +517,10 @@ int CMainFrame::GetProgressValue() {
     return 0;
 }
 
-void CMainFrame::SetStatusText(const std::string& text) {
+void CMainFrame::SetStatusText(const izav::UiText& text) {
     if (m_statusBar)
-        m_statusBar->SetStatusText(wxString::FromUTF8(text), CStatusBarPosition::kPaneMessage);
+        m_statusBar->SetStatusText(wxString::FromUTF8(text.Utf8()),
+                                   CStatusBarPosition::kPaneMessage);
 }
 
 // --- Command routing ---
@@ -530,6 +541,7 @@ CFrameUiState CMainFrame::GetUiState() const {
     s.gridBorderAvailable = static_cast<bool>(Factory(Modeless::GridBorder));
     s.toolbarShown = m_toolbar && m_toolbar->IsShown();
     s.statusBarShown = m_statusBar && m_statusBar->IsShown();
+    s.newAvailable = m_docManager && !m_docManager->GetTemplatesVector().empty();
     return s;
 }
 
@@ -564,6 +576,9 @@ void CMainFrame::OnCommand(wxCommandEvent& event) {
         id != ID_OPTIONS_GRID_BORDER && id != ID_OPTIONS_GRID_BORDER_DOC)
         return;
     switch (id) {
+    case ID_FILE_NEW_DOC:
+        event.Skip(); // the document manager makes the configuration and its window
+        return;
     case ID_FILE_EXIT:
         OnFileExit();
         break;
@@ -592,6 +607,12 @@ void CMainFrame::OnCommand(wxCommandEvent& event) {
         break;
     case ID_TOOLS_GALLERY:
         OnToolsGallery();
+        break;
+    case ID_FILE_GALLERY_EXPORT:
+        OnFileGalleryExport();
+        break;
+    case ID_FILE_GALLERY_IMPORT:
+        OnFileGalleryImport();
         break;
     case ID_OPTIONS_GRID_BORDER:
     case ID_OPTIONS_GRID_BORDER_DOC:
@@ -662,6 +683,6 @@ void CMainFrame::BringToFront() {
     Raise();
     // A dialog open in front of the window comes first.
     for (wxWindow* w : wxTopLevelWindows)
-        if (auto* dialog = wxDynamicCast(w, wxDialog); dialog && dialog->IsModal())
+        if (auto* dialog = dynamic_cast<wxDialog*>(w); dialog && dialog->IsModal())
             dialog->Raise();
 }

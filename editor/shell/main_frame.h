@@ -31,6 +31,12 @@ class wxHtmlHelpController;
 // window that does not handle the event is destroyed instead.
 wxDECLARE_EVENT(EVT_TRX_MODELESS_CODE, wxCommandEvent);
 
+namespace izav {
+// Puts the shell's dialogs behind the views' label seam and the grid and
+// border toggle.
+void InstallShellDialogs();
+} // namespace izav
+
 class CMainFrame : public CMainFrameBase, public IMainFrame {
 public:
     enum class Modeless { Properties, Gallery, GridBorder };
@@ -58,12 +64,12 @@ public:
     void OnRecentFileSelect(int commandId) override {}
     void OnViewProperties() override;
     IPropertiesSheet* GetPropertiesSheet() override;
-    void SetStatusText(const std::string& text) override;
+    void SetStatusText(const izav::UiText& text) override;
     bool IsRecoveryOpened() const override { return m_saveAsMark; }
     void ClearRecoveryOpened() override { m_saveAsMark = false; }
     int GetProgressValue() override;
-    std::string GetProgressText() const override;
-    void SetProgressText(const std::string& text) override;
+    izav::UiText GetProgressText() const override;
+    void SetProgressText(const izav::UiText& text) override;
     bool OnStartUpload() override { return false; }
     int OnModelessProperties(int code) override;
     int OnModelessGallery(int code) override;
@@ -76,6 +82,8 @@ public:
 
     // --- Commands ---
     void OnToolsGallery();
+    void OnFileGalleryExport();
+    void OnFileGalleryImport();
     void OnOptionsGridBorder();
     void OnToolsGrid();
     void OnToolsBorder();
@@ -91,13 +99,13 @@ public:
     CFrameUiState GetUiState() const;
 
     // Puts the buttons of toolbar resource 128 or 137 into the main toolbar.
-    bool LoadToolbar(int toolbarId);
+    bool LoadToolbar(int toolbarId) override;
     wxToolBar* GetMainToolbar() const { return m_toolbar; }
     wxAuiToolBar* GetObjectToolbox() const { return m_objectToolbox; }
     wxAuiToolBar* GetLayoutToolbox() const { return m_layoutToolbox; }
     // Shows or hides a toolbox (341 or 342) where it is docked.
-    void ShowToolbox(int toolboxId, bool show);
-    bool IsToolboxShown(int toolboxId) const;
+    void ShowToolbox(int toolboxId, bool show) override;
+    bool IsToolboxShown(int toolboxId) const override;
     wxAuiManager& GetAuiManager() { return m_aui; }
     CStatusBarPosition* GetStatusBarPosition() const { return m_statusBar; }
 
@@ -152,5 +160,6 @@ private:
     bool m_closing = false;
 
     mutable std::mutex m_textMutex; // the upload job writes these from its worker
-    std::string m_progressText, m_connectedOEM, m_connectedPID;
+    izav::UiText m_progressText;
+    std::string m_connectedOEM, m_connectedPID;
 };

@@ -61,23 +61,24 @@ std::string MakeWxFileFilter(const std::string& filter) {
     return out;
 }
 
-std::optional<std::string> CWxFileDialogs::AskSaveFileName(const std::string& title,
+std::optional<std::string> CWxFileDialogs::AskSaveFileName(const UiText& title,
                                                            const std::string& initialFolder,
                                                            const std::string& proposedName,
                                                            const std::string& filter) {
-    wxFileDialog dialog(m_parent, WxFromText(title), wxString::FromUTF8(initialFolder),
-                        wxString::FromUTF8(proposedName), WxFromText(MakeWxFileFilter(filter)),
-                        wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    wxFileDialog dialog(m_parent, wxString::FromUTF8(title.Utf8()),
+                        wxString::FromUTF8(initialFolder), wxString::FromUTF8(proposedName),
+                        WxFromText(MakeWxFileFilter(filter)), wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     if (dialog.ShowModal() != wxID_OK)
         return std::nullopt;
     return std::string(dialog.GetPath().utf8_str());
 }
 
-std::optional<std::string> CWxFileDialogs::AskOpenFileName(const std::string& title,
+std::optional<std::string> CWxFileDialogs::AskOpenFileName(const UiText& title,
                                                            const std::string& initialFolder,
                                                            const std::string& filter) {
-    wxFileDialog dialog(m_parent, WxFromText(title), wxString::FromUTF8(initialFolder), "",
-                        WxFromText(MakeWxFileFilter(filter)), wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+    wxFileDialog dialog(m_parent, wxString::FromUTF8(title.Utf8()),
+                        wxString::FromUTF8(initialFolder), "", WxFromText(MakeWxFileFilter(filter)),
+                        wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     if (dialog.ShowModal() != wxID_OK)
         return std::nullopt;
     return std::string(dialog.GetPath().utf8_str());

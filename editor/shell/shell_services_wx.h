@@ -20,11 +20,11 @@ std::string MakeWxFileFilter(const std::string& filter);
 class CWxFileDialogs : public IFileDialogs {
 public:
     explicit CWxFileDialogs(wxWindow* parent = nullptr) : m_parent(parent) {}
-    std::optional<std::string> AskSaveFileName(const std::string& title,
+    std::optional<std::string> AskSaveFileName(const UiText& title,
                                                const std::string& initialFolder,
                                                const std::string& proposedName,
                                                const std::string& filter) override;
-    std::optional<std::string> AskOpenFileName(const std::string& title,
+    std::optional<std::string> AskOpenFileName(const UiText& title,
                                                const std::string& initialFolder,
                                                const std::string& filter) override;
 

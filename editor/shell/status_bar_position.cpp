@@ -70,7 +70,8 @@ void CStatusBarPosition::SetPane(int pane, const wxString& text, bool fitWidth) 
         const int width = FittedWidth(text, pane == kPaneTime);
         if (width != m_widths[pane]) {
             m_widths[pane] = width;
-            SetStatusWidths(7, m_widths);
+            if (!m_menuOpen)
+                SetStatusWidths(7, m_widths);
         }
     }
     if (GetStatusText(pane) != text)
@@ -88,6 +89,18 @@ void CStatusBarPosition::RefreshPanes() {
     const wxDateTime now = wxDateTime::Now();
     SetPane(kPaneDate, now.Format("%x"), true);
     SetPane(kPaneTime, now.Format("%X"), true);
+}
+
+void CStatusBarPosition::SetMenuOpen(bool open) {
+    if (open == m_menuOpen)
+        return;
+    m_menuOpen = open;
+    if (open) {
+        const int whole[7] = {-1, 0, 0, 0, 0, 0, 0};
+        SetStatusWidths(7, whole);
+    } else {
+        SetStatusWidths(7, m_widths);
+    }
 }
 
 void CStatusBarPosition::OnTimer(wxTimerEvent&) {

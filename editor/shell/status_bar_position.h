@@ -39,6 +39,11 @@ public:
     // Refreshes every pane now (the timer does it each second).
     void RefreshPanes();
 
+    // While a menu is open its prompts take the whole bar; closing it puts
+    // the panes back.
+    void SetMenuOpen(bool open);
+    bool IsMenuOpen() const { return m_menuOpen; }
+
 private:
     void OnTimer(wxTimerEvent&);
     void SetPane(int pane, const wxString& text, bool fitWidth);
@@ -47,4 +52,5 @@ private:
     wxTimer m_timer;
     std::function<bool()> m_loading;
     int m_widths[7] = {};
+    bool m_menuOpen = false;
 };

@@ -7,6 +7,7 @@
 #include "editor/documents/drag_drop_data.h"
 #include "editor/docview/command_ids.h"
 #include "editor/views/view_drawing.h"
+#include "editor/views/view_page.h"
 
 CLayoutCanvas::CLayoutCanvas(wxWindow* parent, CScrollViewBase* view, wxWindowID id)
     : wxScrolledCanvas(parent, id, wxDefaultPosition, wxDefaultSize,
@@ -17,6 +18,7 @@ CLayoutCanvas::CLayoutCanvas(wxWindow* parent, CScrollViewBase* view, wxWindowID
     Bind(wxEVT_PAINT, &CLayoutCanvas::OnPaint, this);
     Bind(wxEVT_SIZE, &CLayoutCanvas::OnSizeEvent, this);
     Bind(wxEVT_MOUSEWHEEL, &CLayoutCanvas::OnWheel, this);
+    Bind(wxEVT_KEY_DOWN, &CLayoutCanvas::OnKey, this);
     Bind(wxEVT_SCROLLWIN_TOP, &CLayoutCanvas::OnScrollEvent, this);
     Bind(wxEVT_SCROLLWIN_BOTTOM, &CLayoutCanvas::OnScrollEvent, this);
     Bind(wxEVT_SCROLLWIN_LINEUP, &CLayoutCanvas::OnScrollEvent, this);
@@ -77,9 +79,24 @@ void CLayoutCanvas::InvalidateAll(bool) {
 }
 
 void CLayoutCanvas::PaintInto(wxDC& dc, bool erase) {
-    if (erase) {
-        dc.SetBackground(*wxWHITE_BRUSH);
+    dc.SetBackground(*wxWHITE_BRUSH);
+    if (erase || !m_view) {
         dc.Clear();
+    } else {
+        // Without an erase only what no page picture covers is cleared: the
+        // pages repaint their own areas, and nothing stale shows between them.
+        const CPoint at = GetScrollPosition();
+        const CPoint size = ClientSize();
+        wxRegion bare(at.x, at.y, size.x, size.y);
+        for (int i = 0; i < m_view->GetNrOfFolders(); ++i)
+            if (const CViewPage* page = m_view->GetPageView(i)) {
+                const CRect r = page->GetBufferRect();
+                bare.Subtract(wxRect(r.left, r.top, r.Width(), r.Height()));
+            }
+        for (wxRegionIterator it(bare); it; ++it) {
+            const wxRect r = it.GetRect();
+            izav::views::FillPixels(dc, CRect{r.x, r.y, r.x + r.width, r.y + r.height}, *wxWHITE);
+        }
     }
     if (m_view)
         m_view->OnDraw(&dc);
@@ -88,11 +105,7 @@ void CLayoutCanvas::PaintInto(wxDC& dc, bool erase) {
 void CLayoutCanvas::OnPaint(wxPaintEvent&) {
     wxAutoBufferedPaintDC dc(this);
     DoPrepareDC(dc);
-    const bool erase = m_view ? m_view->TakeEraseRequest() : true;
-    // A region without a page picture would show what was there before: the
-    // background is cleared when the view asks for it, and always on the
-    // buffered DC, which starts from nothing.
-    PaintInto(dc, erase || !IsDoubleBuffered());
+    PaintInto(dc, m_view ? m_view->TakeEraseRequest() : true);
 }
 
 void CLayoutCanvas::OnSizeEvent(wxSizeEvent& event) {
@@ -107,6 +120,18 @@ void CLayoutCanvas::OnWheel(wxMouseEvent& event) {
     // Handled once here; the default wheel scrolling would scroll again.
     if (m_view)
         m_view->OnMouseWheel(event.GetWheelRotation());
+}
+
+void CLayoutCanvas::OnKey(wxKeyEvent& event) {
+    // Tab and Shift+Tab are the select-next and select-previous commands;
+    // the canvas takes every key, so they do not move the focus.
+    const int modifiers = event.GetModifiers();
+    if (m_view && event.GetKeyCode() == WXK_TAB &&
+        (modifiers == wxMOD_NONE || modifiers == wxMOD_SHIFT)) {
+        m_view->DoCommand(modifiers == wxMOD_SHIFT ? ID_EDIT_SELECT_PREV : ID_EDIT_SELECT_NEXT);
+        return;
+    }
+    event.Skip();
 }
 
 void CLayoutCanvas::OnScrollEvent(wxScrollWinEvent& event) {

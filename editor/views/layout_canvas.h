@@ -37,6 +37,7 @@ private:
     void OnPaint(wxPaintEvent& event);
     void OnSizeEvent(wxSizeEvent& event);
     void OnWheel(wxMouseEvent& event);
+    void OnKey(wxKeyEvent& event);
     void OnScrollEvent(wxScrollWinEvent& event);
     void OnCommand(wxCommandEvent& event);
     void OnUpdateCommand(wxUpdateUIEvent& event);

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "editor/documents/undo_element.h"
 #include "editor/docview/command_ids.h"
 #include "editor/model/folder_page.h"
+#include "editor/model/trace_log.h"
 #include "editor/model/widget_button.h"
 #include "editor/model/widget_frame.h"
 #include "editor/model/widget_panel.h"
@@ -87,15 +89,14 @@ CScrollViewBase::~CScrollViewBase() {
 
 void CScrollViewBase::SetDocument(CDocBase* document) {
     m_registration.Reset();
-    m_document = document;
     if (document)
         m_registration = document->RegisterView(this);
 }
 
 float CScrollViewBase::Zoom() const {
-    if (!m_document || !m_document->IsNetworkFamily())
+    if (!Doc() || !Doc()->IsNetworkFamily())
         return 1.0f;
-    return izav::EffectiveZoom(m_document->GetZoomFactor());
+    return izav::EffectiveZoom(Doc()->GetZoomFactor());
 }
 
 // --- Page view list ---
@@ -134,6 +135,8 @@ void CScrollViewBase::RemoveAllFolders() {
 // --- Margins and size ---
 
 void CScrollViewBase::SetScreenSize(int width, int height) {
+    IZAV_TRACE(TRACE_FUNCTION, "CScrollViewBase::SetScreenSize - (" + std::to_string(width) + "," +
+                                   std::to_string(height) + ")");
     m_screenSize = CPoint{width, height};
     if (m_canvas)
         m_canvas->SetVirtualSize(width, height);
@@ -337,7 +340,7 @@ void CScrollViewBase::SelectGroupAt(CCeSelection& selection, CViewPage& pageView
     FillItemController(selection, item);
     FillPageController(selection, pageView);
     selection.GetCtrlFrame().SetViewFrame(pageView.FindIndex(&item));
-    selection.SetSelection(SEL_GROUP, m_document);
+    selection.SetSelection(SEL_GROUP, Doc());
     CRect united;
     for (int m = 0; m < frame.GetNrOfMembers(); ++m)
         if (CWidget* member = frame.GetMember(m); member && FindViewWidget(member))
@@ -346,12 +349,13 @@ void CScrollViewBase::SelectGroupAt(CCeSelection& selection, CViewPage& pageView
 }
 
 int CScrollViewBase::SetSelection(int x, int y) {
+    IZAV_TRACE_FN("CScrollViewBase::SetSelection");
     CCeSelection* selection = izav::views::TheSelection();
     if (!selection)
         return SEL_NONE;
     CPoint point{x, y};
     const bool origin = x == 0 && y == 0;
-    if (m_document) {
+    if (Doc()) {
         point = RecalculatePoint(x, y);
         const float z = Zoom();
         bool selected = false;
@@ -381,17 +385,17 @@ int CScrollViewBase::SetSelection(int x, int y) {
                     } else {
                         FillPageController(*selection, *pageView);
                         FillItemController(*selection, *item);
-                        selection->SetSelection(ItemKind(type), m_document);
+                        selection->SetSelection(ItemKind(type), Doc());
                     }
                 }
                 if (!itemTook) {
                     FillPageController(*selection, *pageView);
                     const int kind = izav::views::PageSelectionKind(pageView->GetFolderType());
                     if (kind == SEL_SYSTEM_PAGE)
-                        if (CFolder* root = m_document->GetFolder(0))
+                        if (CFolder* root = Doc()->GetFolder(0))
                             selection->GetCtrlHome().SetFolderHome(
                                 dynamic_cast<CFolderHome*>(root));
-                    selection->SetSelection(kind, m_document);
+                    selection->SetSelection(kind, Doc());
                 }
                 break;
             }
@@ -404,8 +408,7 @@ int CScrollViewBase::SetSelection(int x, int y) {
             if (Holds(caption, point)) {
                 selected = true;
                 FillPageController(*selection, *pageView);
-                selection->SetSelection(Holds(close, point) ? SEL_CLOSE_BOX : SEL_CAPTION,
-                                        m_document);
+                selection->SetSelection(Holds(close, point) ? SEL_CLOSE_BOX : SEL_CAPTION, Doc());
             }
         }
         if (selected)
@@ -419,8 +422,9 @@ int CScrollViewBase::SetSelection(int x, int y) {
 }
 
 void CScrollViewBase::RemoveSelection(CViewPage* view) {
+    IZAV_TRACE_FN("CScrollViewBase::RemoveSelection");
     CCeSelection* selection = izav::views::TheSelection();
-    if (!m_document || !view || !selection)
+    if (!Doc() || !view || !selection)
         return;
     const int kind = selection->GetSelection();
     bool clear = false;
@@ -483,6 +487,8 @@ CWidget* CScrollViewBase::GetPreviousTabWidget(CWidget* item) {
 }
 
 void CScrollViewBase::SelectByTab(bool next) {
+    IZAV_TRACE(TRACE_COMMAND,
+               next ? "CScrollViewBase::OnEditSelectNext" : "CScrollViewBase::OnEditSelectPrev");
     CCeSelection* selection = izav::views::TheSelection();
     if (!selection)
         return;
@@ -555,10 +561,10 @@ void CScrollViewBase::SelectByTab(bool next) {
             FillItemController(*selection, *view);
             selection->GetCtrlPage().SetFolderPage(page);
             selection->GetCtrlFrame().SetViewFrame(pageView ? pageView->FindIndex(view) : nullptr);
-            selection->SetSelection(SEL_GROUP, m_document);
+            selection->SetSelection(SEL_GROUP, Doc());
         } else {
             FillItemController(*selection, *view);
-            selection->SetSelection(ItemKind(view->GetWidgetType()), m_document);
+            selection->SetSelection(ItemKind(view->GetWidgetType()), Doc());
         }
     }
     if (page)
@@ -579,9 +585,10 @@ void CScrollViewBase::SelectByTab(bool next) {
 // --- Zoom ---
 
 void CScrollViewBase::ZoomPage(float factor, CFolderPage* page) {
-    if (!page || !(factor >= 0.5f && factor <= 4.0f) || !m_document)
+    IZAV_TRACE(TRACE_COMMAND, "CScrollViewBase::ZoomPage");
+    if (!page || !(factor >= 0.5f && factor <= 4.0f) || !Doc())
         return;
-    m_document->SetZoomFactor(factor);
+    Doc()->SetZoomFactor(factor);
     m_skipErase = false;
     page->SetDimension(page->GetDimension(false), false);
     CViewPage* view = FindPageView(page);
@@ -598,14 +605,15 @@ void CScrollViewBase::ZoomPage(float factor, CFolderPage* page) {
 }
 
 void CScrollViewBase::FillUndoElementforZoom() {
+    IZAV_TRACE(TRACE_COMMAND, "CScrollViewBase::FillUndoElementforZoom");
     CCeSelection* selection = izav::views::TheSelection();
-    if (!m_document || !selection || !selection->GetFolderPage())
+    if (!Doc() || !selection || !selection->GetFolderPage())
         return;
     auto element = std::make_unique<CUndoRedoElement>();
     element->SetElementType(UNDO_ZOOM);
-    element->SetZoomFactor(m_document->GetZoomFactor());
-    element->SetDocBase(m_document);
-    m_document->GetUndoRedo().AddElement(std::move(element), false, true);
+    element->SetZoomFactor(Doc()->GetZoomFactor());
+    element->SetDocBase(Doc());
+    Doc()->GetUndoRedo().AddElement(std::move(element), false, true);
 }
 
 void CScrollViewBase::RefreshLayout() {
@@ -621,52 +629,56 @@ void CScrollViewBase::ZoomAllOpen(float factor) {
 }
 
 void CScrollViewBase::OnViewZoom(float target) {
+    IZAV_TRACE(TRACE_COMMAND, "CScrollViewBase::OnViewZoom");
     CCeSelection* selection = izav::views::TheSelection();
-    if (!m_document)
+    if (!Doc())
         return;
-    const float z = selection && selection->GetFolderPage() ? m_document->GetZoomFactor() : 1.0f;
+    const float z = selection && selection->GetFolderPage() ? Doc()->GetZoomFactor() : 1.0f;
     if (z == target)
         return;
     FillUndoElementforZoom();
     ZoomAllOpen(target);
-    ZoomPage(target, SystemPage(m_document));
+    ZoomPage(target, SystemPage(Doc()));
     RefreshLayout();
 }
 
 void CScrollViewBase::OnZoomIn() {
-    if (!m_document)
+    IZAV_TRACE(TRACE_COMMAND, "CScrollViewBase::OnZoomIn");
+    if (!Doc())
         return;
-    const float z = m_document->GetZoomFactor();
+    const float z = Doc()->GetZoomFactor();
     const float factor = z == 0.5f ? 1.0f : z + 1.0f;
     if (factor > 4.0f)
         return; // a refused factor records nothing
     FillUndoElementforZoom();
     ZoomAllOpen(factor);
-    m_document->SetZoomFactor(factor);
-    ZoomPage(factor, SystemPage(m_document));
+    Doc()->SetZoomFactor(factor);
+    ZoomPage(factor, SystemPage(Doc()));
     RefreshLayout();
 }
 
 void CScrollViewBase::OnZoomOut() {
-    if (!m_document)
+    IZAV_TRACE(TRACE_COMMAND, "CScrollViewBase::OnZoomOut");
+    if (!Doc())
         return;
-    const float z = m_document->GetZoomFactor();
+    const float z = Doc()->GetZoomFactor();
     const float factor = z == 1.0f ? 0.5f : z - 1.0f;
     if (factor < 0.5f)
         return;
     FillUndoElementforZoom();
     ZoomAllOpen(factor);
-    ZoomPage(factor, SystemPage(m_document));
+    ZoomPage(factor, SystemPage(Doc()));
     RefreshLayout();
 }
 
 // --- Arrangement ---
 
 void CScrollViewBase::RepositionPages() {
+    IZAV_TRACE_FN("CScrollViewBase::RepositionPages");
     const float z = Zoom();
     int width = m_screenSize.x;
     int height = m_screenSize.y;
-    if (GetNrOfFolders() == 0) {
+    if (GetNrOfFolders() == 0 || !Doc()) {
         const CPoint client = m_canvas ? m_canvas->ClientSize() : m_screenSize;
         SetScreenSize(client.x, client.y);
         return;
@@ -721,6 +733,7 @@ void CScrollViewBase::UpdateTracker() {
 }
 
 void CScrollViewBase::OnSize(int width, int height) {
+    IZAV_TRACE(TRACE_FREQUENT, "CScrollViewBase::OnSize");
     SetScreenSize(width, height);
     RepositionPages();
     UpdateTracker();
@@ -761,9 +774,9 @@ std::optional<bool> CScrollViewBase::OwnCommandRule(int command,
     const bool pageKind = kind == SEL_BUTTON || kind == SEL_PANEL || kind == SEL_PAGE ||
                           kind == SEL_SYSTEM_PAGE || kind == SEL_CAPTION || kind == SEL_GROUP ||
                           kind == SEL_SEVERAL;
-    if (!m_document || !selection || !selection->GetFolderPage() || !pageKind)
+    if (!Doc() || !selection || !selection->GetFolderPage() || !pageKind)
         return false;
-    const float z = m_document->GetZoomFactor();
+    const float z = Doc()->GetZoomFactor();
     if (target) {
         if (checked)
             *checked = z == *target;
@@ -776,8 +789,8 @@ std::optional<bool> CScrollViewBase::IsCommandEnabled(int command,
                                                       std::optional<bool>* checked) const {
     if (std::optional<bool> own = OwnCommandRule(command, checked))
         return own;
-    if (m_document)
-        return m_document->OnUpdateCommand(command);
+    if (Doc())
+        return Doc()->OnUpdateCommand(command);
     return std::nullopt;
 }
 
@@ -810,7 +823,7 @@ bool CScrollViewBase::DoCommand(int command) {
         return false;
     if (RunOwnCommand(command))
         return true;
-    return m_document && m_document->OnCommand(command);
+    return Doc() && Doc()->OnCommand(command);
 }
 
 void CScrollViewBase::OnDraw(wxDC*) {}

@@ -58,7 +58,8 @@ public:
     // --- Document and window ---
     // Registers the view with the document (null unregisters).
     void SetDocument(CDocBase* document);
-    CDocBase* GetDocBase() const { return m_document; }
+    // The document while it lives and the view is registered with it.
+    CDocBase* GetDocBase() const { return m_registration.GetDocument(); }
     void SetCanvas(ILayoutCanvas* canvas) { m_canvas = canvas; }
     ILayoutCanvas* GetCanvas() const { return m_canvas; }
     // The zoom the pages are laid out at: the document's for a network
@@ -152,6 +153,7 @@ public:
     virtual void KeyboardReselect() {}
 
 protected:
+    CDocBase* Doc() const { return m_registration.GetDocument(); }
     // The page-view bookkeeping when a page view is about to be deleted.
     void ForgetPageView(const CViewPage* view);
     // Redraws the tracker around the selected button or panel.
@@ -168,7 +170,6 @@ protected:
     bool m_skipErase = false;
     bool m_eraseRequested = false;
     CViewPage* m_currentPageView = nullptr;
-    CDocBase* m_document = nullptr;
     CViewRegistration m_registration;
     ILayoutCanvas* m_canvas = nullptr;
 

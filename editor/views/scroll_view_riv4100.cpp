@@ -7,6 +7,7 @@
 #include "editor/documents/doc_riv4100.h"
 #include "editor/model/folder_device.h"
 #include "editor/model/folder_page.h"
+#include "editor/model/trace_log.h"
 #include "editor/model/widget_button.h"
 #include "editor/model/widget_frame.h"
 #include "editor/model/widget_panel.h"
@@ -62,14 +63,15 @@ bool CScrollViewRIV4100::IsViewPageOpen(const CViewPage* view) const {
 }
 
 void CScrollViewRIV4100::OpenPage(CFolderPage* page, bool relayout) {
+    IZAV_TRACE_FN("CScrollViewRIV4100::OpenPage");
     if (!page)
         return;
     CViewPage* view = FindPageView(page);
-    if (!view && m_document) {
+    if (!view && Doc()) {
         auto made = std::make_unique<CViewPage>();
         made->SetFolderPage(page);
         made->SetFolderType(izav::views::PageViewKindOf(page->GetFolderType()));
-        made->SetDocument(m_document);
+        made->SetDocument(Doc());
         made->SetCanvas(this);
         made->SetCaptionHeight(TruncToInt(16.0f * Zoom()));
         made->AddAllWidgets();
@@ -82,9 +84,9 @@ void CScrollViewRIV4100::OpenPage(CFolderPage* page, bool relayout) {
             m_currentPageView->SetRepaint(true);
         InvalidateAll(true);
     }
-    if (m_document) {
-        ZoomPage(m_document->GetZoomFactor(), page);
-        ZoomPage(m_document->GetZoomFactor(), SystemPageOf(m_document));
+    if (Doc()) {
+        ZoomPage(Doc()->GetZoomFactor(), page);
+        ZoomPage(Doc()->GetZoomFactor(), SystemPageOf(Doc()));
         RefreshLayout();
     }
     if (CCeSelection* selection = izav::views::TheSelection())
@@ -94,6 +96,7 @@ void CScrollViewRIV4100::OpenPage(CFolderPage* page, bool relayout) {
 }
 
 void CScrollViewRIV4100::ClosePage(CFolderPage* page) {
+    IZAV_TRACE_FN("CScrollViewRIV4100::ClosePage");
     if (!page || GetNrOfFolders() == 0)
         return;
     for (int i = 0; i < GetNrOfFolders(); ++i) {
@@ -109,6 +112,7 @@ void CScrollViewRIV4100::ClosePage(CFolderPage* page) {
 }
 
 void CScrollViewRIV4100::CloseAllPages() {
+    IZAV_TRACE_FN("CScrollViewRIV4100::CloseAllPages");
     while (GetNrOfFolders() > 0) {
         const int before = GetNrOfFolders();
         CViewPage* view = GetPageView(0);
@@ -131,8 +135,8 @@ void CScrollViewRIV4100::SetActivePageView(bool skipErase) {
     if (skipErase && kind != SEL_GROUP && kind != SEL_SEVERAL)
         SetSkipErase(true);
     int c = 0;
-    if (m_document) {
-        const float z = m_document->GetZoomFactor();
+    if (Doc()) {
+        const float z = Doc()->GetZoomFactor();
         c = z > 0.5f ? TruncToInt(16.0f * z) : 14;
     }
     CViewPage* selected = selection ? selection->GetCtrlPage().GetViewPage() : nullptr;
@@ -237,8 +241,13 @@ void CScrollViewRIV4100::RebuildTabOrder() {
         if (group && std::any_of(order.begin(), order.end(),
                                  [group](const Entry& e) { return e.group == group; }))
             continue; // the group is represented by its first member
-        const CRect frame = group ? group->GetFrameCoord() : CRect{};
-        const CPoint key = group ? CPoint{frame.left, frame.top} : item->GetPosition(true);
+        // The group's key is the corner of its members' zoomed union: the
+        // stored group rectangle is sometimes in layout coordinates.
+        CRect united;
+        for (int m = 0; group && m < group->GetNrOfMembers(); ++m)
+            if (const CWidget* member = group->GetMember(m))
+                united = CRect::Union(united, member->GetZoomedRect());
+        const CPoint key = group ? CPoint{united.left, united.top} : item->GetPosition(true);
         auto at = std::find_if(order.begin(), order.end(), [key](const Entry& e) {
             return e.key.y > key.y || (e.key.y == key.y && e.key.x > key.x);
         });
@@ -338,6 +347,7 @@ void CScrollViewRIV4100::KeyboardReselect() {
 // --- Drawing ---
 
 void CScrollViewRIV4100::OnInitialUpdate() {
+    IZAV_TRACE_FN("CScrollViewRIV4100::OnInitialUpdate");
     CScrollViewBase::OnInitialUpdate();
     SetTopMargin(40);
     SetLeftMargin(20);
@@ -349,6 +359,9 @@ void CScrollViewRIV4100::OnDraw(wxDC* dc) {
 }
 
 void CScrollViewRIV4100::Draw(wxDC& dc) {
+    IZAV_TRACE(TRACE_FREQUENT, "CScrollViewRIV4100::OnDraw");
+    if (!Doc() || m_modelLent)
+        return; // the pages are the document's, or a job's just now
     const wxColour black(0, 0, 0);
     for (int i = 0; i < GetNrOfFolders(); ++i) {
         CViewPage* view = GetPageView(i);
@@ -370,6 +383,16 @@ void CScrollViewRIV4100::OnActivateView(bool activate, wxView* activated, wxView
             m_canvas->UpdateNow();
     }
     wxView::OnActivateView(activate, activated, deactivated);
+}
+
+void CScrollViewRIV4100::OnJobOwnsModel(bool owned) {
+    m_modelLent = owned;
+    if (owned)
+        return;
+    for (int i = 0; i < GetNrOfFolders(); ++i)
+        if (CViewPage* view = GetPageView(i))
+            view->SetRepaint(true);
+    RefreshLayout();
 }
 
 // --- Update hints ---
@@ -408,6 +431,7 @@ void CScrollViewRIV4100::Rebuild(CViewPage* view, bool removeSelection) {
 }
 
 void CScrollViewRIV4100::OnUpdate(IDocView*, const CUpdateHint& hint) {
+    IZAV_TRACE(TRACE_FREQUENT, "CScrollViewRIV4100::OnUpdate");
     CCeSelection* selection = izav::views::TheSelection();
     const int kind = selection ? selection->GetSelection() : SEL_NONE;
     const int code = hint.code;

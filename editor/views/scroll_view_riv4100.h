@@ -52,6 +52,10 @@ public:
     void OnUpdate(IDocView* sender, const CUpdateHint& hint) override;
     using CScrollViewBase::OnUpdate;
     void OnActivateView(bool activate, wxView* activated, wxView* deactivated) override;
+    // While a job owns the model the view paints nothing from it; afterwards
+    // every open page is repainted.
+    void OnJobOwnsModel(bool owned) override;
+    bool IsModelLent() const { return m_modelLent; }
 
 private:
     void Rebuild(CViewPage* view, bool removeSelection);
@@ -63,4 +67,5 @@ private:
     CSelectionPage m_selectionPage;
     CWidget* m_lastSelected = nullptr;
     CWidget* m_remembered = nullptr;
+    bool m_modelLent = false;
 };

@@ -762,11 +762,16 @@ void CTreeViewRIV4100::OnSelchanged() {
             selection->GetCtrlPage().SetFolderPage(page);
         selection->SetSelection(SEL_TREE_PAGE, doc);
         break;
-    case 13:
-        // A stale index stores no page rather than whatever the index names.
-        selection->GetCtrlPage().SetFolderPage(dynamic_cast<CFolderPage*>(SubFolderOf(item)));
+    case 13: {
+        // A home page that is not there (a stale index) sets no kind at all:
+        // kind 108 with no page would leave every reader of it a null page.
+        auto* page = dynamic_cast<CFolderPage*>(SubFolderOf(item));
+        if (!page)
+            break;
+        selection->GetCtrlPage().SetFolderPage(page);
         selection->SetSelection(SEL_TREE_HOME_PAGE, doc);
         break;
+    }
     case 3:
         if (parentImage < 0)
             break;

@@ -13,6 +13,7 @@
 #include "support/devicelink/fake_udp_peers.h"
 #include "support/devicelink/link_files.h"
 #include "support/devicelink/link_test_env.h"
+#include "support/require.h"
 
 using namespace izav::test;
 namespace msg = riv4100::msg;
@@ -68,7 +69,7 @@ TEST_F(Search, MulticastOnTheLoopbackInterface) {
     o.replies = {Reply("m2", "127.0.0.1")};
     FakeSearchRemote second(o);
     if (!first.Joined() || !second.Joined())
-        GTEST_SKIP() << "no multicast on the loopback interface";
+        IZAV_SKIP_OR_FAIL("no multicast on the loopback interface");
     env.SetText("SearchGroup", group);
     env.SetText("MulticastInterface", "127.0.0.1");
     env.SetDword("SearchPort", static_cast<uint32_t>(first.Port()));

@@ -194,6 +194,42 @@ TEST(ClipboardButton, TheGalleryFormTakesBitmapsFromTheGalleryStore) {
     EXPECT_NE(d.b->GetBitmap(pasted->GetBitmap(0)), nullptr);
 }
 
+TEST(ClipboardButton, TheGalleryFormPastesIntoAStoreAndKeepsTheGalleryId) {
+    ClipboardDocs d;
+    CBitmapSet gallery;
+    CWidgetButton galleryButton;
+    galleryButton.SetLabel("Gallery");
+    const int index = gallery.AddBitmap(kBitmap);
+    ASSERT_GE(index, 0);
+    galleryButton.SetBitmap(0, index, CDimension(12, 20));
+    CClipboard clipboard;
+    EXPECT_EQ(clipboard.GetOriginalID(), -1);
+    EXPECT_EQ(clipboard.GetWidgetButton(static_cast<CBitmapSet*>(nullptr)), nullptr);
+    clipboard.SetWidgetButton(&gallery, &galleryButton);
+    clipboard.SetOriginalID(17);
+    EXPECT_EQ(clipboard.GetOriginalID(), 17);
+
+    CBitmapSet other;
+    auto pasted = clipboard.GetWidgetButton(&other);
+    ASSERT_NE(pasted, nullptr);
+    EXPECT_EQ(pasted->GetLabel(), "Gallery");
+    EXPECT_EQ(pasted->GetDocument(), nullptr);
+    EXPECT_EQ(pasted->GetBitmapStore(), &other);
+    EXPECT_EQ(other.GetNrOfBitmaps(), 1);
+    EXPECT_NE(other.GetBitmap(pasted->GetBitmap(0)), nullptr);
+    EXPECT_EQ(pasted->GetBitmap(1), -1);
+
+    // Back into the gallery's own store the picture is shared, not doubled.
+    auto again = clipboard.GetWidgetButton(&gallery);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(gallery.GetNrOfBitmaps(), 1);
+    EXPECT_EQ(again->GetBitmap(0), index);
+    // A later paste into a document takes no picture into the store.
+    auto intoDoc = clipboard.GetWidgetButton(d.b.get());
+    EXPECT_EQ(other.GetNrOfBitmaps(), 1);
+    EXPECT_NE(d.b->GetBitmap(intoDoc->GetBitmap(0)), nullptr);
+}
+
 // ---- Aliases on paste ----
 
 enum class Into { Source, Other };

@@ -71,7 +71,7 @@ TEST(DocBaseTitle, TitleNamesTheLastPathPartAndTellsTheViews) {
     doc.SetDocTemplateName("Vevarud");
     ASSERT_TRUE(doc.SetFileName("/home/u/configs/Living room.viz"));
     EXPECT_EQ(doc.GetTitle(), "Vevarud - [Living room.viz]");
-    EXPECT_EQ(view.title, doc.GetTitle());
+    EXPECT_EQ(view.title, doc.GetTitle().Utf8());
     ASSERT_TRUE(doc.SetFileName("C:\\Old\\Kitchen.viz"));
     EXPECT_EQ(doc.GetTitle(), "Vevarud - [Kitchen.viz]");
 }
@@ -258,10 +258,10 @@ TEST(DocBaseProgress, TextIsReadWholeWhileAnotherThreadReplacesIt) {
     const std::string a(1000, 'a'), b(2000, 'b');
     std::thread writer([&] {
         for (int i = 0; i < 2000; ++i)
-            doc.SetProgressText(i % 2 ? a : b);
+            doc.SetProgressText(izav::UiText::FromUtf8(i % 2 ? a : b));
     });
     for (int i = 0; i < 2000; ++i) {
-        const std::string t = doc.GetProgressText();
+        const std::string t = doc.GetProgressText().Utf8();
         EXPECT_TRUE(t.empty() || t == a || t == b);
     }
     writer.join();

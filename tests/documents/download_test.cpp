@@ -303,7 +303,7 @@ TEST(DownloadNoViewTest, DummyDelaysWithoutAHomeDevice) {
 TEST_F(DownloadTest, ASuccessfulDownloadSendsTheFileAndCleansUp) {
     CWidgetButton* bare = AddButton(HomePage(), "bare");
     std::string textAtTransfer;
-    link.onDownload = [&](const std::string&) { textAtTransfer = doc().GetProgressText(); };
+    link.onDownload = [&](const std::string&) { textAtTransfer = doc().GetProgressText().Utf8(); };
     std::ofstream(izav::WorkingFolder("DATA") / "stale.xml") << "old";
     doc().SetModified(false);
 
@@ -374,7 +374,7 @@ TEST_F(DownloadTest, AFailedTransferShowsOnlyTheLinkError) {
 
 TEST_F(DownloadTest, ProgressTextsFollowTheSteps) {
     std::vector<std::string> texts;
-    link.onDownload = [&](const std::string&) { texts.push_back(doc().GetProgressText()); };
+    link.onDownload = [&](const std::string&) { texts.push_back(doc().GetProgressText().Utf8()); };
     link.progress = 37;
     EXPECT_EQ(doc().GetProgressValue(), 37);
     doc().StartDownload();

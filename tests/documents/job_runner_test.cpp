@@ -300,7 +300,7 @@ TEST_P(SaveProgressText, NamesTheFileAfterItsLastSeparator) {
     fx.doc->SetFileName(GetParam().fileName);
     auto job = MakeJob(PROG_SAVE);
     ASSERT_TRUE(job->Start());
-    EXPECT_EQ(job->GetProgressText(), GetParam().text);
+    EXPECT_EQ(job->GetProgressText().Utf8(), GetParam().text);
     PollToEnd(*job);
     fs::current_path(before);
 }

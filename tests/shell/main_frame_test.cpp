@@ -326,6 +326,18 @@ TEST_F(MainFrameTest, StatusBarHasSevenPanesAndTheTime) {
     EXPECT_EQ(bar->GetStatusText(CStatusBarPosition::kPaneMessage), "Ready");
     EXPECT_EQ(bar->GetStatusText(CStatusBarPosition::kPaneTime).Length(),
               wxDateTime::Now().Format("%X").Length());
+    // An open menu's prompts take the whole bar until it closes.
+    const int timeWidth = bar->GetStatusWidth(CStatusBarPosition::kPaneTime);
+    wxMenuEvent open(wxEVT_MENU_OPEN, 0, m_frame->GetMenuBar()->GetMenu(0));
+    m_frame->ProcessWindowEvent(open);
+    EXPECT_EQ(bar->GetStatusWidth(CStatusBarPosition::kPaneTime), 0);
+    EXPECT_EQ(bar->GetStatusWidth(CStatusBarPosition::kPaneMessage), -1);
+    bar->RefreshPanes(); // the clock does not take its room back meanwhile
+    EXPECT_EQ(bar->GetStatusWidth(CStatusBarPosition::kPaneTime), 0);
+    wxMenuEvent close(wxEVT_MENU_CLOSE, 0, m_frame->GetMenuBar()->GetMenu(0));
+    m_frame->ProcessWindowEvent(close);
+    EXPECT_EQ(bar->GetStatusWidth(CStatusBarPosition::kPaneTime), timeWidth);
+
     m_frame->SetLoading(true);
     bar->RefreshPanes();
     EXPECT_EQ(bar->GetStatusText(CStatusBarPosition::kPaneMessage), "Loading");
@@ -355,7 +367,7 @@ TEST_F(MainFrameTest, HelpOpensTheBook) {
     ::unsetenv("DUVORUDIZAV_SHARE");
     wxHtmlHelpFrame* help = nullptr;
     for (wxWindow* w : wxTopLevelWindows)
-        if (auto* f = wxDynamicCast(w, wxHtmlHelpFrame))
+        if (auto* f = dynamic_cast<wxHtmlHelpFrame*>(w))
             help = f;
     ASSERT_NE(help, nullptr);
     EXPECT_TRUE(help->IsShown());

@@ -8,6 +8,8 @@
 // IZAV_FUZZ_SECONDS and IZAV_FUZZ_SEED change the time budget and the seed.
 #include <gtest/gtest.h>
 
+#include <pugixml.hpp>
+
 #include <chrono>
 #include <cstdlib>
 #include <iostream>
@@ -199,10 +201,18 @@ TEST(ZevReaderFuzz, MutatedFixturesNeverCrashOrLeak) {
             // reader's side runs in the integration tests). Its files are
             // made durable, which costs far more than a load: one loaded
             // document in eight is written, so the reader still sees many.
+            // The three dialects take turns; each document must parse.
             if (loaded % 8 == 1) {
                 const fs::path out = dir / "out";
+                const fs::path xml = out / "ConfigEdit.xml";
                 fs::create_directories(out);
-                EXPECT_TRUE(doc.WriteXmlV2(out / "ConfigEdit.xml", 0)) << "run " << runs;
+                const int dialect = static_cast<int>(loaded / 8 % 3);
+                const bool written = dialect == 0   ? doc.WriteXmlV2(xml, 0)
+                                     : dialect == 1 ? doc.WriteXmlV3(xml, 5)
+                                                    : doc.WriteXmlV1(xml);
+                EXPECT_TRUE(written) << "run " << runs << " dialect " << dialect;
+                pugi::xml_document parsed;
+                EXPECT_TRUE(parsed.load_file(xml.c_str())) << "run " << runs << " " << dialect;
                 fs::remove_all(out);
             }
         }

@@ -20,7 +20,7 @@ using izav::test::LayoutFixture;
 
 class LayoutView : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(izav::test::StartWx()); }
+    void SetUp() override { IZAV_REQUIRE_GUI(); }
 };
 
 CRect Body(const CViewPage* v) {
@@ -245,6 +245,20 @@ TEST_F(LayoutView, ZoomEnableAndCheckMarksFollowUpdateUiEvents) {
         EXPECT_EQ(ask(ID_ZOOM_OUT).first, c.out) << c.zoom;
         EXPECT_TRUE(ask(ID_EDIT_SELECT_NEXT).first);
     }
+    // Tab reaches the view as its command: from the group to the button.
+    f.doc->SetZoomFactor(1.0f);
+    f.view->SetSelection(25, 55);
+    f.view->RebuildTabOrder();
+    wxKeyEvent tab(wxEVT_KEY_DOWN);
+    tab.m_keyCode = WXK_TAB;
+    tab.SetEventObject(canvas);
+    canvas->ProcessWindowEvent(tab);
+    EXPECT_EQ(f.Selection().GetSelection(), SEL_BUTTON);
+    EXPECT_EQ(f.Selection().GetWidgetButton(), f.free);
+    tab.m_shiftDown = true;
+    canvas->ProcessWindowEvent(tab);
+    EXPECT_EQ(f.Selection().GetSelection(), SEL_GROUP);
+
     // A disabled command sent as a menu event does not run.
     f.doc->SetZoomFactor(4.0f);
     wxCommandEvent in(wxEVT_MENU, izav::WxIdOfCommand(ID_ZOOM_IN));
@@ -319,6 +333,41 @@ TEST_F(LayoutView, HintTable) {
         if (c.code == HINT_DEVICE_REMOVED)
             EXPECT_NE(f.PageView(f.q0), nullptr);
     }
+}
+
+TEST_F(LayoutView, PositionHintsRepositionTheItemsOfTheirPage) {
+    HintFixture f;
+    const CRect body = Body(f.PageView(f.p0));
+    f.view->SetSelection(body.left + 15, body.top + 15);
+    ASSERT_EQ(f.Selection().GetSelection(), SEL_BUTTON);
+    CViewWidget* item = f.view->FindViewWidget(f.button);
+    struct Case {
+        int code;
+        CFolder* folder;
+        int x;
+    };
+    for (const Case& c : std::vector<Case>{{HINT_SELECTION_POSITION, nullptr, 30},
+                                           {HINT_SELECTION_MOVED, f.p0, 50}}) {
+        f.button->SetPosition(c.x, 10, false);
+        f.button->RecalculateZoomedCoord();
+        f.Reset();
+        f.Send(c.code, c.folder);
+        EXPECT_EQ(item->GetScrnCoordinates().left, body.left + c.x) << c.code;
+        EXPECT_TRUE(f.PageView(f.p0)->NeedsRepaint()) << c.code;
+        EXPECT_TRUE(f.canvas.Invalidated(body)) << c.code;
+        EXPECT_FALSE(f.canvas.AnyErase()) << c.code;
+    }
+}
+
+TEST_F(LayoutView, ActivationRepaintsTheWholeWindowWithErase) {
+    HintFixture f;
+    f.Reset();
+    f.view->OnActivateView(false, f.view.get(), nullptr);
+    EXPECT_TRUE(f.canvas.log.empty());
+    f.view->OnActivateView(true, f.view.get(), nullptr);
+    ASSERT_EQ(f.canvas.log.size(), 1u);
+    EXPECT_TRUE(f.canvas.log[0].whole);
+    EXPECT_TRUE(f.canvas.log[0].erase);
 }
 
 TEST_F(LayoutView, GridAndBorderRepaintEveryPageWithoutErase) {
@@ -442,14 +491,32 @@ TEST_F(LayoutView, TabOrderByPositionAndTemplateWriteBack) {
 
     // A group stays one block in the written order.
     CWidget* d = f.AddItem(templ, 0, 0, 5, 5);
-    CWidgetFrame* g = f.Group(templ, {a, d});
-    g->SetFrameCoord(0, 0, 15, 55);
+    f.Group(templ, {a, d});
     f.view->RebuildTabOrder();
     ASSERT_EQ(templ->GetNrOfWidgets(), 4);
     std::vector<CWidget*> order;
     for (int i = 0; i < 4; ++i)
         order.push_back(templ->GetWidget(i));
     EXPECT_EQ(order, (std::vector<CWidget*>{a, d, c, b}));
+}
+
+TEST_F(LayoutView, TabOrderKeysShareOneSpaceAtAnyZoom) {
+    // At zoom 2 a free item at real (20, 0) lies right of a group whose
+    // first member is at real 15 only when both are compared zoomed (40 >
+    // 30), whatever space the group's stored rectangle is in.
+    LayoutFixture f(2.0f);
+    CFolderPage* page = f.AddPage(f.AddDevice(0, 0, 0), 240, 320);
+    CWidget* single = f.AddItem(page, 20, 0, 5, 5);
+    CWidget* m1 = f.AddItem(page, 15, 0, 5, 5);
+    CWidget* m2 = f.AddItem(page, 30, 0, 5, 5);
+    CWidgetFrame* g = f.Group(page, {m1, m2});
+    f.view->OpenPage(page, true);
+    g->SetFrameCoord(0, 0, 1, 1);
+    f.view->RebuildTabOrder();
+    CViewPage* v = f.PageView(page);
+    ASSERT_EQ(v->GetNrOfTabOrderWidgets(), 2);
+    EXPECT_EQ(v->GetTabOrderWidget(0), m1);
+    EXPECT_EQ(v->GetTabOrderWidget(1), single);
 }
 
 TEST_F(LayoutView, PositionTestsAndWheel) {
@@ -520,10 +587,8 @@ TEST_F(LayoutView, HostedInAFramePaintsThroughItsCanvas) {
         return true;
     };
     canvas->Refresh();
-    for (int round = 0; round < 200 && !painted(); ++round) {
-        canvas->Update();
-        wxTheApp->Yield(true);
-    }
+    canvas->Update();
+    izav::test::PumpUntil(painted);
     for (int i = 0; i < f.view->GetNrOfFolders(); ++i)
         EXPECT_FALSE(f.view->GetPageView(i)->NeedsRepaint()) << "painted page " << i;
 
@@ -537,11 +602,76 @@ TEST_F(LayoutView, HostedInAFramePaintsThroughItsCanvas) {
     const wxImage image = shot.ConvertToImage();
     const CRect r = Body(f.PageView(f.p0));
     EXPECT_EQ(izav::test::ViewsFixture::Pixel(image, r.right, r.top + 10), 0x000000u);
-    if (const char* folder = std::getenv("IZAV_VIEWS_SNAPSHOT"))
+    // Without an erase the gaps between the pages are still cleared.
+    {
+        wxMemoryDC dc(shot);
+        dc.SetBackground(*wxRED_BRUSH);
+        dc.Clear();
+        canvas->PaintInto(dc, false);
+    }
+    const wxImage unerased = shot.ConvertToImage();
+    EXPECT_EQ(izav::test::ViewsFixture::Pixel(unerased, r.right + 10, r.top + 50), 0xffffffu);
+    EXPECT_EQ(izav::test::ViewsFixture::Pixel(unerased, r.right, r.top + 10), 0x000000u);
+    EXPECT_EQ(izav::test::ViewsFixture::Pixel(unerased, r.left + 100, r.top + 100), 0xffffffu);
+    if (const char* folder = std::getenv("IZAV_VIEWS_SNAPSHOT")) {
         image.SaveFile(wxString(folder) + "/layout_view.png", wxBITMAP_TYPE_PNG);
+        izav::test::SaveScreenshot(std::filesystem::path(folder) / "layout_screen.png");
+    }
     frame->Destroy();
     izav::test::PumpUntilIdle();
     EXPECT_EQ(f.view->GetCanvas(), nullptr);
+}
+
+TEST_F(LayoutView, AViewThatOutlivesItsDocumentTouchesNothingOfIt) {
+    HintFixture f;
+    f.doc.reset();
+    EXPECT_EQ(f.view->GetDocBase(), nullptr);
+    wxBitmap target(100, 100, 24);
+    {
+        wxMemoryDC dc(target);
+        f.view->OnDraw(&dc);
+    }
+    f.view->RefreshLayout();
+    EXPECT_FALSE(f.view->DoCommand(ID_ZOOM_IN));
+    EXPECT_EQ(f.view->SetSelection(30, 60), SEL_NONE);
+    f.view->CloseAllPages();
+    EXPECT_EQ(f.view->GetNrOfFolders(), 0);
+}
+
+TEST_F(LayoutView, RemovingTheSelectionKeepsStatusFieldsAndCaptions) {
+    HintFixture f;
+    CViewPage* v = f.PageView(f.p0);
+    const CRect body = Body(v);
+    f.view->SetSelection(body.left + 15, body.top + 15);
+    f.view->RemoveSelection(v);
+    EXPECT_EQ(f.Selection().GetSelection(), SEL_NONE) << "a button of the page";
+    f.view->SetSelection(body.left + 100, body.top - 5);
+    f.view->RemoveSelection(v);
+    EXPECT_EQ(f.Selection().GetSelection(), SEL_CAPTION);
+    f.view->SetSelection(body.left + 100, body.top + 100);
+    f.view->RemoveSelection(f.PageView(f.p1));
+    EXPECT_EQ(f.Selection().GetSelection(), SEL_PAGE) << "another page";
+    f.view->RemoveSelection(v);
+    EXPECT_EQ(f.Selection().GetSelection(), SEL_NONE);
+}
+
+TEST_F(LayoutView, NothingIsPaintedWhileAJobOwnsTheModel) {
+    HintFixture f;
+    f.Reset();
+    f.view->OnJobOwnsModel(true);
+    f.PageView(f.p0)->SetRepaint(true);
+    wxBitmap target(300, 400, 24);
+    {
+        wxMemoryDC dc(target);
+        f.view->OnDraw(&dc);
+    }
+    EXPECT_TRUE(f.PageView(f.p0)->NeedsRepaint()) << "not rendered from the lent model";
+    f.Reset();
+    f.view->OnJobOwnsModel(false);
+    for (int i = 0; i < f.view->GetNrOfFolders(); ++i)
+        EXPECT_TRUE(f.view->GetPageView(i)->NeedsRepaint());
+    ASSERT_FALSE(f.canvas.log.empty());
+    EXPECT_TRUE(f.canvas.log.front().whole);
 }
 
 TEST_F(LayoutView, SkipEraseSuppressesOneErase) {

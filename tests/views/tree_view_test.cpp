@@ -122,7 +122,7 @@ struct TreeFixture {
 
 class TreeView : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(izav::test::StartWx()); }
+    void SetUp() override { IZAV_REQUIRE_GUI(); }
 };
 
 TEST_F(TreeView, ANewDocumentShowsRootHomeDeviceAndHomePageWithTheRootSelected) {
@@ -270,10 +270,12 @@ TEST_F(TreeView, ClicksSelectByImage) {
     EXPECT_EQ(s.GetSelection(), SEL_TREE_HOME_PAGE);
     EXPECT_EQ(s.GetFolderPage(), f.doc->GetFolder(1)->GetFolder(0));
 
-    // A stale index on a home page stores no page at all.
+    // A stale index on a home page sets no kind and stores no page.
+    f.tree->SelectItem(f.Item("TV"));
     f.tree->SetIndex(f.Item("Home Page"), 7);
-    f.tree->OnSelchanged();
-    EXPECT_EQ(s.GetFolderPage(), nullptr);
+    f.tree->SelectItem(f.Item("Home Page"));
+    EXPECT_EQ(s.GetSelection(), SEL_TREE_DEVICE);
+    EXPECT_EQ(s.GetFolderDevice(), d);
 }
 
 TEST_F(TreeView, DoubleClickOpensPagesAndTheSystemPageOnlyInAdvancedMode) {

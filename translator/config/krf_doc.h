@@ -5,15 +5,19 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <ctime>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "translator/config/krf_module.h"
 #include "translator/config/krf_xml_file.h"
 
 class CKRFAction;
+class CKRFActionTimer;
 class CKRFActionList;
 class CKRFBitmap;
 class CKRFButton;
@@ -104,6 +108,15 @@ public:
     static std::string FormatPositionV2(int x, int y);
     static std::string FormatDimensionV2(int height, int width);
     static std::string FormatRgbV2(int red, int green, int blue);
+    static std::string FormatPositionV3(int x, int y);
+    static std::string FormatDimensionV3(int height, int width);
+    static std::string FormatRgbV3(int red, int green, int blue);
+    // The week days of a timer's days byte (bit 0 Monday .. bit 6 Sunday).
+    static std::string RepeatDaysText(uint8_t days);
+    // The local date and time the writers stamp (timers, the V_1_0 header):
+    // the clock set here, or the local time when none is set.
+    static void SetClock(std::function<std::tm()> clock);
+    static std::tm Now();
     // The KeyID of a hard-key slot for this document's family and product;
     // 0 (no key) for every slot outside the table.
     int KeyIdOf(int slot) const;
@@ -133,14 +146,53 @@ public:
                     const std::string& label);
     void AddItemRefs(const CKRFWidget* item, const KRFPlacedItem& placed);
 
+    // --- V_3_0: the V_2_0 engine, asked of the job's dialect ----------------
+    void WriteBitmapV3(KRFXmlFile* file, CKRFBitmap* bitmap, std::string_view folder);
+    int64_t WriteStringV3(KRFXmlFile* file, std::string_view text);
+    void WriteJumpAliasV3(KRFXmlFile* file, CKRFPanel* page);
+    // `timerList`: the list a user timer made for its start or stop action;
+    // it goes after every other list.
+    uint32_t WriteActionListV3(KRFXmlFile* file, CKRFActionList* list, bool forceSpecific,
+                               bool timerList);
+    void WriteUserTimerV3(KRFXmlFile* file, CKRFActionTimer* timer, int64_t id);
+    KRFPlacedItem WriteWidgetV3(KRFXmlFile* file, CKRFWidget* widget, int x, int y);
+    KRFPlacedItem WriteFrameTreeV3(KRFXmlFile* file, CKRFFrame* frame, int x, int y);
+    uint32_t WriteButtonV3(KRFXmlFile* file, CKRFButton* button, int x, int y);
+    uint32_t WritePanelV3(KRFXmlFile* file, CKRFFrame* frame, int x, int y);
+    uint32_t WriteStatusFieldV3(KRFXmlFile* file, CKRFButton* button, int x, int y);
+    CKRFModule* WriteModuleV3(KRFXmlFile* file, CKRFModule* module, int list, bool templates);
+    CKRFPanel* WritePageV3(KRFXmlFile* file, CKRFPanel* page, const CKRFModule* module);
+    void WriteKeyV3(KRFXmlFile* file, CKRFActionList* list, uint32_t gid, int slot,
+                    const std::string& label);
+
+    // --- V_1_0: straight to the file (krf_xml_v1.cpp) -----------------------
+    void WriteBitmapV1(KRFXmlFile* file, CKRFBitmap* bitmap, std::string_view folder);
+    int64_t WriteLabelV1(KRFXmlFile* file, std::string_view text);
+    void WriteJumpV1(KRFXmlFile* file, const struct KRFJumpTarget& target);
+    void WriteActionsV1(KRFXmlFile* file, CKRFActionList* list);
+    uint32_t WriteWidgetV1(KRFXmlFile* file, CKRFWidget* widget, int x, int y);
+    uint32_t WriteButtonV1(KRFXmlFile* file, CKRFButton* button, int x, int y);
+    uint32_t WriteStatusFieldV1(KRFXmlFile* file, CKRFButton* button, int x, int y);
+    CKRFPanel* WritePageV1(KRFXmlFile* file, CKRFPanel* page, const CKRFModule* module);
+    uint32_t WriteKeyItemV1(KRFXmlFile* file, CKRFActionList* list, uint32_t gid, int slot,
+                            const std::string& label);
+    CKRFModule* WriteModuleV1(KRFXmlFile* file, CKRFModule* module, int typeCode, int list,
+                              bool templates);
+
     // The running job, for tests that write single records and read the
     // sections: begun with the folder that gets "Bitmaps", ended after.
     void BeginXmlV2Job(const std::filesystem::path& folder, int productIndex);
+    // The same for the other dialects (V_1_0 keeps the id counter going).
+    void BeginXmlJob(const std::filesystem::path& folder, int productIndex, int dialect);
     KRFXmlV2Job* XmlV2Job() { return m_xmlJob.get(); }
     void EndXmlV2Job();
 
 private:
+    bool WriteXmlJob(const std::filesystem::path& path, int productIndex, int dialect);
     bool WriteXmlV2Document(KRFXmlFile& file);
+    bool WriteXmlV1Document(KRFXmlFile& file);
+    uint32_t WriteActionListOf(KRFXmlFile* file, CKRFActionList* list, bool forceSpecific,
+                               bool timerList);
     void PrepareWrittenSets(CKRFModule* system);
     CKRFModule* NextOfPass(const CKRFModule* module, int list, bool templates) const;
     CKRFModule* ModuleOfPage(const CKRFPanel* page) const;
@@ -152,8 +204,12 @@ private:
                             int64_t& label);
     // The kind's end and the item's fixed tail; the item joins the Items.
     void EndItemV2(std::string& out, const char* kind);
-    void WriteActionV2(KRFXmlFile* file, CKRFAction* action, bool forceSpecific);
+    void WriteActionV2(KRFXmlFile* file, CKRFAction* action, bool forceSpecific,
+                       std::string& lists);
+    void WriteActionV1(KRFXmlFile* file, CKRFAction* action);
     void StepProgress(int steps = 1);
+    // Equal bitmaps are written once: each maps to the first equal one.
+    void MergeEqualBitmaps(const std::vector<CKRFBitmap*>& registry);
 
     std::unique_ptr<KRFXmlV2Job> m_xmlJob;
 

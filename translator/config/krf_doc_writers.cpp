@@ -6,6 +6,8 @@
 // (and the Bitmaps folder, when the job made it) are removed again when any
 // write failed.
 #include <algorithm>
+#include <ctime>
+#include <functional>
 #include <unordered_map>
 
 #include "translator/config/krf_action_list.h"
@@ -15,13 +17,38 @@
 #include "translator/config/krf_xml_v2.h"
 #include "translator/config/translate_app.h"
 
-bool CKRFDoc::WriteXmlV1(const std::filesystem::path& /*path*/) {
-    return false; // the V_1_0 dialect is not written yet
+namespace {
+
+std::function<std::tm()>& Clock() {
+    static std::function<std::tm()> clock;
+    return clock;
 }
 
-bool CKRFDoc::WriteXmlV3(const std::filesystem::path& /*path*/, int productIndex) {
-    m_productIndex = productIndex;
-    return false; // the V_3_0 dialect is not written yet
+} // namespace
+
+void CKRFDoc::SetClock(std::function<std::tm()> clock) {
+    Clock() = std::move(clock);
+}
+
+std::tm CKRFDoc::Now() {
+    if (Clock())
+        return Clock()();
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return local;
+}
+
+bool CKRFDoc::WriteXmlV1(const std::filesystem::path& path) {
+    return WriteXmlJob(path, m_productIndex, KRFXmlV2Job::kV1);
+}
+
+bool CKRFDoc::WriteXmlV2(const std::filesystem::path& path, int productIndex) {
+    return WriteXmlJob(path, productIndex, KRFXmlV2Job::kV2);
+}
+
+bool CKRFDoc::WriteXmlV3(const std::filesystem::path& path, int productIndex) {
+    return WriteXmlJob(path, productIndex, KRFXmlV2Job::kV3);
 }
 
 namespace {
@@ -31,14 +58,20 @@ struct ProductRow {
     const char* product;
 };
 
-ProductRow ProductOfV2(int index) {
+ProductRow ProductOf(int index, bool v3) {
     switch (index) {
     case 0:
         return {"DIRERUV", "LZK1700"};
     case 1:
         return {"DIRERUV", "MQ310"};
+    case 2:
+        return v3 ? ProductRow{"DIRERUV", "LZK3600"} : ProductRow{"", ""};
+    case 3:
+        return v3 ? ProductRow{"DIRERUV", "MQ440"} : ProductRow{"", ""};
     case 4:
-        return {"BELMOR", "VB370"};
+        return v3 ? ProductRow{"", ""} : ProductRow{"BELMOR", "VB370"};
+    case 5:
+        return v3 ? ProductRow{"BELMOR", "VB520"} : ProductRow{"", ""};
     default:
         return {"", ""};
     }
@@ -49,10 +82,18 @@ constexpr int kModuleSteps = 96;
 } // namespace
 
 void CKRFDoc::BeginXmlV2Job(const std::filesystem::path& folder, int productIndex) {
+    BeginXmlJob(folder, productIndex, KRFXmlV2Job::kV2);
+}
+
+void CKRFDoc::BeginXmlJob(const std::filesystem::path& folder, int productIndex, int dialect) {
     m_productIndex = productIndex;
     m_xmlJob = std::make_unique<KRFXmlV2Job>();
+    m_xmlJob->dialect = static_cast<KRFXmlV2Job::Dialect>(dialect);
     m_xmlJob->bitmapFolder = folder / "Bitmaps";
-    TranslateApp().ResetIds();
+    if (dialect != KRFXmlV2Job::kV1)
+        TranslateApp().ResetIds(); // V_1_0 numbers on from the previous job
+    m_userTimerState[0] = m_userTimerState[1] = -1;
+    m_userTimerState[2] = 0;
     PrepareWrittenSets(nullptr);
 }
 
@@ -89,19 +130,29 @@ void CKRFDoc::PrepareWrittenSets(CKRFModule* system) {
 
 void CKRFDoc::StepProgress(int steps) {
     KRFXmlV2Job& job = *m_xmlJob;
+    job.SpillLargeSections();
     job.progressDone += steps;
     TranslateApp().SetProgress(static_cast<int32_t>(100 * job.progressDone / job.progressPlanned));
 }
 
-bool CKRFDoc::WriteXmlV2(const std::filesystem::path& path, int productIndex) {
+bool CKRFDoc::WriteXmlJob(const std::filesystem::path& path, int productIndex, int dialect) {
     m_productIndex = productIndex;
     if (path.empty())
         return false;
     std::unique_ptr<KRFXmlFile> file = KRFXmlFile::Create(path);
     if (!file)
         return false;
-    BeginXmlV2Job(path.parent_path(), productIndex);
+    BeginXmlJob(path.parent_path(), productIndex, dialect);
     KRFXmlV2Job& job = *m_xmlJob;
+    job.spillFolder = path.parent_path().empty() ? std::filesystem::path(".") : path.parent_path();
+    if (dialect == KRFXmlV2Job::kV1) {
+        // "<name>_bmp": the file's name without its folder and from its last dot.
+        std::string stem = path.filename().string();
+        if (const size_t dot = stem.rfind('.'); dot != std::string::npos)
+            stem.resize(dot);
+        job.bitmapFolderText = ".\\" + stem + "_bmp";
+        job.bitmapFolder = path.parent_path() / (stem + "_bmp");
+    }
 
     std::error_code ec;
     bool ok = true;
@@ -111,7 +162,9 @@ bool CKRFDoc::WriteXmlV2(const std::filesystem::path& path, int productIndex) {
                        std::filesystem::file_type::directory)
         ok = false; // "Bitmaps" is there but is no folder of its own (a file, a link elsewhere)
 
-    ok = ok && WriteXmlV2Document(*file) && !job.failed && !file->Failed();
+    ok = ok &&
+         (dialect == KRFXmlV2Job::kV1 ? WriteXmlV1Document(*file) : WriteXmlV2Document(*file)) &&
+         !job.failed && !file->Failed();
     ok = ok && file->Commit();
     if (!ok) {
         for (const auto& written : job.writtenBitmapFiles)
@@ -121,6 +174,24 @@ bool CKRFDoc::WriteXmlV2(const std::filesystem::path& path, int productIndex) {
     }
     EndXmlV2Job();
     return ok;
+}
+
+void CKRFDoc::MergeEqualBitmaps(const std::vector<CKRFBitmap*>& registry) {
+    auto& app = TranslateApp();
+    // In registry order; size and sum sort them into buckets first.
+    std::unordered_map<uint64_t, std::vector<CKRFBitmap*>> kept;
+    for (CKRFBitmap* b : registry) {
+        if (app.MappedBitmap(b) == b) {
+            auto& bucket = kept[(uint64_t{b->Size()} << 32) | b->Checksum()];
+            const auto twin = std::find_if(bucket.begin(), bucket.end(),
+                                           [b](const CKRFBitmap* k) { return k->Equals(*b); });
+            if (twin == bucket.end())
+                bucket.push_back(b);
+            else
+                app.MapBitmap(b, *twin);
+        }
+        StepProgress();
+    }
 }
 
 bool CKRFDoc::WriteXmlV2Document(KRFXmlFile& out) {
@@ -149,26 +220,15 @@ bool CKRFDoc::WriteXmlV2Document(KRFXmlFile& out) {
                                  static_cast<int64_t>(m_modules.Chain(2).size()) + 1) +
         2 * static_cast<int64_t>(registry.size()) + 3;
 
-    // Equal bitmaps are written once: each maps to the first equal one in
-    // registry order. Size and sum sort them into buckets first.
-    std::unordered_map<uint64_t, std::vector<CKRFBitmap*>> kept;
-    for (CKRFBitmap* b : registry) {
-        if (app.MappedBitmap(b) == b) {
-            auto& bucket = kept[(uint64_t{b->Size()} << 32) | b->Checksum()];
-            const auto twin = std::find_if(bucket.begin(), bucket.end(),
-                                           [b](const CKRFBitmap* k) { return k->Equals(*b); });
-            if (twin == bucket.end())
-                bucket.push_back(b);
-            else
-                app.MapBitmap(b, *twin);
-        }
-        StepProgress();
-    }
+    MergeEqualBitmaps(registry);
 
+    const bool v3 = job.V3();
     WriteLine(file, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
     WriteLine(file, "<!--written by ZEVTranslate -->");
-    WriteLine(file, "<ConfigurationFile Mode=\"STANDARD\">");
-    for (int s = 0; s < KRFXmlV2Job::kSections; ++s) {
+    WriteLine(file, v3 ? "<ConfigurationFile Mode=\"STANDARD\" Version=\"3\">"
+                       : "<ConfigurationFile Mode=\"STANDARD\">");
+    const int sectionCount = v3 ? KRFXmlV2Job::kUserTimers + 1 : KRFXmlV2Job::kSections;
+    for (int s = 0; s < sectionCount; ++s) {
         job.sections[s].reserve(s == KRFXmlV2Job::kModules ? 4096 : 1 << 16);
         KRFAppend(job.sections[s], "\t\t<%s>", KRFXmlV2Job::kSectionNames[s]);
     }
@@ -257,15 +317,22 @@ bool CKRFDoc::WriteXmlV2Document(KRFXmlFile& out) {
         homePage->SetModule(home); // the page is the home module's again
     newHome.reset();
 
-    for (int s = 0; s < KRFXmlV2Job::kSections; ++s) {
-        KRFAppend(job.sections[s], "\t\t</%s>", KRFXmlV2Job::kSectionNames[s]);
-        job.sections[s] += "\n\n";
-        WriteLine(file, job.sections[s]);
+    // The timers' own lists close the ActionLists; the last timer is still open.
+    if (v3 && UserTimerState(0) != -1)
+        KRFAppend(job[KRFXmlV2Job::kUserTimers], "\t\t\t</%s>", "USERTIMER");
+    for (int s = 0; s < sectionCount; ++s) {
+        job.WriteSection(*file, s);
+        if (s == KRFXmlV2Job::kActionLists)
+            job.WriteSection(*file, KRFXmlV2Job::kTimerLists);
+        std::string tail;
+        KRFAppend(tail, "\t\t</%s>", KRFXmlV2Job::kSectionNames[s]);
+        tail += "\n\n";
+        WriteLine(file, tail);
         std::string().swap(job.sections[s]);
     }
     StepProgress();
 
-    const ProductRow product = ProductOfV2(m_productIndex);
+    const ProductRow product = ProductOf(m_productIndex, v3);
     WriteLineF(file, "\t\t<%s>", "Roots");
     WriteLine(file, "\t\t\t<ROOT>");
     WriteLineF(file, "\t\t\t\t<OEMID>%s</OEMID>", product.oem);
@@ -276,13 +343,27 @@ bool CKRFDoc::WriteXmlV2Document(KRFXmlFile& out) {
     WriteLineF(file, "\t\t\t\t\t\t<CFModified>%s</CFModified>", "false");
     WriteLine(file, "\t\t\t\t\t</SETTINGS>");
     StepProgress();
-    if (homeId != -1)
-        WriteLineF(file, "\t\t\t\t\t<Home id=\"%d\"/>", homeId);
-    if (deviceId != -1)
-        WriteLineF(file, "\t\t\t\t\t<Device id=\"%d\"/>", deviceId);
-    WriteLineF(file, "\t\t\t\t\t<SystemModule id=\"%d\"/>", systemId);
-    if (templateId != -1)
-        WriteLineF(file, "\t\t\t\t\t<TemplateModule id=\"%d\"/>", templateId);
+    if (v3) {
+        WriteLineF(file, "\t\t\t\t\t<SystemModule id=\"%d\"/>", systemId);
+        if (templateId != -1)
+            WriteLineF(file, "\t\t\t\t\t<TemplateModule id=\"%d\"/>", templateId);
+        if (homeId != -1)
+            WriteLineF(file, "\t\t\t\t\t<Home id=\"%d\"/>", homeId);
+        if (deviceId != -1)
+            WriteLineF(file, "\t\t\t\t\t<Device id=\"%d\"/>", deviceId);
+        WriteLineF(file, "\t\t\t\t\t<UserAreaTopMargin>%d</UserAreaTopMargin>", 0);
+        WriteLineF(file, "\t\t\t\t\t<UserAreaBottomMargin>%d</UserAreaBottomMargin>", 0);
+        if (UserTimerState(0) != -1)
+            WriteLineF(file, "\t\t\t\t\t<UserTimer id=\"%d\"/>", UserTimerState(0));
+    } else {
+        if (homeId != -1)
+            WriteLineF(file, "\t\t\t\t\t<Home id=\"%d\"/>", homeId);
+        if (deviceId != -1)
+            WriteLineF(file, "\t\t\t\t\t<Device id=\"%d\"/>", deviceId);
+        WriteLineF(file, "\t\t\t\t\t<SystemModule id=\"%d\"/>", systemId);
+        if (templateId != -1)
+            WriteLineF(file, "\t\t\t\t\t<TemplateModule id=\"%d\"/>", templateId);
+    }
     WriteLine(file, "\t\t\t\t</UserCF>");
     WriteLine(file, "\t\t\t</ROOT>");
     WriteLineF(file, "\t\t</%s>", "Roots");

@@ -1,7 +1,9 @@
 #include "translator/config/krf_xml_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,9 +20,8 @@ void krf_detail::AppendFormat(std::string& out, const char* format, const Format
     static constexpr char kUpper[] = "0123456789ABCDEF";
     size_t next = 0;
     const char* run = format;
-    for (const char* p = format; *p; ++p) {
-        if (*p != '%')
-            continue;
+    // strchr finds the conversions many bytes at a time.
+    for (const char* p = std::strchr(format, '%'); p; p = std::strchr(p + 1, '%')) {
         out.append(run, static_cast<size_t>(p - run));
         const char conversion = p[1];
         if (conversion == '\0') {
@@ -87,22 +88,93 @@ KRFXmlFile::~KRFXmlFile() {
         Discard();
 }
 
-void KRFXmlFile::Write(std::string_view text) {
-    if (m_failed)
-        return;
+void KRFAppendCrLf(std::string& out, std::string_view text) {
     size_t start = 0;
     while (start < text.size()) {
         const size_t lf = text.find('\n', start);
         if (lf == std::string_view::npos) {
-            m_buffer.append(text.substr(start));
+            out.append(text.substr(start));
             break;
         }
-        m_buffer.append(text.substr(start, lf - start));
-        m_buffer.append("\r\n", 2);
+        out.append(text.substr(start, lf - start));
+        out.append("\r\n", 2);
         start = lf + 1;
     }
+}
+
+KRFSpillFile::~KRFSpillFile() {
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+bool KRFSpillFile::Append(const std::filesystem::path& folder, std::string_view bytes) {
+    if (m_failed)
+        return false;
+    if (m_fd < 0) {
+        const std::string dir = folder.empty() ? std::string(".") : folder.string();
+        m_fd = ::open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+        if (m_fd < 0) {
+            // No unnamed files here: a named one, unlinked at once.
+            std::string pattern = (std::filesystem::path(dir) / ".krfspill.XXXXXX").string();
+            m_fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+            if (m_fd >= 0)
+                ::unlink(pattern.c_str());
+        }
+        if (m_fd < 0) {
+            m_failed = true;
+            return false;
+        }
+    }
+    if (!izav::WriteAll(m_fd, bytes.data(), bytes.size())) {
+        m_failed = true;
+        return false;
+    }
+    m_size += bytes.size();
+    return true;
+}
+
+void KRFXmlFile::Write(std::string_view text) {
+    if (m_failed)
+        return;
+    KRFAppendCrLf(m_buffer, text);
     if (m_buffer.size() >= kFlushSize)
         Flush();
+}
+
+void KRFXmlFile::WriteSpilled(const KRFSpillFile& spill) {
+    if (m_failed || spill.Size() == 0)
+        return;
+    if (spill.Failed() || !Flush()) {
+        m_failed = true;
+        return;
+    }
+    // In the kernel where it can; read and write where it can't.
+    off_t in = 0, out = static_cast<off_t>(m_written);
+    uint64_t left = spill.Size();
+    while (left > 0) {
+        const ssize_t n = ::copy_file_range(spill.Fd(), &in, m_fd, &out, left, 0);
+        if (n <= 0)
+            break;
+        left -= static_cast<uint64_t>(n);
+    }
+    if (left > 0) {
+        std::string chunk(1 << 20, '\0');
+        while (left > 0) {
+            const ssize_t n =
+                ::pread(spill.Fd(), chunk.data(),
+                        static_cast<size_t>(std::min<uint64_t>(left, chunk.size())), in);
+            if (n <= 0 || ::pwrite(m_fd, chunk.data(), static_cast<size_t>(n), out) != n) {
+                m_failed = true;
+                return;
+            }
+            in += n;
+            out += n;
+            left -= static_cast<uint64_t>(n);
+        }
+    }
+    m_written += spill.Size();
+    if (::lseek(m_fd, out, SEEK_SET) != out)
+        m_failed = true;
 }
 
 bool KRFXmlFile::Flush() {

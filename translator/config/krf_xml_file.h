@@ -57,6 +57,30 @@ template <class... Values> std::string KRFFormatText(KRFFormat format, const Val
     return out;
 }
 
+// Appends `text` with each "\n" stored as "\r\n".
+void KRFAppendCrLf(std::string& out, std::string_view text);
+
+// Text kept aside on disk while a job runs (a section that grows large): an
+// unnamed file in the output's folder, gone when closed, so nothing of it
+// can stay behind.
+class KRFSpillFile {
+public:
+    KRFSpillFile() = default;
+    ~KRFSpillFile();
+    KRFSpillFile(const KRFSpillFile&) = delete;
+    KRFSpillFile& operator=(const KRFSpillFile&) = delete;
+    // Appends bytes as they are; false (and nothing more taken) after a failure.
+    bool Append(const std::filesystem::path& folder, std::string_view bytes);
+    int Fd() const { return m_fd; }
+    uint64_t Size() const { return m_size; }
+    bool Failed() const { return m_failed; }
+
+private:
+    int m_fd = -1;
+    uint64_t m_size = 0;
+    bool m_failed = false;
+};
+
 class KRFXmlFile {
 public:
     // Opens a new, empty file beside `target` (same folder, so the rename at
@@ -69,6 +93,9 @@ public:
     // Appends the text, each "\n" stored as "\r\n". After a failed write the
     // rest is ignored and Failed() stays true.
     void Write(std::string_view text);
+    // Appends what a spill file holds, byte for byte (its line feeds are
+    // already stored as CR LF).
+    void WriteSpilled(const KRFSpillFile& spill);
     bool Failed() const { return m_failed; }
     // Writes what is buffered, closes the file and renames it over the
     // target; false (and the file removed) when any write failed.

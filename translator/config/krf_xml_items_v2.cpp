@@ -17,21 +17,40 @@ constexpr int kBackground = 0, kText = 3;
 constexpr uint32_t kExtraKeyGid = 0x401;
 constexpr int kExtraKeySlot = 25;
 
-std::string ColourPiece(const char* open, const char* close, int grey16) {
-    const int v = grey16 * 17;
-    std::string piece = open;
-    piece += CKRFDoc::FormatRgbV2(v, v, v);
-    piece += close;
-    return piece;
+// One colour element: V_2_0 nests an RGB element holding the 16-level grey
+// x 17; V_3_0 writes the three numbers in the element, the palette colour
+// on colour models.
+void AppendColour(std::string& out, bool v3, const char* name, int grey16, int paletteIndex) {
+    KRFAppend(out, "<%s>", name);
+    if (!v3) {
+        const int v = grey16 * 17;
+        out += "\n";
+        out += CKRFDoc::FormatRgbV2(v, v, v);
+    } else if (TranslateApp().IsColourModel()) {
+        const ZEVRgb c = ZEVPaletteRgb[static_cast<size_t>(std::clamp(paletteIndex, 0, 255))];
+        out += CKRFDoc::FormatRgbV3(c.red, c.green, c.blue);
+    } else {
+        const int v = grey16 * 17;
+        out += CKRFDoc::FormatRgbV3(v, v, v);
+    }
+    KRFAppend(out, "</%s>\n", name);
 }
 
-std::string FontPiece(int code) {
-    std::string piece = "\t\t\t\t<Font>";
-    piece += code == 0 ? std::string("\t\t\t\t\t<NameSize>NONE 0</NameSize>\n")
-                       : KRFFormatText("\t\t\t\t\t<NameSize>STANDARD %d</NameSize>\n",
-                                       CKRFDoc::FontSizeOf(code));
-    piece += "\t\t\t\t</Font>";
-    return piece;
+void AppendFont(std::string& out, bool v3, int code) {
+    out += "\t\t\t\t<Font>";
+    if (v3) {
+        if (code == 0)
+            out += "NONE 0";
+        else
+            KRFAppend(out, "STANDARD %d", CKRFDoc::FontSizeOf(code));
+        out += "</Font>\n";
+        return;
+    }
+    if (code == 0)
+        out += "\t\t\t\t\t<NameSize>NONE 0</NameSize>\n";
+    else
+        KRFAppend(out, "\t\t\t\t\t<NameSize>STANDARD %d</NameSize>\n", CKRFDoc::FontSizeOf(code));
+    out += "\t\t\t\t</Font>";
 }
 
 const char* TrueFalse(bool value) {
@@ -69,8 +88,13 @@ std::string CKRFDoc::BeginItemV2(KRFXmlFile* file, CKRFWidget* w, const std::str
     if (breakAfterTag)
         out += "\n";
     KRFAppend(out, "<%s>\n", kind);
-    out += FormatPositionV2(x, y);
-    out += FormatDimensionV2(w->Height(), w->Width());
+    if (m_xmlJob->V3()) {
+        out += FormatPositionV3(x, y);
+        out += FormatDimensionV3(w->Height(), w->Width());
+    } else {
+        out += FormatPositionV2(x, y);
+        out += FormatDimensionV2(w->Height(), w->Width());
+    }
     return out;
 }
 
@@ -78,9 +102,13 @@ void CKRFDoc::EndItemV2(std::string& out, const char* kind) {
     KRFAppend(out, "</%s>\n", kind);
     KRFAppend(out, "<ReadOnly>%s</ReadOnly>", "false");
     KRFAppend(out, "<Hidden>%s</Hidden>", "false");
-    out += "<TextAlignment>";
-    out += "<HorizontalVerticalAlignment>CENTER CENTER</HorizontalVerticalAlignment>";
-    out += "</TextAlignment>\n";
+    if (m_xmlJob->V3()) {
+        out += "<TextAlignment>CENTER CENTER</TextAlignment>";
+    } else {
+        out += "<TextAlignment>";
+        out += "<HorizontalVerticalAlignment>CENTER CENTER</HorizontalVerticalAlignment>";
+        out += "</TextAlignment>\n";
+    }
     KRFAppend(out, "\t\t\t</%s>", "ITEM");
     (*m_xmlJob)[KRFXmlV2Job::kItems] += out;
 }
@@ -121,13 +149,16 @@ uint32_t CKRFDoc::WriteButtonV2(KRFXmlFile* file, CKRFButton* b, int x, int y) {
     uint32_t id = 0;
     int64_t label = -1;
     std::string out = BeginItemV2(file, b, b->Label(), "BUTTON", false, x, y, id, label);
-    out += ColourPiece("<TextColor>\n", "</TextColor>\n", b->Colour16(kActive, kReleased, kText));
-    out += ColourPiece("<BGColor>\n", "</BGColor>\n", b->Colour16(kActive, kReleased, kBackground));
-    out += ColourPiece("<TextColorPressed>\n", "</TextColorPressed>\n",
-                       b->Colour16(kActive, kPressed, kText));
-    out += ColourPiece("<BGColorPressed>\n", "</BGColorPressed>\n",
-                       b->Colour16(kActive, kPressed, kBackground));
-    out += FontPiece(b->FontSizeCode());
+    const bool v3 = m_xmlJob->V3();
+    const auto colour = [&](const char* name, int pressed, int entry) {
+        AppendColour(out, v3, name, b->Colour16(kActive, pressed, entry),
+                     b->ColourIndex(kActive, pressed, entry));
+    };
+    colour("TextColor", kReleased, kText);
+    colour("BGColor", kReleased, kBackground);
+    colour("TextColorPressed", kPressed, kText);
+    colour("BGColorPressed", kPressed, kBackground);
+    AppendFont(out, v3, b->FontSizeCode());
     if (const uint32_t normal = BitmapRef(b->Bitmap(kActive, kReleased)))
         KRFAppend(out, "\t\t\t\t<BitmapNormal id=\"%d\"/>\n", normal);
     if (const uint32_t pressed = BitmapRef(b->Bitmap(kActive, kPressed)))
@@ -154,9 +185,10 @@ uint32_t CKRFDoc::WritePanelV2(KRFXmlFile* file, CKRFFrame* f, int x, int y) {
     uint32_t id = 0;
     int64_t label = -1;
     std::string out = BeginItemV2(file, f, f->FrameText(), "PANEL", false, x, y, id, label);
-    out += ColourPiece("<TextColor>\n", "</TextColor>\n", f->Colour16(kText));
-    out += ColourPiece("<BGColor>\n", "</BGColor>\n", f->Colour16(kBackground));
-    out += FontPiece(f->FontSizeCode());
+    const bool v3 = m_xmlJob->V3();
+    AppendColour(out, v3, "TextColor", f->Colour16(kText), f->ColourIndex(kText));
+    AppendColour(out, v3, "BGColor", f->Colour16(kBackground), f->ColourIndex(kBackground));
+    AppendFont(out, v3, f->FontSizeCode());
     if (const uint32_t bitmap = BitmapRef(f->Bitmap()))
         KRFAppend(out, "\t\t\t\t<Bitmap id=\"%d\"/>\n", bitmap);
     if (label >= 0)
@@ -173,9 +205,12 @@ uint32_t CKRFDoc::WriteStatusFieldV2(KRFXmlFile* file, CKRFButton* b, int x, int
     uint32_t id = 0;
     int64_t label = -1;
     std::string out = BeginItemV2(file, b, b->Label(), "STATUSFIELD", true, x, y, id, label);
-    out += ColourPiece("<TextColor>\n", "</TextColor>\n", b->Colour16(kActive, kReleased, kText));
-    out += ColourPiece("<BGColor>\n", "</BGColor>\n", b->Colour16(kActive, kReleased, kBackground));
-    out += FontPiece(b->FontSizeCode());
+    const bool v3 = m_xmlJob->V3();
+    AppendColour(out, v3, "TextColor", b->Colour16(kActive, kReleased, kText),
+                 b->ColourIndex(kActive, kReleased, kText));
+    AppendColour(out, v3, "BGColor", b->Colour16(kActive, kReleased, kBackground),
+                 b->ColourIndex(kActive, kReleased, kBackground));
+    AppendFont(out, v3, b->FontSizeCode());
     static constexpr int kStates[4][2] = {
         {kActive, kReleased}, {kActive, kPressed}, {kInactive, kReleased}, {kInactive, kPressed}};
     for (const auto& s : kStates)
@@ -224,8 +259,11 @@ CKRFPanel* CKRFDoc::WritePageV2(KRFXmlFile* file, CKRFPanel* page, const CKRFMod
     std::string& out = (*m_xmlJob)[KRFXmlV2Job::kPages];
     KRFAppend(out, "\t\t\t<%s id=\"%d\">", "PAGE", page->Id());
     out += "\n";
+    const bool v3 = m_xmlJob->V3();
+    if (v3 && name >= 0)
+        KRFAppend(out, "\t\t\t\t<Name id=\"%d\"/>\n", name);
     KRFAppend(out, "\t\t\t\t<Hidden>%s</Hidden>\n", TrueFalse(page->IsHidden()));
-    if (name >= 0)
+    if (!v3 && name >= 0)
         KRFAppend(out, "\t\t\t\t<Name id=\"%d\"/>\n", name);
     for (int i = 0; i < page->ChildCount(); ++i)
         AddItemRefs(page->ChildAt(i), placed[static_cast<size_t>(i)]);
@@ -233,6 +271,7 @@ CKRFPanel* CKRFDoc::WritePageV2(KRFXmlFile* file, CKRFPanel* page, const CKRFMod
         KRFAppend(out, "\t\t\t\t<Next id=\"%d\"/>\n", next->Id());
     KRFAppend(out, "\t\t\t</%s>", "PAGE");
     out += "\n";
+    m_xmlJob->SpillLargeSections();
     return next;
 }
 
@@ -354,8 +393,9 @@ CKRFModule* CKRFDoc::WriteModuleV2(KRFXmlFile* file, CKRFModule* module, int lis
     std::string& out = job[KRFXmlV2Job::kModules];
     KRFAppend(out, "\t\t\t<%s id=\"%d\">", "MODULE", module->Id());
     out += "\n";
-    out += FormatPositionV2(0, 0);
-    out += FormatDimensionV2(160, 100);
+    const bool v3 = job.V3();
+    out += v3 ? FormatPositionV3(0, 0) : FormatPositionV2(0, 0);
+    out += v3 ? FormatDimensionV3(160, 100) : FormatDimensionV2(160, 100);
     KRFAppend(out, "\t\t\t\t<ReadOnly>%s</ReadOnly>\n", TrueFalse(module->IsReadOnly()));
     if (name >= 0)
         KRFAppend(out, "\t\t\t\t<Name id=\"%d\"/>\n", name);
@@ -363,16 +403,49 @@ CKRFModule* CKRFDoc::WriteModuleV2(KRFXmlFile* file, CKRFModule* module, int lis
         KRFAppend(out, "\t\t\t\t<FirstPage id=\"%d\"/>\n", first->Id());
     if (ownList != 0)
         KRFAppend(out, "\t\t\t\t<ActionList id =\"%d\"/>\n", ownList);
+    const auto tail = [&] {
+        if (nextRef)
+            KRFAppend(out, "\t\t\t\t<Next id=\"%d\"/>\n", nextRef->Id());
+        KRFAppend(out, "\t\t\t\t<ModuleExtData id=\"%d\"/>\n", extId);
+    };
+    if (v3)
+        tail(); // V_3_0 names Next and the extended data before the keys
     for (int slot = 0; slot < CKRFModule::kKeySlots; ++slot) {
         const auto record = job.keyRecords.find(module->KeyActionList(slot));
         if (module->KeyActionList(slot) && record != job.keyRecords.end() && KeyIdOf(slot) != 0)
             KRFAppend(out, "\t\t\t\t<Key id=\"%d\"/>\n", record->second);
     }
     KRFAppend(out, "\t\t\t\t<Key id=\"%d\"/>\n", extraId);
-    if (nextRef)
-        KRFAppend(out, "\t\t\t\t<Next id=\"%d\"/>\n", nextRef->Id());
-    KRFAppend(out, "\t\t\t\t<ModuleExtData id=\"%d\"/>\n", extId);
+    if (!v3)
+        tail();
     KRFAppend(out, "\t\t\t</%s>", "MODULE");
     out += "\n";
     return next;
+}
+
+// The V_3_0 names of the writers: the engine above, asked of the job's dialect.
+KRFPlacedItem CKRFDoc::WriteWidgetV3(KRFXmlFile* file, CKRFWidget* widget, int x, int y) {
+    return WriteWidgetV2(file, widget, x, y);
+}
+KRFPlacedItem CKRFDoc::WriteFrameTreeV3(KRFXmlFile* file, CKRFFrame* frame, int x, int y) {
+    return WriteFrameTreeV2(file, frame, x, y);
+}
+uint32_t CKRFDoc::WriteButtonV3(KRFXmlFile* file, CKRFButton* button, int x, int y) {
+    return WriteButtonV2(file, button, x, y);
+}
+uint32_t CKRFDoc::WritePanelV3(KRFXmlFile* file, CKRFFrame* frame, int x, int y) {
+    return WritePanelV2(file, frame, x, y);
+}
+uint32_t CKRFDoc::WriteStatusFieldV3(KRFXmlFile* file, CKRFButton* button, int x, int y) {
+    return WriteStatusFieldV2(file, button, x, y);
+}
+CKRFModule* CKRFDoc::WriteModuleV3(KRFXmlFile* file, CKRFModule* module, int list, bool templates) {
+    return WriteModuleV2(file, module, list, templates);
+}
+CKRFPanel* CKRFDoc::WritePageV3(KRFXmlFile* file, CKRFPanel* page, const CKRFModule* module) {
+    return WritePageV2(file, page, module);
+}
+void CKRFDoc::WriteKeyV3(KRFXmlFile* file, CKRFActionList* list, uint32_t gid, int slot,
+                         const std::string& label) {
+    WriteKeyV2(file, list, gid, slot, label);
 }

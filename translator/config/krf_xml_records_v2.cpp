@@ -63,6 +63,28 @@ std::string CKRFDoc::FormatRgbV2(int red, int green, int blue) {
     return KRFFormatText("<RGB>%d %d %d</RGB>\n", red, green, blue);
 }
 
+std::string CKRFDoc::FormatPositionV3(int x, int y) {
+    return KRFFormatText("<Position>%d %d</Position>\n", x, y);
+}
+
+std::string CKRFDoc::FormatDimensionV3(int height, int width) {
+    return KRFFormatText("<Dimension>%d %d</Dimension>\n", width, height);
+}
+
+std::string CKRFDoc::FormatRgbV3(int red, int green, int blue) {
+    return KRFFormatText("%d %d %d", red, green, blue);
+}
+
+std::string CKRFDoc::RepeatDaysText(uint8_t days) {
+    static constexpr const char* kDays[] = {"Monday ", "Tuesday ",  "Wednesday ", "Thursday ",
+                                            "Friday ", "Saturday ", "Sunday"};
+    std::string text;
+    for (int day = 0; day < 7; ++day)
+        if (days & (1u << day))
+            text += kDays[day];
+    return text;
+}
+
 int CKRFDoc::KeyIdOf(int slot) const {
     const bool vb370or520 = m_productIndex == 4 || m_productIndex == 5;
     const bool vb520 = m_productIndex == 5;
@@ -137,7 +159,7 @@ void CKRFDoc::WriteBitmapV2(KRFXmlFile* file, CKRFBitmap* bitmap, std::string_vi
         Trace(KRFFormatText("bitmap %d can't be rendered; left out", id));
         return;
     }
-    const bool written = ZEVWriteBmp(target, *image, TranslateApp().IsColourModel());
+    const bool written = ZEVWriteJobBmp(target, *image, TranslateApp().IsColourModel());
     bitmap->ReleaseDeviceBitmap();
     if (!written) {
         job->failed = true;
@@ -183,6 +205,18 @@ int64_t CKRFDoc::WriteStringV2(KRFXmlFile* file, std::string_view text) {
     return id;
 }
 
+void CKRFDoc::WriteBitmapV3(KRFXmlFile* file, CKRFBitmap* bitmap, std::string_view folder) {
+    WriteBitmapV2(file, bitmap, folder);
+}
+
+int64_t CKRFDoc::WriteStringV3(KRFXmlFile* file, std::string_view text) {
+    return WriteStringV2(file, text);
+}
+
+void CKRFDoc::WriteJumpAliasV3(KRFXmlFile* file, CKRFPanel* page) {
+    WriteJumpAliasV2(file, page);
+}
+
 void CKRFDoc::WriteJumpAliasV2(KRFXmlFile* file, CKRFPanel* page) {
     KRFXmlV2Job* job = m_xmlJob.get();
     CKRFModule* module = ModuleOfPage(page);
@@ -206,25 +240,39 @@ CKRFModule* CKRFDoc::ModuleOfPage(const CKRFPanel* page) const {
 // Actions and action lists
 
 uint32_t CKRFDoc::WriteActionListV2(KRFXmlFile* file, CKRFActionList* list, bool forceSpecific) {
+    return WriteActionListOf(file, list, forceSpecific, false);
+}
+
+uint32_t CKRFDoc::WriteActionListV3(KRFXmlFile* file, CKRFActionList* list, bool forceSpecific,
+                                    bool timerList) {
+    return WriteActionListOf(file, list, forceSpecific, timerList && m_xmlJob && m_xmlJob->V3());
+}
+
+uint32_t CKRFDoc::WriteActionListOf(KRFXmlFile* file, CKRFActionList* list, bool forceSpecific,
+                                    bool timerList) {
     KRFXmlV2Job* job = m_xmlJob.get();
     if (!file || !list || !job)
         return 0;
-    // A list shared by several owners is one record: the reader adds the
-    // actions of every record it meets to the list of that id, so a second
-    // record under the same id would run each action twice.
-    const auto key =
-        std::make_tuple(static_cast<const CKRFActionList*>(list), job->identity, forceSpecific);
-    if (const auto it = job->writtenLists.find(key); it != job->writtenLists.end())
-        return it->second;
     uint32_t listId = list->Id();
-    if (job->usedListIds.count(listId))
-        listId = TranslateApp().NextId(); // the same list, read with another identity
+    if (!timerList) {
+        // A list shared by several owners is one record: the reader adds the
+        // actions of every record it meets to the list of that id, so a
+        // second record under the same id would run each action twice. (A
+        // timer's list is its own, made for it and deleted after.)
+        const auto key =
+            std::make_tuple(static_cast<const CKRFActionList*>(list), job->identity, forceSpecific);
+        if (const auto it = job->writtenLists.find(key); it != job->writtenLists.end())
+            return it->second;
+        if (job->usedListIds.count(listId))
+            listId = TranslateApp().NextId(); // the same list, read with another identity
+        job->writtenLists.emplace(key, listId);
+    }
     job->usedListIds.insert(listId);
-    job->writtenLists.emplace(key, listId);
 
-    KRFAppend((*job)[KRFXmlV2Job::kActionLists], "\t\t\t<ACTIONLIST id=\"%d\">", listId);
+    std::string& lists = (*job)[timerList ? KRFXmlV2Job::kTimerLists : KRFXmlV2Job::kActionLists];
+    KRFAppend(lists, "\t\t\t<ACTIONLIST id=\"%d\">", listId);
     for (int i = 0; i < list->Count(); ++i)
-        WriteActionV2(file, list->At(i), forceSpecific);
+        WriteActionV2(file, list->At(i), forceSpecific, lists);
     const KRFJumpTarget target = list->JumpTarget();
     if (IsPageTarget(target) && ModuleOfPage(target.page)) {
         const uint32_t id = TranslateApp().NextId();
@@ -232,13 +280,14 @@ uint32_t CKRFDoc::WriteActionListV2(KRFXmlFile* file, CKRFActionList* list, bool
         KRFAppend(actions, "\t\t\t<ACTION id=\"%d\">", id);
         WriteJumpAliasV2(file, target.page);
         actions += "\t\t\t</ACTION>";
-        KRFAppend((*job)[KRFXmlV2Job::kActionLists], "\t\t\t\t<Action id=\"%d\"/>\n", id);
+        KRFAppend(lists, "\t\t\t\t<Action id=\"%d\"/>\n", id);
     }
-    (*job)[KRFXmlV2Job::kActionLists] += "\t\t\t</ACTIONLIST>";
+    lists += "\t\t\t</ACTIONLIST>";
     return listId;
 }
 
-void CKRFDoc::WriteActionV2(KRFXmlFile* file, CKRFAction* action, bool forceSpecific) {
+void CKRFDoc::WriteActionV2(KRFXmlFile* file, CKRFAction* action, bool forceSpecific,
+                            std::string& lists) {
     KRFXmlV2Job& job = *m_xmlJob;
     auto& app = TranslateApp();
     if (!action)
@@ -248,7 +297,7 @@ void CKRFDoc::WriteActionV2(KRFXmlFile* file, CKRFAction* action, bool forceSpec
         id = app.NextId();
 
     std::string& actions = job[KRFXmlV2Job::kActions];
-    std::string& lists = job[KRFXmlV2Job::kActionLists];
+    const bool v3 = job.V3();
     const auto open = [&](uint32_t elementId) {
         KRFAppend(actions, "\t\t\t<ACTION id=\"%d\">", elementId);
         actions += "\n";
@@ -307,17 +356,22 @@ void CKRFDoc::WriteActionV2(KRFXmlFile* file, CKRFAction* action, bool forceSpec
         std::string body;
         if (basic) {
             body += "\t\t\t\t<BASICIRCODE>";
+            std::string name;
             if (!code->Text(1).empty()) {
-                const int64_t name = WriteStringV2(file, code->Text(1));
-                if (name >= 0)
-                    KRFAppend(body, "\t\t\t\t\t<Name id=\"%d\"/>\n", name);
+                const int64_t nameId = WriteStringV2(file, code->Text(1));
+                if (nameId >= 0)
+                    KRFAppend(name, "\t\t\t\t\t<Name id=\"%d\"/>\n", nameId);
             }
+            if (!v3)
+                body += name;
             for (const char* piece : kDuration)
                 body += piece;
             KRFAppend(body, "\t\t\t\t\t<Code>%d", length);
             for (const uint8_t byte : sif)
                 KRFAppend(body, " %x", unsigned{byte});
             body += "</Code>\n";
+            if (v3)
+                body += name; // V_3_0 names the code after it
             body += "\t\t\t\t</BASICIRCODE>";
         } else if (!forceSpecific && code->CodeSetId() == job.identity.codeSet &&
                    code->DeviceId() == job.identity.device &&
@@ -365,7 +419,10 @@ void CKRFDoc::WriteActionV2(KRFXmlFile* file, CKRFAction* action, bool forceSpec
         if (keyId != 0) {
             actions += "\t\t\t\t<KEYALIAS>";
             KRFAppend(actions, "\t\t\t\t\t<ModuleRef id=\"%d\"/>", target->second->Id());
-            KRFAppend(actions, "\t\t\t\t\t<KeyRef id=\"%d\"/>", keyId);
+            if (v3)
+                KRFAppend(actions, "\t\t\t\t\t<KeyId>%d</KeyId>", keyId);
+            else
+                KRFAppend(actions, "\t\t\t\t\t<KeyRef id=\"%d\"/>", keyId);
             actions += "\t\t\t\t</KEYALIAS>";
         }
         close(id);
@@ -404,7 +461,76 @@ void CKRFDoc::WriteActionV2(KRFXmlFile* file, CKRFAction* action, bool forceSpec
         KRFAppend(lists, "\t\t\t\t<Action id=\"%d\"/>\n", id);
         break;
     }
-    default: // device aliases and timers have no form in this dialect
+    case ACTION_TIMER: {
+        if (!v3)
+            break; // only V_3_0 has user timers
+        if (job.inTimer) {
+            Trace("a timer inside a timer is left out");
+            break;
+        }
+        // The first timer is written under its own id, every later one under
+        // the id its predecessor named as Next. The list gets no reference.
+        UserTimerState(2) += 1;
+        int64_t timerId = UserTimerState(1);
+        if (UserTimerState(0) == -1) {
+            UserTimerState(0) = static_cast<int32_t>(id);
+            timerId = id;
+        }
+        WriteUserTimerV3(file, static_cast<CKRFActionTimer*>(action), timerId);
         break;
     }
+    default: // device aliases have no form in these dialects
+        break;
+    }
+}
+
+void CKRFDoc::WriteUserTimerV3(KRFXmlFile* file, CKRFActionTimer* timer, int64_t id) {
+    KRFXmlV2Job* job = m_xmlJob.get();
+    if (!timer || !job)
+        return;
+    std::string& out = (*job)[KRFXmlV2Job::kUserTimers];
+    if (id != UserTimerState(0)) {
+        KRFAppend(out, "\t\t\t\t<Next id=\"%d\"/>\n", id);
+        KRFAppend(out, "\t\t\t</%s>", "USERTIMER");
+    }
+    KRFAppend(out, "\t\t\t<%s id=\"%d\">", "USERTIMER", id);
+    const auto time = [](uint16_t stored) {
+        const int minutes = static_cast<int16_t>(stored); // minutes after midnight, signed
+        return KRFFormatText("%d:%d:00", minutes / 60, minutes % 60);
+    };
+    KRFAppend(out, "\t\t\t\t<StartTime>%s</StartTime>", time(timer->Start().minutes));
+    KRFAppend(out, "\t\t\t\t<StopTime>%s</StopTime>", time(timer->Stop().minutes));
+    const std::tm today = Now();
+    const std::string date =
+        KRFFormatText("000;%d/%d/%d", today.tm_year + 1900, today.tm_mon + 1, today.tm_mday);
+    KRFAppend(out, "\t\t\t\t<StartDate>%s</StartDate>", date);
+    KRFAppend(out, "\t\t\t\t<RepeatEndDate>%s</RepeatEndDate>", date);
+    out += "\t\t\t\t<RepeatEndDateUsed>false</RepeatEndDateUsed>";
+    const uint8_t days = timer->Start().days;
+    out += days == 0      ? "\t\t\t\t<RepeatRate>NONE</RepeatRate>"
+           : days == 0xFF ? "\t\t\t\t<RepeatRate>DAILY</RepeatRate>"
+                          : "\t\t\t\t<RepeatRate>WEEKLY</RepeatRate>";
+    KRFAppend(out, "\t\t\t\t<RepeatDays>%s</RepeatDays>", RepeatDaysText(days));
+    const int64_t label = WriteStringV3(file, KRFFormatText("Timer %d", UserTimerState(2)));
+    if (label >= 0)
+        KRFAppend(out, "\t\t\t\t<Label id=\"%d\"/>", label);
+
+    job->inTimer = true;
+    const auto entryList = [&](const CKRFActionTimer::Entry& entry, KRFFormat piece) {
+        if (!entry.action)
+            return;
+        // The timer's own list, holding a copy of the entry's action.
+        auto* list = new CKRFActionList();
+        list->AddUse();
+        list->Add(entry.action->Clone());
+        const uint32_t listId = WriteActionListV3(file, list, false, true);
+        list->Release();
+        if (listId != 0)
+            KRFAppend(out, piece, listId);
+    };
+    entryList(timer->Start(), "\t\t\t\t<StartActionList id=\"%d\"/>");
+    entryList(timer->Stop(), "\t\t\t\t<StopActionList id=\"%d\"/>");
+    job->inTimer = false;
+    out += "\t\t\t\t<Active>false</Active>";
+    UserTimerState(1) = static_cast<int32_t>(TranslateApp().NextId());
 }

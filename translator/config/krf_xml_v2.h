@@ -1,6 +1,7 @@
-// The state of one V_2_0 writing job: the text of each section, gathered
+// The state of one XML writing job: the text of each section, gathered
 // while the records are written and written out in the fixed section order
-// at the end, and the maps that tie records to their ids.
+// at the end, and the maps that tie records to their ids. One engine writes
+// the three dialects; where they differ the writers ask `dialect`.
 #pragma once
 
 #include <algorithm>
@@ -13,6 +14,8 @@
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
+
+#include "translator/config/krf_xml_file.h"
 
 class CKRFActionList;
 class CKRFBitmap;
@@ -55,6 +58,10 @@ private:
 };
 
 struct KRFXmlV2Job {
+    enum Dialect : int { kV1, kV2, kV3 };
+    Dialect dialect = kV2;
+    bool V3() const { return dialect == kV3; }
+
     enum Section : int {
         kBitmaps,
         kModuleExtDatas,
@@ -65,18 +72,51 @@ struct KRFXmlV2Job {
         kKeys,
         kPages,
         kModules,
-        kSections
+        kSections,               // the sections every dialect has
+        kUserTimers = kSections, // V_3_0: after Modules
+        kTimerLists,             // V_3_0: the timers' lists, at the end of ActionLists
+        kAllSections
     };
-    static constexpr const char* kSectionNames[kSections] = {
-        "Bitmaps", "ModuleExtDatas", "Actions", "ActionLists", "Strings",
-        "Items",   "Keys",           "Pages",   "Modules"};
+    static constexpr const char* kSectionNames[kAllSections] = {
+        "Bitmaps", "ModuleExtDatas", "Actions", "ActionLists", "Strings", "Items",
+        "Keys",    "Pages",          "Modules", "UserTimers",  ""};
 
-    std::string sections[kSections];
+    std::string sections[kAllSections];
     std::string& operator[](Section s) { return sections[s]; }
+
+    // A section that grows past this goes to its spill file (line feeds
+    // stored as CR LF already) and its buffer is used again, so the text of
+    // a large document is neither held whole nor moved as it grows.
+    static size_t& SpillSize() {
+        static size_t size = size_t{1} << 20; // tests make it small
+        return size;
+    }
+    std::filesystem::path spillFolder; // empty: sections stay in memory
+    KRFSpillFile spills[kAllSections];
+    std::string spillText;
+    void SpillLargeSections() {
+        if (spillFolder.empty())
+            return;
+        for (int s = 0; s < kAllSections; ++s) {
+            if (sections[s].size() < SpillSize() || sections[s].empty())
+                continue;
+            spillText.clear();
+            KRFAppendCrLf(spillText, sections[s]);
+            if (!spills[s].Append(spillFolder, spillText))
+                failed = true;
+            sections[s].clear(); // its room stays for what follows
+        }
+    }
+    // The whole text of a section: what was spilled, then what is held.
+    void WriteSection(KRFXmlFile& file, int s) {
+        file.WriteSpilled(spills[s]);
+        file.Write(sections[s]);
+    }
 
     // The folder the bitmap files go to ("Bitmaps" beside the XML file) and
     // whether this job made it.
     std::filesystem::path bitmapFolder;
+    std::string bitmapFolderText = ".\\Bitmaps"; // as the records name it
     bool madeBitmapFolder = false;
     std::vector<std::filesystem::path> writtenBitmapFiles;
     bool failed = false; // a bitmap file could not be written
@@ -103,6 +143,10 @@ struct KRFXmlV2Job {
     std::unordered_map<const CKRFModule*, CKRFModule*> writtenModules;
 
     KRFModuleIdentity identity;
+
+    // V_3_0: a user timer is being written (the document keeps the timer
+    // ids and count); a timer inside a timer has no form.
+    bool inTimer = false;
 
     int64_t progressPlanned = 1;
     int64_t progressDone = 0;

@@ -1,8 +1,11 @@
 #include "translator/config/zev_bitmap.h"
 
 #include <array>
+#include <cerrno>
+#include <fcntl.h>
 #include <new>
 #include <string>
+#include <unistd.h>
 
 #include "platform/file_write.h"
 #include "platform/image.h"
@@ -367,4 +370,27 @@ bool ZEVWriteBmp(const std::filesystem::path& path, const ZEVImage& image, bool 
     // Written beside the target and renamed into place, so the target is
     // either complete or not there.
     return izav::ReplaceFileAtomically(path, bytes.data(), bytes.size(), 0644);
+}
+
+bool ZEVWriteJobBmp(const std::filesystem::path& path, const ZEVImage& image, bool colour) {
+    if (image.width < 1 || image.height < 1 ||
+        image.pixels.size() != static_cast<size_t>(image.width) * image.height)
+        return false;
+    const std::vector<uint8_t> bytes = ZEVBmpBytes(image, colour);
+    if (bytes.empty())
+        return false;
+    // A file or link of that name goes; a new file takes its place (never
+    // through a link).
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT)
+        return false;
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return false;
+    const bool written = izav::WriteAll(fd, bytes.data(), bytes.size());
+    const bool closed = ::close(fd) == 0;
+    if (!written || !closed) {
+        ::unlink(path.c_str());
+        return false;
+    }
+    return true;
 }

@@ -80,5 +80,9 @@ std::optional<ZEVImage> ZEVBitmapColourToDevice(std::span<const uint8_t> record)
 // else 16 colours of which the first four are the greys. The file appears
 // only when it is complete; false when it could not be written.
 bool ZEVWriteBmp(const std::filesystem::path& path, const ZEVImage& image, bool colour);
+// The same for an XML job's bitmap folder: what stood under the name is
+// replaced (a folder there fails), without waiting for the disk; the job
+// removes its files when it fails and nobody reads them before it ends.
+bool ZEVWriteJobBmp(const std::filesystem::path& path, const ZEVImage& image, bool colour);
 // The bytes ZEVWriteBmp writes.
 std::vector<uint8_t> ZEVBmpBytes(const ZEVImage& image, bool colour);

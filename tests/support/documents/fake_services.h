@@ -110,17 +110,35 @@ public:
         m_sheetOpen = !m_sheetOpen;
     }
     IPropertiesSheet* GetPropertiesSheet() override { return m_sheetOpen ? &m_sheet : nullptr; }
-    void SetStatusText(const std::string& text) override { m_log.Add("Status " + text); }
+    void SetStatusText(const izav::UiText& text) override { m_log.Add("Status " + text.Utf8()); }
     bool IsRecoveryOpened() const override { return m_recovery; }
     void ClearRecoveryOpened() override { m_recovery = false; }
     int GetProgressValue() override { return 0; }
-    std::string GetProgressText() const override { return m_progress; }
-    void SetProgressText(const std::string& text) override { m_progress = text; }
+    izav::UiText GetProgressText() const override { return m_progress; }
+    void SetProgressText(const izav::UiText& text) override { m_progress = text; }
     bool OnStartUpload() override {
         m_log.Add("OnStartUpload");
         return uploadResult;
     }
+    bool LoadToolbar(int toolbarId) override {
+        m_log.Add("LoadToolbar " + std::to_string(toolbarId));
+        if (!toolbarLoads)
+            return false;
+        toolbar = toolbarId;
+        return true;
+    }
+    bool IsToolboxShown(int toolboxId) const override {
+        return toolboxId == 341 ? objectToolbox : toolboxId == 342 ? layoutToolbox : false;
+    }
+    void ShowToolbox(int toolboxId, bool show) override {
+        m_log.Add("ShowToolbox " + std::to_string(toolboxId) + " " + std::to_string(show));
+        (toolboxId == 341 ? objectToolbox : layoutToolbox) = show;
+    }
     bool uploadResult = true;
+    bool toolbarLoads = true;
+    int toolbar = 128;
+    bool objectToolbox = true;
+    bool layoutToolbox = true;
 
     void OpenSheet(bool open) { m_sheetOpen = open; }
     FakePropertiesSheet& Sheet() { return m_sheet; }
@@ -132,7 +150,7 @@ private:
     int m_untitled = 1;
     bool m_sheetOpen = false;
     bool m_recovery = false;
-    std::string m_progress;
+    izav::UiText m_progress;
 };
 
 // The selection's kind, document and controllers are plain fields a test sets.
@@ -196,15 +214,15 @@ private:
 class FakeFileDialogs : public IFileDialogs {
 public:
     explicit FakeFileDialogs(CallLog& log) : m_log(log) {}
-    std::optional<std::string> AskSaveFileName(const std::string& title, const std::string& folder,
+    std::optional<std::string> AskSaveFileName(const izav::UiText& title, const std::string& folder,
                                                const std::string& proposed,
                                                const std::string&) override {
-        m_log.Add("AskSave " + title + " | " + folder + " | " + proposed);
+        m_log.Add("AskSave " + title.Utf8() + " | " + folder + " | " + proposed);
         return Next();
     }
-    std::optional<std::string> AskOpenFileName(const std::string& title, const std::string& folder,
+    std::optional<std::string> AskOpenFileName(const izav::UiText& title, const std::string& folder,
                                                const std::string&) override {
-        m_log.Add("AskOpen " + title + " | " + folder);
+        m_log.Add("AskOpen " + title.Utf8() + " | " + folder);
         return Next();
     }
     std::vector<std::optional<std::string>> answers;
@@ -453,7 +471,7 @@ public:
     void OnUpdate(IDocView*, const CUpdateHint& hint) override {
         m_log.Add("View OnUpdate " + std::to_string(hint.code));
     }
-    void OnTitleChanged(const std::string& t) override { title = t; }
+    void OnTitleChanged(const izav::UiText& t) override { title = t.Utf8(); }
     bool PostCloseFrame() override {
         m_log.Add("PostCloseFrame");
         return hasFrame;

@@ -4,6 +4,7 @@
 // through ODBC itself, so the test needs nothing but the driver.
 #pragma once
 
+#include <odbcinst.h>
 #include <sql.h>
 #include <sqlext.h>
 
@@ -33,6 +34,7 @@ public:
             m_oldIni = old;
         }
         setenv("ODBCINI", m_ini.c_str(), 1);
+        FlushOdbcIniCache();
     }
     ~IrCodeDbFixture() {
         if (m_hadIni)
@@ -44,6 +46,13 @@ public:
     }
     IrCodeDbFixture(const IrCodeDbFixture&) = delete;
     IrCodeDbFixture& operator=(const IrCodeDbFixture&) = delete;
+
+    // unixODBC keeps what it read of the ini files; a write through it drops
+    // that, so the next connect reads this test's file (deleting a section
+    // that does not exist writes nothing).
+    static void FlushOdbcIniCache() {
+        SQLWritePrivateProfileString("izav-no-such-section", nullptr, nullptr, "odbc.ini");
+    }
 
     const std::filesystem::path& File() const { return m_file; }
     static bool DriverInstalled() { return std::filesystem::exists(kSqliteOdbcDriver); }

@@ -111,6 +111,14 @@ CModalDriver& CModalDriver::Drive(std::function<void(wxDialog*)> act) {
     return *this;
 }
 
+CModalDriver& CModalDriver::Watch(std::function<void(wxDialog*)> look) {
+    m_steps.push_back({[look = std::move(look)](wxDialog* d) {
+        look(d);
+        return int(wxID_NONE);
+    }});
+    return *this;
+}
+
 int CModalDriver::Enter(wxDialog* dialog) {
     // GTK's file dialog passes the hook twice on its way up; it is one window.
     if (std::find(m_running.begin(), m_running.end(), dialog) != m_running.end()) {

@@ -42,6 +42,10 @@ public:
     // is up and must end it (EndModal).
     CModalDriver& Drive(std::function<void(wxDialog*)> act);
 
+    // The next modal window is shown and left to end by itself; `look` runs
+    // as it comes up, before its loop starts (to read what it shows first).
+    CModalDriver& Watch(std::function<void(wxDialog*)> look);
+
     const std::vector<CShownModal>& Shown() const { return m_shown; }
     // Scripted steps not used yet.
     size_t Pending() const { return m_steps.size(); }

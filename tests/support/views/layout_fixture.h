@@ -76,7 +76,8 @@ struct LayoutFixture {
     }
     ~LayoutFixture() {
         view.reset();
-        doc->RemoveView(&tree);
+        if (doc)
+            doc->RemoveView(&tree);
         doc.reset();
     }
     LayoutFixture(const LayoutFixture&) = delete;

@@ -1,0 +1,100 @@
+// What the gallery's bitmap page does, without its windows: the categories
+// of the bitmap group, the pictures of one category or of all (" All"), new
+// and renamed categories, deletes, imports and drags between categories.
+// Questions go through the notifier; every operation answers false (or
+// nothing) without an open gallery connection.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+class COdbcConnection;
+
+namespace izav::gallery {
+
+// The bitmap group's number in GRP_CAT.
+inline constexpr int kBitmapGroup = 0;
+inline constexpr int kButtonGroup = 1;
+
+struct CategoryItem {
+    int id = -1;
+    std::string name;
+};
+
+// A category name the user typed into the tree: only letters, digits, space
+// and backspace are kept.
+std::string FilterCategoryLabel(const std::string& text);
+// A text that begins with a space never names a category (" All").
+inline bool IsAllItem(const std::string& text) {
+    return !text.empty() && text[0] == ' ';
+}
+
+// What a drag over a category item may become.
+enum class DropEffect { None, Copy, Move };
+// The clipboard's content types a gallery drag carries.
+enum class DragContent { Other, Button, GalleryBitmap, GalleryButton };
+// The decision of the category tree's drop target.
+struct DropQuery {
+    bool bitmapPage = true;
+    DragContent content = DragContent::Other;
+    bool ctrl = false;
+    bool inSourceRect = false; // the cursor lies over the list the drag started from
+    bool overItem = false;     // there is an item under the cursor
+    std::string itemText;      // its text
+};
+DropEffect DecideDrop(const DropQuery& q);
+
+class CBitmapPageLogic {
+public:
+    CBitmapPageLogic(COdbcConnection* connection, std::filesystem::path bitmapFolder);
+
+    COdbcConnection* Connection() const { return m_c; }
+    const std::filesystem::path& BitmapFolder() const { return m_folder; }
+
+    // The categories of the bitmap group.
+    std::vector<CategoryItem> Categories() const;
+    // The file names of one category's pictures, or of every bitmap category
+    // (a picture filed twice comes twice) when `category` is empty.
+    std::vector<std::string> Bitmaps(std::optional<int> category) const;
+
+    // A new category. A name beginning with a space (or empty) is refused;
+    // an existing name (without case) answers that category.
+    struct NewCategoryResult {
+        enum Kind { Refused, Existing, Added, Failed } kind = Refused;
+        int id = -1;
+    };
+    NewCategoryResult NewCategory(const std::string& name);
+    bool RenameCategory(int category, const std::string& name);
+
+    // Asks "Are you sure to delete this category"; deletes the category with
+    // the pictures filed only in it. A picture also filed in another
+    // category is only unlinked.
+    bool DeleteCategory(int category);
+    // Asks "Are you sure to delete this bitmap", then deletes it by name.
+    bool DeleteBitmap(const std::string& fileName);
+    // Deletes the bitmap's links, rows and file; true when a row was found.
+    bool DeleteBitmap(int bitmap);
+
+    // A bitmap dropped on a category. Copy: a new picture file and row in
+    // `category`, answers false. Move: the link of the shown category
+    // (every link under " All", `shownCategory` empty) is re-filed; a move
+    // onto a category it is already in is none (false).
+    bool DragBitmap(int category, const std::string& fileName, bool copy,
+                    std::optional<int> shownCategory);
+
+    // Imports picture files into `category`, in sorted order; each file is
+    // decoded first, and what is not a readable BMP or PNG is refused and
+    // traced. Answers the new file names in the order added.
+    std::vector<std::string> Import(std::vector<std::filesystem::path> files, int category);
+
+private:
+    std::optional<int> FindCategory(const std::string& name) const;
+    bool RemovePicture(const std::string& fileName) const;
+
+    COdbcConnection* m_c;
+    std::filesystem::path m_folder;
+};
+
+} // namespace izav::gallery

@@ -1,0 +1,524 @@
+#include "editor/gallery/ui/gallery_controls.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include <wx/dataobj.h>
+#include <wx/dcmemory.h>
+#include <wx/imaglist.h>
+#include <wx/log.h>
+#include <wx/settings.h>
+
+#include "editor/documents/clipboard.h"
+#include "editor/documents/commands.h"
+#include "editor/documents/drag_drop_data.h"
+#include "editor/gallery/ui/gallery_sheet.h"
+#include "editor/model/trace_log.h"
+
+namespace izav::gallery::ui {
+
+namespace {
+CDragDropData* g_dragData = nullptr;
+unsigned g_token = 0;
+} // namespace
+
+CDragDropData& DragData() {
+    static CDragDropData own;
+    return g_dragData ? *g_dragData : own;
+}
+void SetDragData(CDragDropData* data) {
+    g_dragData = data;
+}
+
+const wxDataFormat& DragFormat() {
+    static const wxDataFormat format("application/x-duvorudizav-drag");
+    return format;
+}
+unsigned NewDragToken() {
+    return ++g_token;
+}
+unsigned CurrentDragToken() {
+    return g_token;
+}
+
+wxRect OutputBitmap(const wxRect& area, const wxSize& picture, int left) {
+    const double w = area.width, h = area.height;
+    const double bw = picture.x, bh = picture.y;
+    if (bw <= 0 || bh <= 0 || w <= 4 || h <= 4)
+        return {};
+    if (bw <= w - 2 && bh <= h - 2)
+        return {left + 2, area.y + static_cast<int>((h - bh) / 2), picture.x, picture.y};
+    double width, height, top;
+    if (bh <= h - 4) {
+        width = w - 4;
+        height = bh * w / bw;
+        top = area.y + 2 + h / 2 - height / 2;
+    } else if (bw > w - 4) {
+        const double scale = std::min(h / bh, w / bw);
+        width = bw * scale - 4;
+        height = bh * scale - 4;
+        top = area.y + 2 + h / 2 - bh * scale / 2;
+    } else {
+        const double scale = h / bh;
+        width = bw * scale - 4;
+        height = h - 4;
+        top = area.y + 2;
+    }
+    if (width < 1 || height < 1)
+        return {};
+    return {area.x + 2, static_cast<int>(top), static_cast<int>(width), static_cast<int>(height)};
+}
+
+// Draws a picture into its place, scaled when the place is not its size.
+void DrawPicture(wxDC& dc, const wxBitmap& picture, const wxRect& to) {
+    if (!picture.IsOk() || to.IsEmpty())
+        return;
+    if (to.GetSize() == picture.GetSize()) {
+        dc.DrawBitmap(picture, to.GetTopLeft(), true);
+        return;
+    }
+    const wxImage scaled =
+        picture.ConvertToImage().Scale(to.width, to.height, wxIMAGE_QUALITY_BILINEAR);
+    dc.DrawBitmap(wxBitmap(scaled), to.GetTopLeft(), true);
+}
+
+// A token data object: the content of a drag is in the transfer object.
+class CTokenData : public wxCustomDataObject {
+public:
+    explicit CTokenData(unsigned token = 0) : wxCustomDataObject(DragFormat()) {
+        SetData(sizeof(token), &token);
+    }
+    unsigned Token() const {
+        unsigned token = 0;
+        if (GetSize() == sizeof(token))
+            std::memcpy(&token, GetData(), sizeof(token));
+        return token;
+    }
+};
+
+} // namespace izav::gallery::ui
+
+namespace ui = izav::gallery::ui;
+
+// --- Bitmap list ---------------------------------------------------------
+
+CListBoxODBitmaps::CListBoxODBitmaps(wxWindow* parent, wxWindowID id)
+    : wxVListBox(parent, id, wxDefaultPosition, wxSize(260, 300), wxBORDER_SUNKEN) {
+    Bind(wxEVT_KEY_DOWN, &CListBoxODBitmaps::OnKeyDown, this);
+    Bind(wxEVT_LEFT_DOWN, &CListBoxODBitmaps::OnLeftDown, this);
+    Bind(wxEVT_MOTION, &CListBoxODBitmaps::OnMotion, this);
+    Bind(wxEVT_MOUSEWHEEL, &CListBoxODBitmaps::OnMouseWheel, this);
+}
+
+int CListBoxODBitmaps::AddEntry(const std::string& text) {
+    m_entries.push_back({text, -1});
+    SetItemCount(m_entries.size());
+    return Count() - 1;
+}
+
+void CListBoxODBitmaps::SetItemBitmap(int entry, const std::string& path) {
+    if (entry < 0 || entry >= Count())
+        return;
+    auto found = m_loaded.find(path);
+    if (found == m_loaded.end()) {
+        wxBitmap picture;
+        wxImage image;
+        {
+            wxLogNull quiet; // a damaged file is drawn empty, not announced
+            if (image.LoadFile(wxString::FromUTF8(path)))
+                picture = wxBitmap(image);
+        }
+        m_pictures.push_back(picture);
+        found = m_loaded.emplace(path, static_cast<int>(m_pictures.size()) - 1).first;
+    }
+    m_entries[entry].picture = found->second;
+    RefreshRow(entry);
+}
+
+void CListBoxODBitmaps::DeleteEntry(int entry) {
+    if (entry < 0 || entry >= Count())
+        return;
+    m_entries.erase(m_entries.begin() + entry);
+    SetItemCount(m_entries.size());
+    Refresh();
+}
+
+void CListBoxODBitmaps::ResetContent() {
+    m_entries.clear();
+    m_pictures.clear();
+    m_loaded.clear();
+    SetItemCount(0);
+    Refresh();
+}
+
+std::string CListBoxODBitmaps::GetText(int entry) const {
+    return entry >= 0 && entry < Count() ? m_entries[entry].text : std::string();
+}
+
+const wxBitmap& CListBoxODBitmaps::GetPicture(int entry) const {
+    static const wxBitmap none;
+    if (entry < 0 || entry >= Count() || m_entries[entry].picture < 0)
+        return none;
+    return m_pictures[m_entries[entry].picture];
+}
+
+wxCoord CListBoxODBitmaps::OnMeasureItem(size_t) const {
+    return kEntryHeight;
+}
+
+void CListBoxODBitmaps::OnDrawBackground(wxDC& dc, const wxRect& rect, size_t n) const {
+    const bool selected = IsSelected(n);
+    const wxColour back =
+        wxSystemSettings::GetColour(selected ? wxSYS_COLOUR_HIGHLIGHT : wxSYS_COLOUR_WINDOW);
+    dc.SetBrush(wxBrush(back));
+    dc.SetPen(wxPen(back, 1));
+    dc.DrawRectangle(rect);
+}
+
+void CListBoxODBitmaps::OnDrawItem(wxDC& dc, const wxRect& rect, size_t n) const {
+    const wxBitmap& picture = GetPicture(static_cast<int>(n));
+    if (!picture.IsOk())
+        return;
+    const wxRect left(rect.x, rect.y, rect.width / 2, rect.height);
+    ui::DrawPicture(dc, picture, ui::OutputBitmap(left, picture.GetSize(), rect.x));
+    const wxRect right(rect.x + rect.width / 2, rect.y, rect.width - rect.width / 2, rect.height);
+    dc.SetTextForeground(wxSystemSettings::GetColour(IsSelected(n) ? wxSYS_COLOUR_HIGHLIGHTTEXT
+                                                                   : wxSYS_COLOUR_WINDOWTEXT));
+    dc.DrawLabel(wxString::Format("(%d x %d)", picture.GetWidth(), picture.GetHeight()), right,
+                 wxALIGN_CENTER);
+}
+
+void CListBoxODBitmaps::DeleteSelected() {
+    IZAV_TRACE(TRACE_FREQUENT, "CListBoxODBitmaps::OnKeyDown");
+    const int selected = GetSelection();
+    if (selected == wxNOT_FOUND || !m_page)
+        return;
+    if (!m_page->DeleteBitmap(GetText(selected)))
+        return;
+    DeleteEntry(selected);
+    if (Count() > 0)
+        SetSelection(std::min(selected, Count() - 1));
+    m_page->OnSelchangeListBitmaps();
+}
+
+void CListBoxODBitmaps::OnKeyDown(wxKeyEvent& event) {
+    if (event.GetKeyCode() != WXK_DELETE) {
+        event.Skip();
+        return;
+    }
+    DeleteSelected();
+}
+
+bool CListBoxODBitmaps::FillDragData() {
+    const int selected = GetSelection();
+    if (selected == wxNOT_FOUND)
+        return false;
+    CDragDropData& data = ui::DragData();
+    data.GetClipboard().SetClipboardType(CB_GALLERY_BITMAP);
+    data.GetClipboard().SetText(GetText(selected));
+    data.SetSourcePageView(nullptr);
+    if (m_page)
+        m_page->SetDragSourceRect(GetScreenRect());
+    return true;
+}
+
+wxDragResult CListBoxODBitmaps::StartDrag() {
+    if (!FillDragData())
+        return wxDragNone;
+    const int selected = GetSelection();
+    ui::CTokenData token(ui::NewDragToken());
+    wxDropSource source(token, this);
+    const wxDragResult result = source.DoDragDrop(wxDrag_AllowMove);
+    if (result == wxDragMove && selected < Count()) {
+        DeleteEntry(selected);
+        if (Count() > 0)
+            SetSelection(std::max(0, selected - 1));
+    }
+    return result;
+}
+
+void CListBoxODBitmaps::OnLeftDown(wxMouseEvent& event) {
+    IZAV_TRACE(TRACE_FREQUENT, "CListBoxODBitmaps::OnLButtonDown");
+    event.Skip(); // the list selects the entry under the cursor
+    m_pressAt = event.GetPosition();
+}
+
+void CListBoxODBitmaps::OnMotion(wxMouseEvent& event) {
+    event.Skip();
+    if (!event.LeftIsDown() || !m_pressAt)
+        return;
+    const wxPoint d = event.GetPosition() - *m_pressAt;
+    if (std::abs(d.x) < wxSystemSettings::GetMetric(wxSYS_DRAG_X) &&
+        std::abs(d.y) < wxSystemSettings::GetMetric(wxSYS_DRAG_Y))
+        return;
+    m_pressAt.reset();
+    StartDrag();
+}
+
+void CListBoxODBitmaps::OnMouseWheel(wxMouseEvent&) {
+    IZAV_TRACE(TRACE_FREQUENT, "CListBoxODBitmaps::OnMouseWheel");
+    // Swallowed: the list does not scroll by the wheel.
+}
+
+// --- Category tree -------------------------------------------------------
+
+namespace {
+
+// The tree's two pictures: a folder, and the marked folder of a drop.
+wxBitmap FolderPicture(bool marked) {
+    wxBitmap picture(16, 16);
+    wxMemoryDC dc(picture);
+    dc.SetBackground(*wxWHITE_BRUSH);
+    dc.Clear();
+    const wxColour fill = marked ? wxColour(0, 120, 215) : wxColour(230, 190, 80);
+    dc.SetBrush(wxBrush(fill));
+    dc.SetPen(wxPen(wxColour(120, 90, 20)));
+    dc.DrawRectangle(1, 4, 14, 10);
+    dc.DrawRectangle(1, 2, 6, 3);
+    dc.SelectObject(wxNullBitmap);
+    return picture;
+}
+
+} // namespace
+
+CTreeCtrlCategories::CTreeCtrlCategories(wxWindow* parent, wxWindowID id)
+    : wxTreeCtrl(parent, id, wxDefaultPosition, wxSize(180, 300),
+                 wxTR_HIDE_ROOT | wxTR_NO_LINES | wxTR_EDIT_LABELS | wxTR_SINGLE |
+                     wxBORDER_SUNKEN) {
+    m_root = AddRoot("");
+    Bind(wxEVT_KEY_DOWN, &CTreeCtrlCategories::OnKeyDown, this);
+    Bind(wxEVT_TREE_BEGIN_LABEL_EDIT, &CTreeCtrlCategories::OnBeginLabelEdit, this);
+    Bind(wxEVT_TREE_END_LABEL_EDIT, &CTreeCtrlCategories::OnEndLabelEdit, this);
+}
+
+void CTreeCtrlCategories::Initialize() {
+    IZAV_TRACE(TRACE_FUNCTION, "CTreeCtrlCategories::Initialize");
+    auto* images = new wxImageList(16, 16, true, 2);
+    images->Add(FolderPicture(false));
+    images->Add(FolderPicture(true));
+    AssignImageList(images);
+    SetDropTarget(new COleTreeCtrlDropTarget(this));
+}
+
+wxRect CTreeCtrlCategories::GetDragSourceRect() const {
+    return m_page ? m_page->GetDragSourceRect() : wxRect();
+}
+
+namespace {
+class CategoryData : public wxTreeItemData {
+public:
+    explicit CategoryData(int id) : category(id) {}
+    int category;
+};
+} // namespace
+
+wxTreeItemId CTreeCtrlCategories::AddItem(const std::string& text, int category) {
+    // Sorted among the root items; " All" sorts first by its space.
+    const wxString label = wxString::FromUTF8(text);
+    wxTreeItemId previous;
+    wxTreeItemIdValue cookie;
+    for (wxTreeItemId it = GetFirstChild(m_root, cookie); it.IsOk();
+         it = GetNextChild(m_root, cookie)) {
+        if (GetItemText(it).CmpNoCase(label) > 0)
+            break;
+        previous = it;
+    }
+    auto* data = new CategoryData(category);
+    if (!previous.IsOk())
+        return InsertItem(m_root, 0, label, 0, -1, data);
+    return InsertItem(m_root, previous, label, 0, -1, data);
+}
+
+int CTreeCtrlCategories::GetCategory(const wxTreeItemId& item) const {
+    if (!item.IsOk())
+        return -1;
+    auto* data = dynamic_cast<CategoryData*>(GetItemData(item));
+    return data ? data->category : -1;
+}
+
+std::string CTreeCtrlCategories::GetText(const wxTreeItemId& item) const {
+    return item.IsOk() ? GetItemText(item).ToStdString(wxConvUTF8) : std::string();
+}
+
+std::vector<wxTreeItemId> CTreeCtrlCategories::Items() const {
+    std::vector<wxTreeItemId> items;
+    wxTreeItemIdValue cookie;
+    for (wxTreeItemId it = GetFirstChild(m_root, cookie); it.IsOk();
+         it = GetNextChild(m_root, cookie))
+        items.push_back(it);
+    return items;
+}
+
+wxTreeItemId CTreeCtrlCategories::FindItem(const std::string& text) const {
+    for (const auto& it : Items())
+        if (GetText(it) == text)
+            return it;
+    return {};
+}
+
+void CTreeCtrlCategories::MarkItem(const wxTreeItemId& marked) {
+    for (const auto& it : Items()) {
+        const int image = it == marked ? 1 : 0;
+        if (GetItemImage(it) != image)
+            SetItemImage(it, image);
+    }
+}
+
+void CTreeCtrlCategories::DeleteSelected() {
+    IZAV_TRACE(TRACE_FREQUENT, "CTreeCtrlCategories::OnKeyDown");
+    const wxTreeItemId selected = GetSelection();
+    if (!m_page || !selected.IsOk() || izav::gallery::IsAllItem(GetText(selected)))
+        return;
+    const wxTreeItemId next = GetNextSibling(selected);
+    if (!m_page->DeleteCategory(GetCategory(selected)))
+        return;
+    Delete(selected);
+    if (next.IsOk())
+        SelectItem(next);
+}
+
+void CTreeCtrlCategories::OnKeyDown(wxKeyEvent& event) {
+    if (event.GetKeyCode() == WXK_DELETE) {
+        DeleteSelected();
+        return;
+    }
+    if (event.GetKeyCode() == WXK_F2 && GetSelection().IsOk()) {
+        EditLabel(GetSelection());
+        return;
+    }
+    event.Skip();
+}
+
+void CTreeCtrlCategories::OnBeginLabelEdit(wxTreeEvent& event) {
+    IZAV_TRACE(TRACE_FREQUENT, "CTreeCtrlCategories::OnBeginlabeledit");
+    if (izav::gallery::IsAllItem(GetText(event.GetItem()))) {
+        event.Veto();
+        return;
+    }
+    if (m_page && m_page->GetDlgOwner())
+        m_page->GetDlgOwner()->SetTreeCtrlWhileEditing(this);
+}
+
+bool CTreeCtrlCategories::EndLabelEdit(const wxTreeItemId& item, const std::string& text) {
+    if (m_page && m_page->GetDlgOwner())
+        m_page->GetDlgOwner()->SetTreeCtrlWhileEditing(nullptr);
+    const std::string name = izav::gallery::FilterCategoryLabel(text);
+    if (name.empty() || izav::gallery::IsAllItem(name) || !m_page || !item.IsOk())
+        return false;
+    if (!m_page->RenameCategory(GetCategory(item), name))
+        return false;
+    SetItemText(item, wxString::FromUTF8(name));
+    return true;
+}
+
+void CTreeCtrlCategories::OnEndLabelEdit(wxTreeEvent& event) {
+    IZAV_TRACE(TRACE_FREQUENT, "CTreeCtrlCategories::OnEndlabeledit");
+    const bool taken = !event.IsEditCancelled() &&
+                       EndLabelEdit(event.GetItem(), event.GetLabel().ToStdString(wxConvUTF8));
+    if (m_page && m_page->GetDlgOwner())
+        m_page->GetDlgOwner()->SetTreeCtrlWhileEditing(nullptr);
+    // The tree must not put the typed text in: the item already shows the
+    // filtered name, or keeps its old one.
+    event.Veto();
+    (void)taken;
+}
+
+// --- Drop target ----------------------------------------------------------
+
+COleTreeCtrlDropTarget::COleTreeCtrlDropTarget(CTreeCtrlCategories* tree)
+    : wxDropTarget(new ui::CTokenData()), m_tree(tree) {}
+
+namespace {
+
+izav::gallery::DragContent ContentOf(int type) {
+    switch (type) {
+    case CB_BUTTON:
+        return izav::gallery::DragContent::Button;
+    case CB_GALLERY_BUTTON:
+        return izav::gallery::DragContent::GalleryButton;
+    case CB_GALLERY_BITMAP:
+        return izav::gallery::DragContent::GalleryBitmap;
+    default:
+        return izav::gallery::DragContent::Other;
+    }
+}
+
+wxDragResult ToWx(izav::gallery::DropEffect e) {
+    switch (e) {
+    case izav::gallery::DropEffect::Copy:
+        return wxDragCopy;
+    case izav::gallery::DropEffect::Move:
+        return wxDragMove;
+    default:
+        return wxDragNone;
+    }
+}
+
+} // namespace
+
+wxDragResult COleTreeCtrlDropTarget::Decide(const wxPoint& at, bool ctrl) {
+    m_tree->MarkItem({});
+    CPropPgeGal* page = m_tree->GetParentView();
+    if (!page)
+        return wxDragNone;
+    int flags = 0;
+    const wxTreeItemId item = m_tree->HitTest(at, flags);
+    izav::gallery::DropQuery q;
+    q.bitmapPage = page->IsBitmapPage();
+    q.content = ContentOf(ui::DragData().GetClipboard().GetClipboardType());
+    q.ctrl = ctrl;
+    q.inSourceRect = m_tree->GetDragSourceRect().Contains(m_tree->ClientToScreen(at));
+    q.overItem = item.IsOk();
+    q.itemText = m_tree->GetText(item);
+    const wxDragResult result = ToWx(izav::gallery::DecideDrop(q));
+    if (result != wxDragNone)
+        m_tree->MarkItem(item);
+    return result;
+}
+
+wxDragResult COleTreeCtrlDropTarget::OnEnter(wxCoord x, wxCoord y, wxDragResult def) {
+    IZAV_TRACE(TRACE_FREQUENT, "COleTreeCtrlDropTarget::OnDragEnter");
+    return OnDragOver(x, y, def);
+}
+
+wxDragResult COleTreeCtrlDropTarget::OnDragOver(wxCoord x, wxCoord y, wxDragResult) {
+    IZAV_TRACE(TRACE_FREQUENT, "COleTreeCtrlDropTarget::OnDragOver");
+    return Decide({x, y}, wxGetKeyState(WXK_CONTROL));
+}
+
+void COleTreeCtrlDropTarget::OnLeave() {
+    IZAV_TRACE(TRACE_FREQUENT, "COleTreeCtrlDropTarget::OnDragLeave");
+    m_tree->MarkItem({});
+}
+
+wxDragResult COleTreeCtrlDropTarget::OnData(wxCoord x, wxCoord y, wxDragResult def) {
+    IZAV_TRACE(TRACE_FREQUENT, "COleTreeCtrlDropTarget::OnDrop");
+    if (!GetData())
+        return wxDragNone;
+    auto* token = static_cast<ui::CTokenData*>(GetDataObject());
+    // Only the drag in progress has its content in the transfer object.
+    if (token->Token() != ui::CurrentDragToken())
+        return wxDragNone;
+    return Drop({x, y}, def) ? def : wxDragCopy;
+}
+
+bool COleTreeCtrlDropTarget::Drop(const wxPoint& at, wxDragResult effect) {
+    CClipboard& clip = ui::DragData().GetClipboard();
+    bool removeSource = false;
+    int flags = 0;
+    const wxTreeItemId item = m_tree->HitTest(at, flags);
+    auto* bitmapPage = dynamic_cast<CPropPgeGalBitmap*>(m_tree->GetParentView());
+    if (bitmapPage && item.IsOk() && clip.GetClipboardType() == CB_GALLERY_BITMAP &&
+        !izav::gallery::IsAllItem(m_tree->GetText(item))) {
+        const int category = m_tree->GetCategory(item);
+        if (effect == wxDragMove)
+            removeSource =
+                bitmapPage->DragBitmap(category, clip.GetText(), false) && !bitmapPage->ShowsAll();
+        else if (effect == wxDragCopy)
+            bitmapPage->DragBitmap(category, clip.GetText(), true);
+    }
+    m_tree->MarkItem({});
+    clip.SetClipboardType(CB_EMPTY);
+    return removeSource;
+}

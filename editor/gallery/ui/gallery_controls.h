@@ -1,0 +1,151 @@
+// The gallery's controls: the bitmap list (entries of 50 pixels with the
+// picture and its size), the category tree (" All" first, rename with F2 or a
+// slow click, Delete asks) and the tree's drop target. Drags carry only a
+// token in a private data format; the content waits in the one
+// CDragDropData.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <wx/bitmap.h>
+#include <wx/dnd.h>
+#include <wx/treectrl.h>
+#include <wx/vlbox.h>
+
+#include "editor/gallery/bitmap_page_logic.h"
+
+class CDragDropData;
+class CPropPgeGal;
+class CPropPgeGalBitmap;
+class CPropShtGallery;
+
+namespace izav::gallery::ui {
+
+// The transfer object the gallery's drags fill (the application's; a
+// private one until the shell sets it).
+CDragDropData& DragData();
+void SetDragData(CDragDropData* data);
+// The private clipboard format of gallery and layout drags; its data is a
+// token that names the drag in progress.
+const wxDataFormat& DragFormat();
+// A new token for a drag about to start, and the one of the drag in progress.
+unsigned NewDragToken();
+unsigned CurrentDragToken();
+
+// Where a picture of `picture` size goes inside `area`: unscaled when it
+// fits with a margin, else stretched keeping its proportions (computed in
+// floating point, cut to whole pixels at the end). `left` is the x of the
+// edge the picture keeps 2 pixels from. An empty rectangle for a picture or
+// area without size.
+wxRect OutputBitmap(const wxRect& area, const wxSize& picture, int left);
+
+} // namespace izav::gallery::ui
+
+class CListBoxODBitmaps : public wxVListBox {
+public:
+    static constexpr int kEntryHeight = 50;
+
+    CListBoxODBitmaps(wxWindow* parent, wxWindowID id);
+
+    void SetDlgOwner(CPropShtGallery* sheet) { m_sheet = sheet; }
+    void SetParentView(CPropPgeGalBitmap* page) { m_page = page; }
+
+    // Appends an entry; its index.
+    int AddEntry(const std::string& text);
+    // Loads the picture of an entry (a file already loaded is shared); an
+    // entry without a loadable picture is drawn empty.
+    void SetItemBitmap(int entry, const std::string& path);
+    void DeleteEntry(int entry);
+    void ResetContent();
+    std::string GetText(int entry) const;
+    int Count() const { return static_cast<int>(m_entries.size()); }
+    // The picture of an entry, or an invalid bitmap.
+    const wxBitmap& GetPicture(int entry) const;
+
+    // The Delete key (a handler tests call straight away).
+    void DeleteSelected();
+    // Starts the drag of the selected entry (fills the transfer object
+    // first); the drop's result.
+    wxDragResult StartDrag();
+    // Fills the transfer object as a drag of the selected entry does.
+    bool FillDragData();
+
+private:
+    void OnDrawItem(wxDC& dc, const wxRect& rect, size_t n) const override;
+    wxCoord OnMeasureItem(size_t n) const override;
+    void OnDrawBackground(wxDC& dc, const wxRect& rect, size_t n) const override;
+    void OnKeyDown(wxKeyEvent& event);
+    void OnLeftDown(wxMouseEvent& event);
+    void OnMotion(wxMouseEvent& event);
+    void OnMouseWheel(wxMouseEvent& event);
+
+    struct Entry {
+        std::string text;
+        int picture = -1;
+    };
+    std::vector<Entry> m_entries;
+    std::vector<wxBitmap> m_pictures;
+    std::map<std::string, int> m_loaded;
+    CPropShtGallery* m_sheet = nullptr;
+    CPropPgeGalBitmap* m_page = nullptr;
+    std::optional<wxPoint> m_pressAt;
+};
+
+class CTreeCtrlCategories;
+
+class COleTreeCtrlDropTarget : public wxDropTarget {
+public:
+    explicit COleTreeCtrlDropTarget(CTreeCtrlCategories* tree);
+
+    wxDragResult OnEnter(wxCoord x, wxCoord y, wxDragResult def) override;
+    wxDragResult OnDragOver(wxCoord x, wxCoord y, wxDragResult def) override;
+    void OnLeave() override;
+    wxDragResult OnData(wxCoord x, wxCoord y, wxDragResult def) override;
+
+    // The drop itself at a point of the tree's client area, with the effect
+    // the last drag-over chose; whether the source should remove its entry.
+    bool Drop(const wxPoint& at, wxDragResult effect);
+    // The decision of a drag-over at a point, Ctrl held or not.
+    wxDragResult Decide(const wxPoint& at, bool ctrl);
+
+private:
+    CTreeCtrlCategories* m_tree;
+};
+
+class CTreeCtrlCategories : public wxTreeCtrl {
+public:
+    CTreeCtrlCategories(wxWindow* parent, wxWindowID id);
+
+    void SetParentView(CPropPgeGal* page) { m_page = page; }
+    CPropPgeGal* GetParentView() const { return m_page; }
+    // The image list and the drop target.
+    void Initialize();
+    // The screen rectangle of the list the last drag started from.
+    wxRect GetDragSourceRect() const;
+
+    // Root items: " All" first, then the categories in sorted order.
+    wxTreeItemId AddItem(const std::string& text, int category);
+    int GetCategory(const wxTreeItemId& item) const;
+    std::string GetText(const wxTreeItemId& item) const;
+    // The item with this text, or an invalid id.
+    wxTreeItemId FindItem(const std::string& text) const;
+    std::vector<wxTreeItemId> Items() const;
+    // Every item's image back to 0, or one marked.
+    void MarkItem(const wxTreeItemId& marked);
+
+    // The Delete key.
+    void DeleteSelected();
+    // The end of a label edit with this text; whether the item took it.
+    bool EndLabelEdit(const wxTreeItemId& item, const std::string& text);
+
+private:
+    void OnKeyDown(wxKeyEvent& event);
+    void OnBeginLabelEdit(wxTreeEvent& event);
+    void OnEndLabelEdit(wxTreeEvent& event);
+
+    CPropPgeGal* m_page = nullptr;
+    wxTreeItemId m_root;
+};

@@ -1,0 +1,268 @@
+// The Gallery window on the starter gallery of a temporary home: the chosen
+// category fills the list (pixels of an entry), a bitmap dropped on another
+// category moves its link, Delete with Yes removes rows and file, the
+// picker answers cancel and then the chosen path, and the geometry of a
+// picture in its entry.
+#include "editor/gallery/ui/gallery_sheet.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/button.h>
+#include <wx/dialog.h>
+
+#include "editor/documents/clipboard.h"
+#include "editor/documents/commands.h"
+#include "editor/documents/drag_drop_data.h"
+#include "editor/gallery/database_setup.h"
+#include "editor/gallery/ui/gallery_controls.h"
+#include "platform/registry.h"
+#include "support/gallery/gallery_fixture.h"
+#include "support/gui/gui_environment.h"
+#include "support/gui/modal_driver.h"
+#include "support/gui/pixels.h"
+#include "support/scripted_notifier.h"
+
+namespace ui = izav::gallery::ui;
+using izav::test::GalleryFixture;
+
+namespace {
+
+class GallerySheetTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        IZAV_REQUIRE_GUI();
+        ASSERT_TRUE(GalleryFixture::DriverInstalled());
+        ASSERT_TRUE(izav::SetUpDatabases(GalleryFixture::InstallFolder(), fx.AppFolder()));
+    }
+    int Count(const std::string& sql) { return GalleryFixture::QueryInt(fx.GalleryFile(), sql); }
+
+    // A modeless sheet shown on screen.
+    CPropShtGallery* OpenModeless() {
+        auto* sheet = new CPropShtGallery("Gallery", nullptr);
+        sheet->Create(nullptr);
+        sheet->Show();
+        izav::test::PumpUntilIdle();
+        return sheet;
+    }
+    void Select(CPropShtGallery* sheet, const std::string& category) {
+        CTreeCtrlCategories* tree = sheet->BitmapPage()->Tree();
+        tree->SelectItem(tree->FindItem(category));
+        izav::test::PumpUntilIdle();
+    }
+
+    izav::test::ScriptedNotifier prompt;
+    GalleryFixture fx;
+    izav::CScopedApp scopedApp{&fx.app};
+};
+
+TEST_F(GallerySheetTest, AChosenCategoryFillsTheListAndDrawsItsPictures) {
+    CPropShtGallery* sheet = OpenModeless();
+    ASSERT_NE(sheet->Connection(), nullptr);
+    CTreeCtrlCategories* tree = sheet->BitmapPage()->Tree();
+    const auto items = tree->Items();
+    ASSERT_EQ(items.size(), 3u);
+    EXPECT_EQ(tree->GetText(items[0]), " All");
+    EXPECT_EQ(tree->GetText(items[1]), "Arrows");
+    EXPECT_EQ(sheet->Notebook()->GetPageCount(), 2u);
+
+    Select(sheet, "Shapes");
+    CListBoxODBitmaps* list = sheet->BitmapPage()->List();
+    ASSERT_EQ(list->Count(), 3);
+    EXPECT_EQ(list->GetText(0), "bmp4.png");
+    Select(sheet, " All");
+    EXPECT_EQ(list->Count(), 7); // the bitmap group only
+    EXPECT_FALSE(sheet->BitmapPage()->ImportButton()->IsEnabled());
+
+    // The first entry shows its picture at the left, 2 pixels in.
+    const wxBitmap& picture = list->GetPicture(0);
+    ASSERT_TRUE(picture.IsOk());
+    const wxImage shot = izav::test::CaptureWindow(list);
+    ASSERT_TRUE(shot.IsOk());
+    const wxRect where =
+        ui::OutputBitmap(wxRect(0, 0, list->GetClientSize().x / 2, 50), picture.GetSize(), 0);
+    const wxImage expected = picture.ConvertToImage().Scale(where.width, where.height);
+    const wxColour want(expected.GetRed(where.width / 2, where.height / 2),
+                        expected.GetGreen(where.width / 2, where.height / 2),
+                        expected.GetBlue(where.width / 2, where.height / 2));
+    const wxColour got =
+        izav::test::PixelAt(shot, where.x + where.width / 2, where.y + where.height / 2);
+    EXPECT_NEAR(got.Red(), want.Red(), 24);
+    EXPECT_NEAR(got.Green(), want.Green(), 24);
+    EXPECT_NEAR(got.Blue(), want.Blue(), 24);
+    izav::test::SaveImage(shot, "gallery_bitmap_list.png");
+    izav::test::SaveScreenshot(izav::test::ScreenshotFolder() / "gallery_sheet.png");
+    sheet->Destroy();
+    izav::test::PumpUntilIdle();
+}
+
+TEST_F(GallerySheetTest, ABitmapDroppedOnAnotherCategoryMovesItsLink) {
+    CPropShtGallery* sheet = OpenModeless();
+    Select(sheet, "Arrows");
+    CListBoxODBitmaps* list = sheet->BitmapPage()->List();
+    ASSERT_EQ(list->Count(), 4);
+    list->SetSelection(0);
+    ASSERT_TRUE(list->FillDragData());
+    EXPECT_EQ(ui::DragData().GetClipboard().GetClipboardType(), CB_GALLERY_BITMAP);
+
+    CTreeCtrlCategories* tree = sheet->BitmapPage()->Tree();
+    auto* target = static_cast<COleTreeCtrlDropTarget*>(tree->GetDropTarget());
+    wxRect shapes;
+    ASSERT_TRUE(tree->GetBoundingRect(tree->FindItem("Shapes"), shapes, true));
+    wxRect all;
+    ASSERT_TRUE(tree->GetBoundingRect(tree->FindItem(" All"), all, true));
+    const wxPoint over = shapes.GetPosition() + wxPoint(4, shapes.height / 2);
+    EXPECT_EQ(target->Decide(all.GetPosition() + wxPoint(4, all.height / 2), false), wxDragNone);
+    EXPECT_EQ(target->Decide(over, true), wxDragCopy);
+    EXPECT_EQ(target->Decide(over, false), wxDragMove);
+    EXPECT_EQ(tree->GetItemImage(tree->FindItem("Shapes")), 1);
+    EXPECT_TRUE(target->Drop(over, wxDragMove)); // the source list removes the entry
+    EXPECT_EQ(tree->GetItemImage(tree->FindItem("Shapes")), 0);
+    EXPECT_EQ(ui::DragData().GetClipboard().GetClipboardType(), CB_EMPTY);
+    EXPECT_EQ(Count("SELECT CBM_CAT_ID FROM CAT_BMP WHERE CBM_BMP_ID = 0"), 1);
+    sheet->Destroy();
+    izav::test::PumpUntilIdle();
+}
+
+TEST_F(GallerySheetTest, DeleteWithYesRemovesRowsAndFile) {
+    CPropShtGallery* sheet = OpenModeless();
+    Select(sheet, "Shapes");
+    CListBoxODBitmaps* list = sheet->BitmapPage()->List();
+    list->SetSelection(2); // the last entry
+    prompt.Answer(izav::MsgAnswer::Yes);
+    list->DeleteSelected();
+    EXPECT_EQ(list->Count(), 2);
+    EXPECT_EQ(list->GetSelection(), 1); // the new last entry
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM BITMAPS WHERE BMP_ID = 6"), 0);
+    EXPECT_FALSE(std::filesystem::exists(fx.GalleryBitmaps() / "bmp6.png"));
+
+    // The category goes too; its pictures with it, " All" cannot go.
+    CTreeCtrlCategories* tree = sheet->BitmapPage()->Tree();
+    prompt.Answer(izav::MsgAnswer::Yes);
+    tree->DeleteSelected();
+    EXPECT_FALSE(tree->FindItem("Shapes").IsOk());
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM CAT_BMP WHERE CBM_CAT_ID = 1"), 0);
+    EXPECT_FALSE(std::filesystem::exists(fx.GalleryBitmaps() / "bmp4.png"));
+    Select(sheet, " All");
+    tree->DeleteSelected();
+    EXPECT_TRUE(tree->FindItem(" All").IsOk());
+    EXPECT_FALSE(tree->EndLabelEdit(tree->FindItem("Arrows"), " x"));
+    EXPECT_TRUE(tree->EndLabelEdit(tree->FindItem("Arrows"), "Pointers!"));
+    EXPECT_TRUE(tree->FindItem("Pointers").IsOk());
+    sheet->Destroy();
+    izav::test::PumpUntilIdle();
+}
+
+TEST_F(GallerySheetTest, ThePickerAnswersCancelThenTheChosenPath) {
+    izav::test::CModalDriver driver;
+    {
+        CPropShtGallery picker("Gallery", nullptr);
+        EXPECT_EQ(picker.ShowTab(0, true), 0);
+        driver.Drive([](wxDialog* d) { static_cast<CPropShtGallery*>(d)->Choose(); });
+        EXPECT_EQ(picker.DoModal(), wxID_CANCEL);
+        EXPECT_EQ(picker.Notebook()->GetPageCount(), 1u);
+    }
+    {
+        CPropShtGallery picker("Gallery", nullptr);
+        picker.ShowTab(0, true);
+        driver.Drive([](wxDialog* d) {
+            auto* sheet = static_cast<CPropShtGallery*>(d);
+            CTreeCtrlCategories* tree = sheet->BitmapPage()->Tree();
+            tree->SelectItem(tree->FindItem("Shapes"));
+            sheet->BitmapPage()->OnSelchangedCategories();
+            sheet->BitmapPage()->List()->SetSelection(1);
+            sheet->BitmapPage()->OnSelchangeListBitmaps();
+            sheet->Choose();
+        });
+        EXPECT_EQ(picker.DoModal(), wxID_OK);
+        EXPECT_EQ(picker.GetFullPathBitmap(),
+                  (CPropShtGallery::GetPathBitmaps() / "bmp5.png").string());
+    }
+    EXPECT_EQ(driver.Pending(), 0u);
+}
+
+TEST_F(GallerySheetTest, AClosingPickerLeavesTheModelessSheetsConnection) {
+    CPropShtGallery* sheet = OpenModeless();
+    {
+        CPropShtGallery picker("Gallery", nullptr);
+        EXPECT_NE(picker.Connection(), nullptr);
+    }
+    EXPECT_NE(sheet->Connection(), nullptr);
+    sheet->Destroy();
+    izav::test::PumpUntilIdle();
+    EXPECT_EQ(fx.gallery.GetDatabase(), nullptr);
+}
+
+TEST_F(GallerySheetTest, TheStoredSelectionComesBackAndATabBeyondThePagesIsTheFirst) {
+    {
+        CRegistry reg;
+        // The program makes its settings key at its first start.
+        ASSERT_TRUE(izav::CRegistryStore::Instance().CreateKey(CRegistry::GetSettingsKey()));
+        reg.SaveRegistryValue("Gallery_LastSelectedTab", 1);
+        reg.SaveRegistryText("Gallery_LastSelectedIndex", "Shapes");
+    }
+    izav::test::CModalDriver driver;
+    CPropShtGallery picker("Gallery", nullptr);
+    picker.ShowTab(0, true);
+    std::string shown;
+    int tab = -1;
+    driver.Drive([&](wxDialog* d) {
+        auto* sheet = static_cast<CPropShtGallery*>(d);
+        tab = sheet->Notebook()->GetSelection();
+        CTreeCtrlCategories* tree = sheet->BitmapPage()->Tree();
+        shown = tree->GetText(tree->GetSelection());
+        tree->SelectItem(tree->FindItem("Arrows"));
+        sheet->Close(); // the window's close: cancel, the selection stored
+    });
+    EXPECT_EQ(picker.DoModal(), wxID_CANCEL);
+    EXPECT_EQ(tab, 0);
+    EXPECT_EQ(shown, "Shapes");
+    CRegistry reg;
+    EXPECT_EQ(reg.GetRegistryValue("Gallery_LastSelectedTab"), 0u);
+    EXPECT_EQ(reg.GetRegistryText("Gallery_LastSelectedIndex"), "Arrows");
+}
+
+TEST_F(GallerySheetTest, WithoutADatabaseTheWindowOpensWithOnlyAll) {
+    std::filesystem::remove(fx.OdbcIni());
+    fx.app.openDatabaseGallery = [](const std::string&) { return nullptr; };
+    CPropShtGallery* sheet = OpenModeless();
+    EXPECT_EQ(sheet->Connection(), nullptr);
+    CTreeCtrlCategories* tree = sheet->BitmapPage()->Tree();
+    ASSERT_EQ(tree->Items().size(), 1u);
+    EXPECT_EQ(tree->GetText(tree->Items()[0]), " All");
+    EXPECT_EQ(sheet->BitmapPage()->List()->Count(), 0);
+    EXPECT_FALSE(sheet->BitmapPage()->DragBitmap(0, "bmp0.png", false));
+    sheet->Destroy();
+    izav::test::PumpUntilIdle();
+}
+
+TEST(ShowTab, AnswersAndFlags) {
+    // No window is made: only the flags.
+    CPropShtGallery sheet("Gallery", nullptr);
+    EXPECT_EQ(sheet.ShowTab(1, false), 0);
+    EXPECT_EQ(sheet.ShowTab(3, true), 2);
+    EXPECT_EQ(sheet.ShowTab(-1, false), -2);
+}
+
+TEST(OutputBitmapGeometry, Table) {
+    struct Case {
+        wxRect area;
+        wxSize picture;
+        wxRect want;
+    };
+    const Case cases[] = {
+        {{0, 0, 100, 50}, {20, 10}, {2, 20, 20, 10}},      // fits: unscaled, centred
+        {{0, 0, 100, 50}, {98, 48}, {2, 1, 98, 48}},       // just fits
+        {{0, 0, 100, 50}, {200, 20}, {2, 22, 96, 10}},     // wide: width w - 4
+        {{0, 0, 100, 50}, {400, 400}, {2, 2, 46, 46}},     // both too large: the smaller scale
+        {{0, 0, 100, 50}, {40, 200}, {2, 2, 6, 46}},       // tall: height h - 4
+        {{10, 100, 100, 50}, {20, 10}, {12, 120, 20, 10}}, // the area's place counts
+        {{0, 0, 100, 50}, {0, 10}, {}},                    // no picture
+    };
+    for (const auto& k : cases) {
+        const wxRect got = ui::OutputBitmap(k.area, k.picture, k.area.x);
+        EXPECT_EQ(got, k.want) << k.picture.x << "x" << k.picture.y << " got " << got.x << ","
+                               << got.y << " " << got.width << "x" << got.height;
+    }
+}
+
+} // namespace
