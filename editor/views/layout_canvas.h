@@ -38,6 +38,7 @@ private:
     void OnSizeEvent(wxSizeEvent& event);
     void OnWheel(wxMouseEvent& event);
     void OnKey(wxKeyEvent& event);
+    void OnLeftDown(wxMouseEvent& event);
     void OnScrollEvent(wxScrollWinEvent& event);
     void OnCommand(wxCommandEvent& event);
     void OnUpdateCommand(wxUpdateUIEvent& event);

@@ -41,6 +41,23 @@ public:
     void ClearWidgetFlagsFromTree();
     void KeyboardReselect() override;
 
+    // --- Mouse, keys and clipboard commands ---
+    void OnLButtonDown(int x, int y, bool extend) override;
+    bool OnKeyDown(int keyCode, int modifiers) override;
+    // Moves the selection by one real unit in each direction given (-1, 0, 1)
+    // when every moved item still overlaps its page; false when nothing moved.
+    bool MoveSelection(int dx, int dy);
+    void OnEditCopy();
+    void OnEditCut();
+    void OnEditPaste();
+    void OnEditDelete();
+    // The selected item or items into the editor clipboard; false when
+    // nothing was copied.
+    bool CopySelectionToClipboard();
+    // Removes the button or panel from its page into one history entry;
+    // false (nothing changed, nothing pushed) when it was refused.
+    bool DeleteWidget(CWidget* widget);
+
     CSelectionPage& GetSelectionPage() { return m_selectionPage; }
     CWidget* GetLastSelectedWidget() const { return m_lastSelected; }
     void SetLastSelectedWidget(CWidget* widget) { m_lastSelected = widget; }
@@ -57,7 +74,13 @@ public:
     void OnJobOwnsModel(bool owned) override;
     bool IsModelLent() const { return m_modelLent; }
 
+protected:
+    bool RunOwnCommand(int command) override;
+
 private:
+    // Drops every reference to the item about to leave its page.
+    void ForgetRemovedItem();
+    void SelectPage(CFolderPage* page);
     void Rebuild(CViewPage* view, bool removeSelection);
     CViewPage* PageViewOfHintObject(const CUpdateHint& hint) const;
     void InvalidateBody(CViewPage* view, int captionAllowance);

@@ -1,0 +1,188 @@
+// The layout view's clicks, arrow keys and clipboard commands, driven through
+// the view's handlers and command gate, checked on model and history.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include <wx/defs.h>
+
+#include "editor/documents/undo_element.h"
+#include "editor/docview/command_ids.h"
+#include "support/gui/gui_environment.h"
+#include "support/scripted_notifier.h"
+#include "support/views/layout_fixture.h"
+
+namespace {
+
+using izav::MsgAnswer;
+using izav::test::LayoutFixture;
+using izav::test::ScriptedNotifier;
+
+class LayoutInput : public ::testing::Test {
+protected:
+    void SetUp() override { IZAV_REQUIRE_GUI(); }
+};
+
+// A 240 x 320 page with four free buttons in a row, opened.
+struct InputFixture : LayoutFixture {
+    CFolderPage* page = nullptr;
+    std::vector<CWidgetButton*> buttons;
+    CRect body;
+    explicit InputFixture(float zoom = 1.0f) : LayoutFixture(zoom) {
+        page = AddPage(AddDevice(0, 0, 0), 240, 320);
+        for (int i = 0; i < 4; ++i)
+            buttons.push_back(AddItem(page, 10 + 50 * i, 10, 40, 40));
+        view->OpenPage(page, true);
+        body = PageView(page)->GetScrnCoordinates();
+    }
+    // A client point inside button i (no scrolling in these tests).
+    void Click(int i, bool ctrl = false) {
+        const CRect r = view->FindViewWidget(buttons[i])->GetScrnCoordinates();
+        view->OnLButtonDown(r.left + 2, r.top + 2, ctrl);
+    }
+    int SelectedCount() const {
+        int n = 0;
+        for (int i = 0; i < page->GetNrOfWidgets(); ++i)
+            n += page->GetWidget(i)->IsSelected() ? 1 : 0;
+        return n;
+    }
+    int Entries() { return doc->GetUndoRedo().GetNrOfElements(false); }
+    // Every item of the page with its real position and link count.
+    std::string Snapshot() const {
+        std::string out;
+        for (int i = 0; i < page->GetNrOfWidgets(); ++i) {
+            const CWidget* w = page->GetWidget(i);
+            const CPoint at = w->GetPosition(false);
+            out += std::to_string(w->GetWidgetType()) + "@" + std::to_string(at.x) + "," +
+                   std::to_string(at.y) + " links " + std::to_string(w->IsLinked()) + ";";
+        }
+        return out;
+    }
+    // Undo, Redo, Undo: the model after each step is `before`, `after`, `before`.
+    void UndoRedoUndo(const std::string& before, const std::string& after) {
+        ASSERT_TRUE(doc->OnCommand(ID_EDIT_UNDO_DOC));
+        EXPECT_EQ(Snapshot(), before);
+        ASSERT_TRUE(doc->OnCommand(ID_EDIT_REDO_DOC));
+        EXPECT_EQ(Snapshot(), after);
+        ASSERT_TRUE(doc->OnCommand(ID_EDIT_UNDO_DOC));
+        EXPECT_EQ(Snapshot(), before);
+    }
+};
+
+TEST_F(LayoutInput, ClicksSelectAndCtrlExtendsOnTheSamePage) {
+    InputFixture f;
+    f.Click(0);
+    EXPECT_EQ(f.Selection().GetSelection(), SEL_BUTTON);
+    EXPECT_EQ(f.Selection().GetWidgetButton(), f.buttons[0]);
+    EXPECT_EQ(f.SelectedCount(), 1);
+    for (int i = 1; i < 4; ++i)
+        f.Click(i, true);
+    EXPECT_EQ(f.Selection().GetSelection(), SEL_SEVERAL);
+    EXPECT_EQ(f.SelectedCount(), 4);
+    // A plain click among four selected leaves one.
+    f.Click(2);
+    EXPECT_EQ(f.Selection().GetSelection(), SEL_BUTTON);
+    EXPECT_EQ(f.Selection().GetWidgetButton(), f.buttons[2]);
+    EXPECT_EQ(f.SelectedCount(), 1);
+    EXPECT_TRUE(f.buttons[2]->IsSelected());
+    // A click on the empty page selects the page and nothing else.
+    f.view->OnLButtonDown(f.body.left + 200, f.body.top + 300, false);
+    EXPECT_EQ(f.Selection().GetSelection(), SEL_PAGE);
+    EXPECT_EQ(f.SelectedCount(), 0);
+}
+
+TEST_F(LayoutInput, ArrowsMoveOneRealUnitAndUndoAsOneStep) {
+    for (float zoom : {1.0f, 2.0f, 0.5f}) {
+        InputFixture f(zoom);
+        f.Click(1);
+        const std::string before = f.Snapshot();
+        EXPECT_TRUE(f.view->OnKeyDown(WXK_RIGHT, wxMOD_NONE)) << zoom;
+        EXPECT_EQ(f.buttons[1]->GetPosition(false), (CPoint{61, 10})) << zoom;
+        EXPECT_EQ(f.Entries(), 1) << zoom;
+        EXPECT_TRUE(f.doc->GetModified());
+        f.UndoRedoUndo(before, [&] {
+            std::string s = before;
+            return s.replace(s.find("@60,10"), 6, "@61,10");
+        }());
+    }
+}
+
+TEST_F(LayoutInput, AnArrowThatWouldLeaveThePageMovesNothingAndRecordsNothing) {
+    InputFixture f;
+    CWidgetButton* edge = f.AddItem(f.page, -39, 100, 40, 40);
+    f.view->ClosePage(f.page);
+    f.view->OpenPage(f.page, true);
+    ASSERT_NE(f.view->FindViewWidget(edge), nullptr);
+    f.Selection().GetCtrlButton().SetWidgetButton(edge);
+    f.Selection().SetSelection(SEL_BUTTON, f.doc.get());
+    EXPECT_FALSE(f.view->MoveSelection(-1, 0));
+    EXPECT_EQ(edge->GetPosition(false), (CPoint{-39, 100}));
+    EXPECT_EQ(f.Entries(), 0);
+}
+
+TEST_F(LayoutInput, DeleteThroughTheGateRemovesTheButtonAsOneStep) {
+    InputFixture f;
+    f.Click(3);
+    const std::string before = f.Snapshot();
+    EXPECT_TRUE(f.view->DoCommand(ID_EDIT_DELETE_DOC));
+    EXPECT_EQ(f.page->GetNrOfWidgets(), 3);
+    EXPECT_EQ(f.Selection().GetSelection(), SEL_PAGE);
+    EXPECT_EQ(f.Selection().GetFolderPage(), f.page);
+    EXPECT_EQ(f.Entries(), 1);
+    const std::string after = f.Snapshot();
+    f.UndoRedoUndo(before, after);
+}
+
+TEST_F(LayoutInput, CutOfALinkedButtonAnsweredNoChangesNothingButKeepsTheCopy) {
+    InputFixture f;
+    ScriptedNotifier notifier;
+    f.buttons[0]->IncreaseLink();
+    f.Click(0);
+    const std::string before = f.Snapshot();
+    notifier.Answer(MsgAnswer::No);
+    f.view->DoCommand(ID_EDIT_CUT_DOC);
+    EXPECT_EQ(f.Snapshot(), before);
+    EXPECT_EQ(f.Entries(), 0);
+    EXPECT_EQ(f.app.clipboard.GetClipboardType(), CB_BUTTON);
+    ASSERT_NE(f.app.clipboard.GetHeldButton(), nullptr);
+    EXPECT_EQ(notifier.History().size(), 1u);
+}
+
+TEST_F(LayoutInput, CopyThenPasteAddsAButtonAtTheCopiedPosition) {
+    InputFixture f;
+    f.Click(1);
+    // Paste is refused while the clipboard is empty.
+    EXPECT_FALSE(f.view->IsCommandEnabled(ID_EDIT_PASTE_DOC).value_or(false));
+    EXPECT_FALSE(f.view->DoCommand(ID_EDIT_PASTE_DOC));
+    EXPECT_TRUE(f.view->OnKeyDown('C', wxMOD_CONTROL));
+    EXPECT_EQ(f.app.clipboard.GetClipboardType(), CB_BUTTON);
+    EXPECT_EQ(f.Entries(), 0);                                         // a copy is no edit
+    f.view->OnLButtonDown(f.body.left + 200, f.body.top + 300, false); // the page
+    const std::string before = f.Snapshot();
+    EXPECT_TRUE(f.view->DoCommand(ID_EDIT_PASTE_DOC));
+    ASSERT_EQ(f.page->GetNrOfWidgets(), 5);
+    EXPECT_EQ(f.page->GetWidget(4)->GetPosition(false), (CPoint{60, 10}));
+    EXPECT_EQ(f.Entries(), 1);
+    f.UndoRedoUndo(before, f.Snapshot());
+}
+
+TEST_F(LayoutInput, CutOfAPanelRemovesItAndPasteBringsItBack) {
+    InputFixture f;
+    auto* panel = f.AddItem<CWidgetPanel>(f.page, 10, 200, 60, 30);
+    f.view->ClosePage(f.page);
+    f.view->OpenPage(f.page, true);
+    ASSERT_NE(f.view->FindViewWidget(panel), nullptr);
+    const CRect r = f.view->FindViewWidget(panel)->GetScrnCoordinates();
+    f.view->OnLButtonDown(r.left + 2, r.top + 2, false);
+    ASSERT_EQ(f.Selection().GetSelection(), SEL_PANEL);
+    EXPECT_TRUE(f.view->OnKeyDown('X', wxMOD_CONTROL));
+    EXPECT_EQ(f.page->GetNrOfWidgets(), 4);
+    EXPECT_EQ(f.app.clipboard.GetClipboardType(), CB_PANEL);
+    EXPECT_TRUE(f.view->DoCommand(ID_EDIT_PASTE_DOC));
+    ASSERT_EQ(f.page->GetNrOfWidgets(), 5);
+    EXPECT_EQ(f.page->GetWidget(4)->GetPosition(false), (CPoint{10, 200}));
+    EXPECT_EQ(f.Entries(), 2);
+}
+
+} // namespace
