@@ -3,6 +3,7 @@
 // selection by one real unit, Delete, Cut, Copy and Paste go through the
 // editor clipboard. Every edit is one history entry, pushed only after the
 // change happened.
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -230,6 +231,8 @@ bool CScrollViewRIV4100::MoveSelection(int dx, int dy) {
         item->SetPosition(at.x + dx, at.y + dy, false);
         item->RecalculateZoomedCoord();
     }
+    if (kind == SEL_GROUP)
+        selection->GetWidgetFrame()->RecalculateFrameCoord();
     Doc()->GetUndoRedo().AddElement(std::move(entry), false, false);
     OnUpdate(nullptr, CUpdateHint{HINT_SELECTION_POSITION, nullptr, items[0]});
     InvalidateSelectedWidgets();
@@ -340,6 +343,113 @@ bool CScrollViewRIV4100::DeleteWidget(CWidget* widget) {
     return true;
 }
 
+namespace {
+
+bool AnyLinked(const std::vector<CWidget*>& items) {
+    for (const CWidget* item : items)
+        if (dynamic_cast<const CWidgetButton*>(item) && item->IsLinked() > 0)
+            return true;
+    return false;
+}
+
+void ClearIncomingLinks(const std::vector<CWidget*>& items, CFolderPage* page) {
+    auto* device = dynamic_cast<CFolderDevice*>(page->GetParentFolder());
+    for (CWidget* item : items)
+        if (auto* button = dynamic_cast<CWidgetButton*>(item); button && button->IsLinked() > 0)
+            button->ClearLinks(device, page);
+}
+
+int FrameIndex(const CFolderPage& page, const CWidgetFrame* frame) {
+    for (int i = 0; i < page.GetNrOfWidgetFrames(); ++i)
+        if (page.GetWidgetFrame(i) == frame)
+            return i;
+    return -1;
+}
+
+} // namespace
+
+bool CScrollViewRIV4100::DeleteFrame(CWidgetFrame* frame) {
+    IZAV_TRACE_FN("CScrollViewRIV4100::DeleteFrame");
+    auto* page = frame ? dynamic_cast<CFolderPage*>(frame->GetParentFolder()) : nullptr;
+    if (!Doc() || !page || FrameIndex(*page, frame) < 0)
+        return false;
+    const std::vector<CWidget*> members = frame->GetMembers().Items();
+    // A group's members are asked about as a single button is.
+    if (AnyLinked(members) && Notifier().MessageBox(kLinksQuestion, MsgButtons::YesNo,
+                                                    MsgIcon::Warning) != MsgAnswer::Yes)
+        return false;
+    ForgetRemovedItem();
+    ClearIncomingLinks(members, page);
+    std::unique_ptr<CWidgetFrame> taken = page->DeleteFromGroup(frame);
+    if (!taken)
+        return false;
+    auto entry = std::make_unique<CUndoRedoElement>();
+    entry->SetElementType(UNDO_FRAME_DELETE);
+    entry->SetFolderPage(page);
+    entry->SetFrameWidgetIndexes(*taken, *page);
+    entry->SetDocBase(Doc());
+    taken->DetachAllMembers();
+    entry->KeepFrame(std::move(taken));
+    for (CWidget* member : members) {
+        const int index = member ? page->GetWidgetIndex(member) : -1;
+        if (index >= 0)
+            entry->KeepFrameMember(page->DetachWidget(index), Doc());
+    }
+    Doc()->GetUndoRedo().AddElement(std::move(entry), false, false);
+    Doc()->UpdateAllViews(nullptr, CUpdateHint{HINT_FRAME_CHANGED, page, nullptr});
+    SelectPage(page);
+    Doc()->SetModified(true);
+    return true;
+}
+
+bool CScrollViewRIV4100::DeleteSelection(CFolderPage* page) {
+    IZAV_TRACE_FN("CScrollViewRIV4100::DeleteSelection");
+    if (!Doc() || !page)
+        return false;
+    std::vector<CWidget*> widgets;
+    for (int i = 0; i < page->GetNrOfWidgets(); ++i)
+        if (CWidget* item = page->GetWidget(i); item && item->IsSelected())
+            widgets.push_back(item);
+    if (widgets.empty())
+        return false;
+    // Every group with a selected member leaves whole.
+    std::vector<CWidgetFrame*> frames;
+    for (int i = 0; i < page->GetNrOfWidgetFrames(); ++i) {
+        CWidgetFrame* frame = page->GetWidgetFrame(i);
+        if (!frame)
+            continue;
+        bool touched = false;
+        for (CWidget* member : frame->GetMembers().Items())
+            touched = touched || (member && member->IsSelected());
+        if (!touched)
+            continue;
+        frames.push_back(frame);
+        for (CWidget* member : frame->GetMembers().Items())
+            if (member && std::find(widgets.begin(), widgets.end(), member) == widgets.end())
+                widgets.push_back(member);
+    }
+    if (AnyLinked(widgets) && Notifier().MessageBox(kLinksQuestion, MsgButtons::YesNo,
+                                                    MsgIcon::Warning) != MsgAnswer::Yes)
+        return false;
+    ForgetRemovedItem();
+    ClearIncomingLinks(widgets, page);
+    auto entry = std::make_unique<CUndoRedoElement>();
+    entry->SetElementType(UNDO_SELECTION_DELETE);
+    entry->SetFolderPage(page);
+    entry->SetDocBase(Doc());
+    for (CWidgetFrame* frame : frames)
+        if (const int i = FrameIndex(*page, frame); i >= 0)
+            entry->KeepSelectionFrame(page->DeleteWidgetFrame(i));
+    for (CWidget* widget : widgets)
+        if (const int index = page->GetWidgetIndex(widget); index >= 0)
+            entry->KeepSelectionWidget(page->DetachWidget(index), Doc());
+    Doc()->GetUndoRedo().AddElement(std::move(entry), false, false);
+    Doc()->UpdateAllViews(nullptr, CUpdateHint{HINT_SELECTION_CHANGED, page, nullptr});
+    SelectPage(page);
+    Doc()->SetModified(true);
+    return true;
+}
+
 void CScrollViewRIV4100::OnEditCopy() {
     CopySelectionToClipboard();
 }
@@ -348,7 +458,20 @@ void CScrollViewRIV4100::OnEditDelete() {
     CCeSelection* selection = izav::views::TheSelection();
     if (!selection || selection->GetDocument() != Doc())
         return;
-    DeleteWidget(SingleItem(*selection));
+    switch (selection->GetSelection()) {
+    case SEL_BUTTON:
+    case SEL_PANEL:
+        DeleteWidget(SingleItem(*selection));
+        break;
+    case SEL_GROUP:
+        DeleteFrame(selection->GetWidgetFrame());
+        break;
+    case SEL_SEVERAL:
+        DeleteSelection(selection->GetFolderPage());
+        break;
+    default:
+        break;
+    }
 }
 
 void CScrollViewRIV4100::OnEditCut() {

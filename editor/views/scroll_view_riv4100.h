@@ -57,6 +57,10 @@ public:
     // Removes the button or panel from its page into one history entry;
     // false (nothing changed, nothing pushed) when it was refused.
     bool DeleteWidget(CWidget* widget);
+    // A group with its members, or every selected item of the page with the
+    // groups among them, into one history entry.
+    bool DeleteFrame(CWidgetFrame* frame);
+    bool DeleteSelection(CFolderPage* page);
 
     CSelectionPage& GetSelectionPage() { return m_selectionPage; }
     CWidget* GetLastSelectedWidget() const { return m_lastSelected; }

@@ -185,4 +185,67 @@ TEST_F(LayoutInput, CutOfAPanelRemovesItAndPasteBringsItBack) {
     EXPECT_EQ(f.Entries(), 2);
 }
 
+// Two groups of two and one free button; the page is reopened so that the
+// groups are drawn.
+struct GroupFixture : InputFixture {
+    CWidgetFrame* left = nullptr;
+    CWidgetFrame* right = nullptr;
+    GroupFixture() {
+        left = Group(page, {buttons[0], buttons[1]});
+        right = Group(page, {buttons[2], buttons[3]});
+        AddItem(page, 10, 200, 40, 40);
+        view->ClosePage(page);
+        view->OpenPage(page, true);
+    }
+};
+
+TEST_F(LayoutInput, ArrowsMoveAGroupAsOneStep) {
+    GroupFixture f;
+    f.Click(0);
+    ASSERT_EQ(f.Selection().GetSelection(), SEL_GROUP);
+    const std::string before = f.Snapshot();
+    EXPECT_TRUE(f.view->OnKeyDown(WXK_DOWN, wxMOD_NONE));
+    EXPECT_EQ(f.buttons[0]->GetPosition(false), (CPoint{10, 11}));
+    EXPECT_EQ(f.buttons[1]->GetPosition(false), (CPoint{60, 11}));
+    EXPECT_EQ(f.buttons[2]->GetPosition(false), (CPoint{110, 10}));
+    EXPECT_EQ(f.Entries(), 1);
+    f.UndoRedoUndo(before, f.Snapshot());
+}
+
+TEST_F(LayoutInput, DeleteOfAGroupTakesItsMembersAndUndoRegroupsThem) {
+    GroupFixture f;
+    f.Click(1);
+    ASSERT_EQ(f.Selection().GetSelection(), SEL_GROUP);
+    const std::string before = f.Snapshot();
+    EXPECT_TRUE(f.view->DoCommand(ID_EDIT_DELETE_DOC));
+    EXPECT_EQ(f.page->GetNrOfWidgets(), 3);
+    EXPECT_EQ(f.page->GetNrOfWidgetFrames(), 1);
+    EXPECT_EQ(f.Selection().GetSelection(), SEL_PAGE);
+    EXPECT_EQ(f.Entries(), 1);
+    const std::string after = f.Snapshot();
+    ASSERT_TRUE(f.doc->OnCommand(ID_EDIT_UNDO_DOC));
+    EXPECT_EQ(f.Snapshot(), before);
+    EXPECT_EQ(f.page->GetNrOfWidgetFrames(), 2);
+    ASSERT_TRUE(f.doc->OnCommand(ID_EDIT_REDO_DOC));
+    EXPECT_EQ(f.Snapshot(), after);
+}
+
+TEST_F(LayoutInput, DeleteOfASelectionOverTwoGroupsRemovesBothAndSelectsThePage) {
+    GroupFixture f;
+    f.Click(0);
+    f.Click(3, true);
+    ASSERT_EQ(f.Selection().GetSelection(), SEL_SEVERAL);
+    EXPECT_TRUE(f.view->DoCommand(ID_EDIT_DELETE_DOC));
+    EXPECT_EQ(f.page->GetNrOfWidgets(), 1);
+    EXPECT_EQ(f.page->GetNrOfWidgetFrames(), 0);
+    EXPECT_EQ(f.Selection().GetSelection(), SEL_PAGE);
+    EXPECT_EQ(f.view->GetSelectionPage().GetNrOfWidgets(), 0);
+    EXPECT_EQ(f.Entries(), 1);
+    ASSERT_TRUE(f.doc->OnCommand(ID_EDIT_UNDO_DOC));
+    EXPECT_EQ(f.page->GetNrOfWidgets(), 5);
+    EXPECT_EQ(f.page->GetNrOfWidgetFrames(), 2);
+    ASSERT_TRUE(f.doc->OnCommand(ID_EDIT_REDO_DOC));
+    EXPECT_EQ(f.page->GetNrOfWidgets(), 1);
+}
+
 } // namespace
