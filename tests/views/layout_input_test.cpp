@@ -5,10 +5,16 @@
 #include <string>
 #include <vector>
 
+#include <cstdlib>
+#include <filesystem>
+
+#include <wx/dcmemory.h>
 #include <wx/defs.h>
+#include <wx/frame.h>
 
 #include "editor/documents/undo_element.h"
 #include "editor/docview/command_ids.h"
+#include "editor/views/layout_canvas.h"
 #include "support/gui/gui_environment.h"
 #include "support/scripted_notifier.h"
 #include "support/views/layout_fixture.h"
@@ -246,6 +252,61 @@ TEST_F(LayoutInput, DeleteOfASelectionOverTwoGroupsRemovesBothAndSelectsThePage)
     EXPECT_EQ(f.page->GetNrOfWidgetFrames(), 2);
     ASSERT_TRUE(f.doc->OnCommand(ID_EDIT_REDO_DOC));
     EXPECT_EQ(f.page->GetNrOfWidgets(), 1);
+}
+
+// Real wx events on the canvas in a plain frame: a Ctrl-click extends, the
+// Delete key removes both buttons in one step, Ctrl+C reaches the clipboard.
+TEST_F(LayoutInput, CanvasEventsReachTheViewThroughItsGate) {
+    InputFixture f;
+    wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "layout", wxPoint(0, 0), wxSize(700, 600));
+    auto* canvas = new CLayoutCanvas(frame, f.view.get());
+    frame->Show();
+    izav::test::PumpUntilIdle();
+    auto click = [&](int i, bool ctrl) {
+        const CRect r = f.view->FindViewWidget(f.buttons[i])->GetScrnCoordinates();
+        wxMouseEvent event(wxEVT_LEFT_DOWN);
+        event.SetPosition(wxPoint(r.left + 3, r.top + 3));
+        event.SetControlDown(ctrl);
+        event.SetEventObject(canvas);
+        canvas->ProcessWindowEvent(event);
+    };
+    auto key = [&](int code, int modifiers) {
+        wxKeyEvent event(wxEVT_KEY_DOWN);
+        event.m_keyCode = code;
+        event.SetControlDown((modifiers & wxMOD_CONTROL) != 0);
+        event.SetEventObject(canvas);
+        canvas->ProcessWindowEvent(event);
+    };
+    click(1, false);
+    EXPECT_EQ(f.Selection().GetWidgetButton(), f.buttons[1]);
+    key('C', wxMOD_CONTROL);
+    EXPECT_EQ(f.app.clipboard.GetClipboardType(), CB_BUTTON);
+    click(2, true);
+    EXPECT_EQ(f.Selection().GetSelection(), SEL_SEVERAL);
+
+    // The selected buttons' outlines are painted.
+    const wxSize size = canvas->GetClientSize();
+    wxBitmap shot(size.x, size.y, 24);
+    {
+        wxMemoryDC dc(shot);
+        canvas->PaintInto(dc, true);
+    }
+    if (const char* folder = std::getenv("IZAV_VIEWS_SNAPSHOT"))
+        shot.SaveFile(wxString(folder) + "/layout_selection.png", wxBITMAP_TYPE_PNG);
+
+    key(WXK_RIGHT, 0);
+    EXPECT_EQ(f.buttons[1]->GetPosition(false), (CPoint{61, 10}));
+    EXPECT_EQ(f.buttons[2]->GetPosition(false), (CPoint{111, 10}));
+    key(WXK_DELETE, 0);
+    EXPECT_EQ(f.page->GetNrOfWidgets(), 2);
+    EXPECT_EQ(f.Entries(), 2);
+    // The menu command reaches the same gate: with the page selected Paste runs.
+    wxCommandEvent paste(wxEVT_MENU, izav::WxIdOfCommand(ID_EDIT_PASTE_DOC));
+    paste.SetEventObject(canvas);
+    canvas->ProcessWindowEvent(paste);
+    EXPECT_EQ(f.page->GetNrOfWidgets(), 3);
+    frame->Destroy();
+    izav::test::PumpUntilIdle();
 }
 
 } // namespace
