@@ -504,6 +504,12 @@ void CScrollViewRIV4100::OnEditPaste() {
         entryType = UNDO_PANEL_ADD;
         hint = HINT_PANEL_INSERTED;
         break;
+    case CB_FRAME:
+        PasteFrame(*clipboard, page);
+        return;
+    case CB_SELECTION:
+        PasteSelection(*clipboard, page);
+        return;
     default:
         return;
     }
@@ -525,6 +531,93 @@ void CScrollViewRIV4100::OnEditPaste() {
     entry->SetDocBase(Doc());
     Doc()->GetUndoRedo().AddElement(std::move(entry), false, false);
     Doc()->UpdateAllViews(nullptr, CUpdateHint{hint, page, nullptr});
+    Doc()->SetModified(true);
+}
+
+void CScrollViewRIV4100::PasteFrame(CClipboard& clipboard, CFolderPage* page) {
+    std::unique_ptr<CWidgetFrame> frame = clipboard.GetWidgetFrame(Doc());
+    if (!frame)
+        return;
+    std::vector<std::unique_ptr<CWidget>> members = frame->ReleaseOwnedMembers();
+    if (members.empty())
+        return;
+    CWidgetFrame* raw = frame.get();
+    for (auto& member : members) {
+        if (!member)
+            continue;
+        CWidget* m = member.get();
+        m->SetGrouped(GROUP_FRAME_MEMBER);
+        page->AddWidget(std::move(member));
+        m->RecalculateZoomedCoord();
+        raw->AddWidget(m);
+    }
+    raw->RecalculateFrameCoord();
+    page->AddWidgetFrame(std::move(frame));
+    auto entry = std::make_unique<CUndoRedoElement>();
+    entry->SetElementType(UNDO_FRAME_ADD);
+    entry->SetFolderPage(page);
+    entry->SetWidgetFrame(raw);
+    entry->SetDocBase(Doc());
+    Doc()->GetUndoRedo().AddElement(std::move(entry), false, false);
+    Doc()->UpdateAllViews(nullptr, CUpdateHint{HINT_FRAME_CHANGED, page, nullptr});
+    Doc()->SetModified(true);
+}
+
+void CScrollViewRIV4100::PasteSelection(CClipboard& clipboard, CFolderPage* page) {
+    // Asks about links only when pasting into another document.
+    const CFolderPage* held = clipboard.GetPageForPaste(Doc());
+    if (!held)
+        return;
+    std::vector<CWidget*> added;
+    std::vector<std::pair<const CWidget*, CWidget*>> copies;
+    for (int i = 0; i < held->GetNrOfWidgets(); ++i) {
+        const CWidget* source = held->GetWidget(i);
+        std::unique_ptr<CWidget> copy;
+        if (auto* button = dynamic_cast<const CWidgetButton*>(source)) {
+            auto b = std::make_unique<CWidgetButton>();
+            clipboard.CopyWidgetButton(button, b.get(), Doc(), CClipboard::Direction::Out);
+            copy = std::move(b);
+        } else if (auto* panel = dynamic_cast<const CWidgetPanel*>(source)) {
+            auto p = std::make_unique<CWidgetPanel>();
+            clipboard.CopyWidgetPanel(panel, p.get(), Doc(), CClipboard::Direction::Out);
+            copy = std::move(p);
+        }
+        if (!copy)
+            continue;
+        CWidget* raw = copy.get();
+        page->AddWidget(std::move(copy));
+        raw->SetGrouped(source->IsGrouped() == GROUP_FRAME_MEMBER ? GROUP_FRAME_MEMBER
+                                                                  : GROUP_FREE);
+        raw->RecalculateZoomedCoord();
+        added.push_back(raw);
+        copies.emplace_back(source, raw);
+    }
+    if (added.empty())
+        return;
+    // The groups among them, rebuilt over the new items.
+    std::vector<CWidgetFrame*> frames;
+    for (int f = 0; f < held->GetNrOfWidgetFrames(); ++f) {
+        const CWidgetFrame* source = held->GetWidgetFrame(f);
+        if (!source)
+            continue;
+        auto frame = std::make_unique<CWidgetFrame>();
+        for (const CWidget* member : source->GetMembers().Items())
+            for (const auto& [from, to] : copies)
+                if (from == member)
+                    frame->AddWidget(to);
+        if (frame->GetNrOfMembers() == 0)
+            continue;
+        frame->RecalculateFrameCoord();
+        frames.push_back(frame.get());
+        page->AddWidgetFrame(std::move(frame));
+    }
+    auto entry = std::make_unique<CUndoRedoElement>();
+    entry->SetElementType(UNDO_SELECTION_ADD);
+    entry->SetFolderPage(page);
+    entry->SetDocBase(Doc());
+    entry->SetSelection(added, frames);
+    Doc()->GetUndoRedo().AddElement(std::move(entry), false, false);
+    Doc()->UpdateAllViews(nullptr, CUpdateHint{HINT_SELECTION_CHANGED, page, nullptr});
     Doc()->SetModified(true);
 }
 

@@ -7,6 +7,8 @@
 #include "editor/documents/drag_drop_data.h"
 #include "editor/views/scroll_view_base.h"
 
+class CClipboard;
+
 class CScrollViewRIV4100 : public CScrollViewBase {
 public:
     CScrollViewRIV4100();
@@ -84,6 +86,8 @@ protected:
 private:
     // Drops every reference to the item about to leave its page.
     void ForgetRemovedItem();
+    void PasteFrame(CClipboard& clipboard, CFolderPage* page);
+    void PasteSelection(CClipboard& clipboard, CFolderPage* page);
     void SelectPage(CFolderPage* page);
     void Rebuild(CViewPage* view, bool removeSelection);
     CViewPage* PageViewOfHintObject(const CUpdateHint& hint) const;

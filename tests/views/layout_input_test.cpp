@@ -309,4 +309,25 @@ TEST_F(LayoutInput, CanvasEventsReachTheViewThroughItsGate) {
     izav::test::PumpUntilIdle();
 }
 
+TEST_F(LayoutInput, CopyOfAGroupOrASelectionPastesNewItemsAsOneStep) {
+    for (bool several : {false, true}) {
+        GroupFixture f;
+        f.Click(0);
+        if (several)
+            f.Click(2, true); // the second group too
+        ASSERT_EQ(f.Selection().GetSelection(), several ? SEL_SEVERAL : SEL_GROUP);
+        EXPECT_TRUE(f.view->DoCommand(ID_EDIT_COPY_DOC));
+        EXPECT_EQ(f.app.clipboard.GetClipboardType(), several ? CB_SELECTION : CB_FRAME);
+        f.view->OnLButtonDown(f.body.left + 200, f.body.top + 300, false);
+        const std::string before = f.Snapshot();
+        EXPECT_TRUE(f.view->DoCommand(ID_EDIT_PASTE_DOC)) << several;
+        EXPECT_EQ(f.page->GetNrOfWidgets(), several ? 9 : 7) << several;
+        EXPECT_EQ(f.page->GetNrOfWidgetFrames(), several ? 4 : 3) << several;
+        EXPECT_EQ(f.Entries(), 1);
+        const std::string after = f.Snapshot();
+        f.UndoRedoUndo(before, after);
+        EXPECT_EQ(f.page->GetNrOfWidgetFrames(), 2) << several;
+    }
+}
+
 } // namespace
