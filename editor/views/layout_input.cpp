@@ -14,6 +14,7 @@
 #include "editor/documents/doc_base.h"
 #include "editor/documents/shell_services.h"
 #include "editor/documents/undo_element.h"
+#include "editor/docview/command_ids.h"
 #include "editor/model/folder_device.h"
 #include "editor/model/folder_page.h"
 #include "editor/model/trace_log.h"
@@ -172,6 +173,9 @@ bool CScrollViewRIV4100::OnKeyDown(int keyCode, int modifiers) {
             return true;
         case 'V':
             DoCommand(ID_EDIT_PASTE_DOC);
+            return true;
+        case 'A':
+            DoCommand(ID_EDIT_SELECT_ALL);
             return true;
         default:
             return false;
@@ -621,7 +625,59 @@ void CScrollViewRIV4100::PasteSelection(CClipboard& clipboard, CFolderPage* page
     Doc()->SetModified(true);
 }
 
+namespace {
+
+bool IsSelectable(const CWidget* item) {
+    return dynamic_cast<const CWidgetButton*>(item) || dynamic_cast<const CWidgetPanel*>(item);
+}
+
+} // namespace
+
+CFolderPage* CScrollViewRIV4100::PageForSelectAll() const {
+    CCeSelection* selection = izav::views::TheSelection();
+    if (!selection || !Doc() || selection->GetDocument() != Doc() || m_modelLent)
+        return nullptr;
+    const int kind = selection->GetSelection();
+    if (kind <= SEL_NONE || kind >= SEL_TREE_PAGE)
+        return nullptr;
+    CFolderPage* page = selection->GetFolderPage();
+    if (!page || !FindPageView(page))
+        return nullptr;
+    for (int i = 0; i < page->GetNrOfWidgets(); ++i)
+        if (IsSelectable(page->GetWidget(i)))
+            return page;
+    return nullptr;
+}
+
+void CScrollViewRIV4100::OnEditSelectAll() {
+    CFolderPage* page = PageForSelectAll();
+    if (!page)
+        return;
+    InvalidateSelectedWidgets();
+    UnselectAllWidgets();
+    izav::views::AddToSelectionPage(m_selectionPage, nullptr);
+    for (int i = 0; i < page->GetNrOfWidgets(); ++i)
+        if (CWidget* item = page->GetWidget(i); IsSelectable(item)) {
+            item->SetSelection(true);
+            izav::views::AddToSelectionPage(m_selectionPage, item);
+            m_lastSelected = item;
+        }
+    izav::views::TheSelection()->SetSelection(SEL_SEVERAL, Doc());
+    InvalidateSelectedWidgets();
+}
+
+std::optional<bool> CScrollViewRIV4100::OwnCommandRule(int command,
+                                                       std::optional<bool>* checked) const {
+    if (command == ID_EDIT_SELECT_ALL)
+        return PageForSelectAll() != nullptr;
+    return CScrollViewBase::OwnCommandRule(command, checked);
+}
+
 bool CScrollViewRIV4100::RunOwnCommand(int command) {
+    if (command == ID_EDIT_SELECT_ALL) {
+        OnEditSelectAll();
+        return true;
+    }
     CCeSelection* selection = izav::views::TheSelection();
     const int kind = selection ? selection->GetSelection() : SEL_NONE;
     // Tree selections keep the document's own handling.

@@ -53,6 +53,8 @@ public:
     void OnEditCut();
     void OnEditPaste();
     void OnEditDelete();
+    // Ctrl+A: every button and panel of the selected open page.
+    void OnEditSelectAll();
     // The selected item or items into the editor clipboard; false when
     // nothing was copied.
     bool CopySelectionToClipboard();
@@ -82,10 +84,13 @@ public:
 
 protected:
     bool RunOwnCommand(int command) override;
+    std::optional<bool> OwnCommandRule(int command, std::optional<bool>* checked) const override;
 
 private:
     // Drops every reference to the item about to leave its page.
     void ForgetRemovedItem();
+    // The page Select All acts on; null when it is disabled.
+    CFolderPage* PageForSelectAll() const;
     void PasteFrame(CClipboard& clipboard, CFolderPage* page);
     void PasteSelection(CClipboard& clipboard, CFolderPage* page);
     void SelectPage(CFolderPage* page);

@@ -330,4 +330,17 @@ TEST_F(LayoutInput, CopyOfAGroupOrASelectionPastesNewItemsAsOneStep) {
     }
 }
 
+TEST_F(LayoutInput, SelectAllTakesEveryItemOfTheSelectedPageAndIsGatedByItsRule) {
+    InputFixture f;
+    f.Selection().UnSelectAll();
+    EXPECT_FALSE(f.view->IsCommandEnabled(ID_EDIT_SELECT_ALL).value_or(true));
+    EXPECT_FALSE(f.view->DoCommand(ID_EDIT_SELECT_ALL));
+    f.Click(0);
+    EXPECT_TRUE(f.view->IsCommandEnabled(ID_EDIT_SELECT_ALL).value_or(false));
+    EXPECT_TRUE(f.view->OnKeyDown('A', wxMOD_CONTROL));
+    EXPECT_EQ(f.Selection().GetSelection(), SEL_SEVERAL);
+    EXPECT_EQ(f.SelectedCount(), 4);
+    EXPECT_EQ(f.Entries(), 0);
+}
+
 } // namespace
