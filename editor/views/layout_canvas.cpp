@@ -20,6 +20,7 @@ CLayoutCanvas::CLayoutCanvas(wxWindow* parent, CScrollViewBase* view, wxWindowID
     Bind(wxEVT_MOUSEWHEEL, &CLayoutCanvas::OnWheel, this);
     Bind(wxEVT_KEY_DOWN, &CLayoutCanvas::OnKey, this);
     Bind(wxEVT_LEFT_DOWN, &CLayoutCanvas::OnLeftDown, this);
+    Bind(wxEVT_LEFT_DCLICK, &CLayoutCanvas::OnLeftDoubleClick, this);
     Bind(wxEVT_SCROLLWIN_TOP, &CLayoutCanvas::OnScrollEvent, this);
     Bind(wxEVT_SCROLLWIN_BOTTOM, &CLayoutCanvas::OnScrollEvent, this);
     Bind(wxEVT_SCROLLWIN_LINEUP, &CLayoutCanvas::OnScrollEvent, this);
@@ -136,6 +137,12 @@ void CLayoutCanvas::OnKey(wxKeyEvent& event) {
     if (m_view && m_view->OnKeyDown(event.GetKeyCode(), modifiers))
         return;
     event.Skip();
+}
+
+void CLayoutCanvas::OnLeftDoubleClick(wxMouseEvent& event) {
+    event.Skip();
+    if (m_view)
+        m_view->OnLButtonDblClk(event.GetX(), event.GetY());
 }
 
 void CLayoutCanvas::OnLeftDown(wxMouseEvent& event) {

@@ -39,6 +39,7 @@ private:
     void OnWheel(wxMouseEvent& event);
     void OnKey(wxKeyEvent& event);
     void OnLeftDown(wxMouseEvent& event);
+    void OnLeftDoubleClick(wxMouseEvent& event);
     void OnScrollEvent(wxScrollWinEvent& event);
     void OnCommand(wxCommandEvent& event);
     void OnUpdateCommand(wxUpdateUIEvent& event);

@@ -129,6 +129,16 @@ void CScrollViewRIV4100::OnLButtonDown(int x, int y, bool extend) {
     SetActivePageView(false);
 }
 
+void CScrollViewRIV4100::OnLButtonDblClk(int x, int y) {
+    OnLButtonDown(x, y, false);
+    CCeSelection* selection = izav::views::TheSelection();
+    IApplication* app = App();
+    if (!selection || selection->GetSelection() == SEL_NONE || !app)
+        return;
+    if (IMainFrame* frame = app->GetMainFrame())
+        frame->OnViewProperties();
+}
+
 bool CScrollViewRIV4100::OnKeyDown(int keyCode, int modifiers) {
     if (!Doc())
         return false;

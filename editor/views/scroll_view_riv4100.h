@@ -45,6 +45,7 @@ public:
 
     // --- Mouse, keys and clipboard commands ---
     void OnLButtonDown(int x, int y, bool extend) override;
+    void OnLButtonDblClk(int x, int y) override;
     bool OnKeyDown(int keyCode, int modifiers) override;
     // Moves the selection by one real unit in each direction given (-1, 0, 1)
     // when every moved item still overlaps its page; false when nothing moved.

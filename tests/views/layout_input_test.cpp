@@ -343,4 +343,12 @@ TEST_F(LayoutInput, SelectAllTakesEveryItemOfTheSelectedPageAndIsGatedByItsRule)
     EXPECT_EQ(f.Entries(), 0);
 }
 
+TEST_F(LayoutInput, ADoubleClickSelectsAndOpensThePropertiesSheet) {
+    InputFixture f;
+    const CRect r = f.view->FindViewWidget(f.buttons[2])->GetScrnCoordinates();
+    f.view->OnLButtonDblClk(r.left + 2, r.top + 2);
+    EXPECT_EQ(f.Selection().GetWidgetButton(), f.buttons[2]);
+    EXPECT_TRUE(f.app.log.Contains("OnViewProperties"));
+}
+
 } // namespace
