@@ -101,6 +101,7 @@ public:
 };
 
 // The application object (CConfigEditApp).
+class CClipboard;
 class IApplication {
 public:
     virtual ~IApplication() = default;
@@ -137,6 +138,8 @@ public:
 
     // The content type of the editor clipboard (a ClipboardType code; -1 empty).
     virtual int GetClipboardType() const = 0;
+    // The editor clipboard itself; null where the application keeps none.
+    virtual CClipboard* GetEditorClipboard() { return nullptr; }
 
     // The file dialogs; null when the application shows none.
     virtual IFileDialogs* GetFileDialogs() = 0;

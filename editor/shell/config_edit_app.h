@@ -75,6 +75,7 @@ public:
     void OnDocumentDestroyed(CDocBase* document) override;
 
     CClipboard& GetClipboard() { return m_clipboard; }
+    CClipboard* GetEditorClipboard() override { return &m_clipboard; }
     CDragDropData& GetDragDropData() { return m_dragDropData; }
     CRegistry& GetRegistry() { return m_registry; }
     const std::filesystem::path& GetApplicationPath() const { return m_applicationPath; }

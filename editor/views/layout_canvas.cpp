@@ -19,6 +19,8 @@ CLayoutCanvas::CLayoutCanvas(wxWindow* parent, CScrollViewBase* view, wxWindowID
     Bind(wxEVT_SIZE, &CLayoutCanvas::OnSizeEvent, this);
     Bind(wxEVT_MOUSEWHEEL, &CLayoutCanvas::OnWheel, this);
     Bind(wxEVT_KEY_DOWN, &CLayoutCanvas::OnKey, this);
+    Bind(wxEVT_LEFT_DOWN, &CLayoutCanvas::OnLeftDown, this);
+    Bind(wxEVT_LEFT_DCLICK, &CLayoutCanvas::OnLeftDoubleClick, this);
     Bind(wxEVT_SCROLLWIN_TOP, &CLayoutCanvas::OnScrollEvent, this);
     Bind(wxEVT_SCROLLWIN_BOTTOM, &CLayoutCanvas::OnScrollEvent, this);
     Bind(wxEVT_SCROLLWIN_LINEUP, &CLayoutCanvas::OnScrollEvent, this);
@@ -27,9 +29,10 @@ CLayoutCanvas::CLayoutCanvas(wxWindow* parent, CScrollViewBase* view, wxWindowID
     Bind(wxEVT_SCROLLWIN_PAGEDOWN, &CLayoutCanvas::OnScrollEvent, this);
     Bind(wxEVT_SCROLLWIN_THUMBTRACK, &CLayoutCanvas::OnScrollEvent, this);
     Bind(wxEVT_SCROLLWIN_THUMBRELEASE, &CLayoutCanvas::OnScrollEvent, this);
-    for (int command :
-         {ID_VIEW_ZOOM50, ID_VIEW_ZOOM100, ID_VIEW_ZOOM200, ID_VIEW_ZOOM300, ID_VIEW_ZOOM400,
-          ID_ZOOM_IN, ID_ZOOM_OUT, ID_EDIT_SELECT_NEXT, ID_EDIT_SELECT_PREV}) {
+    for (int command : std::initializer_list<int>{
+             ID_VIEW_ZOOM50, ID_VIEW_ZOOM100, ID_VIEW_ZOOM200, ID_VIEW_ZOOM300, ID_VIEW_ZOOM400,
+             ID_ZOOM_IN, ID_ZOOM_OUT, ID_EDIT_SELECT_NEXT, ID_EDIT_SELECT_PREV, ID_EDIT_CUT_DOC,
+             ID_EDIT_COPY_DOC, ID_EDIT_PASTE_DOC, ID_EDIT_DELETE_DOC, ID_EDIT_SELECT_ALL}) {
         const int wxId = izav::WxIdOfCommand(command);
         Bind(wxEVT_MENU, &CLayoutCanvas::OnCommand, this, wxId);
         Bind(wxEVT_UPDATE_UI, &CLayoutCanvas::OnUpdateCommand, this, wxId);
@@ -131,7 +134,21 @@ void CLayoutCanvas::OnKey(wxKeyEvent& event) {
         m_view->DoCommand(modifiers == wxMOD_SHIFT ? ID_EDIT_SELECT_PREV : ID_EDIT_SELECT_NEXT);
         return;
     }
+    if (m_view && m_view->OnKeyDown(event.GetKeyCode(), modifiers))
+        return;
     event.Skip();
+}
+
+void CLayoutCanvas::OnLeftDoubleClick(wxMouseEvent& event) {
+    event.Skip();
+    if (m_view)
+        m_view->OnLButtonDblClk(event.GetX(), event.GetY());
+}
+
+void CLayoutCanvas::OnLeftDown(wxMouseEvent& event) {
+    event.Skip(); // the default handling gives the canvas the focus
+    if (m_view)
+        m_view->OnLButtonDown(event.GetX(), event.GetY(), event.ControlDown());
 }
 
 void CLayoutCanvas::OnScrollEvent(wxScrollWinEvent& event) {

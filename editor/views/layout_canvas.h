@@ -38,6 +38,8 @@ private:
     void OnSizeEvent(wxSizeEvent& event);
     void OnWheel(wxMouseEvent& event);
     void OnKey(wxKeyEvent& event);
+    void OnLeftDown(wxMouseEvent& event);
+    void OnLeftDoubleClick(wxMouseEvent& event);
     void OnScrollEvent(wxScrollWinEvent& event);
     void OnCommand(wxCommandEvent& event);
     void OnUpdateCommand(wxUpdateUIEvent& event);

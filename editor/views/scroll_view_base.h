@@ -152,6 +152,15 @@ public:
     // The Tab command's last step: the keyboard form of a click.
     virtual void KeyboardReselect() {}
 
+    // --- Mouse and keys (client coordinates; wx key codes and modifiers) ---
+    // A left press: selects what lies under the point; `extend` (Ctrl) adds
+    // it to the selection of the same page.
+    virtual void OnLButtonDown(int x, int y, bool extend) {}
+    // A double click: selects as a click, then opens the Properties sheet.
+    virtual void OnLButtonDblClk(int x, int y) {}
+    // True when the view handled the key; other keys go on to the accelerators.
+    virtual bool OnKeyDown(int keyCode, int modifiers) { return false; }
+
 protected:
     CDocBase* Doc() const { return m_registration.GetDocument(); }
     // The page-view bookkeeping when a page view is about to be deleted.

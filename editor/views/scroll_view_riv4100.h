@@ -7,6 +7,8 @@
 #include "editor/documents/drag_drop_data.h"
 #include "editor/views/scroll_view_base.h"
 
+class CClipboard;
+
 class CScrollViewRIV4100 : public CScrollViewBase {
 public:
     CScrollViewRIV4100();
@@ -41,6 +43,30 @@ public:
     void ClearWidgetFlagsFromTree();
     void KeyboardReselect() override;
 
+    // --- Mouse, keys and clipboard commands ---
+    void OnLButtonDown(int x, int y, bool extend) override;
+    void OnLButtonDblClk(int x, int y) override;
+    bool OnKeyDown(int keyCode, int modifiers) override;
+    // Moves the selection by one real unit in each direction given (-1, 0, 1)
+    // when every moved item still overlaps its page; false when nothing moved.
+    bool MoveSelection(int dx, int dy);
+    void OnEditCopy();
+    void OnEditCut();
+    void OnEditPaste();
+    void OnEditDelete();
+    // Ctrl+A: every button and panel of the selected open page.
+    void OnEditSelectAll();
+    // The selected item or items into the editor clipboard; false when
+    // nothing was copied.
+    bool CopySelectionToClipboard();
+    // Removes the button or panel from its page into one history entry;
+    // false (nothing changed, nothing pushed) when it was refused.
+    bool DeleteWidget(CWidget* widget);
+    // A group with its members, or every selected item of the page with the
+    // groups among them, into one history entry.
+    bool DeleteFrame(CWidgetFrame* frame);
+    bool DeleteSelection(CFolderPage* page);
+
     CSelectionPage& GetSelectionPage() { return m_selectionPage; }
     CWidget* GetLastSelectedWidget() const { return m_lastSelected; }
     void SetLastSelectedWidget(CWidget* widget) { m_lastSelected = widget; }
@@ -57,7 +83,18 @@ public:
     void OnJobOwnsModel(bool owned) override;
     bool IsModelLent() const { return m_modelLent; }
 
+protected:
+    bool RunOwnCommand(int command) override;
+    std::optional<bool> OwnCommandRule(int command, std::optional<bool>* checked) const override;
+
 private:
+    // Drops every reference to the item about to leave its page.
+    void ForgetRemovedItem();
+    // The page Select All acts on; null when it is disabled.
+    CFolderPage* PageForSelectAll() const;
+    void PasteFrame(CClipboard& clipboard, CFolderPage* page);
+    void PasteSelection(CClipboard& clipboard, CFolderPage* page);
+    void SelectPage(CFolderPage* page);
     void Rebuild(CViewPage* view, bool removeSelection);
     CViewPage* PageViewOfHintObject(const CUpdateHint& hint) const;
     void InvalidateBody(CViewPage* view, int captionAllowance);

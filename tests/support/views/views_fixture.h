@@ -16,6 +16,7 @@
 #include <wx/image.h>
 #include <wx/init.h>
 
+#include "editor/documents/clipboard.h"
 #include "editor/documents/doc_riv4100.h"
 #include "editor/model/folder_device.h"
 #include "editor/model/folder_page.h"
@@ -53,7 +54,10 @@ inline bool StartWx() {
 class ViewsApplication : public FakeApplication {
 public:
     ISelection* GetSelection() override { return &views; }
+    int GetClipboardType() const override { return clipboard.GetClipboardType(); }
+    CClipboard* GetEditorClipboard() override { return &clipboard; }
     CCeSelection views;
+    CClipboard clipboard;
 };
 
 // A canvas that records what it was asked to repaint; client coordinates
