@@ -26,13 +26,25 @@ constexpr std::pair<int, std::string_view> kStrings[] = {
     {61458, "Could not initialize the application's path"},
     {61459, "Initialization of OLE failed!"},
     {61463, "The connection is not set-up correctly.\nPlease set-up the connection."},
+    {61467, "This file type cannot be opened by this editor."},
     {61468, "Trying to download into a device\nnot designed for this configuration file."},
     {61471, "The device connected to the PC is not designed for this configuration file!"},
     {61472, "The battery level of the connected device\nis too low to start download or upload!"},
     {61473, "The device connected to the PC can be a correct device,\nbut contains an old "
             "firmware!\nPlease update your remote control!"},
     {61484, "                                         "},
+    {61485, "The Configuration name or path is invalid.Try these suggestions:\n* Check the file "
+            "permissions for the configuration file or drive.\n* Use the Open dialog box to "
+            "locate the configuration file.\n(%s)"},
     {61486, "Trying to upload from a device\nnot designated for this configuration file."},
+    {61492, "You are trying to open an Vevarud Configuration File (format %d.%d) that is more "
+            "advanced than this version of DuvorudIzav. Some features may not be recognised "
+            "properly and may be lost when saving. Answers to common questions can be found in "
+            "the FAQ section at www.vevarud.example.\nContinue to open?"},
+    {61493, "You are trying to open an Vevarud Configuration File (format %d.%d) that is more "
+            "advanced than this version of DuvorudIzav. To open this file, you will have to "
+            "upgrade your DuvorudIzav. The latest version can be found in the download section "
+            "at www.vevarud.example."},
     {61494, "You are trying to merge an Vevarud Configuration File (format %d.%d) that is more "
             "advanced than this version of DuvorudIzav. To merge this file, you will have to "
             "upgrade your DuvorudIzav. The latest version can be found in the download section "
@@ -49,7 +61,7 @@ static_assert(std::is_sorted(std::begin(kStrings), std::end(kStrings),
                              [](const auto& a, const auto& b) { return a.first < b.first; }),
               "string table must be sorted by id");
 
-}  // namespace
+} // namespace
 
 const std::string& LoadString(int id) {
     // One std::string per entry, made once, so callers may keep a reference.
@@ -67,4 +79,4 @@ const std::string& LoadString(int id) {
     return table[static_cast<size_t>(it - std::begin(kStrings))];
 }
 
-}  // namespace izav
+} // namespace izav

@@ -58,6 +58,15 @@ public:
     // closed; from the Properties pages 2 to 6 something of the selection
     // changed; from the grid-and-border dialog 2, 3 (grid) and 4 (border).
     // Carried out before the call returns; the answer is always 1.
+    // Puts the buttons of toolbar resource 128 (no configuration window) or
+    // 137 (a configuration window) into the main toolbar; false when the
+    // resource cannot be loaded.
+    virtual bool LoadToolbar(int toolbarId) = 0;
+    // The object toolbox (341) and the layout toolbox (342): whether it is
+    // shown, and showing or hiding it where it is docked.
+    virtual bool IsToolboxShown(int toolboxId) const = 0;
+    virtual void ShowToolbox(int toolboxId, bool show) = 0;
+
     virtual int OnModelessProperties(int code) { return 1; }
     virtual int OnModelessGallery(int code) { return 1; }
     virtual int OnModelessGridBorderSettings(int code) { return 1; }
@@ -122,6 +131,9 @@ public:
 
     // The class library's recent-file list.
     virtual void AddToRecentFileList(const std::string& path) = 0;
+    // The path of recent-file command 57616 + i; empty when there is none.
+    virtual std::string GetRecentFile(int commandId) { return {}; }
+    virtual void RemoveFromRecentFileList(const std::string& path) {}
 
     // The content type of the editor clipboard (a ClipboardType code; -1 empty).
     virtual int GetClipboardType() const = 0;

@@ -7,13 +7,17 @@
 
 #include <wx/display.h>
 #include <wx/docview.h>
+#include <wx/filehistory.h>
+#include <wx/menu.h>
 #include <wx/msgdlg.h>
 #include <wx/socket.h>
 #include <wx/uilocale.h>
 
 #include "devicelink/riv4100.h"
+#include "editor/documents/commands.h"
 #include "editor/documents/doc_base.h"
 #include "editor/documents/translator_services.h"
+#include "editor/docview/command_ids.h"
 #include "editor/docview/wx_document.h"
 #include "editor/docview/wx_ui_thread.h"
 #include "editor/gallery/database_setup.h"
@@ -24,6 +28,8 @@
 #include "editor/shell/main_frame.h"
 #include "editor/shell/program_data.h"
 #include "editor/shell/single_instance.h"
+#include "editor/views/child_frame.h"
+#include "editor/views/view_context.h"
 #include "platform/app_paths.h"
 #include "platform/notifier.h"
 #include "platform/string_table.h"
@@ -37,6 +43,15 @@ namespace {
 // file and ends as soon as its main window is on the screen.
 constexpr const char* kBatchVariable = "DUVORUDIZAV_BATCH";
 constexpr const char* kStartReportVariable = "DUVORUDIZAV_START_REPORT";
+
+// The recent-file list: four entries under the unversioned key, as the
+// class library of the original platform kept them.
+constexpr size_t kRecentFiles = 4;
+constexpr const char* kRecentFileSection = "Recent File List";
+
+std::string RecentFileKey() {
+    return CRegistry::GetUnversionedKey() + "\\" + kRecentFileSection;
+}
 
 bool IsBatch() {
     const char* v = std::getenv(kBatchVariable);
@@ -149,6 +164,11 @@ bool CConfigEditApp::OnInit() {
     wxSocketBase::Initialize();
     wxInitAllImageHandlers();
     m_docManager = std::make_unique<izav::CDocManagerRIV4100>();
+    LoadTemplates();
+
+    m_recent =
+        std::make_unique<wxFileHistory>(kRecentFiles, izav::WxIdOfCommand(ID_FILE_MRU_FIRST));
+    LoadRecentFileList();
 
     // 12. The main window.
     auto* frame = new CMainFrame(m_docManager.get(), m_registry);
@@ -160,6 +180,10 @@ bool CConfigEditApp::OnInit() {
     }
     m_frame = frame;
     SetTopWindow(frame);
+    if (wxMenuBar* bar = frame->GetMenuBar(); bar && bar->GetMenuCount() > 0) {
+        m_recent->UseMenu(bar->GetMenu(0));
+        m_recent->AddFilesToMenu();
+    }
     InstallServices();
     if (m_instance)
         m_instance->StartServer([this] {
@@ -217,6 +241,7 @@ void CConfigEditApp::InstallServices() {
     m_deviceLink.reset(new izav::CScopedDeviceLink(izav::InstallDeviceLinkRIV4100()));
     izav::CDeviceLinkUi::Install();
     m_resourcesInstall = std::make_unique<CScopedBitmapResources>(&m_bitmapResources);
+    izav::views::SetTransferObject(&m_dragDropData);
     m_servicesInstalled = true;
 }
 
@@ -224,6 +249,7 @@ void CConfigEditApp::RemoveServices() {
     if (!m_servicesInstalled)
         return;
     m_servicesInstalled = false;
+    izav::views::SetTransferObject(nullptr);
     m_resourcesInstall.reset();
     izav::CDeviceLinkUi::Uninstall();
     m_deviceLink.reset();
@@ -279,6 +305,66 @@ void CConfigEditApp::CloseDatabaseImport() {
 void CConfigEditApp::OnDocumentDestroyed(CDocBase* document) {
     m_clipboard.ForgetDocument(document);
     m_dragDropData.OnDocumentDestroyed(document);
+    m_selection.OnDocumentDestroyed(document);
+}
+
+void CConfigEditApp::LoadTemplates() {
+    // The manager owns the template.
+    new izav::CDocTemplateRIV4100(m_docManager.get(), CLASSINFO(CVevarudView));
+}
+
+wxDocument* CConfigEditApp::OpenNewDocument(const std::string& typeName) {
+    return m_frame ? m_frame->OpenNewDocument(typeName) : nullptr;
+}
+
+void CConfigEditApp::LoadRecentFileList() {
+    // Read from the last entry to the first, so that File1 ends up on top.
+    auto& store = izav::CRegistryStore::Instance();
+    for (size_t i = kRecentFiles; i > 0; --i) {
+        std::optional<std::string> raw = store.ReadRaw(RecentFileKey(), "File" + std::to_string(i));
+        if (!raw)
+            continue;
+        std::string path = *raw;
+        while (!path.empty() && path.back() == '\0')
+            path.pop_back();
+        if (!path.empty())
+            m_recent->AddFileToHistory(wxString::FromUTF8(path));
+    }
+}
+
+void CConfigEditApp::SaveRecentFileList() {
+    auto& store = izav::CRegistryStore::Instance();
+    for (size_t i = 0; i < kRecentFiles; ++i) {
+        const std::string path =
+            i < m_recent->GetCount() ? m_recent->GetHistoryFile(i).utf8_string() : std::string();
+        store.WriteText(RecentFileKey(), "File" + std::to_string(i + 1), path, true);
+    }
+}
+
+void CConfigEditApp::AddToRecentFileList(const std::string& path) {
+    if (!m_recent || path.empty())
+        return;
+    m_recent->AddFileToHistory(wxString::FromUTF8(path));
+    SaveRecentFileList();
+}
+
+std::string CConfigEditApp::GetRecentFile(int commandId) {
+    const int index = commandId - ID_FILE_MRU_FIRST;
+    if (!m_recent || index < 0 || static_cast<size_t>(index) >= m_recent->GetCount())
+        return {};
+    return m_recent->GetHistoryFile(index).utf8_string();
+}
+
+void CConfigEditApp::RemoveFromRecentFileList(const std::string& path) {
+    if (!m_recent)
+        return;
+    const wxString wanted = wxString::FromUTF8(path);
+    for (size_t i = 0; i < m_recent->GetCount(); ++i)
+        if (m_recent->GetHistoryFile(i) == wanted) {
+            m_recent->RemoveFileFromHistory(i);
+            SaveRecentFileList();
+            return;
+        }
 }
 
 void CConfigEditApp::CleanUp() {
@@ -310,6 +396,7 @@ int CConfigEditApp::OnExit() {
     RemoveServices();
     CleanUp();
     m_docManager.reset();
+    m_recent.reset();
     m_instance.reset();
     GetTraceLog().Close();
     return wxApp::OnExit();

@@ -21,6 +21,7 @@
 #include "editor/gallery/ce_database.h"
 #include "editor/shell/bitmap_resources.h"
 #include "editor/shell/shell_services_wx.h"
+#include "editor/views/ce_selection.h"
 #include "platform/notifier.h"
 #include "platform/registry.h"
 #include "platform/scoped_install.h"
@@ -28,6 +29,8 @@
 class CMainFrame;
 class CProgressDialogHost;
 class wxDocManager;
+class wxDocument;
+class wxFileHistory;
 
 namespace izav {
 class CSingleInstance;
@@ -48,7 +51,7 @@ public:
 
     // IApplication
     IMainFrame* GetMainFrame() override;
-    ISelection* GetSelection() override { return nullptr; }
+    ISelection* GetSelection() override { return &m_selection; }
     std::string GetFilter() const override { return m_filter; }
     std::string GetExtension() const override { return m_extension; }
     ICodeDatabase* OpenDatabase(const std::string& connectText) override;
@@ -62,7 +65,9 @@ public:
     void CloseDatabaseImport() override;
     bool IsNewConfiguration() const override { return false; }
     void ClearNewConfiguration() override {}
-    void AddToRecentFileList(const std::string& path) override {}
+    void AddToRecentFileList(const std::string& path) override;
+    std::string GetRecentFile(int commandId) override;
+    void RemoveFromRecentFileList(const std::string& path) override;
     int GetClipboardType() const override { return m_clipboard.GetClipboardType(); }
     IFileDialogs* GetFileDialogs() override { return m_fileDialogs.get(); }
     std::unique_ptr<IMmcExportDialog> CreateMmcExportDialog() override { return nullptr; }
@@ -88,6 +93,14 @@ public:
     // it). Nothing is emptied before the application folder is known.
     void CleanUp();
 
+    // The one document template ("Vevarud", *.viz) joining the configuration
+    // window to the document.
+    void LoadTemplates();
+    // A new, empty document of the template named `typeName`, in its window;
+    // null when there is no such template or the document cannot be made.
+    wxDocument* OpenNewDocument(const std::string& typeName);
+    wxFileHistory& GetFileHistory() { return *m_recent; }
+
     // Marks that this run offered the recovery file (the opening does).
     void SetRecoveryOffered() { m_recoveryOffered = true; }
 
@@ -96,6 +109,8 @@ private:
     void RemoveServices();
     void ShowStartupError(int stringId);
     void ReportShownWindow();
+    void LoadRecentFileList();
+    void SaveRecentFileList();
 
     // In the order the editor's parts rely on: what others refer to first.
     CClipboard m_clipboard;
@@ -112,7 +127,11 @@ private:
     std::string m_extension;
 
     std::unique_ptr<izav::CSingleInstance> m_instance;
+    // The one selection, which the tree and the layout view fill; it outlives
+    // the documents, which tell it when they go.
+    CCeSelection m_selection;
     std::unique_ptr<wxDocManager> m_docManager;
+    std::unique_ptr<wxFileHistory> m_recent; // "Recent File List", four entries
     CMainFrame* m_frame = nullptr;
 
     // The installed services, removed in reverse order.

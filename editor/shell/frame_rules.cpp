@@ -30,9 +30,10 @@ std::optional<CCommandState> FrameCommandState(int id, const CFrameUiState& s) {
     case ID_OPTIONS_GRID_BORDER:
     case ID_OPTIONS_GRID_BORDER_DOC:
         return CCommandState{s.gridBorderAvailable, s.gridBorderOpen};
-    // The commands whose work the program does not hold yet stay disabled.
     case ID_FILE_NEW_DOC:
     case ID_FILE_OPEN_DOC:
+        return CCommandState{s.newAvailable};
+    // The commands whose work the program does not hold yet stay disabled.
     case ID_FILE_IMPORT_ZEV:
     case ID_FILE_UPLOAD:
     case ID_IMPORT_MMC:

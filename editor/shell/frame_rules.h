@@ -16,6 +16,7 @@ struct CFrameUiState {
     bool propertiesAvailable = false, galleryAvailable = false, gridBorderAvailable = false;
     bool toolbarShown = true, statusBarShown = true;
     bool helpAvailable = true;
+    bool newAvailable = false; // a document template for File > New is registered
 };
 
 struct CCommandState {

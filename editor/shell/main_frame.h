@@ -55,7 +55,7 @@ public:
     // --- IMainFrame ---
     int GetUntitledCount() const override { return m_untitledCount; }
     void IncrementUntitledCount() override { ++m_untitledCount; }
-    void OnRecentFileSelect(int commandId) override {}
+    void OnRecentFileSelect(int commandId) override;
     void OnViewProperties() override;
     IPropertiesSheet* GetPropertiesSheet() override;
     void SetStatusText(const std::string& text) override;
@@ -74,6 +74,22 @@ public:
     std::string GetConnectedPID() const;
     void SetConnectedPID(const std::string& text);
 
+    // --- Opening, creating and closing configurations ---
+    void OnFileNew();
+    void OnFileOpen();
+    void OnDropFiles(const std::vector<std::string>& files);
+    // A new, empty document of the template named `typeName` in its window.
+    wxDocument* OpenNewDocument(const std::string& typeName);
+    // Opens `path`, or activates or reverts it when it is open already. A
+    // failed open takes the path off the recent-file list.
+    void OpenFileByPath(const std::string& path);
+    // Opens one configuration file through the gate on its type and format;
+    // true when a document was made and loaded.
+    bool OpenFile(const std::string& path, bool asUntitled, bool saveAsRequired, bool useGivenName,
+                  const std::string& givenName);
+    bool IsWelcomeAllowed() const { return m_welcomeAllowed; }
+    void SetRecentFileMark(bool mark) { m_recentFileMark = mark; }
+
     // --- Commands ---
     void OnToolsGallery();
     void OnOptionsGridBorder();
@@ -91,13 +107,13 @@ public:
     CFrameUiState GetUiState() const;
 
     // Puts the buttons of toolbar resource 128 or 137 into the main toolbar.
-    bool LoadToolbar(int toolbarId);
+    bool LoadToolbar(int toolbarId) override;
     wxToolBar* GetMainToolbar() const { return m_toolbar; }
     wxAuiToolBar* GetObjectToolbox() const { return m_objectToolbox; }
     wxAuiToolBar* GetLayoutToolbox() const { return m_layoutToolbox; }
     // Shows or hides a toolbox (341 or 342) where it is docked.
-    void ShowToolbox(int toolboxId, bool show);
-    bool IsToolboxShown(int toolboxId) const;
+    void ShowToolbox(int toolboxId, bool show) override;
+    bool IsToolboxShown(int toolboxId) const override;
     wxAuiManager& GetAuiManager() { return m_aui; }
     CStatusBarPosition* GetStatusBarPosition() const { return m_statusBar; }
 
@@ -133,6 +149,9 @@ private:
     void OnUpdateCommand(wxUpdateUIEvent& event);
     void OnCloseWindow(wxCloseEvent& event);
     void OnModelessCode(wxCommandEvent& event);
+    void OnFrameCommand(int command);
+    bool LoadIntoNewDocument(const std::string& path, bool imported, bool saveAsRequired,
+                             CDocBase** loaded);
 
     CRegistry& m_registry;
     wxAuiManager m_aui;
@@ -149,6 +168,7 @@ private:
     bool m_welcomeAllowed = true;
     bool m_loading = false;
     bool m_saveAsMark = false;
+    bool m_recentFileMark = false;
     bool m_closing = false;
 
     mutable std::mutex m_textMutex; // the upload job writes these from its worker

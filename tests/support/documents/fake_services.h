@@ -117,7 +117,25 @@ public:
         m_log.Add("OnStartUpload");
         return uploadResult;
     }
+    bool LoadToolbar(int toolbarId) override {
+        m_log.Add("LoadToolbar " + std::to_string(toolbarId));
+        if (!toolbarLoads)
+            return false;
+        toolbar = toolbarId;
+        return true;
+    }
+    bool IsToolboxShown(int toolboxId) const override {
+        return toolboxId == 341 ? objectToolbox : toolboxId == 342 ? layoutToolbox : false;
+    }
+    void ShowToolbox(int toolboxId, bool show) override {
+        m_log.Add("ShowToolbox " + std::to_string(toolboxId) + " " + std::to_string(show));
+        (toolboxId == 341 ? objectToolbox : layoutToolbox) = show;
+    }
     bool uploadResult = true;
+    bool toolbarLoads = true;
+    int toolbar = 128;
+    bool objectToolbox = true;
+    bool layoutToolbox = true;
 
     void OpenSheet(bool open) { m_sheetOpen = open; }
     FakePropertiesSheet& Sheet() { return m_sheet; }
