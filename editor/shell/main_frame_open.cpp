@@ -138,6 +138,7 @@ void CMainFrame::OnDropFiles(const std::vector<std::string>& files) {
 void CMainFrame::OpenFileByPath(const std::string& path) {
     IZAV_TRACE_FN("CMainFrame::OpenFileByPath");
     IApplication* app = izav::App();
+    bool activated = false;
     if (m_docManager) {
         for (wxDocument* d : m_docManager->GetDocumentsVector()) {
             CDocRIV4100* doc = izav::CWxDocRIV4100::DocOf(d);
@@ -151,6 +152,7 @@ void CMainFrame::OpenFileByPath(const std::string& path) {
                 if (auto* child = dynamic_cast<wxMDIChildFrame*>(window))
                     child->Activate();
                 window->Raise();
+                activated = true;
                 continue;
             }
             const std::string question = "Do you want to revert to the saved " + path + "?";
@@ -172,6 +174,8 @@ void CMainFrame::OpenFileByPath(const std::string& path) {
             return;
         }
     }
+    if (activated)
+        return;
     if (!OpenFile(path, false, false, false, std::string()) && app)
         app->RemoveFromRecentFileList(path);
 }
