@@ -22,6 +22,7 @@
 #include "platform/registry.h"
 #include "support/documents/fake_services.h"
 #include "support/gui/gui_environment.h"
+#include "support/gui/pixels.h"
 #include "support/scripted_notifier.h"
 #include "support/temp_home.h"
 
@@ -110,6 +111,8 @@ TEST_F(OpenFiles, AnOpenGivesTheTitleAndARecentEntryAndAgainAsksToRevert) {
     EXPECT_NE(Documents()[0]->GetTitle().find("Wohnzimmer.viz"), std::string::npos);
     EXPECT_EQ(m_app.recent, std::vector<std::string>{path.string()});
     EXPECT_FALSE(m_frame->IsLoading());
+    if (std::getenv("DUVORUDIZAV_SHOTS"))
+        izav::test::SaveImage(izav::test::CaptureWindow(m_frame), "opened-configuration");
 
     // Again, under another spelling of the same path: No keeps the window.
     CDocRIV4100* first = Documents()[0];
