@@ -110,11 +110,16 @@ void CMainFrame::OnFileOpen() {
     if (!dialogs)
         return;
     const std::string filter = std::string(kVizFileFilter) + "All Files (*.*)|*.*||";
+    // The setting holds the last file chosen; the dialog starts in its folder.
+    fs::path initial(m_registry.GetRegistryText(kFileOpenPath));
+    std::error_code ec;
+    if (!initial.empty() && !fs::is_directory(initial, ec))
+        initial = initial.parent_path();
     const std::optional<std::string> path =
-        dialogs->AskOpenFileName(kOpenTitle, m_registry.GetRegistryText(kFileOpenPath), filter);
+        dialogs->AskOpenFileName(kOpenTitle, initial.string(), filter);
     if (!path || path->empty())
         return;
-    m_registry.SaveRegistryText(kFileOpenPath, fs::path(*path).parent_path().string());
+    m_registry.SaveRegistryText(kFileOpenPath, *path);
     OpenFileByPath(*path);
 }
 

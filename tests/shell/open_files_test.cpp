@@ -156,6 +156,20 @@ TEST_F(OpenFiles, TheRecentListActivatesAnOpenWindowAndDropsAMissingFile) {
     EXPECT_EQ(Documents().size(), 1u);
 }
 
+TEST_F(OpenFiles, FileOpenRemembersTheFileAndCancelOpensNothing) {
+    const fs::path path = SavedConfiguration("chosen.viz");
+    m_app.fileDialogs.answers = {std::nullopt};
+    m_frame->OnFileOpen();
+    PumpUntilIdle();
+    EXPECT_TRUE(Documents().empty());
+    m_app.fileDialogs.answers = {path.string()};
+    m_frame->OnFileOpen();
+    PumpUntilIdle();
+    ASSERT_EQ(Documents().size(), 1u);
+    EXPECT_EQ(m_registry.GetRegistryText("File Open Path"), path.string());
+    EXPECT_FALSE(m_frame->IsWelcomeAllowed());
+}
+
 TEST_F(OpenFiles, OnlyTheFirstOfThreeDroppedFilesOpens) {
     const fs::path a = SavedConfiguration("a.viz");
     const fs::path b = SavedConfiguration("b.viz");
