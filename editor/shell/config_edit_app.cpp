@@ -26,6 +26,7 @@
 #include "editor/shell/device_link_ui.h"
 #include "editor/shell/dlg_progress.h"
 #include "editor/shell/main_frame.h"
+#include "editor/shell/open_rules.h"
 #include "editor/shell/program_data.h"
 #include "editor/shell/single_instance.h"
 #include "editor/views/child_frame.h"
@@ -201,6 +202,24 @@ bool CConfigEditApp::OnInit() {
 
     // 17. The configuration format this editor writes, and the range it reads.
     RIV4100_SetVIZSupport(3, 1, 0, 0, 3, 1);
+
+    // Files given on the command line (a .viz opened from the desktop) open
+    // once the window is up and the start has returned.
+    {
+        std::vector<std::string> arguments;
+        for (int i = 1; i < argc; ++i)
+            arguments.push_back(argv[i].utf8_string());
+        std::error_code ec;
+        m_commandLineFiles = izav::CommandLineFiles(arguments, fs::current_path(ec));
+    }
+    if (!m_commandLineFiles.empty())
+        CallAfter([this] {
+            const std::vector<std::string> files = std::move(m_commandLineFiles);
+            m_commandLineFiles.clear();
+            for (const std::string& file : files)
+                if (m_frame)
+                    m_frame->OpenFileByPath(file);
+        });
 
     if (std::getenv(kStartReportVariable))
         ReportShownWindow();

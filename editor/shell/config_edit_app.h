@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <wx/app.h>
 
@@ -116,7 +117,7 @@ private:
     CClipboard m_clipboard;
     CDragDropData m_dragDropData;
     CRegistry m_registry;
-    std::string m_commandLineFile;
+    std::vector<std::string> m_commandLineFiles; // opened once the window is shown
     bool m_keepRecovery = false;
     bool m_recoveryOffered = false;
     CCeDatabase m_database; // the IR code database

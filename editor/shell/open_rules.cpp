@@ -42,6 +42,18 @@ std::string FormatVersionText(const std::string& text, int major, int minor) {
                         std::to_string(minor));
 }
 
+std::vector<std::string> CommandLineFiles(const std::vector<std::string>& arguments,
+                                          const std::filesystem::path& cwd) {
+    std::vector<std::string> files;
+    for (const std::string& a : arguments) {
+        if (a.empty() || a.front() == '-')
+            continue;
+        const std::filesystem::path p(a);
+        files.push_back((p.is_absolute() ? p : cwd / p).lexically_normal().string());
+    }
+    return files;
+}
+
 std::string FormatPathText(const std::string& text, const std::string& value) {
     return ReplaceFirst(text, "%s", value);
 }

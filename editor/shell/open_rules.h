@@ -2,7 +2,9 @@
 // and format version in the file's archive comment, and the texts it shows.
 #pragma once
 
+#include <filesystem>
 #include <string>
+#include <vector>
 
 namespace izav {
 
@@ -25,6 +27,11 @@ OpenGate ClassifyOpen(int type, int major, int minor);
 std::string FormatVersionText(const std::string& text, int major, int minor);
 // `text` with its first "%s" replaced by `value`.
 std::string FormatPathText(const std::string& text, const std::string& value);
+
+// The files named on the command line (arguments not starting with '-'),
+// made absolute against `cwd`, in their order.
+std::vector<std::string> CommandLineFiles(const std::vector<std::string>& arguments,
+                                          const std::filesystem::path& cwd);
 
 inline constexpr const char* kType5Text =
     "The VIZ File you are trying to open is not supported by this Editor. \nPlease install "

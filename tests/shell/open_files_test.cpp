@@ -111,8 +111,13 @@ TEST_F(OpenFiles, AnOpenGivesTheTitleAndARecentEntryAndAgainAsksToRevert) {
     EXPECT_NE(Documents()[0]->GetTitle().find("Wohnzimmer.viz"), std::string::npos);
     EXPECT_EQ(m_app.recent, std::vector<std::string>{path.string()});
     EXPECT_FALSE(m_frame->IsLoading());
-    if (std::getenv("DUVORUDIZAV_SHOTS"))
-        izav::test::SaveImage(izav::test::CaptureWindow(m_frame), "opened-configuration");
+    if (std::getenv("DUVORUDIZAV_SHOTS")) {
+        // The picture, and the file beside it for trying the program by hand.
+        const fs::path shot =
+            izav::test::SaveImage(izav::test::CaptureWindow(m_frame), "opened-configuration");
+        fs::copy_file(path, shot.parent_path() / path.filename(),
+                      fs::copy_options::overwrite_existing);
+    }
 
     // Again, under another spelling of the same path: No keeps the window.
     CDocRIV4100* first = Documents()[0];

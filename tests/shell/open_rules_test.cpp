@@ -47,4 +47,10 @@ TEST(OpenTexts, VersionsAndPathAreFilledIn) {
     EXPECT_EQ(izav::LoadString(61467), "This file type cannot be opened by this editor.");
 }
 
+TEST(CommandLine, FilesAreMadeAbsoluteAndOptionsSkipped) {
+    EXPECT_EQ(izav::CommandLineFiles({"a.viz", "-x", "", "/abs/b.viz", "../c.viz"}, "/home/u/d"),
+              (std::vector<std::string>{"/home/u/d/a.viz", "/abs/b.viz", "/home/u/c.viz"}));
+    EXPECT_TRUE(izav::CommandLineFiles({}, "/").empty());
+}
+
 } // namespace
