@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <fstream>
 
+#include <wx/dialog.h>
 #include <wx/display.h>
 #include <wx/docview.h>
 #include <wx/filehistory.h>
@@ -76,9 +77,17 @@ CConfigEditApp::~CConfigEditApp() = default;
 bool CConfigEditApp::CheckOtherInstance() {
     IZAV_TRACE_FN("CConfigEditApp::CheckOtherInstance");
     m_instance = std::make_unique<izav::CSingleInstance>();
+    std::vector<std::string> arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.push_back(argv[i].utf8_string());
+    std::error_code ec;
+    m_commandLineFiles = izav::CommandLineFiles(arguments, fs::current_path(ec));
     if (!m_instance->IsAnotherRunning())
         return false;
-    // The first start comes to the front; this one ends quietly.
+    // The first start opens the files and comes to the front; this one ends
+    // quietly.
+    if (!m_commandLineFiles.empty())
+        m_instance->SendOpen(m_commandLineFiles);
     m_instance->SendRaise();
     return true;
 }
@@ -187,10 +196,12 @@ bool CConfigEditApp::OnInit() {
     }
     InstallServices();
     if (m_instance)
-        m_instance->StartServer([this] {
-            if (m_frame)
-                m_frame->BringToFront();
-        });
+        m_instance->StartServer(
+            [this] {
+                if (m_frame)
+                    m_frame->BringToFront();
+            },
+            [this](const std::string& path) { QueueOpen(path); });
 
     // 16. Shown maximised, whatever the start asked for. The window first
     // takes the whole work area, so that it fills the screen also where no
@@ -205,21 +216,9 @@ bool CConfigEditApp::OnInit() {
 
     // Files given on the command line (a .viz opened from the desktop) open
     // once the window is up and the start has returned.
-    {
-        std::vector<std::string> arguments;
-        for (int i = 1; i < argc; ++i)
-            arguments.push_back(argv[i].utf8_string());
-        std::error_code ec;
-        m_commandLineFiles = izav::CommandLineFiles(arguments, fs::current_path(ec));
-    }
-    if (!m_commandLineFiles.empty())
-        CallAfter([this] {
-            const std::vector<std::string> files = std::move(m_commandLineFiles);
-            m_commandLineFiles.clear();
-            for (const std::string& file : files)
-                if (m_frame)
-                    m_frame->OpenFileByPath(file);
-        });
+    for (const std::string& file : m_commandLineFiles)
+        QueueOpen(file);
+    m_commandLineFiles.clear();
 
     if (std::getenv(kStartReportVariable))
         ReportShownWindow();
@@ -325,6 +324,42 @@ void CConfigEditApp::OnDocumentDestroyed(CDocBase* document) {
     m_clipboard.ForgetDocument(document);
     m_dragDropData.OnDocumentDestroyed(document);
     m_selection.OnDocumentDestroyed(document);
+}
+
+namespace {
+
+bool IsModalDialogShown() {
+    for (wxWindow* window : wxTopLevelWindows)
+        if (auto* dialog = dynamic_cast<wxDialog*>(window); dialog && dialog->IsModal())
+            return true;
+    return false;
+}
+
+} // namespace
+
+void CConfigEditApp::QueueOpen(const std::string& path) {
+    m_pendingOpen.push_back(path);
+    if (m_pendingBound)
+        return;
+    m_pendingBound = true;
+    // Opened on idle, never from under a modal dialog: a file asked for
+    // while one runs waits until it has closed.
+    Bind(wxEVT_IDLE, &CConfigEditApp::OnIdleOpen, this);
+}
+
+void CConfigEditApp::OnIdleOpen(wxIdleEvent& event) {
+    event.Skip();
+    if (m_pendingOpen.empty() || !m_frame)
+        return;
+    if (IsModalDialogShown() || m_frame->IsLoading()) {
+        event.RequestMore();
+        return;
+    }
+    const std::vector<std::string> files = std::move(m_pendingOpen);
+    m_pendingOpen.clear();
+    for (const std::string& file : files)
+        if (m_frame)
+            m_frame->OpenFileByPath(file);
 }
 
 void CConfigEditApp::LoadTemplates() {

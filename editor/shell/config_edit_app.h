@@ -32,6 +32,7 @@ class CProgressDialogHost;
 class wxDocManager;
 class wxDocument;
 class wxFileHistory;
+class wxIdleEvent;
 
 namespace izav {
 class CSingleInstance;
@@ -111,6 +112,10 @@ private:
     void ShowStartupError(int stringId);
     void ReportShownWindow();
     void LoadRecentFileList();
+    // Opens `path` once no modal dialog runs (a later start's request, a
+    // file of the command line).
+    void QueueOpen(const std::string& path);
+    void OnIdleOpen(wxIdleEvent& event);
     void SaveRecentFileList();
 
     // In the order the editor's parts rely on: what others refer to first.
@@ -118,6 +123,8 @@ private:
     CDragDropData m_dragDropData;
     CRegistry m_registry;
     std::vector<std::string> m_commandLineFiles; // opened once the window is shown
+    std::vector<std::string> m_pendingOpen;
+    bool m_pendingBound = false;
     bool m_keepRecovery = false;
     bool m_recoveryOffered = false;
     CCeDatabase m_database; // the IR code database
