@@ -127,12 +127,16 @@ bool CSingleInstance::IsAnotherRunning() {
     return m_checker->IsAnotherRunning();
 }
 
-bool CSingleInstance::SendRaise() {
+std::unique_ptr<wxConnectionBase> CSingleInstance::Connect(wxClient& client, const char* topic) {
     if (m_folder.empty())
-        return false;
+        return nullptr;
+    return std::unique_ptr<wxConnectionBase>(client.MakeConnection(
+        "localhost", wxString::FromUTF8((m_folder / kIpcSocketName).string()), topic));
+}
+
+bool CSingleInstance::SendRaise() {
     wxClient client;
-    std::unique_ptr<wxConnectionBase> connection(client.MakeConnection(
-        "localhost", wxString::FromUTF8((m_folder / kIpcSocketName).string()), kIpcTopicRaise));
+    std::unique_ptr<wxConnectionBase> connection = Connect(client, kIpcTopicRaise);
     if (!connection)
         return false;
     const bool told = connection->Execute(kIpcTopicRaise);
@@ -141,11 +145,8 @@ bool CSingleInstance::SendRaise() {
 }
 
 bool CSingleInstance::SendOpen(const std::vector<std::string>& files) {
-    if (m_folder.empty())
-        return false;
     wxClient client;
-    std::unique_ptr<wxConnectionBase> connection(client.MakeConnection(
-        "localhost", wxString::FromUTF8((m_folder / kIpcSocketName).string()), kIpcTopicOpen));
+    std::unique_ptr<wxConnectionBase> connection = Connect(client, kIpcTopicOpen);
     if (!connection)
         return false;
     bool all = true;

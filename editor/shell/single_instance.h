@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include <wx/ipc.h>
+
 class wxSingleInstanceChecker;
 
 namespace izav {
@@ -54,6 +56,9 @@ public:
                      std::function<void(const std::string&)> onOpen = nullptr);
 
 private:
+    // A connection to the first start's server on `topic`; null when none.
+    std::unique_ptr<wxConnectionBase> Connect(wxClient& client, const char* topic);
+
     std::filesystem::path m_folder;
     std::unique_ptr<wxSingleInstanceChecker> m_checker;
     std::unique_ptr<CInstanceServer> m_server;
