@@ -27,6 +27,7 @@ constexpr std::pair<int, std::string_view> kStrings[] = {
     {61459, "Initialization of OLE failed!"},
     {61462, "The given dimensions are not correct"},
     {61463, "The connection is not set-up correctly.\nPlease set-up the connection."},
+    {61467, "This file type cannot be opened by this editor."},
     {61468, "Trying to download into a device\nnot designed for this configuration file."},
     {61471, "The device connected to the PC is not designed for this configuration file!"},
     {61472, "The battery level of the connected device\nis too low to start download or upload!"},
@@ -38,7 +39,18 @@ constexpr std::pair<int, std::string_view> kStrings[] = {
     {61477, "Gallery import failed!"},
     {61478, "This file cannot be imported with this version of the editor!"},
     {61484, "                                         "},
+    {61485, "The Configuration name or path is invalid.Try these suggestions:\n* Check the file "
+            "permissions for the configuration file or drive.\n* Use the Open dialog box to "
+            "locate the configuration file.\n(%s)"},
     {61486, "Trying to upload from a device\nnot designated for this configuration file."},
+    {61492, "You are trying to open an Vevarud Configuration File (format %d.%d) that is more "
+            "advanced than this version of DuvorudIzav. Some features may not be recognised "
+            "properly and may be lost when saving. Answers to common questions can be found in "
+            "the FAQ section at www.vevarud.example.\nContinue to open?"},
+    {61493, "You are trying to open an Vevarud Configuration File (format %d.%d) that is more "
+            "advanced than this version of DuvorudIzav. To open this file, you will have to "
+            "upgrade your DuvorudIzav. The latest version can be found in the download section "
+            "at www.vevarud.example."},
     {61494, "You are trying to merge an Vevarud Configuration File (format %d.%d) that is more "
             "advanced than this version of DuvorudIzav. To merge this file, you will have to "
             "upgrade your DuvorudIzav. The latest version can be found in the download section "

@@ -135,6 +135,9 @@ public:
 
     // The class library's recent-file list.
     virtual void AddToRecentFileList(const std::string& path) = 0;
+    // The path of recent-file command 57616 + i; empty when there is none.
+    virtual std::string GetRecentFile(int commandId) { return {}; }
+    virtual void RemoveFromRecentFileList(const std::string& path) {}
 
     // The content type of the editor clipboard (a ClipboardType code; -1 empty).
     virtual int GetClipboardType() const = 0;

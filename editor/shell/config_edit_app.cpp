@@ -1,25 +1,27 @@
 #include "editor/shell/config_edit_app.h"
 
-#include "editor/docview/wx_document.h"
-#include "editor/gallery/default_button.h"
-#include "editor/model/widget_button.h"
-#include "editor/views/child_frame.h"
-
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 
+#include <wx/dialog.h>
 #include <wx/display.h>
 #include <wx/docview.h>
+#include <wx/filehistory.h>
+#include <wx/menu.h>
 #include <wx/msgdlg.h>
 #include <wx/socket.h>
 #include <wx/uilocale.h>
 
 #include "devicelink/riv4100.h"
+#include "editor/documents/commands.h"
 #include "editor/documents/doc_base.h"
 #include "editor/documents/translator_services.h"
+#include "editor/docview/command_ids.h"
 #include "editor/docview/wx_document.h"
+#include "editor/gallery/default_button.h"
+#include "editor/model/widget_button.h"
 #include "editor/docview/wx_ui_thread.h"
 #include "editor/gallery/database_setup.h"
 #include "editor/gallery/ui/gallery_controls.h"
@@ -30,8 +32,11 @@
 #include "editor/shell/device_link_ui.h"
 #include "editor/shell/dlg_progress.h"
 #include "editor/shell/main_frame.h"
+#include "editor/shell/open_rules.h"
 #include "editor/shell/program_data.h"
 #include "editor/shell/single_instance.h"
+#include "editor/views/child_frame.h"
+#include "editor/views/view_context.h"
 #include "platform/app_paths.h"
 #include "platform/notifier.h"
 #include "platform/string_table.h"
@@ -45,6 +50,15 @@ namespace {
 // file and ends as soon as its main window is on the screen.
 constexpr const char* kBatchVariable = "DUVORUDIZAV_BATCH";
 constexpr const char* kStartReportVariable = "DUVORUDIZAV_START_REPORT";
+
+// The recent-file list: four entries under the unversioned key, as the
+// class library of the original platform kept them.
+constexpr size_t kRecentFiles = 4;
+constexpr const char* kRecentFileSection = "Recent File List";
+
+std::string RecentFileKey() {
+    return CRegistry::GetUnversionedKey() + "\\" + kRecentFileSection;
+}
 
 bool IsBatch() {
     const char* v = std::getenv(kBatchVariable);
@@ -68,9 +82,17 @@ CConfigEditApp::~CConfigEditApp() = default;
 bool CConfigEditApp::CheckOtherInstance() {
     IZAV_TRACE_FN("CConfigEditApp::CheckOtherInstance");
     m_instance = std::make_unique<izav::CSingleInstance>();
+    std::vector<std::string> arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.push_back(argv[i].utf8_string());
+    std::error_code ec;
+    m_commandLineFiles = izav::CommandLineFiles(arguments, fs::current_path(ec));
     if (!m_instance->IsAnotherRunning())
         return false;
-    // The first start comes to the front; this one ends quietly.
+    // The first start opens the files and comes to the front; this one ends
+    // quietly.
+    if (!m_commandLineFiles.empty())
+        m_instance->SendOpen(m_commandLineFiles);
     m_instance->SendRaise();
     return true;
 }
@@ -157,9 +179,10 @@ bool CConfigEditApp::OnInit() {
     wxSocketBase::Initialize();
     wxInitAllImageHandlers();
     m_docManager = std::make_unique<izav::CDocManagerRIV4100>();
-    // The one document type: a Vevarud configuration in its window (the
-    // manager owns the template).
-    new izav::CDocTemplateRIV4100(m_docManager.get(), CLASSINFO(CVevarudView));
+    LoadTemplates();
+    m_recent =
+        std::make_unique<wxFileHistory>(kRecentFiles, izav::WxIdOfCommand(ID_FILE_MRU_FIRST));
+    LoadRecentFileList();
 
     // The Gallery window behind the Gallery command; its drags fill the
     // application's transfer object.
@@ -191,12 +214,18 @@ bool CConfigEditApp::OnInit() {
     }
     m_frame = frame;
     SetTopWindow(frame);
+    if (wxMenuBar* bar = frame->GetMenuBar(); bar && bar->GetMenuCount() > 0) {
+        m_recent->UseMenu(bar->GetMenu(0));
+        m_recent->AddFilesToMenu();
+    }
     InstallServices();
     if (m_instance)
-        m_instance->StartServer([this] {
-            if (m_frame)
-                m_frame->BringToFront();
-        });
+        m_instance->StartServer(
+            [this] {
+                if (m_frame)
+                    m_frame->BringToFront();
+            },
+            [this](const std::string& path) { QueueOpen(path); });
 
     // 16. Shown maximised, whatever the start asked for. The window first
     // takes the whole work area, so that it fills the screen also where no
@@ -208,6 +237,12 @@ bool CConfigEditApp::OnInit() {
 
     // 17. The configuration format this editor writes, and the range it reads.
     RIV4100_SetVIZSupport(3, 1, 0, 0, 3, 1);
+
+    // Files given on the command line (a .viz opened from the desktop) open
+    // once the window is up and the start has returned.
+    for (const std::string& file : m_commandLineFiles)
+        QueueOpen(file);
+    m_commandLineFiles.clear();
 
     if (std::getenv(kStartReportVariable))
         ReportShownWindow();
@@ -248,6 +283,7 @@ void CConfigEditApp::InstallServices() {
     m_deviceLink.reset(new izav::CScopedDeviceLink(izav::InstallDeviceLinkRIV4100()));
     izav::CDeviceLinkUi::Install();
     m_resourcesInstall = std::make_unique<CScopedBitmapResources>(&m_bitmapResources);
+    izav::views::SetTransferObject(&m_dragDropData);
     m_servicesInstalled = true;
 }
 
@@ -255,6 +291,7 @@ void CConfigEditApp::RemoveServices() {
     if (!m_servicesInstalled)
         return;
     m_servicesInstalled = false;
+    izav::views::SetTransferObject(nullptr);
     m_resourcesInstall.reset();
     izav::CDeviceLinkUi::Uninstall();
     m_deviceLink.reset();
@@ -319,6 +356,101 @@ void CConfigEditApp::OnDocumentDestroyed(CDocBase* document) {
     m_selection.OnDocumentDestroyed(document);
 }
 
+namespace {
+
+bool IsModalDialogShown() {
+    for (wxWindow* window : wxTopLevelWindows)
+        if (auto* dialog = dynamic_cast<wxDialog*>(window); dialog && dialog->IsModal())
+            return true;
+    return false;
+}
+
+} // namespace
+
+void CConfigEditApp::QueueOpen(const std::string& path) {
+    m_pendingOpen.push_back(path);
+    if (m_pendingBound)
+        return;
+    m_pendingBound = true;
+    // Opened on idle, never from under a modal dialog: a file asked for
+    // while one runs waits until it has closed.
+    Bind(wxEVT_IDLE, &CConfigEditApp::OnIdleOpen, this);
+}
+
+void CConfigEditApp::OnIdleOpen(wxIdleEvent& event) {
+    event.Skip();
+    if (m_pendingOpen.empty() || !m_frame)
+        return;
+    if (IsModalDialogShown() || m_frame->IsLoading()) {
+        event.RequestMore();
+        return;
+    }
+    const std::vector<std::string> files = std::move(m_pendingOpen);
+    m_pendingOpen.clear();
+    for (const std::string& file : files)
+        if (m_frame)
+            m_frame->OpenFileByPath(file);
+}
+
+void CConfigEditApp::LoadTemplates() {
+    // The manager owns the template.
+    new izav::CDocTemplateRIV4100(m_docManager.get(), CLASSINFO(CVevarudView));
+}
+
+wxDocument* CConfigEditApp::OpenNewDocument(const std::string& typeName) {
+    return m_frame ? m_frame->OpenNewDocument(typeName) : nullptr;
+}
+
+void CConfigEditApp::LoadRecentFileList() {
+    // Read from the last entry to the first, so that File1 ends up on top.
+    auto& store = izav::CRegistryStore::Instance();
+    for (size_t i = kRecentFiles; i > 0; --i) {
+        std::optional<std::string> raw = store.ReadRaw(RecentFileKey(), "File" + std::to_string(i));
+        if (!raw)
+            continue;
+        std::string path = *raw;
+        while (!path.empty() && path.back() == '\0')
+            path.pop_back();
+        if (!path.empty())
+            m_recent->AddFileToHistory(wxString::FromUTF8(path));
+    }
+}
+
+void CConfigEditApp::SaveRecentFileList() {
+    auto& store = izav::CRegistryStore::Instance();
+    for (size_t i = 0; i < kRecentFiles; ++i) {
+        const std::string path =
+            i < m_recent->GetCount() ? m_recent->GetHistoryFile(i).utf8_string() : std::string();
+        store.WriteText(RecentFileKey(), "File" + std::to_string(i + 1), path, true);
+    }
+}
+
+void CConfigEditApp::AddToRecentFileList(const std::string& path) {
+    if (!m_recent || path.empty())
+        return;
+    m_recent->AddFileToHistory(wxString::FromUTF8(path));
+    SaveRecentFileList();
+}
+
+std::string CConfigEditApp::GetRecentFile(int commandId) {
+    const int index = commandId - ID_FILE_MRU_FIRST;
+    if (!m_recent || index < 0 || static_cast<size_t>(index) >= m_recent->GetCount())
+        return {};
+    return m_recent->GetHistoryFile(index).utf8_string();
+}
+
+void CConfigEditApp::RemoveFromRecentFileList(const std::string& path) {
+    if (!m_recent)
+        return;
+    const wxString wanted = wxString::FromUTF8(path);
+    for (size_t i = 0; i < m_recent->GetCount(); ++i)
+        if (m_recent->GetHistoryFile(i) == wanted) {
+            m_recent->RemoveFileFromHistory(i);
+            SaveRecentFileList();
+            return;
+        }
+}
+
 void CConfigEditApp::CleanUp() {
     if (m_cleanedUp)
         return;
@@ -348,6 +480,7 @@ int CConfigEditApp::OnExit() {
     RemoveServices();
     CleanUp();
     m_docManager.reset();
+    m_recent.reset();
     m_instance.reset();
     GetTraceLog().Close();
     return wxApp::OnExit();

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <wx/app.h>
 
@@ -30,6 +31,9 @@ class CMainFrame;
 class CWidgetButton;
 class CProgressDialogHost;
 class wxDocManager;
+class wxDocument;
+class wxFileHistory;
+class wxIdleEvent;
 
 namespace izav {
 class CSingleInstance;
@@ -68,7 +72,9 @@ public:
     std::unique_ptr<CWidgetButton> GetDefaultButton(CDocBase* document);
     bool IsNewConfiguration() const override { return false; }
     void ClearNewConfiguration() override {}
-    void AddToRecentFileList(const std::string& path) override {}
+    void AddToRecentFileList(const std::string& path) override;
+    std::string GetRecentFile(int commandId) override;
+    void RemoveFromRecentFileList(const std::string& path) override;
     int GetClipboardType() const override { return m_clipboard.GetClipboardType(); }
     IFileDialogs* GetFileDialogs() override { return m_fileDialogs.get(); }
     std::unique_ptr<IMmcExportDialog> CreateMmcExportDialog() override { return nullptr; }
@@ -95,6 +101,14 @@ public:
     // it). Nothing is emptied before the application folder is known.
     void CleanUp();
 
+    // The one document template ("Vevarud", *.viz) joining the configuration
+    // window to the document.
+    void LoadTemplates();
+    // A new, empty document of the template named `typeName`, in its window;
+    // null when there is no such template or the document cannot be made.
+    wxDocument* OpenNewDocument(const std::string& typeName);
+    wxFileHistory& GetFileHistory() { return *m_recent; }
+
     // Marks that this run offered the recovery file (the opening does).
     void SetRecoveryOffered() { m_recoveryOffered = true; }
 
@@ -103,12 +117,20 @@ private:
     void RemoveServices();
     void ShowStartupError(int stringId);
     void ReportShownWindow();
+    void LoadRecentFileList();
+    // Opens `path` once no modal dialog runs (a later start's request, a
+    // file of the command line).
+    void QueueOpen(const std::string& path);
+    void OnIdleOpen(wxIdleEvent& event);
+    void SaveRecentFileList();
 
     // In the order the editor's parts rely on: what others refer to first.
     CClipboard m_clipboard;
     CDragDropData m_dragDropData;
     CRegistry m_registry;
-    std::string m_commandLineFile;
+    std::vector<std::string> m_commandLineFiles; // opened once the window is shown
+    std::vector<std::string> m_pendingOpen;
+    bool m_pendingBound = false;
     bool m_keepRecovery = false;
     bool m_recoveryOffered = false;
     CCeDatabase m_database; // the IR code database
@@ -123,6 +145,7 @@ private:
     // the documents, which tell it when they go.
     CCeSelection m_selection;
     std::unique_ptr<wxDocManager> m_docManager;
+    std::unique_ptr<wxFileHistory> m_recent; // "Recent File List", four entries
     CMainFrame* m_frame = nullptr;
 
     // The installed services, removed in reverse order.

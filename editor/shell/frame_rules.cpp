@@ -34,9 +34,9 @@ std::optional<CCommandState> FrameCommandState(int id, const CFrameUiState& s) {
     case ID_FILE_GALLERY_IMPORT:
         return CCommandState{true, false};
     case ID_FILE_NEW_DOC:
+    case ID_FILE_OPEN_DOC:
         return CCommandState{s.newAvailable};
     // The commands whose work the program does not hold yet stay disabled.
-    case ID_FILE_OPEN_DOC:
     case ID_FILE_IMPORT_ZEV:
     case ID_FILE_UPLOAD:
     case ID_IMPORT_MMC:

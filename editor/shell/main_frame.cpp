@@ -109,6 +109,18 @@ bool CMainFrame::Create() {
 
     wxMenu* file = nullptr;
     SetMenuBar(BuildMenuBar(IDR_MAINFRAME, &file));
+    // New, Open and the recent files reach the document manager first; it
+    // hands them here.
+    if (auto* manager = dynamic_cast<izav::CDocManagerRIV4100*>(m_docManager))
+        manager->SetFrameCommands([this](int command) { OnFrameCommand(command); });
+    // Files dropped from a file manager: the first one opens.
+    DragAcceptFiles(true);
+    Bind(wxEVT_DROP_FILES, [this](wxDropFilesEvent& event) {
+        std::vector<std::string> files;
+        for (int i = 0; i < event.GetNumberOfFiles(); ++i)
+            files.push_back(event.GetFiles()[i].utf8_string());
+        OnDropFiles(files);
+    });
 
     m_toolbar = CreateToolBar(wxTB_FLAT | wxTB_HORIZONTAL | wxTB_NODIVIDER, wxID_ANY);
     if (!m_toolbar || !LoadToolbar(IDR_MAINFRAME))
@@ -577,8 +589,11 @@ void CMainFrame::OnCommand(wxCommandEvent& event) {
         return;
     switch (id) {
     case ID_FILE_NEW_DOC:
-        event.Skip(); // the document manager makes the configuration and its window
-        return;
+        OnFileNew();
+        break;
+    case ID_FILE_OPEN_DOC:
+        OnFileOpen();
+        break;
     case ID_FILE_EXIT:
         OnFileExit();
         break;

@@ -61,7 +61,7 @@ public:
     // --- IMainFrame ---
     int GetUntitledCount() const override { return m_untitledCount; }
     void IncrementUntitledCount() override { ++m_untitledCount; }
-    void OnRecentFileSelect(int commandId) override {}
+    void OnRecentFileSelect(int commandId) override;
     void OnViewProperties() override;
     IPropertiesSheet* GetPropertiesSheet() override;
     void SetStatusText(const izav::UiText& text) override;
@@ -79,6 +79,22 @@ public:
     void SetConnectedOEM(const std::string& text);
     std::string GetConnectedPID() const;
     void SetConnectedPID(const std::string& text);
+
+    // --- Opening, creating and closing configurations ---
+    void OnFileNew();
+    void OnFileOpen();
+    void OnDropFiles(const std::vector<std::string>& files);
+    // A new, empty document of the template named `typeName` in its window.
+    wxDocument* OpenNewDocument(const std::string& typeName);
+    // Opens `path`, or activates or reverts it when it is open already. A
+    // failed open takes the path off the recent-file list.
+    void OpenFileByPath(const std::string& path);
+    // Opens one configuration file through the gate on its type and format;
+    // true when a document was made and loaded.
+    bool OpenFile(const std::string& path, bool asUntitled, bool saveAsRequired, bool useGivenName,
+                  const std::string& givenName);
+    bool IsWelcomeAllowed() const { return m_welcomeAllowed; }
+    void SetRecentFileMark(bool mark) { m_recentFileMark = mark; }
 
     // --- Commands ---
     void OnToolsGallery();
@@ -141,6 +157,9 @@ private:
     void OnUpdateCommand(wxUpdateUIEvent& event);
     void OnCloseWindow(wxCloseEvent& event);
     void OnModelessCode(wxCommandEvent& event);
+    void OnFrameCommand(int command);
+    bool LoadIntoNewDocument(const std::string& path, bool imported, bool saveAsRequired,
+                             CDocBase** loaded);
 
     CRegistry& m_registry;
     wxAuiManager m_aui;
@@ -157,6 +176,7 @@ private:
     bool m_welcomeAllowed = true;
     bool m_loading = false;
     bool m_saveAsMark = false;
+    bool m_recentFileMark = false;
     bool m_closing = false;
 
     mutable std::mutex m_textMutex; // the upload job writes these from its worker

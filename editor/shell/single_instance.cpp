@@ -1,5 +1,7 @@
 #include "editor/shell/single_instance.h"
 
+#include <climits>
+
 #include <cerrno>
 #include <cstdlib>
 
@@ -35,9 +37,22 @@ bool MakePrivateFolder(const fs::path& dir) {
 
 class CInstanceConnection : public wxConnection {
 public:
-    explicit CInstanceConnection(std::function<void()> onRaise) : m_onRaise(std::move(onRaise)) {}
+    CInstanceConnection(std::function<void()> onRaise,
+                        std::function<void(const std::string&)> onOpen)
+        : m_onRaise(std::move(onRaise)), m_onOpen(std::move(onOpen)) {}
 
     bool OnExec(const wxString& topic, const wxString& data) override {
+        if (topic == kIpcTopicOpen) {
+            const std::string path = data.utf8_string();
+            if (!m_onOpen || !IsAcceptableOpenRequest(path)) {
+                IZAV_TRACE(TRACE_ERROR, "ERROR: CheckOtherInstance: open request refused");
+                return false;
+            }
+            IZAV_TRACE(TRACE_STARTUP, "CheckOtherInstance: open requested");
+            if (wxTheApp)
+                wxTheApp->CallAfter([open = m_onOpen, path] { open(path); });
+            return true;
+        }
         if (topic != kIpcTopicRaise || data != kIpcTopicRaise)
             return false;
         IZAV_TRACE(TRACE_STARTUP, "CheckOtherInstance: raise requested");
@@ -48,23 +63,34 @@ public:
 
 private:
     std::function<void()> m_onRaise;
+    std::function<void(const std::string&)> m_onOpen;
 };
 
 } // namespace
 
+bool IsAcceptableOpenRequest(const std::string& path) {
+    if (path.empty() || path.size() > PATH_MAX || path.front() != '/' ||
+        path.find('\0') != std::string::npos)
+        return false;
+    std::error_code ec;
+    return fs::is_regular_file(fs::path(path), ec);
+}
+
 class CInstanceServer : public wxServer {
 public:
-    explicit CInstanceServer(std::function<void()> onRaise) : m_onRaise(std::move(onRaise)) {}
+    CInstanceServer(std::function<void()> onRaise, std::function<void(const std::string&)> onOpen)
+        : m_onRaise(std::move(onRaise)), m_onOpen(std::move(onOpen)) {}
 
     wxConnectionBase* OnAcceptConnection(const wxString& topic) override {
         // Only the requests of a later start; anything else is turned away.
-        if (topic != kIpcTopicRaise)
+        if (topic != kIpcTopicRaise && topic != kIpcTopicOpen)
             return nullptr;
-        return new CInstanceConnection(m_onRaise);
+        return new CInstanceConnection(m_onRaise, m_onOpen);
     }
 
 private:
     std::function<void()> m_onRaise;
+    std::function<void(const std::string&)> m_onOpen;
 };
 
 fs::path InstanceFolder() {
@@ -101,12 +127,16 @@ bool CSingleInstance::IsAnotherRunning() {
     return m_checker->IsAnotherRunning();
 }
 
-bool CSingleInstance::SendRaise() {
+std::unique_ptr<wxConnectionBase> CSingleInstance::Connect(wxClient& client, const char* topic) {
     if (m_folder.empty())
-        return false;
+        return nullptr;
+    return std::unique_ptr<wxConnectionBase>(client.MakeConnection(
+        "localhost", wxString::FromUTF8((m_folder / kIpcSocketName).string()), topic));
+}
+
+bool CSingleInstance::SendRaise() {
     wxClient client;
-    std::unique_ptr<wxConnectionBase> connection(client.MakeConnection(
-        "localhost", wxString::FromUTF8((m_folder / kIpcSocketName).string()), kIpcTopicRaise));
+    std::unique_ptr<wxConnectionBase> connection = Connect(client, kIpcTopicRaise);
     if (!connection)
         return false;
     const bool told = connection->Execute(kIpcTopicRaise);
@@ -114,14 +144,27 @@ bool CSingleInstance::SendRaise() {
     return told;
 }
 
-bool CSingleInstance::StartServer(std::function<void()> onRaise) {
+bool CSingleInstance::SendOpen(const std::vector<std::string>& files) {
+    wxClient client;
+    std::unique_ptr<wxConnectionBase> connection = Connect(client, kIpcTopicOpen);
+    if (!connection)
+        return false;
+    bool all = true;
+    for (const std::string& file : files)
+        all = connection->Execute(wxString::FromUTF8(file)) && all;
+    connection->Disconnect();
+    return all;
+}
+
+bool CSingleInstance::StartServer(std::function<void()> onRaise,
+                                  std::function<void(const std::string&)> onOpen) {
     if (m_folder.empty() || !m_checker || m_checker->IsAnotherRunning())
         return false;
     // We hold the lock, so a socket left there is a dead start's.
     const fs::path socket = m_folder / kIpcSocketName;
     std::error_code ec;
     fs::remove(socket, ec);
-    auto server = std::make_unique<CInstanceServer>(std::move(onRaise));
+    auto server = std::make_unique<CInstanceServer>(std::move(onRaise), std::move(onOpen));
     if (!server->Create(wxString::FromUTF8(socket.string())))
         return false;
     ::chmod(socket.c_str(), 0600);

@@ -1,0 +1,298 @@
+// The main frame's opening of configurations: New, Open, the recent files,
+// dropped files and the one gate every configuration file passes.
+#include <filesystem>
+
+#include <wx/docview.h>
+#include <wx/mdi.h>
+
+#include "editor/documents/commands.h"
+#include "editor/documents/doc_files.h"
+#include "editor/documents/doc_riv4100.h"
+#include "editor/docview/command_ids.h"
+#include "editor/docview/wx_document.h"
+#include "editor/files/factory.h"
+#include "editor/model/trace_log.h"
+#include "editor/shell/main_frame.h"
+#include "editor/shell/open_rules.h"
+#include "editor/shell/status_bar_position.h"
+#include "platform/exceptions.h"
+#include "platform/notifier.h"
+#include "platform/registry.h"
+#include "platform/string_table.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int IDS_READY = 57345;
+constexpr int IDS_LOAD_FAILED = 61456;
+constexpr int IDS_NOT_SUPPORTED = 61467;
+constexpr int IDS_INVALID_PATH = 61485;
+constexpr int IDS_NEWER_MINOR = 61492;
+constexpr int IDS_NEWER_MAJOR = 61493;
+constexpr const char* kFileOpenPath = "File Open Path";
+constexpr const char* kUntitledName = "Untitled.viz";
+constexpr const char* kOpenTitle = "Open";
+
+// The same file, however it was named: the documents keep the names they
+// were opened under, the request may come with another spelling of it.
+bool SamePath(const std::string& a, const std::string& b) {
+    if (a == b)
+        return true;
+    if (a.empty() || b.empty())
+        return false;
+    std::error_code ea, eb;
+    const fs::path ca = fs::weakly_canonical(fs::path(a), ea);
+    const fs::path cb = fs::weakly_canonical(fs::path(b), eb);
+    return !ea && !eb && ca == cb;
+}
+
+wxWindow* FrameOf(wxDocument* document) {
+    for (wxView* view : document->GetViewsVector())
+        if (wxWindow* frame = view->GetFrame())
+            return frame;
+    return nullptr;
+}
+
+// Sets a flag for the length of one scope.
+class CMarkScope {
+public:
+    explicit CMarkScope(bool& mark) : m_mark(mark) { m_mark = true; }
+    ~CMarkScope() { m_mark = false; }
+    CMarkScope(const CMarkScope&) = delete;
+    CMarkScope& operator=(const CMarkScope&) = delete;
+
+private:
+    bool& m_mark;
+};
+
+} // namespace
+
+void CMainFrame::OnFrameCommand(int command) {
+    if (command == ID_FILE_NEW_DOC)
+        OnFileNew();
+    else if (command == ID_FILE_OPEN_DOC)
+        OnFileOpen();
+    else if (command >= ID_FILE_MRU_FIRST && command <= ID_FILE_MRU_LAST)
+        OnRecentFileSelect(command);
+}
+
+wxDocument* CMainFrame::OpenNewDocument(const std::string& typeName) {
+    if (!m_docManager)
+        return nullptr;
+    for (wxDocTemplate* t : m_docManager->GetTemplatesVector()) {
+        if (t->GetDocumentName().utf8_string() != typeName)
+            continue;
+        wxDocument* document = t->CreateDocument(wxString(), wxDOC_NEW);
+        if (!document)
+            return nullptr;
+        if (!document->OnNewDocument()) {
+            document->DeleteAllViews();
+            return nullptr;
+        }
+        return document;
+    }
+    return nullptr;
+}
+
+void CMainFrame::OnFileNew() {
+    IZAV_TRACE_FN("CMainFrame::OnFileNew");
+    // Until the welcome dialog is there, New makes a configuration at once.
+    m_welcomeAllowed = false;
+    OpenNewDocument(kDocTypeNameRIV4100);
+}
+
+void CMainFrame::OnFileOpen() {
+    IZAV_TRACE_FN("CMainFrame::OnFileOpen");
+    m_welcomeAllowed = false;
+    IApplication* app = izav::App();
+    IFileDialogs* dialogs = app ? app->GetFileDialogs() : nullptr;
+    if (!dialogs)
+        return;
+    const std::string filter = std::string(kVizFileFilter) + "All Files (*.*)|*.*||";
+    // The setting holds the last file chosen; the dialog starts in its folder.
+    fs::path initial(m_registry.GetRegistryText(kFileOpenPath));
+    std::error_code ec;
+    if (!initial.empty() && !fs::is_directory(initial, ec))
+        initial = initial.parent_path();
+    const std::optional<std::string> path =
+        dialogs->AskOpenFileName(kOpenTitle, initial.string(), filter);
+    if (!path || path->empty())
+        return;
+    m_registry.SaveRegistryText(kFileOpenPath, *path);
+    OpenFileByPath(*path);
+}
+
+void CMainFrame::OnRecentFileSelect(int commandId) {
+    IApplication* app = izav::App();
+    const std::string path = app ? app->GetRecentFile(commandId) : std::string();
+    if (path.empty())
+        return;
+    m_welcomeAllowed = false;
+    // The mark is cleared after every request, whatever it found.
+    CMarkScope mark(m_recentFileMark);
+    OpenFileByPath(path);
+}
+
+void CMainFrame::OnDropFiles(const std::vector<std::string>& files) {
+    // Only the first of the dropped files is opened.
+    if (!files.empty())
+        OpenFileByPath(files.front());
+}
+
+void CMainFrame::OpenFileByPath(const std::string& path) {
+    IZAV_TRACE_FN("CMainFrame::OpenFileByPath");
+    IApplication* app = izav::App();
+    bool activated = false;
+    if (m_docManager) {
+        for (wxDocument* d : m_docManager->GetDocumentsVector()) {
+            CDocRIV4100* doc = izav::CWxDocRIV4100::DocOf(d);
+            if (!doc || !SamePath(doc->GetFileName(), path))
+                continue;
+            wxWindow* window = FrameOf(d);
+            if (!window)
+                continue;
+            if (m_recentFileMark) {
+                m_recentFileMark = false;
+                if (auto* child = dynamic_cast<wxMDIChildFrame*>(window))
+                    child->Activate();
+                window->Raise();
+                activated = true;
+                continue;
+            }
+            const std::string question = "Do you want to revert to the saved " + path + "?";
+            if (izav::Notifier().MessageBox(question, izav::MsgButtons::YesNo,
+                                            izav::MsgIcon::Question) != izav::MsgAnswer::Yes)
+                return;
+            // The old window stays until the file has loaded again: a failed
+            // reload leaves the user with what was open before.
+            window->Hide();
+            const bool reopened = OpenFile(path, false, false, false, std::string());
+            if (!reopened) {
+                if (app)
+                    app->RemoveFromRecentFileList(path);
+                window->Show();
+                return;
+            }
+            doc->SetModified(false);
+            m_docManager->CloseDocument(d, true);
+            return;
+        }
+    }
+    if (activated)
+        return;
+    if (!OpenFile(path, false, false, false, std::string()) && app)
+        app->RemoveFromRecentFileList(path);
+}
+
+bool CMainFrame::LoadIntoNewDocument(const std::string& path, bool imported, bool saveAsRequired,
+                                     CDocBase** loaded) {
+    wxDocument* document = OpenNewDocument(kDocTypeNameRIV4100);
+    CDocRIV4100* doc = izav::CWxDocRIV4100::DocOf(document);
+    if (!doc)
+        return false;
+    doc->SetSaveAsRequired(saveAsRequired);
+    // Names the document, sets the read-only-file flag from whether the
+    // user may write the file, runs the load job and shows 61456 on failure.
+    if (!izav::OpenConfigurationFile(*doc, path, imported))
+        return false;
+    *loaded = doc;
+    return true;
+}
+
+bool CMainFrame::OpenFile(const std::string& path, bool asUntitled, bool saveAsRequired,
+                          bool useGivenName, const std::string& givenName) {
+    IZAV_TRACE_FN("CMainFrame::OpenFile");
+    CMarkScope loading(m_loading);
+    if (m_statusBar)
+        m_statusBar->Refresh();
+
+    CFactory factory;
+    const int type = factory.GetDocumentType(path);
+
+    // The Properties sheet shows the selection of the document that is
+    // being replaced; it comes back with the new one's.
+    const bool reopenProperties = GetModeless(Modeless::Properties) != nullptr;
+    if (reopenProperties)
+        CloseModeless(Modeless::Properties);
+    bool reopen = reopenProperties;
+    struct Reopen {
+        CMainFrame& frame;
+        bool& reopen;
+        ~Reopen() {
+            if (reopen && !frame.GetModeless(Modeless::Properties))
+                frame.OnViewProperties();
+        }
+    } reopenAtEnd{*this, reopen};
+
+    int major = -1, minor = -1;
+    if (type != -1) {
+        try {
+            major = factory.GetDocumentVersionMajor(path);
+            minor = factory.GetDocumentVersionMinor(path);
+        } catch (const CFileException& e) {
+            IZAV_TRACE(TRACE_ERROR, std::string("ERROR: CMainFrame::OpenFile: ") + e.what());
+            izav::Notifier().MessageBox(IDS_LOAD_FAILED, izav::MsgButtons::OK,
+                                        izav::MsgIcon::Warning);
+            return false;
+        }
+    }
+
+    bool imported = false;
+    switch (izav::ClassifyOpen(type, major, minor)) {
+    case izav::OpenGate::Invalid: {
+        const std::string text =
+            m_recentFileMark ? izav::FormatPathText(izav::LoadString(IDS_INVALID_PATH), path)
+                             : izav::LoadString(IDS_LOAD_FAILED);
+        izav::Notifier().MessageBox(text, izav::MsgButtons::OK, izav::MsgIcon::Warning,
+                                    izav::kInvalidPathCaption);
+        reopen = false;
+        return false;
+    }
+    case izav::OpenGate::RefuseNewer:
+        izav::Notifier().MessageBox(
+            izav::FormatVersionText(izav::LoadString(IDS_NEWER_MAJOR), major, minor),
+            izav::MsgButtons::OK, izav::MsgIcon::Error);
+        return false;
+    case izav::OpenGate::AskNewerMinor:
+        if (izav::Notifier().MessageBox(
+                izav::FormatVersionText(izav::LoadString(IDS_NEWER_MINOR), major, minor),
+                izav::MsgButtons::YesNo, izav::MsgIcon::Question) != izav::MsgAnswer::Yes) {
+            reopen = false;
+            return false;
+        }
+        break;
+    case izav::OpenGate::Load:
+        break;
+    case izav::OpenGate::LoadImported:
+        imported = true;
+        break;
+    case izav::OpenGate::RefuseSilent:
+        return false;
+    case izav::OpenGate::RefuseType5:
+        izav::Notifier().MessageBox(izav::kType5Text, izav::MsgButtons::OK, izav::MsgIcon::Warning,
+                                    izav::kType5Caption);
+        return false;
+    case izav::OpenGate::Unsupported:
+        izav::Notifier().MessageBox(IDS_NOT_SUPPORTED);
+        reopen = false;
+        return false;
+    }
+
+    CDocBase* doc = nullptr;
+    if (!LoadIntoNewDocument(path, imported, saveAsRequired, &doc))
+        return false;
+
+    SetStatusText(izav::LoadString(IDS_READY));
+    if (!imported && useGivenName) {
+        doc->SetFileName(givenName);
+        doc->SetModified(true);
+    } else if (asUntitled) {
+        doc->SetFileName(kUntitledName);
+        doc->SetModified(!imported);
+    } else if (IApplication* app = izav::App()) {
+        app->AddToRecentFileList(doc->GetFileName());
+    }
+    doc->SetUntitled(false);
+    return true;
+}

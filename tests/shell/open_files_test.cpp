@@ -1,0 +1,199 @@
+// Opening configurations through the main window under Xvfb, with real
+// files, real configuration windows and the load job: the title and the
+// recent list after an open, the revert question for a file that is open,
+// the recent list activating its window, a missing recent file, and only
+// the first of several dropped files.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <wx/docmdi.h>
+#include <wx/docview.h>
+
+#include "editor/documents/commands.h"
+#include "editor/docview/wx_document.h"
+#include "editor/shell/main_frame.h"
+#include "editor/views/child_frame.h"
+#include "platform/registry.h"
+#include "support/documents/fake_services.h"
+#include "support/gui/gui_environment.h"
+#include "support/gui/pixels.h"
+#include "support/scripted_notifier.h"
+#include "support/temp_home.h"
+
+namespace fs = std::filesystem;
+using izav::MsgAnswer;
+using izav::test::PumpUntilIdle;
+
+namespace {
+
+// The application as the opening sees it: the real main window and a
+// recent-file list kept in a vector, newest first.
+class OpenApplication : public izav::test::FakeApplication {
+public:
+    IMainFrame* GetMainFrame() override { return main; }
+    void AddToRecentFileList(const std::string& path) override {
+        RemoveFromRecentFileList(path);
+        recent.insert(recent.begin(), path);
+    }
+    std::string GetRecentFile(int commandId) override {
+        const size_t i = static_cast<size_t>(commandId - ID_FILE_MRU_FIRST);
+        return i < recent.size() ? recent[i] : std::string();
+    }
+    void RemoveFromRecentFileList(const std::string& path) override { std::erase(recent, path); }
+    CMainFrame* main = nullptr;
+    std::vector<std::string> recent;
+};
+
+class OpenFiles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        IZAV_REQUIRE_GUI();
+        ASSERT_TRUE(izav::CRegistryStore::Instance().CreateKey(CRegistry::GetSettingsKey()));
+        m_manager = std::make_unique<izav::CDocManagerRIV4100>();
+        new izav::CDocTemplateRIV4100(m_manager.get(), CLASSINFO(CVevarudView));
+        m_frame = new CMainFrame(m_manager.get(), m_registry);
+        ASSERT_TRUE(m_frame->Create());
+        m_app.main = m_frame;
+        m_frame->Show();
+        PumpUntilIdle();
+    }
+    void TearDown() override {
+        if (m_manager) {
+            for (wxDocument* d : m_manager->GetDocumentsVector())
+                if (auto* doc = izav::CWxDocRIV4100::DocOf(d))
+                    doc->SetModified(false);
+            m_manager->CloseDocuments(true);
+            PumpUntilIdle();
+        }
+        m_app.main = nullptr;
+        if (m_frame)
+            m_frame->Destroy();
+        PumpUntilIdle();
+        m_manager.reset();
+    }
+
+    // A configuration saved by the editor itself under `name`.
+    fs::path SavedConfiguration(const std::string& name) {
+        wxDocument* d = m_frame->OpenNewDocument(kDocTypeNameRIV4100);
+        EXPECT_NE(d, nullptr);
+        CDocRIV4100* doc = izav::CWxDocRIV4100::DocOf(d);
+        const fs::path path = m_home.Root() / name;
+        m_app.fileDialogs.answers = {path.string()};
+        EXPECT_TRUE(doc->SaveFile(true));
+        doc->SetModified(false);
+        m_manager->CloseDocument(d, true);
+        PumpUntilIdle();
+        m_app.recent.clear();
+        return path;
+    }
+    std::vector<CDocRIV4100*> Documents() { return m_manager->GetEditorDocuments(); }
+
+    izav::test::TempHome m_home;
+    CRegistry m_registry;
+    OpenApplication m_app;
+    izav::test::ScriptedNotifier m_notifier;
+    izav::CScopedNotifier m_notifierInstall{&m_notifier};
+    std::unique_ptr<izav::CDocManagerRIV4100> m_manager;
+    CMainFrame* m_frame = nullptr;
+};
+
+TEST_F(OpenFiles, AnOpenGivesTheTitleAndARecentEntryAndAgainAsksToRevert) {
+    const fs::path path = SavedConfiguration("Wohnzimmer.viz");
+    m_frame->OpenFileByPath(path.string());
+    PumpUntilIdle();
+    ASSERT_EQ(Documents().size(), 1u);
+    EXPECT_NE(Documents()[0]->GetTitle().find("Wohnzimmer.viz"), std::string::npos);
+    EXPECT_EQ(m_app.recent, std::vector<std::string>{path.string()});
+    EXPECT_FALSE(m_frame->IsLoading());
+    if (std::getenv("DUVORUDIZAV_SHOTS")) {
+        // The picture, and the file beside it for trying the program by hand.
+        const fs::path shot =
+            izav::test::SaveImage(izav::test::CaptureWindow(m_frame), "opened-configuration");
+        fs::copy_file(path, shot.parent_path() / path.filename(),
+                      fs::copy_options::overwrite_existing);
+    }
+
+    // Again, under another spelling of the same path: No keeps the window.
+    CDocRIV4100* first = Documents()[0];
+    m_notifier.Answer(MsgAnswer::No);
+    m_frame->OpenFileByPath((path.parent_path() / "." / path.filename()).string());
+    PumpUntilIdle();
+    ASSERT_EQ(m_notifier.History().size(), 1u);
+    EXPECT_EQ(m_notifier.History()[0].text,
+              "Do you want to revert to the saved " +
+                  (path.parent_path() / "." / path.filename()).string() + "?");
+    ASSERT_EQ(Documents().size(), 1u);
+    EXPECT_EQ(Documents()[0], first);
+
+    // Yes: the file is loaded again and the old window goes.
+    m_notifier.Answer(MsgAnswer::Yes);
+    m_frame->OpenFileByPath(path.string());
+    PumpUntilIdle();
+    ASSERT_EQ(Documents().size(), 1u);
+    EXPECT_NE(Documents()[0], first);
+    EXPECT_EQ(Documents()[0]->GetFileName(), path.string());
+}
+
+TEST_F(OpenFiles, TheRecentListActivatesAnOpenWindowAndDropsAMissingFile) {
+    const fs::path path = SavedConfiguration("a.viz");
+    m_frame->OpenFileByPath(path.string());
+    PumpUntilIdle();
+    ASSERT_EQ(Documents().size(), 1u);
+    m_frame->OnRecentFileSelect(ID_FILE_MRU_FIRST);
+    PumpUntilIdle();
+    EXPECT_TRUE(m_notifier.History().empty()); // activated, not asked
+    EXPECT_EQ(Documents().size(), 1u);
+
+    const std::string missing = (m_home.Root() / "gone.viz").string();
+    m_app.recent.insert(m_app.recent.begin(), missing);
+    m_frame->OnRecentFileSelect(ID_FILE_MRU_FIRST);
+    PumpUntilIdle();
+    ASSERT_EQ(m_notifier.History().size(), 1u);
+    EXPECT_EQ(m_notifier.History()[0].caption, "Invalid Path");
+    EXPECT_TRUE(m_notifier.History()[0].text.ends_with("(" + missing + ")"));
+    EXPECT_EQ(m_app.recent, std::vector<std::string>{path.string()});
+    EXPECT_EQ(Documents().size(), 1u);
+}
+
+TEST_F(OpenFiles, FileOpenRemembersTheFileAndCancelOpensNothing) {
+    const fs::path path = SavedConfiguration("chosen.viz");
+    m_app.fileDialogs.answers = {std::nullopt};
+    m_frame->OnFileOpen();
+    PumpUntilIdle();
+    EXPECT_TRUE(Documents().empty());
+    m_app.fileDialogs.answers = {path.string()};
+    m_frame->OnFileOpen();
+    PumpUntilIdle();
+    ASSERT_EQ(Documents().size(), 1u);
+    EXPECT_EQ(m_registry.GetRegistryText("File Open Path"), path.string());
+    EXPECT_FALSE(m_frame->IsWelcomeAllowed());
+}
+
+TEST_F(OpenFiles, OnlyTheFirstOfThreeDroppedFilesOpens) {
+    const fs::path a = SavedConfiguration("a.viz");
+    const fs::path b = SavedConfiguration("b.viz");
+    m_frame->OnDropFiles({a.string(), b.string(), (m_home.Root() / "c.viz").string()});
+    PumpUntilIdle();
+    ASSERT_EQ(Documents().size(), 1u);
+    EXPECT_EQ(Documents()[0]->GetFileName(), a.string());
+    EXPECT_TRUE(m_notifier.History().empty());
+}
+
+TEST_F(OpenFiles, AFileOfAnotherKindIsRefusedWithNoDocument) {
+    const fs::path text = m_home.Root() / "note.viz";
+    std::ofstream(text) << "not an archive";
+    m_frame->OpenFileByPath(text.string());
+    PumpUntilIdle();
+    EXPECT_TRUE(Documents().empty());
+    ASSERT_EQ(m_notifier.History().size(), 1u);
+    EXPECT_EQ(m_notifier.History()[0].text, "Could not load the configuration file.");
+    EXPECT_EQ(m_notifier.History()[0].caption, "Invalid Path");
+}
+
+} // namespace
