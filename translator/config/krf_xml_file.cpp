@@ -14,57 +14,89 @@ namespace {
 constexpr size_t kFlushSize = 1 << 16;
 }
 
-void krf_detail::AppendFormat(std::string& out, const char* format, const FormatArg* args,
-                              size_t count) {
+namespace {
+
+// Writes one number's digits at `d` (enough room for 11) and answers where
+// they end.
+char* PutNumber(char* d, char conversion, long long number) {
     static constexpr char kLower[] = "0123456789abcdef";
     static constexpr char kUpper[] = "0123456789ABCDEF";
+    char digits[12];
+    char* end = digits + sizeof digits;
+    char* p = end;
+    const auto word = static_cast<uint32_t>(number);
+    if (conversion == 'x' || conversion == 'X') {
+        const char* set = conversion == 'x' ? kLower : kUpper;
+        uint32_t v = word;
+        do {
+            *--p = set[v & 15];
+            v >>= 4;
+        } while (v);
+    } else {
+        const bool negative = conversion == 'd' && static_cast<int32_t>(word) < 0;
+        uint32_t v = negative ? 0u - word : word;
+        do {
+            *--p = static_cast<char>('0' + v % 10);
+            v /= 10;
+        } while (v);
+        if (negative)
+            *--p = '-';
+    }
+    const auto n = static_cast<size_t>(end - p);
+    std::memcpy(d, p, n);
+    return d + n;
+}
+
+// The whole text of one format, made in `buffer` (which holds at least the
+// format's length plus every value's widest form); answers its length.
+size_t FillFormat(char* buffer, const char* format, const krf_detail::FormatArg* args,
+                  size_t count) {
+    char* d = buffer;
     size_t next = 0;
-    const char* run = format;
-    // strchr finds the conversions many bytes at a time.
-    for (const char* p = std::strchr(format, '%'); p; p = std::strchr(p + 1, '%')) {
-        out.append(run, static_cast<size_t>(p - run));
-        const char conversion = p[1];
-        if (conversion == '\0') {
-            run = p + 1;
-            break;
+    for (const char* p = format; *p; ++p) {
+        if (*p != '%') {
+            *d++ = *p;
+            continue;
         }
-        run = p + 2;
+        const char conversion = p[1];
+        if (conversion == '\0')
+            break;
         ++p;
         if (conversion == '%') {
-            out += '%';
+            *d++ = '%';
             continue;
         }
         if (next >= count)
             continue; // a value too few: the conversion is left out
-        const FormatArg& a = args[next++];
+        const krf_detail::FormatArg& a = args[next++];
         if (conversion == 's') {
-            out.append(a.text);
-            continue;
-        }
-        char digits[12];
-        char* end = digits + sizeof digits;
-        char* d = end;
-        const auto word = static_cast<uint32_t>(a.number);
-        if (conversion == 'x' || conversion == 'X') {
-            const char* set = conversion == 'x' ? kLower : kUpper;
-            uint32_t v = word;
-            do {
-                *--d = set[v & 15];
-                v >>= 4;
-            } while (v);
+            std::memcpy(d, a.text.data(), a.text.size());
+            d += a.text.size();
         } else {
-            const bool negative = conversion == 'd' && static_cast<int32_t>(word) < 0;
-            uint32_t v = negative ? 0u - word : word;
-            do {
-                *--d = static_cast<char>('0' + v % 10);
-                v /= 10;
-            } while (v);
-            if (negative)
-                *--d = '-';
+            d = PutNumber(d, conversion, a.number);
         }
-        out.append(d, static_cast<size_t>(end - d));
     }
-    out.append(run);
+    return static_cast<size_t>(d - buffer);
+}
+
+} // namespace
+
+void krf_detail::AppendFormat(std::string& out, const char* format, const FormatArg* args,
+                              size_t count) {
+    // The pieces are short: the text is made on the stack and appended at
+    // once, unless a long text value makes it too large for that.
+    size_t room = std::strlen(format);
+    for (size_t i = 0; i < count; ++i)
+        room += std::max<size_t>(args[i].text.size(), 11);
+    constexpr size_t kStack = 512;
+    if (room <= kStack) {
+        char buffer[kStack];
+        out.append(buffer, FillFormat(buffer, format, args, count));
+        return;
+    }
+    std::string text(room, '\0');
+    text.resize(FillFormat(text.data(), format, args, count));
+    out += text;
 }
 
 std::unique_ptr<KRFXmlFile> KRFXmlFile::Create(const std::filesystem::path& target) {
