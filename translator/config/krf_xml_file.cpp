@@ -49,19 +49,23 @@ char* PutNumber(char* d, char conversion, long long number) {
 
 // The whole text of one format, made in `buffer` (which holds at least the
 // format's length plus every value's widest form); answers its length.
-size_t FillFormat(char* buffer, const char* format, const krf_detail::FormatArg* args,
+size_t FillFormat(char* buffer, std::string_view format, const krf_detail::FormatArg* args,
                   size_t count) {
     char* d = buffer;
     size_t next = 0;
-    for (const char* p = format; *p; ++p) {
-        if (*p != '%') {
-            *d++ = *p;
-            continue;
-        }
-        const char conversion = p[1];
-        if (conversion == '\0')
+    const char* p = format.data();
+    const char* const end = p + format.size();
+    while (p < end) {
+        // The fixed text up to the next conversion, at once.
+        const auto* percent =
+            static_cast<const char*>(std::memchr(p, '%', static_cast<size_t>(end - p)));
+        const char* runEnd = percent ? percent : end;
+        std::memcpy(d, p, static_cast<size_t>(runEnd - p));
+        d += runEnd - p;
+        if (!percent || percent + 1 == end)
             break;
-        ++p;
+        const char conversion = percent[1];
+        p = percent + 2;
         if (conversion == '%') {
             *d++ = '%';
             continue;
@@ -81,11 +85,11 @@ size_t FillFormat(char* buffer, const char* format, const krf_detail::FormatArg*
 
 } // namespace
 
-void krf_detail::AppendFormat(std::string& out, const char* format, const FormatArg* args,
+void krf_detail::AppendFormat(std::string& out, std::string_view format, const FormatArg* args,
                               size_t count) {
     // The pieces are short: the text is made on the stack and appended at
     // once, unless a long text value makes it too large for that.
-    size_t room = std::strlen(format);
+    size_t room = format.size();
     for (size_t i = 0; i < count; ++i)
         room += std::max<size_t>(args[i].text.size(), 11);
     constexpr size_t kStack = 512;
