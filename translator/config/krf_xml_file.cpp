@@ -125,16 +125,24 @@ KRFXmlFile::~KRFXmlFile() {
 }
 
 void KRFAppendCrLf(std::string& out, std::string_view text) {
-    size_t start = 0;
-    while (start < text.size()) {
-        const size_t lf = text.find('\n', start);
-        if (lf == std::string_view::npos) {
-            out.append(text.substr(start));
+    // Counted first, so the room is made once and each line copied whole.
+    const auto feeds = static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
+    const size_t at = out.size();
+    out.resize(at + text.size() + feeds);
+    char* d = out.data() + at;
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    while (p < end) {
+        const auto* lf =
+            static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
+        const char* runEnd = lf ? lf : end;
+        std::memcpy(d, p, static_cast<size_t>(runEnd - p));
+        d += runEnd - p;
+        if (!lf)
             break;
-        }
-        out.append(text.substr(start, lf - start));
-        out.append("\r\n", 2);
-        start = lf + 1;
+        *d++ = '\r';
+        *d++ = '\n';
+        p = lf + 1;
     }
 }
 
