@@ -125,10 +125,10 @@ KRFXmlFile::~KRFXmlFile() {
 }
 
 void KRFAppendCrLf(std::string& out, std::string_view text) {
-    // Counted first, so the room is made once and each line copied whole.
-    const auto feeds = static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
+    // Room for the worst case is made once (cheaper than counting the line
+    // feeds byte by byte), each line is copied whole, and the rest given back.
     const size_t at = out.size();
-    out.resize(at + text.size() + feeds);
+    out.resize(at + 2 * text.size());
     char* d = out.data() + at;
     const char* p = text.data();
     const char* const end = p + text.size();
@@ -144,6 +144,7 @@ void KRFAppendCrLf(std::string& out, std::string_view text) {
         *d++ = '\n';
         p = lf + 1;
     }
+    out.resize(static_cast<size_t>(d - out.data()));
 }
 
 KRFSpillFile::~KRFSpillFile() {
