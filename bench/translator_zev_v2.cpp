@@ -12,7 +12,6 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "support/temp_home.h"
@@ -141,8 +140,11 @@ void BM_TranslateV2AgainstBareCopy(benchmark::State& state) {
         fs::create_directories(out);
         const double d0 = CpuSeconds();
         const auto b0 = std::chrono::steady_clock::now();
-        std::ifstream in(zev, std::ios::binary);
-        const std::vector<char> input((std::istreambuf_iterator<char>(in)), {});
+        // Read whole, as the translator reads it: a byte-by-byte stream read
+        // costs as much as all the writes and would make the floor too high.
+        std::vector<char> input(static_cast<size_t>(fs::file_size(zev)));
+        std::ifstream(zev, std::ios::binary)
+            .read(input.data(), static_cast<std::streamsize>(input.size()));
         benchmark::DoNotOptimize(input.data());
         const uintmax_t each = outBytes / outFiles;
         std::vector<char> chunk(static_cast<size_t>(each) + outFiles, 'x');
