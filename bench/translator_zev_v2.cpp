@@ -9,9 +9,9 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "support/temp_home.h"
@@ -87,6 +87,14 @@ std::vector<uint8_t> LargeFile() {
     return b.Bytes();
 }
 
+// The process's own processor time (user and kernel): on a machine shared
+// with other work, wall time swings with the load; this does much less.
+double CpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
 long PeakRssKb() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
@@ -103,15 +111,17 @@ void BM_TranslateV2AgainstBareCopy(benchmark::State& state) {
                    static_cast<std::streamsize>(bytes.size()));
     }
     const fs::path out = dir / "out";
-    double translateSeconds = 0, bareSeconds = 0;
+    double translateSeconds = 0, bareSeconds = 0, translateCpu = 0, bareCpu = 0;
     uintmax_t outBytes = 0, outFiles = 0;
     for (auto _ : state) {
         fs::remove_all(out);
         fs::create_directories(out);
+        const double c0 = CpuSeconds();
         const auto t0 = std::chrono::steady_clock::now();
         const unsigned char ok =
             TRX_ZEV2XML_V_2_0(zev.c_str(), (out / "ConfigEdit.xml").c_str(), "LZK1700");
         const auto t1 = std::chrono::steady_clock::now();
+        translateCpu += CpuSeconds() - c0;
         if (ok != 1) {
             char* error = TRX_GetLastError();
             state.SkipWithError(error ? error : "the translation failed");
@@ -128,9 +138,13 @@ void BM_TranslateV2AgainstBareCopy(benchmark::State& state) {
         // The bare loop: the same bytes in, as many bytes out in as many files.
         fs::remove_all(out);
         fs::create_directories(out);
+        const double d0 = CpuSeconds();
         const auto b0 = std::chrono::steady_clock::now();
-        std::ifstream in(zev, std::ios::binary);
-        const std::vector<char> input((std::istreambuf_iterator<char>(in)), {});
+        // Read whole, as the translator reads it: a byte-by-byte stream read
+        // costs as much as all the writes and would make the floor too high.
+        std::vector<char> input(static_cast<size_t>(fs::file_size(zev)));
+        std::ifstream(zev, std::ios::binary)
+            .read(input.data(), static_cast<std::streamsize>(input.size()));
         benchmark::DoNotOptimize(input.data());
         const uintmax_t each = outBytes / outFiles;
         std::vector<char> chunk(static_cast<size_t>(each) + outFiles, 'x');
@@ -140,6 +154,7 @@ void BM_TranslateV2AgainstBareCopy(benchmark::State& state) {
                 .write(chunk.data(), static_cast<std::streamsize>(size));
         }
         const auto b1 = std::chrono::steady_clock::now();
+        bareCpu += CpuSeconds() - d0;
 
         translateSeconds += std::chrono::duration<double>(t1 - t0).count();
         bareSeconds += std::chrono::duration<double>(b1 - b0).count();
@@ -149,6 +164,8 @@ void BM_TranslateV2AgainstBareCopy(benchmark::State& state) {
     state.counters["output_files"] = static_cast<double>(outFiles);
     state.counters["bare_s"] = bareSeconds / static_cast<double>(state.iterations());
     state.counters["ratio_to_bare"] = bareSeconds > 0 ? translateSeconds / bareSeconds : 0;
+    state.counters["cpu_ratio_to_bare"] = bareCpu > 0 ? translateCpu / bareCpu : 0;
+    state.counters["translate_cpu_s"] = translateCpu / static_cast<double>(state.iterations());
     state.counters["peak_rss_MB"] = static_cast<double>(PeakRssKb()) / 1024.0;
     fs::remove_all(dir);
 }

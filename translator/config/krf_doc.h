@@ -198,11 +198,12 @@ private:
     CKRFModule* ModuleOfPage(const CKRFPanel* page) const;
     uint32_t BitmapRef(CKRFBitmap* bitmap) const;
     uint32_t ItemId(CKRFWidget* widget);
-    // The label's STRING, the ITEM tag, the kind tag, position and dimension.
-    std::string BeginItemV2(KRFXmlFile* file, CKRFWidget* widget, const std::string& text,
-                            const char* kind, bool breakAfterTag, int x, int y, uint32_t& id,
-                            int64_t& label);
-    // The kind's end and the item's fixed tail; the item joins the Items.
+    // The label's STRING, the ITEM tag, the kind tag, position and dimension,
+    // written into the Items, which it answers.
+    std::string& BeginItemV2(KRFXmlFile* file, CKRFWidget* widget, const std::string& text,
+                             const char* kind, bool breakAfterTag, int x, int y, uint32_t& id,
+                             int64_t& label);
+    // The kind's end and the item's fixed tail.
     void EndItemV2(std::string& out, const char* kind);
     void WriteActionV2(KRFXmlFile* file, CKRFAction* action, bool forceSpecific,
                        std::string& lists);

@@ -14,57 +14,93 @@ namespace {
 constexpr size_t kFlushSize = 1 << 16;
 }
 
-void krf_detail::AppendFormat(std::string& out, const char* format, const FormatArg* args,
-                              size_t count) {
+namespace {
+
+// Writes one number's digits at `d` (enough room for 11) and answers where
+// they end.
+char* PutNumber(char* d, char conversion, long long number) {
     static constexpr char kLower[] = "0123456789abcdef";
     static constexpr char kUpper[] = "0123456789ABCDEF";
+    char digits[12];
+    char* end = digits + sizeof digits;
+    char* p = end;
+    const auto word = static_cast<uint32_t>(number);
+    if (conversion == 'x' || conversion == 'X') {
+        const char* set = conversion == 'x' ? kLower : kUpper;
+        uint32_t v = word;
+        do {
+            *--p = set[v & 15];
+            v >>= 4;
+        } while (v);
+    } else {
+        const bool negative = conversion == 'd' && static_cast<int32_t>(word) < 0;
+        uint32_t v = negative ? 0u - word : word;
+        do {
+            *--p = static_cast<char>('0' + v % 10);
+            v /= 10;
+        } while (v);
+        if (negative)
+            *--p = '-';
+    }
+    const auto n = static_cast<size_t>(end - p);
+    std::memcpy(d, p, n);
+    return d + n;
+}
+
+// The whole text of one format, made in `buffer` (which holds at least the
+// format's length plus every value's widest form); answers its length.
+size_t FillFormat(char* buffer, std::string_view format, const krf_detail::FormatArg* args,
+                  size_t count) {
+    char* d = buffer;
     size_t next = 0;
-    const char* run = format;
-    // strchr finds the conversions many bytes at a time.
-    for (const char* p = std::strchr(format, '%'); p; p = std::strchr(p + 1, '%')) {
-        out.append(run, static_cast<size_t>(p - run));
-        const char conversion = p[1];
-        if (conversion == '\0') {
-            run = p + 1;
+    const char* p = format.data();
+    const char* const end = p + format.size();
+    while (p < end) {
+        // The fixed text up to the next conversion, at once.
+        const auto* percent =
+            static_cast<const char*>(std::memchr(p, '%', static_cast<size_t>(end - p)));
+        const char* runEnd = percent ? percent : end;
+        std::memcpy(d, p, static_cast<size_t>(runEnd - p));
+        d += runEnd - p;
+        if (!percent || percent + 1 == end)
             break;
-        }
-        run = p + 2;
-        ++p;
+        const char conversion = percent[1];
+        p = percent + 2;
         if (conversion == '%') {
-            out += '%';
+            *d++ = '%';
             continue;
         }
         if (next >= count)
             continue; // a value too few: the conversion is left out
-        const FormatArg& a = args[next++];
+        const krf_detail::FormatArg& a = args[next++];
         if (conversion == 's') {
-            out.append(a.text);
-            continue;
-        }
-        char digits[12];
-        char* end = digits + sizeof digits;
-        char* d = end;
-        const auto word = static_cast<uint32_t>(a.number);
-        if (conversion == 'x' || conversion == 'X') {
-            const char* set = conversion == 'x' ? kLower : kUpper;
-            uint32_t v = word;
-            do {
-                *--d = set[v & 15];
-                v >>= 4;
-            } while (v);
+            std::memcpy(d, a.text.data(), a.text.size());
+            d += a.text.size();
         } else {
-            const bool negative = conversion == 'd' && static_cast<int32_t>(word) < 0;
-            uint32_t v = negative ? 0u - word : word;
-            do {
-                *--d = static_cast<char>('0' + v % 10);
-                v /= 10;
-            } while (v);
-            if (negative)
-                *--d = '-';
+            d = PutNumber(d, conversion, a.number);
         }
-        out.append(d, static_cast<size_t>(end - d));
     }
-    out.append(run);
+    return static_cast<size_t>(d - buffer);
+}
+
+} // namespace
+
+void krf_detail::AppendFormat(std::string& out, std::string_view format, const FormatArg* args,
+                              size_t count) {
+    // The pieces are short: the text is made on the stack and appended at
+    // once, unless a long text value makes it too large for that.
+    size_t room = format.size();
+    for (size_t i = 0; i < count; ++i)
+        room += std::max<size_t>(args[i].text.size(), 11);
+    constexpr size_t kStack = 512;
+    if (room <= kStack) {
+        char buffer[kStack];
+        out.append(buffer, FillFormat(buffer, format, args, count));
+        return;
+    }
+    std::string text(room, '\0');
+    text.resize(FillFormat(text.data(), format, args, count));
+    out += text;
 }
 
 std::unique_ptr<KRFXmlFile> KRFXmlFile::Create(const std::filesystem::path& target) {
@@ -89,17 +125,26 @@ KRFXmlFile::~KRFXmlFile() {
 }
 
 void KRFAppendCrLf(std::string& out, std::string_view text) {
-    size_t start = 0;
-    while (start < text.size()) {
-        const size_t lf = text.find('\n', start);
-        if (lf == std::string_view::npos) {
-            out.append(text.substr(start));
+    // Room for the worst case is made once (cheaper than counting the line
+    // feeds byte by byte), each line is copied whole, and the rest given back.
+    const size_t at = out.size();
+    out.resize(at + 2 * text.size());
+    char* d = out.data() + at;
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    while (p < end) {
+        const auto* lf =
+            static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
+        const char* runEnd = lf ? lf : end;
+        std::memcpy(d, p, static_cast<size_t>(runEnd - p));
+        d += runEnd - p;
+        if (!lf)
             break;
-        }
-        out.append(text.substr(start, lf - start));
-        out.append("\r\n", 2);
-        start = lf + 1;
+        *d++ = '\r';
+        *d++ = '\n';
+        p = lf + 1;
     }
+    out.resize(static_cast<size_t>(d - out.data()));
 }
 
 KRFSpillFile::~KRFSpillFile() {

@@ -16,8 +16,10 @@
 
 struct KRFFormat {
     // consteval: only a constant expression (a literal) makes a format.
-    consteval KRFFormat(const char* format) : text(format) {} // NOLINT: implicit on purpose
+    consteval KRFFormat(const char* format) // NOLINT: implicit on purpose
+        : text(format), length(std::char_traits<char>::length(format)) {}
     const char* text;
+    size_t length; // counted when the program is built
 };
 
 namespace krf_detail {
@@ -36,7 +38,7 @@ struct FormatArg {
     std::string_view text;
     bool isText = false;
 };
-void AppendFormat(std::string& out, const char* format, const FormatArg* args, size_t count);
+void AppendFormat(std::string& out, std::string_view format, const FormatArg* args, size_t count);
 } // namespace krf_detail
 
 // Appends the format with its %d, %u, %X, %x and %s filled with the values,
@@ -44,10 +46,10 @@ void AppendFormat(std::string& out, const char* format, const FormatArg* args, s
 template <class... Values>
 void KRFAppend(std::string& out, KRFFormat format, const Values&... values) {
     if constexpr (sizeof...(Values) == 0) {
-        krf_detail::AppendFormat(out, format.text, nullptr, 0);
+        krf_detail::AppendFormat(out, {format.text, format.length}, nullptr, 0);
     } else {
         const krf_detail::FormatArg args[] = {krf_detail::FormatArg(values)...};
-        krf_detail::AppendFormat(out, format.text, args, sizeof...(Values));
+        krf_detail::AppendFormat(out, {format.text, format.length}, args, sizeof...(Values));
     }
 }
 

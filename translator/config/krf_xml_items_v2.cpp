@@ -24,14 +24,13 @@ void AppendColour(std::string& out, bool v3, const char* name, int grey16, int p
     KRFAppend(out, "<%s>", name);
     if (!v3) {
         const int v = grey16 * 17;
-        out += "\n";
-        out += CKRFDoc::FormatRgbV2(v, v, v);
+        KRFAppend(out, "\n<RGB>%d %d %d</RGB>\n", v, v, v);
     } else if (TranslateApp().IsColourModel()) {
         const ZEVRgb c = ZEVPaletteRgb[static_cast<size_t>(std::clamp(paletteIndex, 0, 255))];
-        out += CKRFDoc::FormatRgbV3(c.red, c.green, c.blue);
+        KRFAppend(out, "%d %d %d", c.red, c.green, c.blue);
     } else {
         const int v = grey16 * 17;
-        out += CKRFDoc::FormatRgbV3(v, v, v);
+        KRFAppend(out, "%d %d %d", v, v, v);
     }
     KRFAppend(out, "</%s>\n", name);
 }
@@ -79,38 +78,40 @@ uint32_t CKRFDoc::ItemId(CKRFWidget* widget) {
     return id;
 }
 
-std::string CKRFDoc::BeginItemV2(KRFXmlFile* file, CKRFWidget* w, const std::string& text,
-                                 const char* kind, bool breakAfterTag, int x, int y, uint32_t& id,
-                                 int64_t& label) {
+std::string& CKRFDoc::BeginItemV2(KRFXmlFile* file, CKRFWidget* w, const std::string& text,
+                                  const char* kind, bool breakAfterTag, int x, int y, uint32_t& id,
+                                  int64_t& label) {
     label = text.empty() ? -1 : WriteStringV2(file, text);
     id = ItemId(w);
-    std::string out = KRFFormatText("\t\t\t<%s id=\"%d\">", "ITEM", id);
+    // The item goes straight into its section: nothing the item's writers
+    // call in between (strings, actions, lists) writes items.
+    std::string& out = (*m_xmlJob)[KRFXmlV2Job::kItems];
+    KRFAppend(out, "\t\t\t<%s id=\"%d\">", "ITEM", id);
     if (breakAfterTag)
         out += "\n";
-    KRFAppend(out, "<%s>\n", kind);
-    if (m_xmlJob->V3()) {
-        out += FormatPositionV3(x, y);
-        out += FormatDimensionV3(w->Height(), w->Width());
-    } else {
-        out += FormatPositionV2(x, y);
-        out += FormatDimensionV2(w->Height(), w->Width());
-    }
+    if (m_xmlJob->V3())
+        KRFAppend(out, "<%s>\n<Position>%d %d</Position>\n<Dimension>%d %d</Dimension>\n", kind, x,
+                  y, w->Width(), w->Height());
+    else
+        KRFAppend(out,
+                  "<%s>\n<Position>\n\t<PosXPosY>%d %d</PosXPosY>\n</Position>\n"
+                  "<Dimension>\n\t<WidthHeight>%d %d</WidthHeight>\n</Dimension>\n",
+                  kind, x, y, w->Width(), w->Height());
     return out;
 }
 
 void CKRFDoc::EndItemV2(std::string& out, const char* kind) {
-    KRFAppend(out, "</%s>\n", kind);
-    KRFAppend(out, "<ReadOnly>%s</ReadOnly>", "false");
-    KRFAppend(out, "<Hidden>%s</Hidden>", "false");
-    if (m_xmlJob->V3()) {
-        out += "<TextAlignment>CENTER CENTER</TextAlignment>";
-    } else {
-        out += "<TextAlignment>";
-        out += "<HorizontalVerticalAlignment>CENTER CENTER</HorizontalVerticalAlignment>";
-        out += "</TextAlignment>\n";
-    }
-    KRFAppend(out, "\t\t\t</%s>", "ITEM");
-    (*m_xmlJob)[KRFXmlV2Job::kItems] += out;
+    if (m_xmlJob->V3())
+        KRFAppend(out,
+                  "</%s>\n<ReadOnly>false</ReadOnly><Hidden>false</Hidden>"
+                  "<TextAlignment>CENTER CENTER</TextAlignment>\t\t\t</ITEM>",
+                  kind);
+    else
+        KRFAppend(out,
+                  "</%s>\n<ReadOnly>false</ReadOnly><Hidden>false</Hidden>"
+                  "<TextAlignment><HorizontalVerticalAlignment>CENTER CENTER"
+                  "</HorizontalVerticalAlignment></TextAlignment>\n\t\t\t</ITEM>",
+                  kind);
 }
 
 KRFPlacedItem CKRFDoc::WriteWidgetV2(KRFXmlFile* file, CKRFWidget* widget, int x, int y) {
@@ -148,7 +149,7 @@ uint32_t CKRFDoc::WriteButtonV2(KRFXmlFile* file, CKRFButton* b, int x, int y) {
         return 0;
     uint32_t id = 0;
     int64_t label = -1;
-    std::string out = BeginItemV2(file, b, b->Label(), "BUTTON", false, x, y, id, label);
+    std::string& out = BeginItemV2(file, b, b->Label(), "BUTTON", false, x, y, id, label);
     const bool v3 = m_xmlJob->V3();
     const auto colour = [&](const char* name, int pressed, int entry) {
         AppendColour(out, v3, name, b->Colour16(kActive, pressed, entry),
@@ -184,7 +185,7 @@ uint32_t CKRFDoc::WritePanelV2(KRFXmlFile* file, CKRFFrame* f, int x, int y) {
         return 0;
     uint32_t id = 0;
     int64_t label = -1;
-    std::string out = BeginItemV2(file, f, f->FrameText(), "PANEL", false, x, y, id, label);
+    std::string& out = BeginItemV2(file, f, f->FrameText(), "PANEL", false, x, y, id, label);
     const bool v3 = m_xmlJob->V3();
     AppendColour(out, v3, "TextColor", f->Colour16(kText), f->ColourIndex(kText));
     AppendColour(out, v3, "BGColor", f->Colour16(kBackground), f->ColourIndex(kBackground));
@@ -204,7 +205,7 @@ uint32_t CKRFDoc::WriteStatusFieldV2(KRFXmlFile* file, CKRFButton* b, int x, int
         return 0;
     uint32_t id = 0;
     int64_t label = -1;
-    std::string out = BeginItemV2(file, b, b->Label(), "STATUSFIELD", true, x, y, id, label);
+    std::string& out = BeginItemV2(file, b, b->Label(), "STATUSFIELD", true, x, y, id, label);
     const bool v3 = m_xmlJob->V3();
     AppendColour(out, v3, "TextColor", b->Colour16(kActive, kReleased, kText),
                  b->ColourIndex(kActive, kReleased, kText));
@@ -220,7 +221,7 @@ uint32_t CKRFDoc::WriteStatusFieldV2(KRFXmlFile* file, CKRFButton* b, int x, int
         KRFAppend(out, "\t\t\t\t<Label id=\"%d\"/>\n", label);
     KRFAppend(out, "\t\t\t\t<GID>%X</GID>\n", b->Gid());
     EndItemV2(out, "STATUSFIELD");
-    (*m_xmlJob)[KRFXmlV2Job::kItems] += "\n";
+    out += "\n";
     return id;
 }
 

@@ -316,34 +316,34 @@ void CKRFDoc::WriteActionV2(KRFXmlFile* file, CKRFAction* action, bool forceSpec
             value = kMaxDelay;
         }
         const uint32_t whole = value / kDelayPiece, rest = value % kDelayPiece;
+        const auto piece = [&](uint32_t elementId, uint32_t delay) {
+            KRFAppend(actions,
+                      "\t\t\t<ACTION id=\"%d\">\n\t\t\t\t<Delay>%d</Delay>\n\t\t\t</ACTION>\n",
+                      elementId, delay);
+            KRFAppend(lists, "\t\t\t\t<Action id=\"%d\"/>\n", elementId);
+        };
         for (uint32_t n = 0; n < whole; ++n) {
-            open(id);
-            KRFAppend(actions, "\t\t\t\t<Delay>%d</Delay>\n", kDelayPiece);
-            close(id);
+            piece(id, kDelayPiece);
             id = app.NextId();
         }
-        if (rest != 0) {
-            open(id);
-            KRFAppend(actions, "\t\t\t\t<Delay>%d</Delay>\n", rest);
-            close(id);
-        }
+        if (rest != 0)
+            piece(id, rest);
         break;
     }
     case ACTION_BEEP: {
         const auto* beep = static_cast<const CKRFActionBeep*>(action);
-        open(id);
-        actions += "\t\t\t\t<Beep>";
         KRFAppend(
-            actions, "\t\t\t\t\t<DurationFrequencyVolume>%d %d %d</DurationFrequencyVolume>\n",
-            beep->Duration() == 0 ? 100u : beep->Duration(), beep->Frequency(), beep->Volume());
-        actions += "\t\t\t\t</Beep>\n";
+            actions,
+            "\t\t\t<ACTION id=\"%d\">\n\t\t\t\t<Beep>\t\t\t\t\t<DurationFrequencyVolume>%d %d "
+            "%d</DurationFrequencyVolume>\n\t\t\t\t</Beep>\n",
+            id, beep->Duration() == 0 ? 100u : beep->Duration(), beep->Frequency(), beep->Volume());
         close(id);
         break;
     }
     case ACTION_IRCODE: {
         const auto* code = static_cast<const CKRFActionIRCode*>(action);
-        static constexpr const char* kDuration[] = {
-            "\t\t\t\t\t<Duration>\n", "\t\t\t\t\t\t<WhilePressed/>", "\t\t\t\t\t</Duration>\n"};
+        static constexpr char kDuration[] =
+            "\t\t\t\t\t<Duration>\n\t\t\t\t\t\t<WhilePressed/>\t\t\t\t\t</Duration>\n";
         auto [cached, fresh] = job.sifCache.try_emplace(code);
         if (fresh) {
             uint16_t n = 0;
@@ -352,58 +352,62 @@ void CKRFDoc::WriteActionV2(KRFXmlFile* file, CKRFAction* action, bool forceSpec
         }
         const bool basic = cached->second.first;
         const std::vector<uint8_t>& sif = cached->second.second;
-        const size_t length = sif.size();
-        std::string body;
+        // What goes to other sections first (the name's STRING, the
+        // MODULEEXTDATA), then the action itself, written in place.
+        int64_t nameId = -1;
+        bool database = false;
         if (basic) {
-            body += "\t\t\t\t<BASICIRCODE>";
-            std::string name;
-            if (!code->Text(1).empty()) {
-                const int64_t nameId = WriteStringV2(file, code->Text(1));
-                if (nameId >= 0)
-                    KRFAppend(name, "\t\t\t\t\t<Name id=\"%d\"/>\n", nameId);
-            }
-            if (!v3)
-                body += name;
-            for (const char* piece : kDuration)
-                body += piece;
-            KRFAppend(body, "\t\t\t\t\t<Code>%d", length);
-            for (const uint8_t byte : sif)
-                KRFAppend(body, " %x", unsigned{byte});
-            body += "</Code>\n";
-            if (v3)
-                body += name; // V_3_0 names the code after it
-            body += "\t\t\t\t</BASICIRCODE>";
+            if (!code->Text(1).empty())
+                nameId = WriteStringV2(file, code->Text(1));
         } else if (!forceSpecific && code->CodeSetId() == job.identity.codeSet &&
                    code->DeviceId() == job.identity.device &&
                    code->BrandId() == job.identity.brand) {
-            body += "\t\t\t\t<DBCODE>";
-            for (const char* piece : kDuration)
-                body += piece;
-            body += "\t\t\t\t</DBCODE>";
+            database = true;
         } else {
             if (code->CodeSetId() == 0 && code->DeviceId() == 0 && code->BrandId() == 0)
                 Trace(KRFFormatText("IR code %d has no SIF form and no database identity", id));
-            std::string& ext = job[KRFXmlV2Job::kModuleExtDatas];
-            KRFAppend(ext, "\t\t\t<%s id=\"%d\">", "MODULEEXTDATA", id);
-            ext += "\n";
-            KRFAppend(ext, "\t\t\t\t<UDP_TRXDeviceID>%X</UDP_TRXDeviceID>\n",
-                      unsigned{code->DeviceId()});
-            KRFAppend(ext, "\t\t\t\t<UDP_TRXCodeSetID>%X</UDP_TRXCodeSetID>\n",
-                      unsigned{code->CodeSetId()});
-            KRFAppend(ext, "\t\t\t\t<UDP_TRXBrandID>%X</UDP_TRXBrandID>\n",
+            KRFAppend(job[KRFXmlV2Job::kModuleExtDatas],
+                      "\t\t\t<MODULEEXTDATA id=\"%d\">\n"
+                      "\t\t\t\t<UDP_TRXDeviceID>%X</UDP_TRXDeviceID>\n"
+                      "\t\t\t\t<UDP_TRXCodeSetID>%X</UDP_TRXCodeSetID>\n"
+                      "\t\t\t\t<UDP_TRXBrandID>%X</UDP_TRXBrandID>\n\t\t\t</MODULEEXTDATA>",
+                      id, unsigned{code->DeviceId()}, unsigned{code->CodeSetId()},
                       unsigned{code->BrandId()});
-            KRFAppend(ext, "\t\t\t</%s>", "MODULEEXTDATA");
-            body += "\t\t\t\t<SPECIFICDBCODE>";
-            KRFAppend(body, "\t\t\t\t\t<UDP_FunctionID>%X</UDP_FunctionID>\n",
-                      unsigned{code->FunctionId()});
-            KRFAppend(body, "\t\t\t\t<ModuleExtData id=\"%d\"/>\n", id);
-            for (const char* piece : kDuration)
-                body += piece;
-            body += "\t\t\t\t</SPECIFICDBCODE>";
         }
-        open(id);
-        actions += "\t\t\t\t<IRCODE>";
-        actions += body;
+        KRFAppend(actions, "\t\t\t<ACTION id=\"%d\">\n\t\t\t\t<IRCODE>", id);
+        if (basic) {
+            actions += "\t\t\t\t<BASICIRCODE>";
+            if (!v3 && nameId >= 0)
+                KRFAppend(actions, "\t\t\t\t\t<Name id=\"%d\"/>\n", nameId);
+            actions += kDuration;
+            KRFAppend(actions, "\t\t\t\t\t<Code>%d", sif.size());
+            static constexpr char kHex[] = "0123456789abcdef";
+            const size_t at = actions.size();
+            actions.resize(at + sif.size() * 3);
+            char* d = actions.data() + at;
+            for (const uint8_t byte : sif) {
+                *d++ = ' ';
+                if (byte >= 16)
+                    *d++ = kHex[byte >> 4];
+                *d++ = kHex[byte & 15];
+            }
+            actions.resize(static_cast<size_t>(d - actions.data()));
+            actions += "</Code>\n";
+            if (v3 && nameId >= 0) // V_3_0 names the code after it
+                KRFAppend(actions, "\t\t\t\t\t<Name id=\"%d\"/>\n", nameId);
+            actions += "\t\t\t\t</BASICIRCODE>";
+        } else if (database) {
+            actions += "\t\t\t\t<DBCODE>";
+            actions += kDuration;
+            actions += "\t\t\t\t</DBCODE>";
+        } else {
+            KRFAppend(actions,
+                      "\t\t\t\t<SPECIFICDBCODE>\t\t\t\t\t<UDP_FunctionID>%X</UDP_FunctionID>\n"
+                      "\t\t\t\t<ModuleExtData id=\"%d\"/>\n",
+                      unsigned{code->FunctionId()}, id);
+            actions += kDuration;
+            actions += "\t\t\t\t</SPECIFICDBCODE>";
+        }
         actions += "\t\t\t\t</IRCODE>";
         close(id);
         break;

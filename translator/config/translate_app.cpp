@@ -186,7 +186,7 @@ int CKRFTranslateApp::ColorToIndex(uint32_t colour) const {
 void CKRFTranslateApp::RegisterBitmap(CKRFBitmap* bitmap) {
     if (!bitmap || m_registryIndex.count(bitmap))
         return;
-    m_registry.push_back({bitmap, bitmap});
+    m_registry.push_back({bitmap, bitmap, 0});
     m_registryIndex.emplace(bitmap, std::prev(m_registry.end()));
 }
 
@@ -194,12 +194,18 @@ void CKRFTranslateApp::UnregisterBitmap(CKRFBitmap* bitmap) {
     const auto it = m_registryIndex.find(bitmap);
     if (it == m_registryIndex.end())
         return;
+    const RegistryEntry gone = *it->second;
     m_registry.erase(it->second);
     m_registryIndex.erase(it);
-    // Whatever stood in for a bitmap that goes stands for itself again.
-    for (auto& e : m_registry)
-        if (e.mapped == bitmap)
-            e.mapped = e.bitmap;
+    if (gone.mapped != gone.bitmap)
+        if (const auto target = m_registryIndex.find(gone.mapped); target != m_registryIndex.end())
+            --target->second->standsFor;
+    // Whatever stood in for a bitmap that goes stands for itself again (only
+    // walked when some entry does: tearing down a document stays linear).
+    if (gone.standsFor != 0)
+        for (auto& e : m_registry)
+            if (e.mapped == bitmap)
+                e.mapped = e.bitmap;
     if (m_registry.empty())
         std::unordered_map<const CKRFBitmap*, std::list<RegistryEntry>::iterator>().swap(
             m_registryIndex);
@@ -218,7 +224,12 @@ bool CKRFTranslateApp::MapBitmap(const CKRFBitmap* bitmap, CKRFBitmap* to) {
     const auto it = m_registryIndex.find(bitmap);
     if (it == m_registryIndex.end() || !IsRegistered(to))
         return false;
-    it->second->mapped = to;
+    RegistryEntry& entry = *it->second;
+    if (entry.mapped != entry.bitmap)
+        --m_registryIndex.find(entry.mapped)->second->standsFor;
+    entry.mapped = to;
+    if (to != entry.bitmap)
+        ++m_registryIndex.find(to)->second->standsFor;
     return true;
 }
 

@@ -155,6 +155,7 @@ private:
     struct RegistryEntry {
         CKRFBitmap* bitmap;
         CKRFBitmap* mapped;
+        size_t standsFor = 0; // entries mapped to this bitmap (itself not counted)
     };
     std::list<RegistryEntry> m_registry;
     std::unordered_map<const CKRFBitmap*, std::list<RegistryEntry>::iterator> m_registryIndex;
