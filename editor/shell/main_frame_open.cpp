@@ -32,7 +32,7 @@ constexpr int IDS_NEWER_MINOR = 61492;
 constexpr int IDS_NEWER_MAJOR = 61493;
 constexpr const char* kFileOpenPath = "File Open Path";
 constexpr const char* kUntitledName = "Untitled.viz";
-constexpr const char* kOpenTitle = "Open";
+constexpr char kOpenTitle[] = "Open";
 
 // The same file, however it was named: the documents keep the names they
 // were opened under, the request may come with another spelling of it.
@@ -283,7 +283,7 @@ bool CMainFrame::OpenFile(const std::string& path, bool asUntitled, bool saveAsR
     if (!LoadIntoNewDocument(path, imported, saveAsRequired, &doc))
         return false;
 
-    SetStatusText(izav::LoadString(IDS_READY));
+    SetStatusText(izav::UiText::FromCodePage(izav::LoadString(IDS_READY)));
     if (!imported && useGivenName) {
         doc->SetFileName(givenName);
         doc->SetModified(true);

@@ -108,7 +108,7 @@ TEST_F(OpenFiles, AnOpenGivesTheTitleAndARecentEntryAndAgainAsksToRevert) {
     m_frame->OpenFileByPath(path.string());
     PumpUntilIdle();
     ASSERT_EQ(Documents().size(), 1u);
-    EXPECT_NE(Documents()[0]->GetTitle().find("Wohnzimmer.viz"), std::string::npos);
+    EXPECT_NE(Documents()[0]->GetTitle().Utf8().find("Wohnzimmer.viz"), std::string::npos);
     EXPECT_EQ(m_app.recent, std::vector<std::string>{path.string()});
     EXPECT_FALSE(m_frame->IsLoading());
     if (std::getenv("DUVORUDIZAV_SHOTS")) {
