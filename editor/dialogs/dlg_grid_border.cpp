@@ -127,6 +127,12 @@ void CDlgGridBorderSettings::OnChange(Field field) {
     m_fields[field]->SetFocus();
 }
 
+CDlgGridBorderSettings::~CDlgGridBorderSettings() {
+    for (wxTextCtrl* field : m_fields)
+        if (field)
+            field->Unbind(wxEVT_KILL_FOCUS, &CDlgGridBorderSettings::OnKillFocus, this);
+}
+
 void CDlgGridBorderSettings::OnKillFocus(wxFocusEvent& event) {
     ShowMembers();
     event.Skip();

@@ -19,6 +19,9 @@ public:
     enum Field { Columns, Rows, Margin };
     // `report` takes the codes for the owner.
     CDlgGridBorderSettings(wxWindow* parent, std::function<void(int code)> report);
+    // Unbinds the fields' focus handler: GTK sends the last focus-out while
+    // the window is torn down, when this part of it is already gone.
+    ~CDlgGridBorderSettings() override;
 
     // The owner's request: code 1 stores the position and closes; other codes
     // are ignored. Answers 1.

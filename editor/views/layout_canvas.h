@@ -21,6 +21,7 @@ public:
     void DetachView();
 
     // --- ILayoutCanvas ---
+    void ForgetView() override { m_view = nullptr; }
     CPoint ClientSize() const override;
     CPoint GetScrollPosition() const override;
     void ScrollToPosition(int x, int y) override;

@@ -83,6 +83,11 @@ CScrollViewBase::CScrollViewBase() {
 }
 
 CScrollViewBase::~CScrollViewBase() {
+    // wxView's own destructor closes the frame, whose canvas would call back
+    // into this part of the view after it is gone.
+    if (m_canvas)
+        m_canvas->ForgetView();
+    m_canvas = nullptr;
     m_currentPageView = nullptr;
     RemoveAllFolders();
 }

@@ -45,6 +45,8 @@ public:
     // Paints what is invalid now.
     virtual void UpdateNow() {}
     virtual void TakeFocus() {}
+    // The view is going: the canvas must not call it any more.
+    virtual void ForgetView() {}
 };
 
 class CScrollViewBase : public wxView, public ILayoutView, public IDocView, public IViewCanvas {

@@ -313,7 +313,7 @@ TEST(ImportGallery, AnswersMergeReplaceOrCancel) {
                 return;
             }
             for (wxWindow* child : shown->GetChildren())
-                if (auto* b = wxDynamicCast(child, wxButton); b && b->GetLabel() == button)
+                if (auto* b = dynamic_cast<wxButton*>(child); b && b->GetLabel() == button)
                     Click(b);
         });
         const int answer = dialog.DoModal();
