@@ -554,6 +554,10 @@ CPropPgeDimension::CPropPgeDimension(CPropShtProperties& sheet, bool panel)
             m_fields[f]->Bind(wxEVT_TEXT_ENTER, [this, f](wxCommandEvent&) { Commit(Field(f)); });
             m_fields[f]->Bind(wxEVT_KILL_FOCUS, [this, f](wxFocusEvent& e) {
                 e.Skip();
+                // GTK sends the last focus-out while the sheet is torn down,
+                // when the sheet's own part is already gone.
+                if (wxWindow* top = wxGetTopLevelParent(this); top && top->IsBeingDeleted())
+                    return;
                 Commit(Field(f));
             });
         }
