@@ -67,7 +67,6 @@ public:
     static constexpr int kNrOfKeys = 48;
     static constexpr int kMaxLabel = 100;
     // The bytes the keys insert, per mode (0 lower, 1 upper, 2 and 3 symbols).
-    static const unsigned char kKeys[4][kNrOfKeys];
 
     explicit CPropPgeLabel(CPropShtProperties& sheet);
     wxTextCtrl* LabelEdit() const { return m_edit; }
