@@ -16,6 +16,10 @@ namespace izav::test {
 wxImage CaptureWindow(wxWindow* window) {
     if (!CGuiEnvironment::IsStarted() || !window)
         return {};
+    // Without a window manager the last window mapped lies on top; bring
+    // this one up so that nothing left over covers it.
+    if (wxWindow* top = wxGetTopLevelParent(window))
+        top->Raise();
     window->Refresh();
     window->Update();
     PumpUntilIdle();
