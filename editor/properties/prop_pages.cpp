@@ -195,7 +195,8 @@ void CPropPgeZOR120General::SetSegHeader() {
         if (auto* layout = dynamic_cast<CScrollViewBase*>(network->GetLayoutView()))
             layout->RepositionPages();
     }
-    network->SetModified(true);
+    if (!network->GetModified())
+        network->SetModified(true);
 }
 
 // --- Label page ---
