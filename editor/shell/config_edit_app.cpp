@@ -20,13 +20,13 @@
 #include "editor/documents/translator_services.h"
 #include "editor/docview/command_ids.h"
 #include "editor/docview/wx_document.h"
-#include "editor/gallery/default_button.h"
-#include "editor/model/widget_button.h"
 #include "editor/docview/wx_ui_thread.h"
 #include "editor/gallery/database_setup.h"
+#include "editor/gallery/default_button.h"
 #include "editor/gallery/ui/gallery_controls.h"
 #include "editor/gallery/ui/gallery_sheet.h"
 #include "editor/model/trace_log.h"
+#include "editor/model/widget_button.h"
 #include "editor/properties/prop_sheet.h"
 #include "editor/shell/device_link_riv4100.h"
 #include "editor/shell/device_link_ui.h"
@@ -462,11 +462,11 @@ void CConfigEditApp::CleanUp() {
     if (m_applicationPath.empty())
         return;
     for (const char* name : {"DATA", "SIMULATOR", "DATA_UPLOAD"})
-        izav::CleanUpDir(m_applicationPath / izav::WorkingFolderName(name));
+        CleanUpDir(m_applicationPath / izav::WorkingFolderName(name));
     // The recovery file waits for the next start unless this run offered it
     // and the user let it go.
     if (m_recoveryOffered && !m_keepRecovery)
-        izav::CleanUpDir(m_applicationPath / izav::WorkingFolderName("RECOVERY"));
+        CleanUpDir(m_applicationPath / izav::WorkingFolderName("RECOVERY"));
 }
 
 int CConfigEditApp::OnRun() {

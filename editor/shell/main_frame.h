@@ -93,6 +93,9 @@ public:
     // true when a document was made and loaded.
     bool OpenFile(const std::string& path, bool asUntitled, bool saveAsRequired, bool useGivenName,
                   const std::string& givenName);
+    // Opens the recovery file as an untitled configuration that must be
+    // saved under a new name; no welcome dialog after it.
+    bool OpenRecoveredFile(const std::string& path);
     bool IsWelcomeAllowed() const { return m_welcomeAllowed; }
     void SetRecentFileMark(bool mark) { m_recentFileMark = mark; }
 

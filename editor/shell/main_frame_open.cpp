@@ -134,6 +134,16 @@ void CMainFrame::OnRecentFileSelect(int commandId) {
     OpenFileByPath(path);
 }
 
+bool CMainFrame::OpenRecoveredFile(const std::string& path) {
+    m_welcomeAllowed = false;
+    // The next document saved takes the mark over and asks for a name.
+    m_saveAsMark = true;
+    const bool opened = OpenFile(path, true, false, false, std::string());
+    if (!opened)
+        m_saveAsMark = false; // no recovered document to hand it to
+    return opened;
+}
+
 void CMainFrame::OnDropFiles(const std::vector<std::string>& files) {
     // Only the first of the dropped files is opened.
     if (!files.empty())
@@ -267,7 +277,9 @@ bool CMainFrame::OpenFile(const std::string& path, bool asUntitled, bool saveAsR
     case izav::OpenGate::LoadImported:
         imported = true;
         break;
-    case izav::OpenGate::RefuseSilent:
+    case izav::OpenGate::RefuseImportedNewer:
+        // Said, not swallowed: the user asked for the file and gets nothing.
+        izav::Notifier().MessageBox(IDS_LOAD_FAILED, izav::MsgButtons::OK, izav::MsgIcon::Warning);
         return false;
     case izav::OpenGate::RefuseType5:
         izav::Notifier().MessageBox(izav::kType5Text, izav::MsgButtons::OK, izav::MsgIcon::Warning,

@@ -17,6 +17,7 @@
 
 #include "editor/documents/commands.h"
 #include "editor/docview/wx_document.h"
+#include "editor/files/compression.h"
 #include "editor/shell/main_frame.h"
 #include "editor/views/child_frame.h"
 #include "platform/registry.h"
@@ -194,6 +195,39 @@ TEST_F(OpenFiles, AFileOfAnotherKindIsRefusedWithNoDocument) {
     ASSERT_EQ(m_notifier.History().size(), 1u);
     EXPECT_EQ(m_notifier.History()[0].text, "Could not load the configuration file.");
     EXPECT_EQ(m_notifier.History()[0].caption, "Invalid Path");
+}
+
+TEST_F(OpenFiles, AConvertedFileOfANewerFormatIsRefusedWith61456) {
+    const fs::path content = m_home.Root() / "content";
+    fs::create_directories(content);
+    std::ofstream(content / "ConfigEdit.xml") << "<Root/>";
+    const fs::path path = m_home.Root() / "newer.viz";
+    izav::CCompression zip;
+    ASSERT_TRUE(zip.Compress(content, path, "Type:100\nVersion:004.000\n"));
+    m_frame->OpenFileByPath(path.string());
+    PumpUntilIdle();
+    EXPECT_TRUE(Documents().empty());
+    ASSERT_EQ(m_notifier.History().size(), 1u);
+    EXPECT_EQ(m_notifier.History()[0].text, "Could not load the configuration file.");
+    EXPECT_EQ(m_notifier.History()[0].icon, izav::MsgIcon::Warning);
+}
+
+TEST_F(OpenFiles, TheRecoveredFileOpensUntitledModifiedAndOffTheRecentList) {
+    const fs::path path = SavedConfiguration("recovery.viz");
+    ASSERT_FALSE(m_frame->IsRecoveryOpened());
+    ASSERT_TRUE(m_frame->OpenRecoveredFile(path.string()));
+    PumpUntilIdle();
+    ASSERT_EQ(Documents().size(), 1u);
+    EXPECT_EQ(Documents()[0]->GetFileName(), "Untitled.viz");
+    EXPECT_TRUE(Documents()[0]->GetModified());
+    EXPECT_TRUE(m_app.recent.empty());
+    EXPECT_TRUE(m_frame->IsRecoveryOpened()); // the next save asks for a name
+    EXPECT_FALSE(m_frame->IsWelcomeAllowed());
+
+    // A recovery file that does not open leaves no mark behind.
+    m_frame->ClearRecoveryOpened();
+    EXPECT_FALSE(m_frame->OpenRecoveredFile((m_home.Root() / "gone.viz").string()));
+    EXPECT_FALSE(m_frame->IsRecoveryOpened());
 }
 
 } // namespace
