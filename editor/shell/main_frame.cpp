@@ -15,6 +15,7 @@
 #include "editor/docview/wx_document.h"
 #include "editor/model/trace_log.h"
 #include "editor/shell/command_table.h"
+#include "editor/shell/dlg_about.h"
 #include "editor/shell/program_data.h"
 #include "editor/shell/status_bar_position.h"
 #include "platform/registry.h"
@@ -495,6 +496,12 @@ void CMainFrame::OnHelpContents() {
     m_help->DisplayContents();
 }
 
+void CMainFrame::OnAppAbout() {
+    IZAV_TRACE(TRACE_COMMAND, "CMainFrame::OnAppAbout");
+    CDlgAbout about(this);
+    about.ShowModal();
+}
+
 // --- Texts shared with the upload job ---
 
 izav::UiText CMainFrame::GetProgressText() const {
@@ -599,6 +606,9 @@ void CMainFrame::OnCommand(wxCommandEvent& event) {
         break;
     case ID_HELP_CONTENTS:
         OnHelpContents();
+        break;
+    case ID_APP_ABOUT:
+        OnAppAbout();
         break;
     case ID_VIEW_TOOLBAR:
         m_toolbar->Show(!m_toolbar->IsShown());

@@ -108,6 +108,7 @@ public:
     void OnToolsBorder();
     void OnLayoutSnapGrid();
     void OnHelpContents();
+    void OnAppAbout();
     void OnFileExit();
     // The close request: asks every document, records the modeless windows
     // and the bar layout, then closes; false when a document said Cancel.

@@ -195,7 +195,7 @@ TEST_F(MainFrameTest, CommandsWithoutTheirWindowsStayDisabled) {
     Send(ID_TOOLS_GALLERY);
     EXPECT_EQ(m_frame->GetModeless(CMainFrame::Modeless::Gallery), nullptr);
     for (int id : std::initializer_list<int>{ID_FILE_IMPORT_ZEV, ID_FILE_UPLOAD, ID_IMPORT_MMC,
-                                             ID_APP_ABOUT, ID_EDIT_CUT_DOC, ID_INSERT_BUTTON})
+                                             ID_EDIT_CUT_DOC, ID_INSERT_BUTTON})
         EXPECT_FALSE(Update(id).enabled) << id;
     EXPECT_TRUE(Update(ID_FILE_EXIT).enabled);
     EXPECT_TRUE(Update(ID_HELP_CONTENTS).enabled);
