@@ -23,6 +23,7 @@
 #include "platform/registry.h"
 #include "support/documents/fake_services.h"
 #include "support/gui/gui_environment.h"
+#include "support/gui/modal_driver.h"
 #include "support/gui/pixels.h"
 #include "support/scripted_notifier.h"
 #include "support/temp_home.h"
@@ -164,11 +165,12 @@ TEST_F(OpenFiles, TheRecentListActivatesAnOpenWindowAndDropsAMissingFile) {
 
 TEST_F(OpenFiles, FileOpenRemembersTheFileAndCancelOpensNothing) {
     const fs::path path = SavedConfiguration("chosen.viz");
-    m_app.fileDialogs.answers = {std::nullopt};
+    izav::test::CModalDriver driver;
+    driver.CancelFile();
     m_frame->OnFileOpen();
     PumpUntilIdle();
     EXPECT_TRUE(Documents().empty());
-    m_app.fileDialogs.answers = {path.string()};
+    driver.ChooseFile(path);
     m_frame->OnFileOpen();
     PumpUntilIdle();
     ASSERT_EQ(Documents().size(), 1u);
