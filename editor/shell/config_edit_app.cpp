@@ -214,11 +214,8 @@ bool CConfigEditApp::OnInit() {
     }
     m_frame = frame;
     SetTopWindow(frame);
-    if (wxMenuBar* bar = frame->GetMenuBar(); bar && bar->GetMenuCount() > 0) {
-        m_recent->UseMenu(bar->GetMenu(0));
-        m_recent->AddFilesToMenu();
-    }
     InstallServices();
+    frame->RefreshRecentFileMenus();
     if (m_instance)
         m_instance->StartServer(
             [this] {
@@ -430,6 +427,8 @@ void CConfigEditApp::AddToRecentFileList(const std::string& path) {
         return;
     m_recent->AddFileToHistory(wxString::FromUTF8(path));
     SaveRecentFileList();
+    if (m_frame)
+        m_frame->RefreshRecentFileMenus();
 }
 
 std::string CConfigEditApp::GetRecentFile(int commandId) {
@@ -447,6 +446,8 @@ void CConfigEditApp::RemoveFromRecentFileList(const std::string& path) {
         if (m_recent->GetHistoryFile(i) == wanted) {
             m_recent->RemoveFileFromHistory(i);
             SaveRecentFileList();
+            if (m_frame)
+                m_frame->RefreshRecentFileMenus();
             return;
         }
 }

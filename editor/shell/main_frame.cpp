@@ -17,7 +17,9 @@
 #include "editor/shell/command_table.h"
 #include "editor/shell/dlg_about.h"
 #include "editor/shell/program_data.h"
+#include "editor/shell/recent_menu.h"
 #include "editor/shell/status_bar_position.h"
+#include "editor/views/child_frame.h"
 #include "platform/registry.h"
 #include "platform/string_table.h"
 
@@ -110,6 +112,9 @@ bool CMainFrame::Create() {
 
     wxMenu* file = nullptr;
     SetMenuBar(BuildMenuBar(IDR_MAINFRAME, &file));
+    izav::FillRecentFileMenu(file, izav::CurrentRecentFiles());
+    // Each configuration window brings menu 137 along.
+    CFrameBase::SetMenuBarMaker(&izav::BuildDocumentMenuBar);
     // New, Open and the recent files reach the document manager first; it
     // hands them here.
     if (auto* manager = dynamic_cast<izav::CDocManagerRIV4100*>(m_docManager))
@@ -700,6 +705,19 @@ void CMainFrame::OnFileExit() {
     CloseModeless(Modeless::Properties);
     CloseModeless(Modeless::Gallery);
     Close();
+}
+
+void CMainFrame::RefreshRecentFileMenus() {
+    const std::vector<std::string> files = izav::CurrentRecentFiles();
+    if (wxMenuBar* bar = GetMenuBar(); bar && bar->GetMenuCount() > 0)
+        izav::FillRecentFileMenu(bar->GetMenu(0), files);
+    wxWindow* client = GetClientWindow();
+    if (!client)
+        return;
+    for (wxWindow* child : client->GetChildren())
+        if (auto* frame = dynamic_cast<wxMDIChildFrame*>(child))
+            if (wxMenuBar* bar = frame->GetMenuBar(); bar && bar->GetMenuCount() > 0)
+                izav::FillRecentFileMenu(bar->GetMenu(0), files);
 }
 
 void CMainFrame::BringToFront() {

@@ -137,6 +137,10 @@ public:
     // Sends `hint` to every view of every open document.
     void UpdateAllDocuments(int hint);
 
+    // Puts the application's recent files into the File menus of this
+    // window and of every configuration window.
+    void RefreshRecentFileMenus();
+
     // A second start of the program asked for this window: brings it, or the
     // dialog open in front of it, to the front.
     void BringToFront();

@@ -19,6 +19,7 @@
 #include "editor/docview/wx_document.h"
 #include "editor/files/compression.h"
 #include "editor/shell/main_frame.h"
+#include "editor/shell/recent_menu.h"
 #include "editor/views/child_frame.h"
 #include "platform/registry.h"
 #include "support/documents/fake_services.h"
@@ -40,14 +41,20 @@ class OpenApplication : public izav::test::FakeApplication {
 public:
     IMainFrame* GetMainFrame() override { return main; }
     void AddToRecentFileList(const std::string& path) override {
-        RemoveFromRecentFileList(path);
+        std::erase(recent, path);
         recent.insert(recent.begin(), path);
+        if (main)
+            main->RefreshRecentFileMenus();
     }
     std::string GetRecentFile(int commandId) override {
         const size_t i = static_cast<size_t>(commandId - ID_FILE_MRU_FIRST);
         return i < recent.size() ? recent[i] : std::string();
     }
-    void RemoveFromRecentFileList(const std::string& path) override { std::erase(recent, path); }
+    void RemoveFromRecentFileList(const std::string& path) override {
+        std::erase(recent, path);
+        if (main)
+            main->RefreshRecentFileMenus();
+    }
     CMainFrame* main = nullptr;
     std::vector<std::string> recent;
 };
@@ -230,6 +237,83 @@ TEST_F(OpenFiles, TheRecoveredFileOpensUntitledModifiedAndOffTheRecentList) {
     m_frame->ClearRecoveryOpened();
     EXPECT_FALSE(m_frame->OpenRecoveredFile((m_home.Root() / "gone.viz").string()));
     EXPECT_FALSE(m_frame->IsRecoveryOpened());
+}
+
+// The texts of a File menu from its first recent entry to Exit.
+std::vector<std::string> TailOfFileMenu(wxMenuBar* bar) {
+    std::vector<std::string> texts;
+    if (!bar || bar->GetMenuCount() == 0)
+        return texts;
+    wxMenu* file = bar->GetMenu(0);
+    bool inRecent = false;
+    for (wxMenuItem* item : file->GetMenuItems()) {
+        inRecent = inRecent || item->GetId() == wxID_FILE1;
+        if (inRecent)
+            texts.push_back(item->IsSeparator() ? "-" : item->GetItemLabel().utf8_string());
+    }
+    return texts;
+}
+
+wxMDIChildFrame* FrameOf(CDocRIV4100* doc) {
+    izav::CWxDocRIV4100* wxdoc = izav::CWxDocRIV4100::Of(doc);
+    if (!wxdoc)
+        return nullptr;
+    for (wxView* view : wxdoc->GetViewsVector())
+        if (auto* frame = dynamic_cast<wxMDIChildFrame*>(view->GetFrame()))
+            return frame;
+    return nullptr;
+}
+
+TEST_F(OpenFiles, AConfigurationWindowBringsItsMenuWithTheRecentFilesBeforeExit) {
+    const fs::path a = SavedConfiguration("a.viz");
+    const fs::path b = SavedConfiguration("b&c.viz");
+    EXPECT_TRUE(TailOfFileMenu(m_frame->GetMenuBar()).empty());
+    m_frame->OpenFileByPath(a.string());
+    m_frame->OpenFileByPath(b.string());
+    PumpUntilIdle();
+    ASSERT_EQ(Documents().size(), 2u);
+    const std::vector<std::string> tail = {izav::RecentFileLabel(0, b.string()), "&2 " + a.string(),
+                                           "-", "E&xit"};
+    EXPECT_EQ(TailOfFileMenu(m_frame->GetMenuBar()), tail);
+    EXPECT_NE(tail[0].find("b&&c.viz"), std::string::npos); // no mnemonic from the name
+
+    // Each window has menu 137, with Edit and the same entries.
+    wxMDIChildFrame* frameA = FrameOf(Documents()[0]);
+    wxMDIChildFrame* frameB = FrameOf(Documents()[1]);
+    ASSERT_NE(frameA, nullptr);
+    ASSERT_NE(frameB, nullptr);
+    for (wxMDIChildFrame* frame : {frameA, frameB}) {
+        ASSERT_NE(frame->GetMenuBar(), nullptr);
+        EXPECT_NE(frame->GetMenuBar()->FindMenu("Edit"), wxNOT_FOUND);
+        EXPECT_NE(frame->GetMenuBar()->FindMenu("Layout"), wxNOT_FOUND);
+        EXPECT_EQ(TailOfFileMenu(frame->GetMenuBar()), tail);
+    }
+    EXPECT_EQ(m_frame->GetMenuBar()->FindMenu("Edit"), wxNOT_FOUND);
+    // The active window's menu is the one shown.
+    EXPECT_TRUE(izav::test::PumpUntil([&] {
+        return !m_frame->GetMenuBar()->IsShown() && frameB->GetMenuBar()->IsShown() &&
+               !frameA->GetMenuBar()->IsShown();
+    }));
+
+    // Its recent entry activates the other window, as the main menu's does.
+    wxCommandEvent pick(wxEVT_MENU, wxID_FILE1 + 1);
+    pick.SetEventObject(frameB);
+    frameB->ProcessWindowEvent(pick);
+    PumpUntilIdle();
+    EXPECT_TRUE(m_notifier.History().empty());
+    EXPECT_EQ(Documents().size(), 2u);
+    EXPECT_EQ(m_frame->GetActiveChild(), frameA);
+
+    // A file leaving the list leaves every menu.
+    m_app.RemoveFromRecentFileList(a.string());
+    EXPECT_EQ(TailOfFileMenu(frameA->GetMenuBar()).size(), 3u);
+    EXPECT_EQ(TailOfFileMenu(m_frame->GetMenuBar()).size(), 3u);
+
+    // With the windows gone the main window's own menu comes back.
+    for (CDocRIV4100* doc : Documents())
+        doc->SetModified(false);
+    m_manager->CloseDocuments(true);
+    EXPECT_TRUE(izav::test::PumpUntil([&] { return m_frame->GetMenuBar()->IsShown(); }));
 }
 
 } // namespace

@@ -1,0 +1,29 @@
+// The recent files in a File menu: numbered entries right before Exit,
+// followed by a separator of their own, in the main window's menu (128) and
+// in every configuration window's menu (137) alike.
+#pragma once
+
+#include <string>
+#include <vector>
+
+class wxMenu;
+class wxMenuBar;
+
+namespace izav {
+
+// The recent files the application holds now, first to last; empty without
+// an application.
+std::vector<std::string> CurrentRecentFiles();
+
+// The text of entry `index` (from 0): "&1 /path" with the path's '&' kept.
+std::string RecentFileLabel(int index, const std::string& path);
+
+// Puts `files` into the File menu `file` before its Exit item, replacing
+// the entries it held; nothing changes in a menu without Exit.
+void FillRecentFileMenu(wxMenu* file, const std::vector<std::string>& files);
+
+// Menu 137, with the recent files in its File menu: the menu a
+// configuration window shows while it is active.
+wxMenuBar* BuildDocumentMenuBar();
+
+} // namespace izav
