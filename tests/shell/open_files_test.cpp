@@ -316,4 +316,33 @@ TEST_F(OpenFiles, AConfigurationWindowBringsItsMenuWithTheRecentFilesBeforeExit)
     EXPECT_TRUE(izav::test::PumpUntil([&] { return m_frame->GetMenuBar()->IsShown(); }));
 }
 
+TEST_F(OpenFiles, CancelInTheSecondOfThreeWindowsKeepsItAndTheThird) {
+    std::vector<fs::path> paths;
+    for (const char* name : {"one.viz", "two.viz", "three.viz"})
+        paths.push_back(SavedConfiguration(name));
+    for (const fs::path& p : paths)
+        m_frame->OpenFileByPath(p.string());
+    PumpUntilIdle();
+    ASSERT_EQ(Documents().size(), 3u);
+    for (CDocRIV4100* doc : Documents())
+        doc->SetModified(true);
+    m_notifier.Answer(MsgAnswer::No);     // one: closed without saving
+    m_notifier.Answer(MsgAnswer::Cancel); // two: closing stops here
+
+    EXPECT_FALSE(m_frame->CloseMainFrame());
+    PumpUntilIdle();
+    EXPECT_EQ(m_notifier.History().size(), 2u); // three was not asked
+    ASSERT_EQ(Documents().size(), 2u);
+    EXPECT_EQ(Documents()[0]->GetFileName(), paths[1].string());
+    EXPECT_EQ(Documents()[1]->GetFileName(), paths[2].string());
+    for (CDocRIV4100* doc : Documents()) {
+        EXPECT_TRUE(doc->GetModified());
+        EXPECT_FALSE(doc->IsClosing());
+        EXPECT_NE(FrameOf(doc), nullptr);
+    }
+    EXPECT_TRUE(m_frame->IsShown());
+    // What was not saved is still on the disk as it was.
+    EXPECT_TRUE(fs::is_regular_file(paths[0]));
+}
+
 } // namespace
