@@ -34,6 +34,7 @@
 #include "editor/shell/main_frame.h"
 #include "editor/shell/open_rules.h"
 #include "editor/shell/program_data.h"
+#include "editor/shell/recent_menu.h"
 #include "editor/shell/single_instance.h"
 #include "editor/views/child_frame.h"
 #include "editor/views/view_context.h"
@@ -432,24 +433,15 @@ void CConfigEditApp::AddToRecentFileList(const std::string& path) {
 }
 
 std::string CConfigEditApp::GetRecentFile(int commandId) {
-    const int index = commandId - ID_FILE_MRU_FIRST;
-    if (!m_recent || index < 0 || static_cast<size_t>(index) >= m_recent->GetCount())
-        return {};
-    return m_recent->GetHistoryFile(index).utf8_string();
+    return m_recent ? izav::RecentFileEntry(*m_recent, commandId) : std::string();
 }
 
 void CConfigEditApp::RemoveFromRecentFileList(const std::string& path) {
-    if (!m_recent)
+    if (!m_recent || !izav::RemoveRecentFileEntry(*m_recent, path))
         return;
-    const wxString wanted = wxString::FromUTF8(path);
-    for (size_t i = 0; i < m_recent->GetCount(); ++i)
-        if (m_recent->GetHistoryFile(i) == wanted) {
-            m_recent->RemoveFileFromHistory(i);
-            SaveRecentFileList();
-            if (m_frame)
-                m_frame->RefreshRecentFileMenus();
-            return;
-        }
+    SaveRecentFileList();
+    if (m_frame)
+        m_frame->RefreshRecentFileMenus();
 }
 
 void CConfigEditApp::CleanUp() {

@@ -1,5 +1,6 @@
 #include "editor/shell/recent_menu.h"
 
+#include <wx/filehistory.h>
 #include <wx/menu.h>
 
 #include "editor/documents/commands.h"
@@ -23,6 +24,24 @@ bool IsRecentItem(int wxId) {
 }
 
 } // namespace
+
+std::string RecentFileEntry(const wxFileHistory& history, int commandId) {
+    const int index = commandId - ID_FILE_MRU_FIRST;
+    if (index < 0 || static_cast<size_t>(index) >= history.GetCount())
+        return {};
+    return history.GetHistoryFile(index).utf8_string();
+}
+
+bool RemoveRecentFileEntry(wxFileHistory& history, const std::string& path) {
+    const wxString wanted = wxString::FromUTF8(path);
+    for (size_t i = 0; i < history.GetCount(); ++i) {
+        if (!history.GetHistoryFile(i).empty() && history.GetHistoryFile(i) == wanted) {
+            history.RemoveFileFromHistory(i);
+            return true;
+        }
+    }
+    return false;
+}
 
 std::vector<std::string> CurrentRecentFiles() {
     std::vector<std::string> files;

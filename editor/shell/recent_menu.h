@@ -6,10 +6,18 @@
 #include <string>
 #include <vector>
 
+class wxFileHistory;
 class wxMenu;
 class wxMenuBar;
 
 namespace izav {
+
+// The path of recent-file command `commandId` (57616 for the first entry)
+// in `history`; empty for an id outside the list or an empty place.
+std::string RecentFileEntry(const wxFileHistory& history, int commandId);
+// Takes the first entry equal to `path` (case included) off `history`;
+// false when there is none.
+bool RemoveRecentFileEntry(wxFileHistory& history, const std::string& path);
 
 // The recent files the application holds now, first to last; empty without
 // an application.
