@@ -12,6 +12,7 @@
 #include "editor/model/folder_device.h"
 #include "editor/model/folder_page.h"
 #include "editor/model/trace_log.h"
+#include "editor/properties/bitmap_pages.h"
 #include "editor/properties/prop_pages.h"
 #include "platform/registry.h"
 
@@ -25,7 +26,7 @@ CPropShtProperties::CPropShtProperties(wxWindow* parent, IMainFrame* owner, cons
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
       m_owner(owner) {
     m_book = new wxNotebook(this, wxID_ANY);
-    m_pages[PAGE_BUTTON_BITMAP] = new CPropPgeStandIn(*this, "Appearance");
+    m_pages[PAGE_BUTTON_BITMAP] = new CPropPgeButtonBitmap(*this);
     m_pages[PAGE_BUTTON_ACTIONS] = new CPropPgeStandIn(*this, "Actions");
     m_pages[PAGE_BUTTON_DIMENSION] = new CPropPgeButtonDimension(*this);
     m_pages[PAGE_LABEL] = new CPropPgeLabel(*this);
@@ -35,7 +36,7 @@ CPropShtProperties::CPropShtProperties(wxWindow* parent, IMainFrame* owner, cons
     m_pages[PAGE_HARDKEYS] = new CPropPgeStandIn(*this, "Hard buttons");
     m_pages[PAGE_NO_PROPS] = new CPropPgeNoProps(*this);
     m_pages[PAGE_PANEL_DIMENSION] = new CPropPgePanelDimension(*this);
-    m_pages[PAGE_PANEL_BITMAP] = new CPropPgeStandIn(*this, "Appearance");
+    m_pages[PAGE_PANEL_BITMAP] = new CPropPgePanelBitmap(*this);
     m_pages[PAGE_PANEL_COLOR] = new CPropPgePanelColor(*this);
     m_pages[PAGE_HUBBO] = new CPropPgeStandIn(*this, "RF");
     auto* sizer = new wxBoxSizer(wxVERTICAL);
@@ -54,6 +55,14 @@ CPropShtProperties::CPropShtProperties(wxWindow* parent, IMainFrame* owner, cons
 }
 
 CPropShtProperties::~CPropShtProperties() = default;
+
+IBitmapPage* CPropShtProperties::GetPageButtonBitmap() {
+    return dynamic_cast<IBitmapPage*>(m_pages[PAGE_BUTTON_BITMAP]);
+}
+
+IBitmapPage* CPropShtProperties::GetPagePanelBitmap() {
+    return dynamic_cast<IBitmapPage*>(m_pages[PAGE_PANEL_BITMAP]);
+}
 
 CDocRIV4100* CPropShtProperties::GetNetworkDocument() const {
     return dynamic_cast<CDocRIV4100*>(m_document);
