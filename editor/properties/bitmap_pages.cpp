@@ -16,6 +16,7 @@
 #include "editor/model/trace_log.h"
 #include "editor/model/widget_button.h"
 #include "editor/model/widget_panel.h"
+#include "editor/properties/page_history.h"
 #include "editor/views/scroll_view_riv4100.h"
 #include "editor/views/view_bitmap.h"
 #include "editor/views/view_page.h"
@@ -171,10 +172,6 @@ const char* const kLargerThanPage =
 const char* const kOutsidePage =
     "The dimensions of the new bitmap are not contained within the current page!";
 
-void Push(CDocBase& document, std::unique_ptr<CUndoRedoElement> element) {
-    document.GetUndoRedo().AddElement(std::move(element), false, false);
-}
-
 // The modeless Gallery window, when one is open.
 CPropShtGallery* OpenGallery() {
     for (wxWindow* window : wxTopLevelWindows)
@@ -288,7 +285,7 @@ int CPropPgeBitmap::Apply(int state, const std::filesystem::path& path) {
     std::unique_ptr<CUndoRedoElement> element = MakeUndoElement(state);
     const int result = TrySetBitmap(path, state);
     if (result == SETBITMAP_DONE) {
-        Push(*document, std::move(element));
+        RecordPageChange(*document, std::move(element));
         m_sheet.Notify(2);
         m_sheet.Refresh(REFRESH_DIMENSION_PAGES);
     } else if (result < 0) {
@@ -364,7 +361,7 @@ bool CPropPgeBitmap::Remove(int state) {
         return false;
     std::unique_ptr<CUndoRedoElement> element = MakeUndoElement(state);
     RemoveBitmap(state);
-    Push(*document, std::move(element));
+    RecordPageChange(*document, std::move(element));
     m_sheet.Notify(2);
     m_sheet.Refresh(REFRESH_DIMENSION_PAGES);
     Load();
