@@ -3,9 +3,6 @@
 // lists, one history entry per choice, hidden and template excluding each
 // other, one watch device), and "RF" (IR keeps the name, the name's rules,
 // "Auto Detect" through the device link library against the fake extender).
-// First: the ODBC headers take their narrow forms only before wx defines UNICODE.
-#include "support/gallery/ir_code_db_fixture.h"
-
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -66,7 +63,6 @@ struct DeviceFixture : izav::test::PageFixture {
 
     DeviceFixture() {
         db.RegisterSources();
-        izav::test::IrCodeDbFixture::FlushOdbcIniCache();
         EXPECT_TRUE(db.MakeIrCodes({
             "INSERT INTO DEVICES VALUES (1, 101, 'TV'), (2, 102, 'VCR'), (3, 103, 'Amp')",
             "INSERT INTO BRANDS VALUES (1, 301, 'Zeta'), (2, 302, 'alpha')",
