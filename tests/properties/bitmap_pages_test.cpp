@@ -5,14 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <wx/dcmemory.h>
+#include <wx/weakref.h>
 
 #include "editor/documents/undo_element.h"
+#include "editor/gallery/ui/gallery_sheet.h"
 #include "editor/model/ce_bitmap.h"
 #include "editor/model/image_services.h"
 #include "editor/model/widget_button.h"
 #include "editor/properties/bitmap_pages.h"
 #include "platform/notifier.h"
 #include "properties/page_fixture.h"
+#include "support/gui/modal_driver.h"
 #include "support/image_fixtures.h"
 #include "support/scripted_notifier.h"
 
@@ -342,6 +345,59 @@ TEST_F(BitmapPages, PreviewDrawsTheScaledPictureCentred) {
     EXPECT_EQ(shot.GetBlue(size.x / 2, size.y / 2), 0);
     // Above the picture the page's background shows.
     EXPECT_FALSE(shot.GetRed(size.x / 2, 1) == 255 && shot.GetGreen(size.x / 2, 1) == 0);
+}
+
+} // namespace
+
+namespace {
+
+void Press(wxButton* button) {
+    wxCommandEvent event(wxEVT_BUTTON, button->GetId());
+    event.SetEventObject(button);
+    button->GetEventHandler()->ProcessEvent(event);
+}
+
+TEST_F(BitmapPages, ImportButtonRunsTheFileDialogAndCancelChangesNothing) {
+    BitmapPageFixture f;
+    f.SelectButton();
+    izav::test::CModalDriver driver;
+    driver.CancelFile();
+    Press(f.ButtonPage().ImportButton(0));
+    EXPECT_EQ(f.button->GetBitmap(0), -1);
+    EXPECT_EQ(f.Entries(), 0);
+    driver.ChooseFile(f.Bmp("chosen.BMP", 16, 12, 0x0000ff));
+    Press(f.ButtonPage().ImportButton(1));
+    EXPECT_GE(f.button->GetBitmap(1), 0);
+    EXPECT_EQ(f.TopType(), UNDO_BUTTON_BITMAP_PRESSED);
+    ASSERT_EQ(driver.Shown().size(), 2u);
+    EXPECT_EQ(driver.Pending(), 0u);
+}
+
+TEST_F(BitmapPages, SelectClosesTheModelessGalleryAndTakesThePickersChoice) {
+    BitmapPageFixture f;
+    f.SelectPanel();
+    wxWeakRef<CPropShtGallery> modeless = new CPropShtGallery("Gallery", nullptr);
+    modeless->Create(nullptr);
+    modeless->Show();
+    izav::test::PumpUntilIdle();
+    const auto picture = f.Bmp("gallery.bmp", 40, 20, 0x00ff00);
+    izav::test::CModalDriver driver;
+    bool exclusive = false;
+    driver.Drive([&](wxDialog* dialog) {
+        auto* picker = dynamic_cast<CPropShtGallery*>(dialog);
+        ASSERT_NE(picker, nullptr);
+        exclusive = picker->IsModalSheet() && picker->Notebook()->GetPageCount() == 1 &&
+                    picker->BitmapPage() != nullptr;
+        picker->SetFullPathBitmap(picture.string());
+        picker->Choose();
+    });
+    Press(f.PanelPage().SelectButton(0));
+    EXPECT_TRUE(exclusive) << "the picker shows its bitmaps alone";
+    izav::test::PumpUntilIdle();
+    EXPECT_FALSE(modeless) << "the modeless Gallery was closed first";
+    EXPECT_GE(f.panel->GetPanelBitmap(), 0);
+    EXPECT_EQ(f.panel->GetDimension(false), CDimension(20, 40));
+    EXPECT_EQ(f.TopType(), UNDO_PANEL_BITMAP);
 }
 
 } // namespace
