@@ -47,6 +47,7 @@ CDlgAddBeep::CDlgAddBeep(wxWindow* parent) : wxDialog(parent, wxID_ANY, "Add Bee
     hz->Add(m_frequencyEdit, 0, wxRIGHT, 4);
     hz->Add(new wxStaticText(fb, wxID_ANY, "Hz"), 0, wxALIGN_CENTER_VERTICAL);
     frequency->Add(hz, 0, wxALL, 4);
+    frequency->SetMinSize(wxSize(110, -1));
     groups->Add(frequency, 0, wxEXPAND | wxALL, 6);
 
     auto* volume = new wxStaticBoxSizer(wxVERTICAL, this, "Volume");
@@ -59,6 +60,7 @@ CDlgAddBeep::CDlgAddBeep(wxWindow* parent) : wxDialog(parent, wxID_ANY, "Add Bee
     m_volumeSlider->SetPageSize(kVolumeStep);
     volume->Add(m_volumeSlider, 1, wxALIGN_CENTER);
     volume->Add(new wxStaticText(vb, wxID_ANY, "Min"), 0, wxALIGN_CENTER);
+    volume->SetMinSize(wxSize(80, -1));
     groups->Add(volume, 0, wxEXPAND | wxALL, 6);
 
     auto* duration = new wxStaticBoxSizer(wxVERTICAL, this, "Duration");

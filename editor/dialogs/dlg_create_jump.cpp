@@ -26,7 +26,9 @@ wxFont TreeFont() {
 
 wxTreeCtrl* MakeTree(wxDialog* dialog, int id, const wxString& text, bool link) {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
-    sizer->Add(new wxStaticText(dialog, wxID_ANY, text), 0, wxALL, 8);
+    auto* intro = new wxStaticText(dialog, wxID_ANY, text);
+    intro->Wrap(380);
+    sizer->Add(intro, 0, wxALL, 8);
     auto* tree = new wxTreeCtrl(dialog, id, wxDefaultPosition, wxSize(380, 300),
                                 wxTR_DEFAULT_STYLE | wxTR_HIDE_ROOT | wxTR_SINGLE);
     using izav::dialogs::ActionIcon;

@@ -33,7 +33,8 @@ struct ActionsFixture : izav::test::SheetFixture {
         tv = dynamic_cast<CFolderDevice*>(device);
         second_page = AddPage(device, doc->GetPageWidth(), 468);
         CFolderSet::AddHardkeysRIV4100(device);
-        CFolderSet::AddHardkeysRIV4100(Home());
+        if (Home()->GetNrOfHardkeys() == 0)
+            CFolderSet::AddHardkeysRIV4100(Home());
     }
     CPropPgeButtonActions& ButtonPage() {
         return Page<CPropPgeButtonActions>(CPropShtProperties::PAGE_BUTTON_ACTIONS);
@@ -483,6 +484,67 @@ TEST_F(ActionPages, HardKeysKeepTheirListsAndOnlyProgrammableKeysAreEdited) {
             EXPECT_EQ(key->GetAction(0)->GetActionType(), ACTION_ALIAS);
         },
         page);
+}
+
+TEST_F(ActionPages, TargetTreesMarkTheCurrentOneAndForgetAGoneTarget) {
+    ActionsFixture f;
+    CFolderPage* hiddenHome = f.AddPage(f.Home(), 582, 468, FOLDER_HOME_PAGE);
+    hiddenHome->SetFolderName("[Hall]");
+    hiddenHome->SetHidden(true);
+    f.HomeDevice()->GetHardkey(1)->SetProgramable(false);
+    CFolderPage* gone = f.AddPage(f.device, 582, 468);
+
+    CDlgCreateJump jump;
+    jump.SetDocument(f.doc.get());
+    jump.SetCurrentFolder(f.page);
+    f.doc->SetLastJumpPage(gone);
+    jump.InitDialog_();
+    ASSERT_TRUE(jump.Tree()->GetSelection().IsOk());
+    EXPECT_EQ(jump.Tree()->GetItemText(jump.Tree()->GetSelection()), "Page 2");
+    EXPECT_TRUE(
+        ActionsFixture::ChooseIn(jump.Tree(), [](const wxString& t) { return t == "Hall"; }));
+    EXPECT_TRUE(ActionsFixture::ChooseIn(
+        jump.Tree(), [](const wxString& t) { return t == "Page 0 (Currently selected)"; }));
+    EXPECT_FALSE(jump.OnOK());
+    EXPECT_EQ(f.notifier.Texts().back(), "Please select a page. Do not select a disabled page.");
+
+    // The remembered page leaves the model: nothing is preselected.
+    std::unique_ptr<CFolder> detached = f.device->DetachFolder(f.device->FindSubFolder(gone));
+    CDlgCreateJump again;
+    again.SetDocument(f.doc.get());
+    again.InitDialog_();
+    const wxTreeItemId none = again.Tree()->GetSelection();
+    EXPECT_TRUE(!none.IsOk() || none == again.Tree()->GetRootItem());
+    detached.reset();
+
+    CDlgCreateLink link;
+    link.SetDocument(f.doc.get());
+    link.SetCurrentWidget(f.button);
+    link.InitDialog_();
+    std::vector<std::string> keys;
+    wxTreeCtrl* tree = link.Tree();
+    wxTreeItemIdValue cookie, inner;
+    for (wxTreeItemId d = tree->GetFirstChild(tree->GetRootItem(), cookie); d.IsOk();
+         d = tree->GetNextChild(tree->GetRootItem(), cookie))
+        for (wxTreeItemId k = tree->GetFirstChild(d, inner); k.IsOk();
+             k = tree->GetNextChild(d, inner))
+            if (tree->GetItemImage(k) == CDlgCreateLink::IMG_HARDKEY)
+                keys.push_back(tree->GetItemText(k).utf8_string());
+    // Only the home device's programmable keys (Volume - is not).
+    EXPECT_EQ(keys, (std::vector<std::string>{"Volume +", "Channel +", "Channel -", "Mute"}));
+    EXPECT_TRUE(ActionsFixture::ChooseIn(
+        tree, [](const wxString& t) { return t == "Play (Currently selected)"; }));
+    EXPECT_FALSE(link.OnOK());
+    EXPECT_EQ(f.notifier.Texts().back(), "Please select a valid button or hard button.");
+    EXPECT_TRUE(ActionsFixture::ChooseIn(tree, [](const wxString& t) { return t == "Channel +"; }));
+    ASSERT_TRUE(link.OnOK());
+    EXPECT_EQ(f.doc->GetLastHardkeyPosition(), 2);
+    // The next link dialog opens on that key.
+    CDlgCreateLink next;
+    next.SetDocument(f.doc.get());
+    next.InitDialog_();
+    ASSERT_TRUE(next.Tree()->GetSelection().IsOk());
+    EXPECT_EQ(next.Tree()->GetItemText(next.Tree()->GetSelection()), "Channel +");
 }
 
 } // namespace
