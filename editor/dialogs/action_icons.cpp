@@ -1,5 +1,6 @@
 #include "editor/dialogs/action_icons.h"
 
+#include <wx/button.h>
 #include <wx/dcmemory.h>
 
 namespace izav::dialogs {
@@ -29,6 +30,14 @@ wxImageList* MakeIconList(std::initializer_list<ActionIcon> icons) {
         list->Add(bitmap, *wxWHITE);
     }
     return list;
+}
+
+wxSizer* OkCancelRow(wxDialog* dialog) {
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    row->AddStretchSpacer();
+    row->Add(new wxButton(dialog, wxID_OK, "OK"), 0, wxALL, 4);
+    row->Add(new wxButton(dialog, wxID_CANCEL, "Cancel"), 0, wxALL, 4);
+    return row;
 }
 
 void BindCheckedOK(wxDialog* dialog, std::function<bool()> check) {

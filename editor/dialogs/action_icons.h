@@ -7,6 +7,7 @@
 
 #include <wx/dialog.h>
 #include <wx/imaglist.h>
+#include <wx/sizer.h>
 
 namespace izav::dialogs {
 
@@ -17,6 +18,9 @@ struct ActionIcon {
 
 // An image list of the given tiles, in order.
 wxImageList* MakeIconList(std::initializer_list<ActionIcon> icons);
+
+// The row of OK and Cancel at the foot of a dialog.
+wxSizer* OkCancelRow(wxDialog* dialog);
 
 // OK ends the dialog with wxID_OK when `check` answers true.
 void BindCheckedOK(wxDialog* dialog, std::function<bool()> check);

@@ -14,14 +14,6 @@ using namespace izav::actions;
 
 namespace {
 
-wxSizer* Buttons(wxDialog* dialog) {
-    auto* row = new wxBoxSizer(wxHORIZONTAL);
-    row->AddStretchSpacer();
-    row->Add(new wxButton(dialog, wxID_OK, "OK"), 0, wxALL, 4);
-    row->Add(new wxButton(dialog, wxID_CANCEL, "Cancel"), 0, wxALL, 4);
-    return row;
-}
-
 std::string Text(const wxTextCtrl* edit) {
     return edit->GetValue().utf8_string();
 }
@@ -74,7 +66,7 @@ CDlgAddBeep::CDlgAddBeep(wxWindow* parent) : wxDialog(parent, wxID_ANY, "Add Bee
 
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(groups, 1, wxEXPAND);
-    sizer->Add(Buttons(this), 0, wxEXPAND | wxALL, 4);
+    sizer->Add(izav::dialogs::OkCancelRow(this), 0, wxEXPAND | wxALL, 4);
     SetSizerAndFit(sizer);
 
     m_frequencySlider->Bind(wxEVT_SLIDER,
@@ -147,7 +139,7 @@ CDlgAddDelay::CDlgAddDelay(wxWindow* parent) : wxDialog(parent, wxID_ANY, "Add D
     row->Add(new wxStaticText(this, wxID_ANY, "sec"), 0, wxALIGN_CENTER_VERTICAL);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(row, 0, wxALL, 12);
-    sizer->Add(Buttons(this), 0, wxEXPAND | wxALL, 4);
+    sizer->Add(izav::dialogs::OkCancelRow(this), 0, wxEXPAND | wxALL, 4);
     SetSizerAndFit(sizer);
     izav::dialogs::BindCheckedOK(this, [this] { return OnOK(); });
 }

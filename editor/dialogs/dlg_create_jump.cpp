@@ -55,11 +55,7 @@ wxTreeCtrl* MakeTree(wxDialog* dialog, int id, const wxString& text, bool link) 
                                                            {0x24486f, 'H'}}));
     tree->SetFont(TreeFont());
     sizer->Add(tree, 1, wxEXPAND | wxLEFT | wxRIGHT, 8);
-    auto* row = new wxBoxSizer(wxHORIZONTAL);
-    row->AddStretchSpacer();
-    row->Add(new wxButton(dialog, wxID_OK, "OK"), 0, wxALL, 4);
-    row->Add(new wxButton(dialog, wxID_CANCEL, "Cancel"), 0, wxALL, 4);
-    sizer->Add(row, 0, wxEXPAND | wxALL, 4);
+    sizer->Add(izav::dialogs::OkCancelRow(dialog), 0, wxEXPAND | wxALL, 4);
     dialog->SetSizerAndFit(sizer);
     return tree;
 }

@@ -18,6 +18,7 @@
 #include "editor/model/folder_page.h"
 #include "editor/model/hardkey.h"
 #include "editor/model/widget_button.h"
+#include "editor/properties/dlg_add_ircode.h"
 #include "platform/registry.h"
 
 using namespace izav::actions;
@@ -521,8 +522,93 @@ void CPropPgeActionList::OnCreatelink() {
     AppendAlias(LinkFrom(dialog));
 }
 
+void CPropPgeActionList::PrepareIRCode(CDlgAddIRCodeRIV4100& dialog) const {
+    CFolderDevice* device = Device();
+    if (device && device->GetExtendedData().IsValid()) {
+        const CExtendedData data = device->GetExtendedData();
+        dialog.SetNumbers(data.GetDeviceId().GetDeviceId(), data.GetBrandId().GetBrandId(),
+                          data.GetCodeSetId().GetCodeSetId());
+    }
+    dialog.SetDocument(m_sheet.GetDocument());
+}
+
+bool CPropPgeActionList::TakeDatabaseCode(const CDlgAddIRCodeRIV4100& dialog) {
+    const izav::dialogs::IRNumbers& numbers = dialog.GetNumbers();
+    // Without a database (or a row) there is no function to send.
+    if (numbers.function < 0)
+        return false;
+    SetFunctionID(CFunctionID(numbers.function));
+    CFolderDevice* device = Device();
+    if (device && !device->GetExtendedData().IsValid()) {
+        // The device's first database code fixes its code set.
+        CExtendedData data = device->GetExtendedData();
+        CDeviceID id;
+        id.SetDeviceId(numbers.device);
+        CBrandID brand;
+        brand.SetBrandId(numbers.brand);
+        CCodeSetID codeSet;
+        codeSet.SetCodeSetId(numbers.codeSet);
+        data.SetDeviceId(id);
+        data.SetBrandId(brand);
+        data.SetCodeSetId(codeSet);
+        device->SetExtendedData(data);
+    }
+    return true;
+}
+
 void CPropPgeActionList::OnAddircode() {
-    // The IR code dialog comes with the code database's windows.
+    if (!m_sheet.GetDocument() || !MayEdit())
+        return;
+    CDlgAddIRCodeRIV4100 dialog(this, m_databaseCode);
+    PrepareIRCode(dialog);
+    if (dialog.ShowModal() != wxID_OK)
+        return;
+    auto code = std::make_unique<CActionIRCode>();
+    dialog.GetIRInfo(*code);
+    const std::string name = dialog.GetIRName();
+    code->SetIRCodeName(name.empty() ? kLearnedIRCode : name);
+    if (code->GetIRCodeType() == IRCODE_NORMAL) {
+        // One database code per button or key: a second one is dropped.
+        if (m_databaseCode || dialog.GetNumbers().function < 0)
+            return;
+        Record();
+        TakeDatabaseCode(dialog);
+    } else {
+        Record();
+    }
+    const int index = AddAction(std::move(code));
+    Modified();
+    Rebuild(index);
+}
+
+void CPropPgeActionList::DoIRCode(int index) {
+    CActionIRCode* code = izav::AsIRCode(Actions()->GetAction(index));
+    if (!code)
+        return;
+    // The edited code itself does not count as "another" database code.
+    const bool other = ListsAsDatabaseCode(code->GetIRCodeType()) ? false : m_databaseCode;
+    CDlgAddIRCodeRIV4100 dialog(this, other);
+    PrepareIRCode(dialog);
+    dialog.SetFunction(GetFunctionID().GetFunctionId());
+    dialog.SetIRInfo(*code);
+    if (dialog.ShowModal() != wxID_OK)
+        return;
+    if (dialog.GetMode() == CDlgAddIRCodeRIV4100::MODE_LEARNED) {
+        Record();
+        dialog.GetIRInfo(*code);
+        const std::string name = dialog.GetIRName();
+        code->SetIRCodeName(name.empty() ? kLearnedIRCode : name);
+        CheckFunctionID();
+    } else {
+        if (other || dialog.GetNumbers().function < 0)
+            return;
+        Record();
+        dialog.GetIRInfo(*code);
+        code->SetIRCodeName(dialog.GetIRName());
+        TakeDatabaseCode(dialog);
+    }
+    Modified();
+    Rebuild(index);
 }
 
 void CPropPgeActionList::AppendAlias(std::unique_ptr<CActionAlias> alias) {
@@ -571,6 +657,9 @@ void CPropPgeActionList::OnDblclkActions() {
     case ACTION_ALIAS:
         if (CActionAlias* alias = izav::AsAlias(action))
             alias->GetAliasType() == ALIAS_JUMP ? DoJump(index) : DoLink(index);
+        break;
+    case ACTION_IRCODE:
+        DoIRCode(index);
         break;
     default:
         break;

@@ -21,6 +21,7 @@
 class CAction;
 class CActionAlias;
 class CActionSet;
+class CDlgAddIRCodeRIV4100;
 class CDlgCreateJump;
 class CDlgCreateLink;
 class CFolderDevice;
@@ -93,6 +94,11 @@ private:
     void CheckFunctionID();
     void AppendAlias(std::unique_ptr<CActionAlias> alias);
     void ReplaceAlias(int index, std::unique_ptr<CActionAlias> alias);
+    void PrepareIRCode(CDlgAddIRCodeRIV4100& dialog) const;
+    // Sets the function (and a device's first code set) from the dialog;
+    // false without a function.
+    bool TakeDatabaseCode(const CDlgAddIRCodeRIV4100& dialog);
+    void DoIRCode(int index);
     void DoBeep(int index);
     void DoDelay(int index);
     void DoJump(int index);
