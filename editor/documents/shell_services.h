@@ -102,6 +102,7 @@ public:
 
 // The application object (CConfigEditApp).
 class CClipboard;
+class CWidgetButton;
 class IApplication {
 public:
     virtual ~IApplication() = default;
@@ -143,6 +144,9 @@ public:
     virtual int GetClipboardType() const = 0;
     // The editor clipboard itself; null where the application keeps none.
     virtual CClipboard* GetEditorClipboard() { return nullptr; }
+    // A new button made from the gallery's default button for the document,
+    // owned by the caller; null when there is no gallery or no default button.
+    virtual std::unique_ptr<CWidgetButton> GetDefaultButton(CDocBase* document);
 
     // The file dialogs; null when the application shows none.
     virtual IFileDialogs* GetFileDialogs() = 0;

@@ -680,10 +680,14 @@ std::optional<bool> CScrollViewRIV4100::OwnCommandRule(int command,
                                                        std::optional<bool>* checked) const {
     if (command == ID_EDIT_SELECT_ALL)
         return PageForSelectAll() != nullptr;
+    if (std::optional<bool> rule = ArrangeCommandRule(command))
+        return rule;
     return CScrollViewBase::OwnCommandRule(command, checked);
 }
 
 bool CScrollViewRIV4100::RunOwnCommand(int command) {
+    if (RunArrangeCommand(command))
+        return true;
     if (command == ID_EDIT_SELECT_ALL) {
         OnEditSelectAll();
         return true;
