@@ -20,13 +20,13 @@
 #include "editor/documents/translator_services.h"
 #include "editor/docview/command_ids.h"
 #include "editor/docview/wx_document.h"
-#include "editor/gallery/default_button.h"
-#include "editor/model/widget_button.h"
 #include "editor/docview/wx_ui_thread.h"
 #include "editor/gallery/database_setup.h"
+#include "editor/gallery/default_button.h"
 #include "editor/gallery/ui/gallery_controls.h"
 #include "editor/gallery/ui/gallery_sheet.h"
 #include "editor/model/trace_log.h"
+#include "editor/model/widget_button.h"
 #include "editor/properties/prop_sheet.h"
 #include "editor/shell/device_link_riv4100.h"
 #include "editor/shell/device_link_ui.h"
@@ -214,10 +214,10 @@ bool CConfigEditApp::OnInit() {
     }
     m_frame = frame;
     SetTopWindow(frame);
-    if (wxMenuBar* bar = frame->GetMenuBar(); bar && bar->GetMenuCount() > 0) {
-        m_recent->UseMenu(bar->GetMenu(0));
-        m_recent->AddFilesToMenu();
-    }
+    for (wxMenu* file : frame->GetFileMenus())
+        if (file)
+            m_recent->UseMenu(file);
+    m_recent->AddFilesToMenu();
     InstallServices();
     if (m_instance)
         m_instance->StartServer(

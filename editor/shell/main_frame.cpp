@@ -87,6 +87,11 @@ CMainFrame::CMainFrame(wxDocManager* manager, CRegistry& registry) : m_registry(
 }
 
 CMainFrame::~CMainFrame() {
+    // The bar not shown is not the window's: it goes here.
+    if (wxMenuBar* shown = GetMenuBar(); shown != m_frameMenuBar)
+        delete m_frameMenuBar;
+    else
+        delete m_documentMenuBar;
     m_aui.UnInit();
     m_welcomeAllowed = true;
 }
@@ -107,8 +112,9 @@ bool CMainFrame::Create() {
         return false;
     SetBackgroundColour(wxColour(192, 192, 192));
 
-    wxMenu* file = nullptr;
-    SetMenuBar(BuildMenuBar(IDR_MAINFRAME, &file));
+    m_frameMenuBar = BuildMenuBar(IDR_MAINFRAME, &m_frameFileMenu);
+    m_documentMenuBar = BuildMenuBar(IDR_RIV4100TYPE, &m_documentFileMenu);
+    SetMenuBar(m_frameMenuBar);
     // New, Open and the recent files reach the document manager first; it
     // hands them here.
     if (auto* manager = dynamic_cast<izav::CDocManagerRIV4100*>(m_docManager))
@@ -221,6 +227,9 @@ void CMainFrame::FillToolbar(wxAuiToolBar* bar, int toolbarId) {
 bool CMainFrame::LoadToolbar(int toolbarId) {
     if (!m_toolbar || ToolbarButtons(toolbarId).empty())
         return false;
+    wxMenuBar* bar = toolbarId == IDR_RIV4100TYPE ? m_documentMenuBar : m_frameMenuBar;
+    if (bar && GetMenuBar() != bar)
+        SetMenuBar(bar);
     if (toolbarId == m_toolbarId)
         return true;
     m_toolbar->ClearTools();

@@ -115,8 +115,12 @@ public:
     CFrameUiState GetUiState() const;
 
     // Puts the buttons of toolbar resource 128 or 137 into the main toolbar.
+    // The menu bar follows: the configuration window's menus (Edit, Insert,
+    // Layout, ...) with their keys while one is open.
     bool LoadToolbar(int toolbarId) override;
     wxToolBar* GetMainToolbar() const { return m_toolbar; }
+    // The File menus of both menu bars (the recent files go into each).
+    std::vector<wxMenu*> GetFileMenus() const { return {m_frameFileMenu, m_documentFileMenu}; }
     wxAuiToolBar* GetObjectToolbox() const { return m_objectToolbox; }
     wxAuiToolBar* GetLayoutToolbox() const { return m_layoutToolbox; }
     // Shows or hides a toolbox (341 or 342) where it is docked.
@@ -165,6 +169,12 @@ private:
     wxAuiManager m_aui;
     wxToolBar* m_toolbar = nullptr;
     int m_toolbarId = 0;
+    // Both menu bars live as long as the window; the one not shown is
+    // deleted with it.
+    wxMenuBar* m_frameMenuBar = nullptr;
+    wxMenuBar* m_documentMenuBar = nullptr;
+    wxMenu* m_frameFileMenu = nullptr;
+    wxMenu* m_documentFileMenu = nullptr;
     wxAuiToolBar* m_objectToolbox = nullptr;
     wxAuiToolBar* m_layoutToolbox = nullptr;
     CStatusBarPosition* m_statusBar = nullptr;

@@ -319,6 +319,28 @@ TEST_F(MainFrameTest, ToolbarsLoadTheirResources) {
     EXPECT_EQ(m_frame->GetLayoutToolbox()->GetToolCount(), 16);
 }
 
+TEST_F(MainFrameTest, TheMenuBarFollowsTheToolbar) {
+    // Without a configuration window there is no Layout menu; with one its
+    // commands are there with their keys, and the recent files can go into
+    // both File menus.
+    auto layoutMenu = [this] { return m_frame->GetMenuBar()->FindMenu("Layout"); };
+    EXPECT_EQ(layoutMenu(), wxNOT_FOUND);
+    ASSERT_TRUE(m_frame->LoadToolbar(IDR_RIV4100TYPE));
+    ASSERT_NE(layoutMenu(), wxNOT_FOUND);
+    const wxMenuItem* front =
+        m_frame->GetMenuBar()->FindItem(izav::WxIdOfCommand(ID_LAYOUT_BRING_TO_FRONT));
+    ASSERT_NE(front, nullptr);
+    EXPECT_EQ(front->GetItemLabel(), "&Bring to Front\tShift+PgUp");
+    EXPECT_NE(m_frame->GetMenuBar()->FindItem(izav::WxIdOfCommand(ID_INSERT_PANEL)), nullptr);
+    ASSERT_TRUE(m_frame->LoadToolbar(IDR_MAINFRAME));
+    EXPECT_EQ(layoutMenu(), wxNOT_FOUND);
+    const std::vector<wxMenu*> files = m_frame->GetFileMenus();
+    ASSERT_EQ(files.size(), 2u);
+    EXPECT_NE(files[0], nullptr);
+    EXPECT_NE(files[1], nullptr);
+    EXPECT_NE(files[0], files[1]);
+}
+
 TEST_F(MainFrameTest, StatusBarHasSevenPanesAndTheTime) {
     CStatusBarPosition* bar = m_frame->GetStatusBarPosition();
     ASSERT_NE(bar, nullptr);

@@ -687,8 +687,29 @@ TEST_F(LayoutCommands, MenuCommandsOfTheMainWindowReachTheLayoutViewThroughItsGa
     EXPECT_EQ(home->GetWidget(0), panel);
     EXPECT_EQ(doc->GetUndoRedo().GetNrOfElements(false), 4);
 
-    // The new items on the page (IZAV_VIEWS_SNAPSHOT=<dir> keeps the picture).
+    // The keys on the layout canvas: the window's scrolling does not take them.
     CLayoutCanvas* canvas = w.frame->GetCanvas();
+    auto key = [&](int code, int modifiers) {
+        wxKeyEvent event(wxEVT_KEY_DOWN);
+        event.m_keyCode = code;
+        event.SetShiftDown((modifiers & wxMOD_SHIFT) != 0);
+        event.SetControlDown((modifiers & wxMOD_CONTROL) != 0);
+        event.SetEventObject(canvas);
+        canvas->ProcessWindowEvent(event);
+    };
+    key(WXK_PAGEUP, wxMOD_SHIFT);
+    EXPECT_EQ(home->GetWidget(home->GetNrOfWidgets() - 1), panel);
+    key(WXK_DOWN, wxMOD_SHIFT);
+    EXPECT_EQ(home->GetWidget(home->GetNrOfWidgets() - 2), panel);
+    key(WXK_UP, wxMOD_SHIFT);
+    EXPECT_EQ(home->GetWidget(home->GetNrOfWidgets() - 1), panel);
+    key(WXK_PAGEDOWN, wxMOD_SHIFT);
+    EXPECT_EQ(home->GetWidget(0), panel);
+    EXPECT_EQ(doc->GetUndoRedo().GetNrOfElements(false), 8);
+    key('Z', wxMOD_CONTROL);
+    EXPECT_EQ(home->GetWidget(home->GetNrOfWidgets() - 1), panel);
+
+    // The new items on the page (IZAV_VIEWS_SNAPSHOT=<dir> keeps the picture).
     const wxSize size = canvas->wxWindow::GetClientSize();
     wxBitmap shot(size.x, size.y, 24);
     {
