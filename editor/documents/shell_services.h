@@ -103,6 +103,7 @@ public:
 // The application object (CConfigEditApp).
 class CClipboard;
 class CWidgetButton;
+class CDragDropData;
 class IApplication {
 public:
     virtual ~IApplication() = default;
@@ -147,6 +148,9 @@ public:
     // A new button made from the gallery's default button for the document,
     // owned by the caller; null when there is no gallery or no default button.
     virtual std::unique_ptr<CWidgetButton> GetDefaultButton(CDocBase* document);
+    // The transfer object of layout and gallery drags; null where the
+    // application keeps none.
+    virtual CDragDropData* GetTransferObject() { return nullptr; }
 
     // The file dialogs; null when the application shows none.
     virtual IFileDialogs* GetFileDialogs() = 0;

@@ -310,6 +310,8 @@ public:
     }
     // What GetDefaultButton hands out; none when unset.
     std::function<std::unique_ptr<CWidgetButton>(CDocBase*)> defaultButton;
+    CClipboard* GetEditorClipboard() override { return editorClipboard; }
+    CDragDropData* GetTransferObject() override { return transfer; }
     IFileDialogs* GetFileDialogs() override { return &fileDialogs; }
     void OnDocumentDestroyed(CDocBase* document) override {
         log.Add("OnDocumentDestroyed");
@@ -332,6 +334,9 @@ public:
     bool hasMainFrame = true;
     bool newConfiguration = false;
     int clipboardType = -1;
+    // What the test lends the application (not owned); null by default.
+    CClipboard* editorClipboard = nullptr;
+    CDragDropData* transfer = nullptr;
     std::string lastConnectText;
     // Stands in for the application's database wrapper.
     std::function<ICodeDatabase*(const std::string&)> openDatabase;
