@@ -182,6 +182,9 @@ public:
 
     // A free place for a new item of that zoomed size, in zoomed coordinates.
     virtual CPoint FindFreePlace(CFolderPage* page, int width, int height) = 0;
+    // The tree's Insert New Button (kind 2) or Insert New Panel (kind 3) on
+    // its selected page; nothing where the view cannot insert.
+    virtual void InsertWidgetFromTree(int kind) {}
 };
 
 // The device/page tree view (CTreeViewRIV4100 / CTreeViewBase).

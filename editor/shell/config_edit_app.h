@@ -69,7 +69,7 @@ public:
     // A new button made from the gallery's default button, owned by the
     // caller; null when none can be made. Actions come along only when
     // "Gallery_LastIncludeActions" is 1.
-    std::unique_ptr<CWidgetButton> GetDefaultButton(CDocBase* document);
+    std::unique_ptr<CWidgetButton> GetDefaultButton(CDocBase* document) override;
     bool IsNewConfiguration() const override { return false; }
     void ClearNewConfiguration() override {}
     void AddToRecentFileList(const std::string& path) override;

@@ -1109,6 +1109,8 @@ std::optional<bool> CScrollViewRIV4100::OwnCommandRule(int command,
             break;
         }
     }
+    if (std::optional<bool> rule = ArrangeCommandRule(command))
+        return rule;
     return CScrollViewBase::OwnCommandRule(command, checked);
 }
 
@@ -1206,6 +1208,8 @@ void CScrollViewRIV4100::OnContextMenu(const CPoint& clientPoint) {
 }
 
 bool CScrollViewRIV4100::RunOwnCommand(int command) {
+    if (RunArrangeCommand(command))
+        return true;
     if (command == ID_EDIT_SELECT_ALL) {
         OnEditSelectAll();
         return true;

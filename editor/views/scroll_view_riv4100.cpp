@@ -39,7 +39,9 @@ CFolderPage* SystemPageOf(CDocBase* document) {
 
 } // namespace
 
-CScrollViewRIV4100::CScrollViewRIV4100() = default;
+CScrollViewRIV4100::CScrollViewRIV4100() {
+    BindArrangeCommands();
+}
 
 CScrollViewRIV4100::~CScrollViewRIV4100() {
     m_selectionPage.RemoveAll();

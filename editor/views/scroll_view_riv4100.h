@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "editor/documents/drag_drop_data.h"
@@ -103,6 +104,33 @@ public:
     bool DeleteFrame(CWidgetFrame* frame);
     bool DeleteSelection(CFolderPage* page);
 
+    // --- Insert, centre, group and z-order (layout_commands.cpp) ---
+    // A new button (the gallery's default one, else the built-in "New") at
+    // the first free place of the current page, selected.
+    void OnInsertButton();
+    // A new panel at the current page's top left corner, selected.
+    void OnInsertPanel();
+    // The tree's Insert New Button (kind SEL_BUTTON) or Panel (SEL_PANEL):
+    // opens the selected page and inserts there.
+    void InsertWidgetFromTree(int kind) override;
+    void OnToolsCenterHorz();
+    void OnToolsCenterVert();
+    bool CenterButtonHorz() { return CenterWidget(true); }
+    bool CenterButtonVert() { return CenterWidget(false); }
+    bool CenterPanelHorz() { return CenterWidget(true); }
+    bool CenterPanelVert() { return CenterWidget(false); }
+    // Moves the selected group to the middle of its page along one axis;
+    // false when it did not move.
+    bool CenterFrame(bool horizontal);
+    void OnLayOutGroup();
+    void OnLayoutUngroup();
+    void OnLayoutBringToFront();
+    void OnLayoutBringForward();
+    void OnLayoutSendBackward();
+    void OnLayoutSendToBack();
+    // Records the page's present drawing order in the history.
+    void FillUndoForZOrder(CFolderPage* page);
+
     // --- Drag and drop (layout_drag.cpp) ---
     // Mouse key flags of a press (MK_-style: 1 left, 4 Shift, 8 Ctrl).
     static constexpr int kKeyLeft = 1;
@@ -146,6 +174,22 @@ protected:
     std::optional<bool> OwnCommandRule(int command, std::optional<bool>* checked) const override;
 
 private:
+    // The command rules and handlers of layout_commands.cpp; nullopt and
+    // false for the other commands.
+    std::optional<bool> ArrangeCommandRule(int command) const;
+    bool RunArrangeCommand(int command);
+    void BindArrangeCommands();
+    // The current page's view when a new item may go there; null otherwise.
+    CViewPage* InsertTarget() const;
+    // The new item, just put on the page at `index`, becomes the selection
+    // and goes into the history.
+    void SelectInserted(CWidget* item, CViewPage* pageView, int index);
+    bool CenterWidget(bool horizontal);
+    // Replaces the selected page's drawing order, recorded first; false
+    // (nothing recorded) when the order stays as it is.
+    bool ApplyZOrder(CFolderPage* page, const std::vector<CWidget*>& order);
+    // The drawn items of the selection after its page view was rebuilt.
+    void RefillSelectionViews();
     // Drops every reference to the item about to leave its page.
     void ForgetRemovedItem();
     // The page Select All acts on; null when it is disabled.

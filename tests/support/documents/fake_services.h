@@ -18,6 +18,7 @@
 #include "editor/documents/property_services.h"
 #include "editor/documents/shell_services.h"
 #include "editor/documents/view_services.h"
+#include "editor/model/widget_button.h"
 
 namespace izav::test {
 
@@ -304,6 +305,11 @@ public:
     void ClearNewConfiguration() override { newConfiguration = false; }
     void AddToRecentFileList(const std::string& path) override { log.Add("AddToRecent " + path); }
     int GetClipboardType() const override { return clipboardType; }
+    std::unique_ptr<CWidgetButton> GetDefaultButton(CDocBase* document) override {
+        return defaultButton ? defaultButton(document) : nullptr;
+    }
+    // What GetDefaultButton hands out; none when unset.
+    std::function<std::unique_ptr<CWidgetButton>(CDocBase*)> defaultButton;
     CClipboard* GetEditorClipboard() override { return editorClipboard; }
     CDragDropData* GetTransferObject() override { return transfer; }
     IFileDialogs* GetFileDialogs() override { return &fileDialogs; }
