@@ -12,6 +12,7 @@
 #include <wx/frame.h>
 #include <wx/menu.h>
 #include <wx/timer.h>
+#include <wx/uiaction.h>
 #include <wx/utils.h>
 
 #include "editor/docview/command_ids.h"
@@ -255,6 +256,42 @@ TEST_F(LayoutClicks, ARangeTakesAGroupWhollyInsideItInLayoutCoordinates) {
     EXPECT_TRUE(anchor->IsSelected() && clicked->IsSelected());
     EXPECT_TRUE(m1->IsSelected() && m2->IsSelected());
     EXPECT_FALSE(outside->IsSelected());
+}
+
+// For looking at: with IZAV_VIEWS_SNAPSHOT=<folder> the pop-up of a button
+// is shown on the canvas and the screen saved as layout_popup.png.
+TEST_F(LayoutClicks, ShownPopupSnapshot) {
+    const char* folder = std::getenv("IZAV_VIEWS_SNAPSHOT");
+    if (!folder)
+        GTEST_SKIP() << "IZAV_VIEWS_SNAPSHOT not set";
+    ClickFixture f;
+    f.PressAt(f.Inside(f.items[0]), kPlain);
+    f.PressAt(f.Inside(f.items[1]), kCtrl);
+    f.app.clipboard.SetClipboardType(CB_BUTTON);
+    // Several buttons, then one button: the pop-ups of both kinds.
+    struct Shot {
+        const char* name;
+        int target, kind;
+    };
+    for (const Shot& one : {Shot{"layout_popup_several.png", 1, SEL_SEVERAL},
+                            Shot{"layout_popup_object.png", 4, SEL_BUTTON}}) {
+        const char* name = one.name;
+        wxTimer timer;
+        bool shot = false;
+        timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+            const wxString path = wxString(folder) + "/" + name;
+            shot = wxExecute("import -window root " + path, wxEXEC_SYNC) == 0;
+            wxUIActionSimulator().Char(WXK_ESCAPE);
+        });
+        timer.StartOnce(800);
+        // A right click keeps the several selection; a plain press ends it.
+        if (one.kind != SEL_SEVERAL)
+            f.PressAt(f.Inside(f.items[one.target]), kPlain);
+        f.view->OnContextMenu(f.Inside(f.items[one.target]));
+        EXPECT_TRUE(shot) << name;
+        EXPECT_EQ(f.Selection().GetSelection(), one.kind) << name;
+        izav::test::PumpUntilIdle();
+    }
 }
 
 // --- Context menus ---
