@@ -294,6 +294,90 @@ TEST_F(LayoutClicks, ShownPopupSnapshot) {
     }
 }
 
+// --- Arrow keys ---
+
+TEST_F(LayoutClicks, ArrowsOnThePageEdgeByZoom) {
+    struct Case {
+        float zoom;
+        int x;        // real left of a 40-wide button
+        bool allowed; // may it move one unit further left
+    };
+    // The test shifts the drawn rectangle by 2 pixels at 200 %, 1 at 50 %.
+    for (const Case& c : {Case{2.0f, -39, false}, Case{2.0f, -38, true}, Case{0.5f, -38, false},
+                          Case{0.5f, -36, true}}) {
+        LayoutFixture f(c.zoom);
+        CFolderPage* page = f.AddPage(f.AddDevice(0, 0, 0), 240, 320);
+        CWidgetButton* edge = f.AddItem(page, c.x, 100, 40, 40);
+        f.view->OpenPage(page, true);
+        f.Selection().GetCtrlButton().SetWidgetButton(edge);
+        f.Selection().GetCtrlPage().SetFolderPage(page);
+        f.Selection().SetSelection(SEL_BUTTON, f.doc.get());
+        const std::string before = ModelSnapshot(*f.doc);
+        EXPECT_TRUE(f.view->OnKeyDown(WXK_LEFT, wxMOD_NONE));
+        EXPECT_EQ(edge->GetPosition(false).x, c.allowed ? c.x - 1 : c.x) << c.zoom << " " << c.x;
+        EXPECT_EQ(f.doc->GetUndoRedo().GetNrOfElements(false), c.allowed ? 1 : 0);
+        if (!c.allowed)
+            EXPECT_EQ(ModelSnapshot(*f.doc), before);
+    }
+}
+
+TEST_F(LayoutClicks, AGroupWithAMemberAtTheEdgeDoesNotMove) {
+    LayoutFixture f(2.0f);
+    CFolderPage* page = f.AddPage(f.AddDevice(0, 0, 0), 240, 320);
+    CWidgetButton* inner = f.AddItem(page, 50, 100, 40, 40);
+    CWidgetButton* edge = f.AddItem(page, 50, -39, 40, 40);
+    f.Group(page, {inner, edge});
+    f.view->OpenPage(page, true);
+    const CRect r = f.view->FindViewWidget(inner)->GetScrnCoordinates();
+    f.view->OnLButtonDown(kPlain, CPoint{r.left + 2, r.top + 2});
+    ASSERT_EQ(f.Selection().GetSelection(), SEL_GROUP);
+    const std::string before = ModelSnapshot(*f.doc);
+    EXPECT_TRUE(f.view->OnKeyDown(WXK_UP, wxMOD_NONE));
+    EXPECT_EQ(ModelSnapshot(*f.doc), before);
+    EXPECT_EQ(f.doc->GetUndoRedo().GetNrOfElements(false), 0);
+    // Downwards both move, as one step.
+    EXPECT_TRUE(f.view->OnKeyDown(WXK_DOWN, wxMOD_NONE));
+    EXPECT_EQ(inner->GetPosition(false).y, 101);
+    EXPECT_EQ(edge->GetPosition(false).y, -38);
+    EXPECT_EQ(f.doc->GetUndoRedo().GetNrOfElements(false), 1);
+}
+
+TEST_F(LayoutClicks, ArrowMovesOfAStatusFieldAndTheOpenSheet) {
+    LayoutFixture f;
+    CFolderPage* page = f.AddPage(f.AddDevice(0, 0, 0), 240, 320, FOLDER_SYSTEM_PAGE);
+    auto* field = f.AddItem<CWidgetStatusField>(page, 10, 10, 60, 20);
+    field->SetWidgetType(WIDGET_STATUSFIELD);
+    CWidgetButton* button = f.AddItem(page, 10, 100, 40, 40);
+    f.view->OpenPage(page, true);
+    f.app.frame.OnViewProperties(); // the sheet is open
+    f.app.log.Clear();
+    auto press = [&](CWidget* w) {
+        const CRect r = f.view->FindViewWidget(w)->GetScrnCoordinates();
+        f.view->OnLButtonDown(kPlain, CPoint{r.left + 2, r.top + 2});
+    };
+
+    press(field);
+    ASSERT_EQ(f.Selection().GetSelection(), SEL_STATUS_FIELD);
+    const std::string before = ModelSnapshot(*f.doc);
+    EXPECT_TRUE(f.view->OnKeyDown(WXK_RIGHT, wxMOD_NONE));
+    EXPECT_EQ(field->GetPosition(false), (CPoint{11, 10}));
+    ASSERT_EQ(f.doc->GetUndoRedo().GetNrOfElements(false), 1);
+    EXPECT_FALSE(f.app.log.Contains("Refresh 4")); // a status field has no sheet page of it
+    const std::string after = ModelSnapshot(*f.doc);
+    for (int command : {ID_EDIT_UNDO_DOC, ID_EDIT_REDO_DOC, ID_EDIT_UNDO_DOC}) {
+        ASSERT_TRUE(f.doc->OnCommand(command));
+        EXPECT_EQ(ModelSnapshot(*f.doc), command == ID_EDIT_REDO_DOC ? after : before);
+    }
+
+    press(button);
+    f.app.log.Clear();
+    EXPECT_TRUE(f.view->OnKeyDown(WXK_DOWN, wxMOD_NONE));
+    EXPECT_TRUE(f.app.log.Contains("Refresh 4"));
+    // Alt+Enter closes the sheet again, through the view's own command.
+    EXPECT_TRUE(f.view->OnKeyDown(WXK_RETURN, wxMOD_ALT));
+    EXPECT_EQ(f.app.frame.GetPropertiesSheet(), nullptr);
+}
+
 // --- Context menus ---
 
 // What the pop-up does with a command: "+" enabled, "-" grayed, "x" absent,
