@@ -6,6 +6,7 @@
 
 #include "editor/documents/drag_drop_data.h"
 #include "editor/docview/command_ids.h"
+#include "editor/views/scroll_view_riv4100.h"
 #include "editor/views/view_drawing.h"
 #include "editor/views/view_page.h"
 
@@ -45,9 +46,11 @@ CLayoutCanvas::CLayoutCanvas(wxWindow* parent, CScrollViewBase* view, wxWindowID
     }
     if (m_view)
         m_view->SetCanvas(this);
+    m_dropTarget.Set(this, this);
 }
 
 CLayoutCanvas::~CLayoutCanvas() {
+    m_dropTarget.Set(nullptr, nullptr);
     DetachView();
 }
 
@@ -197,4 +200,25 @@ void CLayoutCanvas::OnUpdateCommand(wxUpdateUIEvent& event) {
     event.Enable(enabled.value_or(false));
     if (checked)
         event.Check(*checked);
+}
+
+// --- Drops ---
+
+izav::DragEffect CLayoutCanvas::OnDragOver(const wxPoint& client, int) {
+    // The view decides copy or move at the drag start; the keys held now
+    // do not change it.
+    auto* view = dynamic_cast<CScrollViewRIV4100*>(m_view);
+    return view ? view->OnDragOver(client.x, client.y) : izav::DragEffect::None;
+}
+
+void CLayoutCanvas::OnDragLeave() {
+    if (auto* view = dynamic_cast<CScrollViewRIV4100*>(m_view))
+        view->OnDragLeave();
+}
+
+izav::DragEffect CLayoutCanvas::OnDrop(const wxPoint& client, izav::DragEffect effect, int) {
+    auto* view = dynamic_cast<CScrollViewRIV4100*>(m_view);
+    if (!view || !view->OnDrop(effect, client.x, client.y))
+        return izav::DragEffect::None;
+    return effect;
 }

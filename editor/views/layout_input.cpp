@@ -399,12 +399,12 @@ void CScrollViewRIV4100::OnLButtonDown(int keyFlags, const CPoint& point) {
 }
 
 void CScrollViewRIV4100::StartDrag(int keyFlags, const CPoint& point, int kind, bool wasSelected) {
-    // The drag manager hooks in here: it takes the press over and calls
-    // AfterDrag once the drag ended or the button came up without one. Until
-    // then every press counts as released at once, without a drop.
-    (void)keyFlags;
+    // The drag manager takes the press over when it arms a drag and calls
+    // AfterDrag once the drag ended or the button came up without one; a
+    // press it does not take counts as released at once, without a drop.
     SetActivePageView(false);
-    AfterDrag(point, kind, wasSelected);
+    if (!StartDrag(keyFlags, point.x, point.y, kind, wasSelected))
+        AfterDrag(point, kind, wasSelected);
 }
 
 void CScrollViewRIV4100::AfterDrag(const CPoint& point, int kind, bool wasSelected) {

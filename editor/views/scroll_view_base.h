@@ -54,6 +54,9 @@ public:
     // Paints what is invalid now.
     virtual void UpdateNow() {}
     virtual void TakeFocus() {}
+    // The real window (drags capture the pointer on it); null for canvases
+    // that are none.
+    virtual wxWindow* GetWindow() { return nullptr; }
     // The view is going: the canvas must not call it any more.
     virtual void ForgetView() {}
 };

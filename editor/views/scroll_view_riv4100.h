@@ -8,12 +8,13 @@
 #include <vector>
 
 #include "editor/documents/drag_drop_data.h"
+#include "editor/docview/drag_manager.h"
 #include "editor/views/scroll_view_base.h"
 
 class CClipboard;
 class wxMenu;
 
-class CScrollViewRIV4100 : public CScrollViewBase {
+class CScrollViewRIV4100 : public CScrollViewBase, public izav::IDragSource {
 public:
     CScrollViewRIV4100();
     ~CScrollViewRIV4100() override;
@@ -102,6 +103,28 @@ public:
     bool DeleteFrame(CWidgetFrame* frame);
     bool DeleteSelection(CFolderPage* page);
 
+    // --- Drag and drop (layout_drag.cpp) ---
+    // Mouse key flags of a press (MK_-style: 1 left, 4 Shift, 8 Ctrl).
+    static constexpr int kKeyLeft = 1;
+    static constexpr int kKeyShift = 4;
+    static constexpr int kKeyCtrl = 8;
+    // The drag start of a press at the client point on an item of that hit
+    // kind (2 button, 3 panel, 10 group, 11 several): fills the transfer
+    // object and arms the drag; it begins once the pointer moves past the
+    // threshold. A release without a drag ends it as a click (the selection
+    // of several items then narrows to the pressed one when `wasSelected`).
+    // False when nothing was armed.
+    bool StartDrag(int keyFlags, int x, int y, int hitKind, bool wasSelected);
+    // The drop side, in client coordinates; the canvas passes the manager's
+    // calls on to these.
+    izav::DragEffect OnDragOver(int x, int y);
+    void OnDragLeave();
+    bool OnDrop(izav::DragEffect effect, int x, int y);
+    // The drag outline over the page pictures (the canvas paints it last).
+    void DrawDragOverlay(wxDC& dc);
+    // --- IDragSource ---
+    void OnDragEnd(const izav::DragEnd& end) override;
+
     CSelectionPage& GetSelectionPage() { return m_selectionPage; }
     CWidget* GetLastSelectedWidget() const { return m_lastSelected; }
     void SetLastSelectedWidget(CWidget* widget) { m_lastSelected = widget; }
@@ -136,6 +159,12 @@ private:
     // Repaints every selected item of every open page, then visits its model item.
     template <typename Visit> void ForEachSelectedItem(Visit visit);
 
+    // What the drag start kept for the end of its drag.
+    struct PendingDrag {
+        int kind = 0;
+        int x = 0, y = 0;
+        bool wasSelected = false;
+    };
     // The press's modifier handling (plain, add, range); the widget it made
     // the anchor, null when none.
     CWidget* ClickModifiers(int keyFlags, int& kind);
@@ -146,6 +175,7 @@ private:
     std::vector<int> m_popupGrayed;
 
     CSelectionPage m_selectionPage;
+    PendingDrag m_pendingDrag;
     CPoint m_lastMouseDown;
     int m_previousKeyFlags = 0;
     int m_lastDropEffect = 0;
