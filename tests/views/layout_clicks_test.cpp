@@ -191,6 +191,23 @@ TEST_F(LayoutClicks, PressesWithModifiersAsATable) {
     }
 }
 
+TEST_F(LayoutClicks, APressTakesTheTreesCurrentItemAwayAndASecondOneTheFocus) {
+    ClickFixture f;
+    f.app.log.Clear();
+    f.PressAt(f.Inside(f.items[0]), kPlain);
+    EXPECT_TRUE(f.app.log.Contains("Tree ClearSelectedItem"));
+    EXPECT_EQ(f.view->GetLastMouseDown(), f.Inside(f.items[0]));
+    EXPECT_EQ(f.view->GetPreviousKeyFlags(), kPlain);
+    EXPECT_EQ(f.view->GetLastSelectedWidget(), f.items[0]);
+    // A press on the page area leaves no last selected item.
+    const CRect body = f.PageView(f.a)->GetScrnCoordinates();
+    f.PressAt(CPoint{body.right - 5, body.bottom - 5}, kCtrl);
+    EXPECT_EQ(f.Selection().GetSelection(), SEL_PAGE);
+    EXPECT_EQ(f.view->GetLastSelectedWidget(), nullptr);
+    EXPECT_EQ(f.view->GetPreviousKeyFlags(), kCtrl);
+    EXPECT_EQ(f.Marked(), "");
+}
+
 TEST_F(LayoutClicks, TheNarrowedSelectionShowsItsOutlineInThePageBitmap) {
     ClickFixture f;
     for (int i = 0; i < 4; ++i)
