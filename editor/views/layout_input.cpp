@@ -150,9 +150,11 @@ void CScrollViewRIV4100::SelectWidgetOrGroup(CWidget* widget, int kind) {
         izav::views::AddToSelectionPage(m_selectionPage, widget);
         return;
     }
-    if (kind != SEL_GROUP || !m_currentPageView)
+    if (kind != SEL_GROUP)
         return;
-    CFolderPage* page = m_currentPageView->GetFolderPage();
+    // The widget's own page: a press on another page's group comes before
+    // that page becomes the current one.
+    auto* page = dynamic_cast<CFolderPage*>(widget->GetParentFolder());
     CWidgetFrame* frame = page ? page->FindIndex(widget) : nullptr;
     if (!frame)
         return;

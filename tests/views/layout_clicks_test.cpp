@@ -208,6 +208,20 @@ TEST_F(LayoutClicks, APressTakesTheTreesCurrentItemAwayAndASecondOneTheFocus) {
     EXPECT_EQ(f.Marked(), "");
 }
 
+TEST_F(LayoutClicks, AGroupPressedOnAnotherPageMarksAllItsMembers) {
+    ClickFixture f;
+    CWidgetButton* second = f.AddItem(f.b, 60, 10, 40, 40);
+    f.Group(f.b, {f.items[5], second});
+    f.view->ClosePage(f.b);
+    f.view->OpenPage(f.b, true);
+    f.PressAt(f.Inside(f.items[0]), kPlain); // page A is current
+    f.PressAt(f.Inside(second), kPlain);
+    EXPECT_EQ(f.Selection().GetSelection(), SEL_GROUP);
+    EXPECT_TRUE(f.items[5]->IsSelected() && second->IsSelected());
+    EXPECT_FALSE(f.items[0]->IsSelected());
+    EXPECT_EQ(f.view->GetCurrentPageView(), f.PageView(f.b));
+}
+
 TEST_F(LayoutClicks, TheNarrowedSelectionShowsItsOutlineInThePageBitmap) {
     ClickFixture f;
     for (int i = 0; i < 4; ++i)
