@@ -19,6 +19,7 @@
 #include "editor/model/widget_status_field.h"
 #include "editor/views/context_menu.h"
 #include "editor/views/layout_canvas.h"
+#include "support/documents/fake_bitmap_resources.h"
 #include "support/documents/history_checks.h"
 #include "support/gui/gui_environment.h"
 #include "support/model/config_builder.h"
@@ -740,7 +741,12 @@ TEST_F(LayoutClicks, DeleteOfAButtonWithAJumpLowersItsTargetAndUndoRaisesItAgain
 }
 
 TEST_F(LayoutClicks, PasteKeepsTheJumpInItsDocumentAndDropsItInAnother) {
+    izav::test::FakeResources resources;
     TwoDocuments f;
+    // The button's picture goes with it into the other document's store.
+    const int up = f.doc->SetBitmap(300);
+    ASSERT_GE(up, 0);
+    f.jumper->SetBitmap(0, up, f.doc->GetBitmapDimension(up));
     TwoDocuments::Press(*f.view, f.jumper);
     ASSERT_TRUE(f.view->DoCommand(ID_EDIT_COPY_DOC));
 
@@ -760,11 +766,15 @@ TEST_F(LayoutClicks, PasteKeepsTheJumpInItsDocumentAndDropsItInAnother) {
     const std::string second = ModelSnapshot(*f.doc2);
     ASSERT_TRUE(f.view2->DoCommand(ID_EDIT_PASTE_DOC));
     ASSERT_EQ(f.other->GetNrOfWidgets(), 1);
-    EXPECT_EQ(TwoDocuments::Aliases(*dynamic_cast<CWidgetButton*>(f.other->GetWidget(0))), 0);
+    auto* pasted = dynamic_cast<CWidgetButton*>(f.other->GetWidget(0));
+    EXPECT_EQ(TwoDocuments::Aliases(*pasted), 0);
+    ASSERT_GE(pasted->GetBitmap(0), 0);
+    ASSERT_NE(f.doc2->GetBitmap(pasted->GetBitmap(0)), nullptr);
+    EXPECT_EQ(f.doc2->GetBitmapDimension(pasted->GetBitmap(0)), f.doc->GetBitmapDimension(up));
     EXPECT_TRUE(CheckLinkInvariant(*f.doc2).empty());
     EXPECT_EQ(ModelSnapshot(*f.doc), first);
-    const std::string pasted = ModelSnapshot(*f.doc2);
-    TwoDocuments::UndoRedoUndo(*f.doc2, second, pasted);
+    const std::string afterPaste = ModelSnapshot(*f.doc2);
+    TwoDocuments::UndoRedoUndo(*f.doc2, second, afterPaste);
     EXPECT_EQ(ModelSnapshot(*f.doc), first);
 }
 
