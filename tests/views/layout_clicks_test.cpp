@@ -604,6 +604,21 @@ TEST_F(LayoutClicks, ABuiltInsGrayedCommandsAreRefusedFromEveryRoad) {
     EXPECT_EQ(f.app.clipboard.GetClipboardType(), CB_EMPTY);
     EXPECT_EQ(ModelSnapshot(*f.doc), before);
     EXPECT_EQ(f.doc->GetUndoRedo().GetNrOfElements(false), 0);
+
+    // The update events a shown pop-up or the menu bar sends the canvas get
+    // the same answer, so nothing re-enables the grayed items.
+    wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "layout");
+    auto* canvas = new CLayoutCanvas(frame, f.view.get());
+    for (int command : {ID_EDIT_CUT_DOC, ID_EDIT_COPY_DOC, ID_EDIT_LABEL, ID_EDIT_DELETE_DOC}) {
+        wxUpdateUIEvent update(izav::WxIdOfCommand(command));
+        update.SetEventObject(canvas);
+        canvas->ProcessWindowEvent(update);
+        EXPECT_TRUE(update.GetSetEnabled()) << command;
+        EXPECT_EQ(update.GetEnabled(), command == ID_EDIT_DELETE_DOC) << command;
+    }
+    canvas->DetachView();
+    frame->Destroy();
+    izav::test::PumpUntilIdle();
 }
 
 TEST_F(LayoutClicks, AGroupIsNeverPastedOntoAnOverviewTemplate) {
