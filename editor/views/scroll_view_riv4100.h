@@ -213,7 +213,9 @@ private:
     // the anchor, null when none.
     CWidget* ClickModifiers(int keyFlags, int& kind);
     CWidget* RangeClick(int kind);
-    // The commands a shown pop-up grays beyond the one enable rule.
+    // The commands a pop-up of the kind grays beyond the one enable rule;
+    // while it is shown, they are held in m_popupGrayed.
+    std::vector<int> PopupOnlyGrayed(int kind) const;
     std::vector<int> m_popupGrayed;
 
     CSelectionPage m_selectionPage;

@@ -440,6 +440,7 @@ public:
         m_log.Add("PostCloseFrame");
         return true;
     }
+    void ClearSelectedItem() override { m_log.Add("Tree ClearSelectedItem"); }
 
     void PopulateTree() override { m_log.Add("PopulateTree"); }
     void PopulateHome() override { m_log.Add("PopulateHome"); }
