@@ -20,13 +20,13 @@
 #include "editor/documents/translator_services.h"
 #include "editor/docview/command_ids.h"
 #include "editor/docview/wx_document.h"
-#include "editor/gallery/default_button.h"
-#include "editor/model/widget_button.h"
 #include "editor/docview/wx_ui_thread.h"
 #include "editor/gallery/database_setup.h"
+#include "editor/gallery/default_button.h"
 #include "editor/gallery/ui/gallery_controls.h"
 #include "editor/gallery/ui/gallery_sheet.h"
 #include "editor/model/trace_log.h"
+#include "editor/model/widget_button.h"
 #include "editor/properties/prop_sheet.h"
 #include "editor/shell/device_link_riv4100.h"
 #include "editor/shell/device_link_ui.h"
@@ -36,6 +36,7 @@
 #include "editor/shell/program_data.h"
 #include "editor/shell/single_instance.h"
 #include "editor/views/child_frame.h"
+#include "editor/views/tree_view.h"
 #include "editor/views/view_context.h"
 #include "platform/app_paths.h"
 #include "platform/notifier.h"
@@ -353,6 +354,7 @@ std::unique_ptr<CWidgetButton> CConfigEditApp::GetDefaultButton(CDocBase* docume
 void CConfigEditApp::OnDocumentDestroyed(CDocBase* document) {
     m_clipboard.ForgetDocument(document);
     m_dragDropData.OnDocumentDestroyed(document);
+    TreeDragState().OnDocumentDestroyed(document);
     m_selection.OnDocumentDestroyed(document);
 }
 

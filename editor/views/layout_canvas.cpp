@@ -32,7 +32,8 @@ CLayoutCanvas::CLayoutCanvas(wxWindow* parent, CScrollViewBase* view, wxWindowID
     for (int command : std::initializer_list<int>{
              ID_VIEW_ZOOM50, ID_VIEW_ZOOM100, ID_VIEW_ZOOM200, ID_VIEW_ZOOM300, ID_VIEW_ZOOM400,
              ID_ZOOM_IN, ID_ZOOM_OUT, ID_EDIT_SELECT_NEXT, ID_EDIT_SELECT_PREV, ID_EDIT_CUT_DOC,
-             ID_EDIT_COPY_DOC, ID_EDIT_PASTE_DOC, ID_EDIT_DELETE_DOC, ID_EDIT_SELECT_ALL}) {
+             ID_EDIT_COPY_DOC, ID_EDIT_PASTE_DOC, ID_EDIT_DELETE_DOC, ID_EDIT_SELECT_ALL,
+             ID_INSERT_NEW_PAGE}) {
         const int wxId = izav::WxIdOfCommand(command);
         Bind(wxEVT_MENU, &CLayoutCanvas::OnCommand, this, wxId);
         Bind(wxEVT_UPDATE_UI, &CLayoutCanvas::OnUpdateCommand, this, wxId);

@@ -680,12 +680,18 @@ std::optional<bool> CScrollViewRIV4100::OwnCommandRule(int command,
                                                        std::optional<bool>* checked) const {
     if (command == ID_EDIT_SELECT_ALL)
         return PageForSelectAll() != nullptr;
+    if (command == ID_INSERT_NEW_PAGE)
+        return PageForNewPage() != nullptr;
     return CScrollViewBase::OwnCommandRule(command, checked);
 }
 
 bool CScrollViewRIV4100::RunOwnCommand(int command) {
     if (command == ID_EDIT_SELECT_ALL) {
         OnEditSelectAll();
+        return true;
+    }
+    if (command == ID_INSERT_NEW_PAGE) {
+        OnInsertNewPage();
         return true;
     }
     CCeSelection* selection = izav::views::TheSelection();

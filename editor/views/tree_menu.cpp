@@ -1,0 +1,136 @@
+// The tree's pop-up menus: the system, device and page pop-ups, prepared by
+// hand for the item they are shown for (removals, grays, checks, texts).
+#include <memory>
+
+#include <wx/menu.h>
+
+#include "editor/documents/commands.h"
+#include "editor/docview/command_ids.h"
+#include "editor/views/tree_view.h"
+
+namespace {
+
+struct MenuEntry {
+    int command; // 0 a separator
+    const char* text;
+};
+
+constexpr MenuEntry kSystemMenu[] = {
+    {ID_CONTEXTMENUSYSTEM_EXPAND, "Expand"},
+    {0, nullptr},
+    {ID_VIEW_PROPERTIES, "Properties"},
+};
+
+constexpr MenuEntry kDeviceMenu[] = {
+    {ID_CONTEXTMENUDEVICE_EXPAND, "Expand"},
+    {0, nullptr},
+    {ID_INSERT_DEVICE, "Insert New Device"},
+    {ID_INSERT_PAGE, "Insert New Page"},
+    {0, nullptr},
+    {ID_EDIT_CUT_DOC, "Cut"},
+    {ID_EDIT_COPY_DOC, "Copy"},
+    {ID_EDIT_PASTE_DOC, "Paste"},
+    {ID_EDIT_DELETE_DOC, "Delete"},
+    {0, nullptr},
+    {ID_EDIT_MOVEUP, "Move Up in List"},
+    {ID_EDIT_MOVEDOWN, "Move Down in List"},
+    {0, nullptr},
+    {ID_EDIT_DEVICE_HIDESHOW, "Hide Device"},
+    {ID_EDIT_DEVICE_SETTING, "Device Settings ..."},
+    {0, nullptr},
+    {ID_EDIT_LABEL, "Label ..."},
+    {ID_VIEW_PROPERTIES, "Properties"},
+};
+
+constexpr MenuEntry kPageMenu[] = {
+    {ID_VIEW_OPENPAGE_TREE, "Open Page"},
+    {ID_INSERT_PAGE, "Insert New Page"},
+    {0, nullptr},
+    {ID_EDIT_CUT_DOC, "Cut"},
+    {ID_EDIT_COPY_DOC, "Copy"},
+    {ID_EDIT_PASTE_DOC, "Paste"},
+    {ID_EDIT_DELETE_DOC, "Delete"},
+    {0, nullptr},
+    {ID_EDIT_MOVEUP, "Move Up in List"},
+    {ID_EDIT_MOVEDOWN, "Move Down in List"},
+    {0, nullptr},
+    {ID_EDIT_LABEL, "Label ..."},
+    {ID_VIEW_PROPERTIES, "Properties"},
+};
+
+template <size_t N> std::unique_ptr<wxMenu> MakeMenu(const MenuEntry (&entries)[N]) {
+    auto menu = std::make_unique<wxMenu>();
+    for (const MenuEntry& e : entries) {
+        if (!e.command) {
+            menu->AppendSeparator();
+            continue;
+        }
+        const bool checkable =
+            e.command == ID_VIEW_PROPERTIES || e.command == ID_EDIT_DEVICE_HIDESHOW;
+        menu->Append(izav::WxIdOfCommand(e.command), wxString::FromUTF8(e.text), wxString(),
+                     checkable ? wxITEM_CHECK : wxITEM_NORMAL);
+    }
+    return menu;
+}
+
+void Gray(wxMenu& menu, int command, bool gray) {
+    if (wxMenuItem* item = menu.FindItem(izav::WxIdOfCommand(command)))
+        item->Enable(!gray);
+}
+
+void Check(wxMenu& menu, int command, bool check) {
+    if (wxMenuItem* item = menu.FindItem(izav::WxIdOfCommand(command)); item && item->IsCheckable())
+        item->Check(check);
+}
+
+void Remove(wxMenu& menu, int command) {
+    if (wxMenuItem* item = menu.FindItem(izav::WxIdOfCommand(command)))
+        menu.Destroy(item);
+}
+
+void ExpandText(wxMenu& menu, int command, bool expanded) {
+    if (wxMenuItem* item = menu.FindItem(izav::WxIdOfCommand(command)))
+        item->SetItemLabel(expanded ? "Collapse" : "Expand");
+}
+
+} // namespace
+
+std::unique_ptr<wxMenu> BuildTreeContextMenu(int kind, const CTreeMenuFacts& facts) {
+    std::unique_ptr<wxMenu> menu;
+    switch (kind) {
+    case SEL_TREE_ROOT:
+        menu = MakeMenu(kSystemMenu);
+        ExpandText(*menu, ID_CONTEXTMENUSYSTEM_EXPAND, facts.expanded);
+        break;
+    case SEL_TREE_DEVICE:
+    case SEL_TREE_HOME_DEVICE:
+        menu = MakeMenu(kDeviceMenu);
+        ExpandText(*menu, ID_CONTEXTMENUDEVICE_EXPAND, facts.expanded);
+        Gray(*menu, ID_EDIT_PASTE_DOC, !facts.clipboardHoldsFolder);
+        if (kind == SEL_TREE_HOME_DEVICE) {
+            // The home device is neither moved, hidden, cut, copied nor deleted.
+            menu->Destroy(menu->FindItemByPosition(9)); // the separator after "Delete"
+            for (int command : std::initializer_list<int>{ID_EDIT_MOVEUP, ID_EDIT_MOVEDOWN,
+                                                          ID_EDIT_DEVICE_HIDESHOW, ID_EDIT_CUT_DOC,
+                                                          ID_EDIT_COPY_DOC, ID_EDIT_DELETE_DOC})
+                Remove(*menu, command);
+        } else {
+            Gray(*menu, ID_EDIT_DEVICE_HIDESHOW, facts.deviceTemplate);
+            Check(*menu, ID_EDIT_DEVICE_HIDESHOW, facts.deviceHidden);
+            Gray(*menu, ID_EDIT_MOVEUP, facts.firstInList);
+            Gray(*menu, ID_EDIT_MOVEDOWN, facts.lastInList);
+        }
+        break;
+    case SEL_TREE_PAGE:
+    case SEL_TREE_HOME_PAGE:
+        menu = MakeMenu(kPageMenu);
+        Gray(*menu, ID_EDIT_PASTE_DOC, !facts.clipboardHoldsFolder);
+        Gray(*menu, ID_EDIT_MOVEUP, facts.firstInList);
+        Gray(*menu, ID_EDIT_MOVEDOWN, facts.lastInList);
+        break;
+    default:
+        return nullptr;
+    }
+    Check(*menu, ID_VIEW_PROPERTIES, facts.sheetOpen);
+    return menu;
+}
