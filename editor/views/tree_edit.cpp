@@ -118,7 +118,9 @@ CFolderDevice* CTreeViewRIV4100::AddNewDeviceAtEnd(const wxTreeItemId& anchor,
                                                    std::unique_ptr<CFolderDevice> device,
                                                    int index) {
     IZAV_TRACE_FN("CTreeViewRIV4100::AddNewDeviceAtEnd");
-    if (!anchor.IsOk() || index < 0)
+    // The anchor's index must name its folder: a stale index would have the
+    // folder set pad the document with empty slots up to it.
+    if (!anchor.IsOk() || index < 0 || !TopFolderOf(anchor))
         return nullptr;
     return PlaceDevice(std::move(device), anchor, index + 1);
 }
@@ -140,6 +142,8 @@ CFolderDevice* CTreeViewRIV4100::PlaceDevice(std::unique_ptr<CFolderDevice> devi
     if (device->GetWatchDevice() && IsWatchDeviceInDocument(*doc))
         device->SetWatchDevice(false);
     CFolderDevice* raw = device.get();
+    if (at > doc->GetNrOfFolders())
+        return nullptr;
     if (at < 0)
         at = doc->AddFolder(std::move(device));
     else if (!doc->InserFolderAt(at, std::move(device)))
@@ -214,7 +218,9 @@ CFolderPage* CTreeViewRIV4100::AddNewPageAtEnd(const wxTreeItemId& after,
         return nullptr;
     const wxTreeItemId parent = GetItemParent(after);
     auto* device = dynamic_cast<CFolderDevice*>(TopFolderOf(parent));
-    if (!device || index < -1)
+    // -1 puts it first; any other index must name the after item's page.
+    if (!device || index < -1 || index >= device->GetNrOfFolders() ||
+        (index >= 0 && GetIndex(after) != index))
         return nullptr;
     const bool home = device->GetFolderType() == FOLDER_HOME_DEVICE;
     if (!page)

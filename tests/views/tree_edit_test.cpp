@@ -318,4 +318,322 @@ TEST_F(TreeEdit, EachCommandIsOneStepThatUndoAndRedoTakeBackAndForth) {
     }
 }
 
+TEST_F(TreeEdit, APastedWatchDeviceKeepsItsFlagOnlyWhileTheConfigurationHasNone) {
+    struct Case {
+        const char* select;
+        bool otherWatch;
+        bool watchAfter;
+        int image;
+    };
+    // Next to a device and appended (a page selected): the same rule and
+    // the device's real image on both paths.
+    const Case cases[] = {
+        {"Radio", true, false, TREE_IMG_DEVICE},
+        {"Tuner", true, false, TREE_IMG_DEVICE},
+        {"Tuner", false, true, TREE_IMG_WATCH_DEVICE},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::string(k.select) + (k.otherWatch ? " with another" : " alone"));
+        TreeEditFixture f;
+        Config& c = f.a;
+        CFolderDevice* tv = c.Device("TV");
+        tv->SetWatchDevice(true);
+        c.Select("TV");
+        ASSERT_TRUE(c.tree->OnEditCopy());
+        tv->SetWatchDevice(k.otherWatch);
+        c.Select(k.select);
+        ASSERT_TRUE(c.tree->OnEditPaste());
+        const wxTreeItemId pasted = c.tree->GetSelection();
+        auto* device = dynamic_cast<CFolderDevice*>(c.tree->TopFolderOf(pasted));
+        ASSERT_NE(device, nullptr);
+        EXPECT_NE(device, tv);
+        EXPECT_EQ(device->GetWatchDevice(), k.watchAfter);
+        EXPECT_EQ(c.tree->GetImage(pasted), k.image);
+        EXPECT_EQ(c.Links(), V{});
+    }
+}
+
+TEST_F(TreeEdit, LinkedFoldersAskBeforeTheyGoAndNoLeavesEverythingAsItWas) {
+    struct Case {
+        const char* select;
+        bool cut;
+        const char* question;
+    };
+    const Case cases[] = {
+        {"Extra", false, "page"},
+        {"Extra", true, "page"},
+        {"TV", false, "device"},
+        {"TV", true, "device"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::string(k.select) + (k.cut ? " cut" : " deleted"));
+        TreeEditFixture f;
+        Config& c = f.a;
+        c.AddJump(c.AddButton(c.Page("Radio", 0), "Go"), c.Device("TV"), c.Page("TV", 1));
+        const std::string model = c.Snapshot();
+        const V tree = c.Dump();
+        c.Select(k.select);
+        f.notifier.Answer(MsgAnswer::No);
+        c.tree->DoTreeCommand(k.cut ? ID_EDIT_CUT_DOC : ID_EDIT_DELETE_DOC);
+        ASSERT_EQ(f.notifier.Texts().size(), 1u);
+        EXPECT_NE(f.notifier.Texts()[0].find(std::string("linked to this ") + k.question),
+                  std::string::npos);
+        EXPECT_EQ(c.Snapshot(), model);
+        EXPECT_EQ(c.Dump(), tree);
+        EXPECT_EQ(c.Entries(), 0);
+        EXPECT_FALSE(c.doc->GetModified());
+
+        // Yes: one question (a cut asks in its copy, its delete asks nothing),
+        // the links go, and Undo brings the folder and its links back.
+        f.notifier.Clear();
+        f.notifier.Answer(MsgAnswer::Yes);
+        c.tree->DoTreeCommand(k.cut ? ID_EDIT_CUT_DOC : ID_EDIT_DELETE_DOC);
+        EXPECT_EQ(f.notifier.Texts().size(), 1u);
+        EXPECT_EQ(c.Links(), V{});
+        EXPECT_EQ(c.Page("Radio", 0)->GetWidget(0)->IsLinked(), 0);
+        c.doc->OnEditUndo();
+        EXPECT_EQ(c.Links(), V{});
+        EXPECT_EQ(c.Dump(), tree);
+    }
+}
+
+TEST_F(TreeEdit, TheLastHomePageStaysAndItsCutIsNoCut) {
+    TreeEditFixture f;
+    Config& c = f.a;
+    const std::string model = c.Snapshot();
+    c.Select("Home Page");
+    c.tree->DoTreeCommand(ID_EDIT_DELETE_DOC);
+    EXPECT_EQ(f.notifier.Texts(),
+              V{"You cannot delete this page. Vevarud should have at least one home page."});
+    EXPECT_EQ(f.notifier.History()[0].icon, izav::MsgIcon::Error);
+    EXPECT_FALSE(c.tree->OnEditCut());
+    EXPECT_EQ(c.Snapshot(), model);
+    EXPECT_EQ(c.Entries(), 0);
+}
+
+TEST_F(TreeEdit, DeleteClosesTheOpenPagesAndTheSheetAndReopensItOnItsTab) {
+    TreeEditFixture f;
+    Config& c = f.a;
+    f.app.frame.OpenSheet(true);
+    f.app.frame.Sheet().activeTab = 6;
+    c.Select("TV");
+    f.app.log.Clear();
+    EXPECT_TRUE(c.tree->OnEditDelete());
+    const V expected{"OnViewProperties", "ClosePage Main", "ClosePage Extra", "OnViewProperties",
+                     "SetActiveTab 6"};
+    V seen;
+    for (const std::string& line : f.app.log.calls)
+        if (line == "OnViewProperties" || line.rfind("ClosePage", 0) == 0 ||
+            line.rfind("SetActiveTab", 0) == 0)
+            seen.push_back(line);
+    EXPECT_EQ(seen, expected);
+    EXPECT_NE(f.app.frame.GetPropertiesSheet(), nullptr);
+}
+
+TEST_F(TreeEdit, AnInsertionTheDocumentRefusesLeavesTreeAndHistoryAlone) {
+    TreeEditFixture f;
+    Config& c = f.a;
+    const std::string model = c.Snapshot();
+    const V tree = c.Dump();
+    // Item data gone stale: the document refuses the index.
+    c.tree->SetIndex(c.Item("DVD"), 40);
+    c.tree->SetIndex(c.Item("Disc"), 40);
+    V stale = c.Dump();
+    c.Select("DVD");
+    c.tree->DoTreeCommand(ID_INSERT_DEVICE);
+    c.Select("Disc");
+    c.tree->DoTreeCommand(ID_INSERT_PAGE);
+    EXPECT_EQ(c.Snapshot(), model);
+    EXPECT_EQ(c.Dump(), stale);
+    EXPECT_EQ(c.Entries(), 0);
+    EXPECT_FALSE(c.doc->GetModified());
+    c.tree->ResetData();
+    EXPECT_EQ(c.Dump(), tree);
+}
+
+TEST_F(TreeEdit, MovesStopAtTheEndsWhateverAsksForThem) {
+    TreeEditFixture f;
+    Config& c = f.a;
+    struct Case {
+        const char* select;
+        bool up, down;
+    };
+    const Case cases[] = {
+        {"TV", false, true},   // the first device after the home device
+        {"DVD", true, false},  // the last top folder
+        {"Main", false, true}, // the first page
+        {"Extra", true, false},    {"Home", false, false},
+        {"Vevarud", false, false}, {"Home Page", false, false}, // the only home page
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.select);
+        c.Select(k.select);
+        EXPECT_EQ(c.tree->TreeCommandRule(ID_EDIT_MOVEUP), std::optional<bool>(k.up));
+        EXPECT_EQ(c.tree->TreeCommandRule(ID_EDIT_MOVEDOWN), std::optional<bool>(k.down));
+        const std::string model = c.Snapshot();
+        // The key is taken before the tree's own Ctrl+Up, and obeys the rule.
+        if (!k.up) {
+            EXPECT_TRUE(c.tree->OnKeyDown(WXK_UP, true));
+            EXPECT_EQ(c.Snapshot(), model);
+        }
+        if (!k.down) {
+            EXPECT_TRUE(c.tree->OnKeyDown(WXK_DOWN, true));
+            EXPECT_EQ(c.Snapshot(), model);
+        }
+    }
+    EXPECT_EQ(c.Entries(), 0);
+    // A page of Radio selected after TV: the page's own device moves it.
+    c.Select("TV");
+    c.Select("Extra");
+    EXPECT_TRUE(c.tree->OnKeyDown(WXK_UP, true));
+    EXPECT_EQ(c.PageNames("TV"), (V{"Extra", "Main"}));
+    EXPECT_EQ(c.TopNames(), (V{"Vevarud", "Home", "TV", "Radio", "DVD"}));
+}
+
+TEST_F(TreeEdit, ShowHideNamesItsStateAndStripsOnlyRealBrackets) {
+    TreeEditFixture f;
+    Config& c = f.a;
+    std::string text;
+    c.Select("Main");
+    EXPECT_EQ(c.tree->TreeCommandRule(ID_EDIT_DEVICE_HIDESHOW, &text), std::optional<bool>(false));
+    EXPECT_EQ(text, "Hide Device");
+    c.Select("TV");
+    EXPECT_EQ(c.tree->TreeCommandRule(ID_EDIT_DEVICE_HIDESHOW, &text), std::optional<bool>(true));
+    EXPECT_EQ(text, "Hide Device");
+    c.tree->DoTreeCommand(ID_EDIT_DEVICE_HIDESHOW);
+    EXPECT_EQ(c.tree->TreeCommandRule(ID_EDIT_DEVICE_HIDESHOW, &text), std::optional<bool>(true));
+    EXPECT_EQ(text, "Show Device");
+    c.tree->DoTreeCommand(ID_EDIT_DEVICE_HIDESHOW);
+    EXPECT_EQ(c.Device("TV")->IsHidden(), false);
+
+    // A hidden device whose name lost its brackets keeps its name when shown.
+    CFolderDevice* radio = c.Device("Radio");
+    radio->SetHidden(true);
+    c.Select("Radio");
+    c.tree->DoTreeCommand(ID_EDIT_DEVICE_HIDESHOW);
+    EXPECT_EQ(radio->GetFolderName(), "Radio");
+    EXPECT_FALSE(radio->IsHidden());
+
+    radio->SetDeviceTemplate(true);
+    EXPECT_EQ(c.tree->TreeCommandRule(ID_EDIT_DEVICE_HIDESHOW, &text), std::optional<bool>(false));
+    EXPECT_EQ(text, "Hide Device");
+}
+
+TEST_F(TreeEdit, OpenPageAndOpenAllPagesOpenWhatIsNotOpenYet) {
+    TreeEditFixture f;
+    Config& c = f.a;
+    c.Select("TV");
+    EXPECT_EQ(c.tree->TreeCommandRule(ID_VIEW_OPEN_ALLPAGES), std::optional<bool>(true));
+    c.tree->DoTreeCommand(ID_VIEW_OPEN_ALLPAGES);
+    EXPECT_TRUE(f.app.log.Contains("OpenPage Main show=1"));
+    EXPECT_TRUE(f.app.log.Contains("OpenPage Extra show=1"));
+    EXPECT_EQ(c.tree->TreeCommandRule(ID_VIEW_OPEN_ALLPAGES), std::optional<bool>(false));
+    c.Select("Tuner");
+    EXPECT_EQ(c.tree->TreeCommandRule(ID_VIEW_OPENPAGE_TREE), std::optional<bool>(true));
+    EXPECT_FALSE(c.tree->OnKeyDown(WXK_RETURN, false)); // Enter opens and goes on to the tree
+    EXPECT_TRUE(f.app.log.Contains("OpenPage Tuner show=1"));
+    EXPECT_EQ(c.tree->TreeCommandRule(ID_VIEW_OPENPAGE_TREE), std::optional<bool>(false));
+    c.Select("Main");
+    EXPECT_EQ(c.tree->TreeCommandRule(ID_VIEW_OPENPAGE_TREE), std::optional<bool>(false));
+}
+
+// The menu as "text[ -][ x]" per item: grayed, checked; "--" a separator.
+V MenuLines(const wxMenu& menu) {
+    V lines;
+    for (size_t i = 0; i < menu.GetMenuItemCount(); ++i) {
+        const wxMenuItem* item = menu.FindItemByPosition(i);
+        if (item->IsSeparator()) {
+            lines.push_back("--");
+            continue;
+        }
+        std::string line = item->GetItemLabelText().utf8_string();
+        if (!item->IsEnabled())
+            line += " -";
+        if (item->IsCheckable() && item->IsChecked())
+            line += " x";
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+TEST_F(TreeEdit, ThePopUpsPerKindCarryTheirRemovalsGraysAndChecks) {
+    CTreeMenuFacts plain;
+    CTreeMenuFacts marked;
+    marked.sheetOpen = true;
+    marked.expanded = true;
+    marked.clipboardHoldsFolder = true;
+    marked.deviceHidden = true;
+    marked.firstInList = true;
+    CTreeMenuFacts atEnd = plain;
+    atEnd.deviceTemplate = true;
+    atEnd.lastInList = true;
+    struct Case {
+        int kind;
+        CTreeMenuFacts facts;
+        V lines;
+    };
+    const Case cases[] = {
+        {SEL_TREE_ROOT, plain, {"Expand", "--", "Properties"}},
+        {SEL_TREE_ROOT, marked, {"Collapse", "--", "Properties x"}},
+        {SEL_TREE_DEVICE,
+         plain,
+         {"Expand", "--", "Insert New Device", "Insert New Page", "--", "Cut", "Copy", "Paste -",
+          "Delete", "--", "Move Up in List", "Move Down in List", "--", "Hide Device",
+          "Device Settings ...", "--", "Label ...", "Properties"}},
+        {SEL_TREE_DEVICE,
+         marked,
+         {"Collapse", "--", "Insert New Device", "Insert New Page", "--", "Cut", "Copy", "Paste",
+          "Delete", "--", "Move Up in List -", "Move Down in List", "--", "Hide Device x",
+          "Device Settings ...", "--", "Label ...", "Properties x"}},
+        {SEL_TREE_DEVICE,
+         atEnd,
+         {"Expand", "--", "Insert New Device", "Insert New Page", "--", "Cut", "Copy", "Paste -",
+          "Delete", "--", "Move Up in List", "Move Down in List -", "--", "Hide Device -",
+          "Device Settings ...", "--", "Label ...", "Properties"}},
+        {SEL_TREE_HOME_DEVICE,
+         marked,
+         {"Collapse", "--", "Insert New Device", "Insert New Page", "--", "Paste", "--",
+          "Device Settings ...", "--", "Label ...", "Properties x"}},
+        {SEL_TREE_PAGE,
+         plain,
+         {"Open Page", "Insert New Page", "--", "Cut", "Copy", "Paste -", "Delete", "--",
+          "Move Up in List", "Move Down in List", "--", "Label ...", "Properties"}},
+        {SEL_TREE_HOME_PAGE,
+         marked,
+         {"Open Page", "Insert New Page", "--", "Cut", "Copy", "Paste", "Delete", "--",
+          "Move Up in List -", "Move Down in List", "--", "Label ...", "Properties x"}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.kind);
+        std::unique_ptr<wxMenu> menu = BuildTreeContextMenu(k.kind, k.facts);
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(MenuLines(*menu), k.lines);
+    }
+    for (int kind : {SEL_TREE_PROPERTIES, SEL_TREE_SYSTEM_PAGE, SEL_TREE_DEVICE_TEMPLATE, SEL_NONE})
+        EXPECT_EQ(BuildTreeContextMenu(kind, plain), nullptr) << kind;
+}
+
+TEST_F(TreeEdit, ARightClickSelectsTheItemUnderThePointerAndPreparesItsPopUp) {
+    TreeEditFixture f;
+    Config& c = f.a;
+    c.frame->Show();
+    PumpUntilIdle();
+    c.Select("Vevarud");
+    wxRect rect;
+    ASSERT_TRUE(c.tree->GetBoundingRect(c.Item("Extra"), rect, true));
+    std::unique_ptr<wxMenu> menu = c.tree->PrepareContextMenu(rect.GetLeftTop() + wxPoint(3, 3));
+    EXPECT_EQ(c.tree->GetSelection(), c.Item("Extra"));
+    EXPECT_EQ(f.app.views.GetSelection(), SEL_TREE_PAGE);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(MenuLines(*menu)[9], "Move Down in List -"); // Extra is TV's last page
+    // The left press armed the drag with the page.
+    EXPECT_TRUE(TreeDragState().armed);
+    EXPECT_EQ(TreeDragState().sourceKind, SEL_TREE_PAGE);
+    TreeDragState().Clear();
+
+    // Below the last item: nothing to select, no menu.
+    const wxSize size = c.tree->GetClientSize();
+    EXPECT_EQ(c.tree->PrepareContextMenu(wxPoint(size.x / 2, size.y - 2)), nullptr);
+}
+
 } // namespace
