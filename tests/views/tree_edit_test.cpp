@@ -636,4 +636,211 @@ TEST_F(TreeEdit, ARightClickSelectsTheItemUnderThePointerAndPreparesItsPopUp) {
     EXPECT_EQ(c.tree->PrepareContextMenu(wxPoint(size.x / 2, size.y - 2)), nullptr);
 }
 
+// A press on the source item (which arms the drag), the drag-over of the
+// target tree at the target item and the drop there.
+bool Drag(Config& from, const wxTreeItemId& source, Config& to, const wxTreeItemId& target,
+          bool ctrl = false) {
+    wxRect rect;
+    if (!from.tree->GetBoundingRect(source, rect, true))
+        return false;
+    from.tree->OnLButtonDown(rect.GetLeftTop() + wxPoint(3, 3), ctrl);
+    if (!TreeDragState().armed || !to.tree->OnDragOver(target, ctrl))
+        return false;
+    return to.tree->OnDrop();
+}
+
+// The indexes of the newest history entry of a drop.
+std::vector<int> LastDrop(Config& c) {
+    CUndoRedo& history = c.doc->GetUndoRedo();
+    std::unique_ptr<CUndoRedoElement> e = history.GetElement(false);
+    if (!e)
+        return {};
+    int device = -1, from = -1, to = -1;
+    if (e->GetElementType() == UNDO_TREE_DROP_PAGE)
+        e->GetTreeDropPageIndexes(device, from, to);
+    else
+        e->GetTreeDropDeviceIndexes(from, to);
+    std::vector<int> answer{e->GetElementType(), from, to};
+    history.AddElement(std::move(e), false, true);
+    return answer;
+}
+
+struct DragFixture : TreeEditFixture {
+    DragFixture() {
+        a.AddDevice("Sat", {"Sky"});
+        a.AddDevice("Game", {"Play"});
+        a.tree->PopulateTree();
+        a.tree->ExpandAll();
+        a.frame->SetSize(260, 900);
+        a.frame->Show();
+        PumpUntilIdle();
+    }
+    ~DragFixture() { TreeDragState().Clear(); }
+};
+
+TEST_F(TreeEdit, DevicesDroppedInTheirTreeLandRightBelowTheTarget) {
+    struct Case {
+        const char* source;
+        const char* target;
+        V order;
+        std::vector<int> entry;
+    };
+    const Case cases[] = {
+        {"Game",
+         "Radio",
+         {"Vevarud", "Home", "TV", "Radio", "Game", "DVD", "Sat"},
+         {UNDO_TREE_DROP_DEVICE, 4, 6}},
+        {"TV",
+         "Sat",
+         {"Vevarud", "Home", "Radio", "DVD", "Sat", "TV", "Game"},
+         {UNDO_TREE_DROP_DEVICE, 5, 1}},
+        {"DVD",
+         "Vevarud",
+         {"Vevarud", "Home", "DVD", "TV", "Radio", "Sat", "Game"},
+         {UNDO_TREE_DROP_DEVICE, 2, 4}},
+        {"Sat",
+         "Home",
+         {"Vevarud", "Home", "Sat", "TV", "Radio", "DVD", "Game"},
+         {UNDO_TREE_DROP_DEVICE, 2, 5}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::string(k.source) + " onto " + k.target);
+        DragFixture f;
+        Config& c = f.a;
+        const V before = c.TopNames();
+        ExpectOneUndoableStep(
+            c, [&] { EXPECT_TRUE(Drag(c, c.Item(k.source), c, c.Item(k.target))); },
+            [&] {
+                EXPECT_EQ(c.TopNames(), k.order);
+                EXPECT_EQ(LastDrop(c), k.entry);
+                EXPECT_EQ(c.tree->GetItemText(c.tree->GetSelection()).utf8_string(), k.source);
+            });
+        c.doc->OnEditUndo();
+        EXPECT_EQ(c.TopNames(), before);
+    }
+}
+
+TEST_F(TreeEdit, DroppedOnAWatchDeviceADeviceMovesAndKeepsTheLinksToIt) {
+    DragFixture f;
+    Config& c = f.a;
+    c.Device("Sat")->SetWatchDevice(true);
+    c.tree->PopulateTree();
+    c.tree->ExpandAll();
+    PumpUntilIdle();
+    c.AddJump(c.AddButton(c.Page("Game", 0), "Go"), c.Device("TV"), c.Page("TV", 0));
+    ASSERT_TRUE(Drag(c, c.Item("TV"), c, c.Item("Sat")));
+    EXPECT_EQ(c.TopNames(), (V{"Vevarud", "Home", "Radio", "DVD", "Sat", "TV", "Game"}));
+    EXPECT_EQ(c.Entries(), 1);
+    EXPECT_EQ(LastDrop(c)[0], UNDO_TREE_DROP_DEVICE);
+    EXPECT_EQ(c.Device("TV")->IsLinked(), 1);
+    EXPECT_TRUE(f.notifier.Texts().empty());
+}
+
+TEST_F(TreeEdit, PagesDroppedInTheirDeviceMoveAndANoMoveRecordsNothing) {
+    DragFixture f;
+    Config& c = f.a;
+    ASSERT_TRUE(Drag(c, c.Item("Extra"), c, c.Item("Main"))); // already below it
+    EXPECT_EQ(c.PageNames("TV"), (V{"Main", "Extra"}));
+    EXPECT_EQ(c.Entries(), 0);
+    EXPECT_FALSE(c.doc->GetModified());
+    ExpectOneUndoableStep(
+        c, [&] { EXPECT_TRUE(Drag(c, c.Item("Main"), c, c.Item("Extra"))); },
+        [&] {
+            EXPECT_EQ(c.PageNames("TV"), (V{"Extra", "Main"}));
+            EXPECT_EQ(LastDrop(c), (std::vector<int>{UNDO_TREE_DROP_PAGE, 1, -1}));
+        });
+
+    // A home page onto the home device goes to the front.
+    c.Select("Home");
+    c.tree->DoTreeCommand(ID_INSERT_PAGE);
+    c.tree->SetItemText(c.tree->GetSelection(), "Second");
+    c.Page("Home", 1)->SetFolderName("Second");
+    ExpectOneUndoableStep(
+        c, [&] { EXPECT_TRUE(Drag(c, c.Item("Second"), c, c.Item("Home"))); },
+        [&] {
+            EXPECT_EQ(c.PageNames("Home"), (V{"Second", "Home Page"}));
+        });
+}
+
+TEST_F(TreeEdit, TheDragOverRefusesWhatCannotBeDroppedThere) {
+    DragFixture f;
+    Config& c = f.a;
+    struct Case {
+        const char* source;
+        const char* target;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"TV", "TV", false},        {"TV", "Main", false},       {"TV", "TV Properties", false},
+        {"Main", "Vevarud", false}, {"Main", "Tuner", true},     {"Main", "Radio", true},
+        {"Main", "Home", true},     {"Home Page", "Disc", true}, {"TV", "Vevarud", true},
+        {"Vevarud", "TV", false},   {"Home", "TV", false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::string(k.source) + " over " + k.target);
+        wxRect rect;
+        ASSERT_TRUE(c.tree->GetBoundingRect(c.Item(k.source), rect, true));
+        c.tree->OnLButtonDown(rect.GetLeftTop() + wxPoint(3, 3), false);
+        EXPECT_EQ(c.tree->OnDragOver(c.Item(k.target), false), k.accepted);
+        EXPECT_EQ(TreeDragState().targetTree == c.tree, k.accepted);
+        TreeDragState().Clear();
+    }
+}
+
+TEST_F(TreeEdit, TheLastHomePageDraggedOntoADeviceStaysAndNothingIsPasted) {
+    DragFixture f;
+    Config& c = f.a;
+    const std::string model = c.Snapshot();
+    EXPECT_TRUE(Drag(c, c.Item("Home Page"), c, c.Item("Radio")));
+    EXPECT_EQ(f.notifier.Texts(),
+              V{"You cannot delete this page. Vevarud should have at least one home page."});
+    EXPECT_EQ(c.Snapshot(), model);
+    EXPECT_EQ(c.Entries(), 0);
+}
+
+TEST_F(TreeEdit, DragsToAnotherConfigurationCopyWithCtrlAndElseMove) {
+    DragFixture f;
+    Config b{f.app.log};
+    b.frame->SetPosition(wxPoint(400, 0));
+    b.frame->Show();
+    PumpUntilIdle();
+    Config& a = f.a;
+
+    // Ctrl: a copy there, the source unchanged.
+    const std::string source = a.Snapshot();
+    ASSERT_TRUE(Drag(a, a.Item("Tuner"), b, b.Find(b.Item("DVD"), "Disc"), true));
+    EXPECT_EQ(a.Snapshot(), source);
+    EXPECT_EQ(a.Entries(), 0);
+    EXPECT_EQ(b.PageNames("DVD"), (V{"Disc", "Tuner"}));
+    EXPECT_EQ(b.Entries(), 1);
+
+    // A move: cut in the first, pasted in the second; each document's Undo
+    // takes back its own half.
+    ASSERT_TRUE(Drag(a, a.Item("Sky"), b, b.Item("TV")));
+    EXPECT_EQ(a.PageNames("Sat"), V{});
+    EXPECT_EQ(b.PageNames("TV"), (V{"Sky", "Main", "Extra"}));
+    EXPECT_EQ(a.Entries(), 1);
+    EXPECT_EQ(b.Entries(), 2);
+    a.doc->OnEditUndo();
+    EXPECT_EQ(a.PageNames("Sat"), V{"Sky"});
+    b.doc->OnEditUndo();
+    EXPECT_EQ(b.PageNames("TV"), (V{"Main", "Extra"}));
+    EXPECT_EQ(a.Links(), V{});
+    EXPECT_EQ(b.Links(), V{});
+
+    // A refused cut there (the last home page) pastes nothing here.
+    const std::string target = b.Snapshot();
+    EXPECT_TRUE(Drag(a, a.Item("Home Page"), b, b.Item("Radio")));
+    EXPECT_EQ(b.Snapshot(), target);
+
+    // The other configuration goes: its drag goes with it.
+    wxRect rect;
+    ASSERT_TRUE(b.tree->GetBoundingRect(b.Item("Main"), rect, true));
+    b.tree->OnLButtonDown(rect.GetLeftTop() + wxPoint(3, 3), false);
+    ASSERT_TRUE(TreeDragState().armed);
+    TreeDragState().OnDocumentDestroyed(b.doc.get());
+    EXPECT_FALSE(TreeDragState().armed);
+    EXPECT_FALSE(a.tree->OnDrop());
+}
+
 } // namespace
