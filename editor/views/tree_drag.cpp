@@ -1,12 +1,9 @@
 // Dragging devices and pages in the tree: onto another item of the same
 // configuration a move by swaps (one history entry), onto another
 // configuration's tree a cut there and a paste here, with Ctrl a copy. The
-// drag carries nothing but the process-wide drag state; the mouse is
-// captured by the source tree, which hands the drag-over and the drop to
-// the tree under the pointer.
-#include <wx/utils.h>
-#include <wx/window.h>
-
+// drag carries nothing but the process-wide drag state; the drag manager
+// follows the pointer and hands the drag-over and the drop to the tree
+// under it.
 #include "editor/documents/doc_riv4100.h"
 #include "editor/model/trace_log.h"
 #include "editor/views/tree_items.h"
@@ -184,72 +181,36 @@ void CTreeViewRIV4100::MoveDroppedItem(const wxTreeItemId& source, const wxTreeI
     }
 }
 
-// --- The mouse -------------------------------------------------------------
+// --- The drag manager ------------------------------------------------------
 
 void CTreeViewRIV4100::OnBeginDragEvent(wxTreeEvent& event) {
-    CTreeDragState& drag = TreeDragState();
-    if (!drag.armed || drag.sourceTree != this || m_mouseDrag)
-        return;
-    m_mouseDrag = true;
-    CaptureMouse();
-    Bind(wxEVT_MOTION, &CTreeViewRIV4100::OnDragMotionEvent, this);
-    Bind(wxEVT_LEFT_UP, &CTreeViewRIV4100::OnDragEndEvent, this);
-    Bind(wxEVT_MOUSE_CAPTURE_LOST, &CTreeViewRIV4100::OnCaptureLostEvent, this);
-    event.Skip(false);
+    // The tree waited for the drag threshold itself: the drag starts at once.
+    const CTreeDragState& drag = TreeDragState();
+    if (drag.armed && drag.sourceTree == this && !izav::CDragManager::Get().IsDragging())
+        izav::CDragManager::Get().Start(this, this);
+    event.Veto(); // the tree's own dragging stays off
 }
 
-namespace {
-
-// The tree under a screen point and the item there, if it is one of ours.
-CTreeViewRIV4100* TreeAt(const wxPoint& screen, wxTreeItemId& item) {
-    wxWindow* window = wxFindWindowAtPoint(screen);
-    auto* tree = dynamic_cast<CTreeViewRIV4100*>(window);
-    if (!tree)
-        return nullptr;
+izav::DragEffect CTreeViewRIV4100::OnDragOver(const wxPoint& client, int modifiers) {
     int flags = 0;
-    item = tree->HitTest(tree->ScreenToClient(screen), flags);
-    return tree;
-}
-
-} // namespace
-
-void CTreeViewRIV4100::OnDragMotionEvent(wxMouseEvent& event) {
-    const wxPoint screen = ClientToScreen(event.GetPosition());
-    wxTreeItemId item;
-    CTreeViewRIV4100* tree = TreeAt(screen, item);
-    const bool accepted = tree && tree->OnDragOver(item, event.ControlDown());
-    if (!accepted && TreeDragState().targetTree)
-        TreeDragState().targetTree->OnDragLeave();
-    SetCursor(accepted ? wxCursor(event.ControlDown() ? wxCURSOR_BULLSEYE : wxCURSOR_HAND)
-                       : wxCursor(wxCURSOR_NO_ENTRY));
-}
-
-void CTreeViewRIV4100::OnDragEndEvent(wxMouseEvent& event) {
-    const wxPoint screen = ClientToScreen(event.GetPosition());
-    EndMouseDrag();
-    wxTreeItemId item;
-    CTreeViewRIV4100* tree = TreeAt(screen, item);
-    if (tree && tree->OnDragOver(item, event.ControlDown())) {
-        tree->OnDrop();
-        return;
+    const wxTreeItemId item = HitTest(client, flags);
+    const bool control = (modifiers & wxMOD_CONTROL) != 0;
+    if (!OnDragOver(item, control)) {
+        OnDragLeave();
+        return izav::DragEffect::None;
     }
-    // No tree took it: the press counts as a click where the button went up.
-    TreeDragState().Clear();
+    return control ? izav::DragEffect::Copy : izav::DragEffect::Move;
 }
 
-void CTreeViewRIV4100::OnCaptureLostEvent(wxMouseCaptureLostEvent&) {
-    EndMouseDrag();
-    TreeDragState().Clear();
+izav::DragEffect CTreeViewRIV4100::OnDrop(const wxPoint&, izav::DragEffect, int) {
+    const bool copy = TreeDragState().copy;
+    if (!OnDrop())
+        return izav::DragEffect::None;
+    return copy ? izav::DragEffect::Copy : izav::DragEffect::Move;
 }
 
-void CTreeViewRIV4100::EndMouseDrag() {
-    if (!m_mouseDrag)
-        return;
-    m_mouseDrag = false;
-    Unbind(wxEVT_MOTION, &CTreeViewRIV4100::OnDragMotionEvent, this);
-    Unbind(wxEVT_LEFT_UP, &CTreeViewRIV4100::OnDragEndEvent, this);
-    Unbind(wxEVT_MOUSE_CAPTURE_LOST, &CTreeViewRIV4100::OnCaptureLostEvent, this);
-    if (HasCapture())
-        ReleaseMouse();
-    SetCursor(wxNullCursor);
+void CTreeViewRIV4100::OnDragEnd(const izav::DragEnd&) {
+    // A drag no tree took leaves nothing armed.
+    if (TreeDragState().sourceTree == this)
+        TreeDragState().Clear();
 }

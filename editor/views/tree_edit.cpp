@@ -602,6 +602,7 @@ bool CTreeViewRIV4100::WantsCommand(int command) const {
     case ID_INSERT_PAGE:
     case ID_VIEW_OPEN_ALLPAGES:
     case ID_VIEW_OPENPAGE_TREE:
+    case ID_VIEW_OPENPAGE:
     case ID_EDIT_DEVICE_HIDESHOW:
     case ID_CONTEXTMENUDEVICE_EXPAND:
     case ID_CONTEXTMENUSYSTEM_EXPAND:
@@ -721,6 +722,7 @@ bool CTreeViewRIV4100::DoTreeCommand(int command) {
         OnViewOpenAllpages();
         return true;
     case ID_VIEW_OPENPAGE_TREE:
+    case ID_VIEW_OPENPAGE: // the View menu's and the page pop-up's Open Page
         OnViewOpenpage();
         return true;
     case ID_EDIT_DEVICE_HIDESHOW:

@@ -1,77 +1,17 @@
-// The tree's pop-up menus: the system, device and page pop-ups, prepared by
-// hand for the item they are shown for (removals, grays, checks, texts).
+// The tree's pop-up menus: the system, device and page pop-ups of menu 154,
+// prepared by hand for the item they are shown for (removals, grays,
+// checks, texts).
+#include <initializer_list>
 #include <memory>
 
 #include <wx/menu.h>
 
 #include "editor/documents/commands.h"
 #include "editor/docview/command_ids.h"
+#include "editor/views/context_menu.h"
 #include "editor/views/tree_view.h"
 
 namespace {
-
-struct MenuEntry {
-    int command; // 0 a separator
-    const char* text;
-};
-
-constexpr MenuEntry kSystemMenu[] = {
-    {ID_CONTEXTMENUSYSTEM_EXPAND, "Expand"},
-    {0, nullptr},
-    {ID_VIEW_PROPERTIES, "Properties"},
-};
-
-constexpr MenuEntry kDeviceMenu[] = {
-    {ID_CONTEXTMENUDEVICE_EXPAND, "Expand"},
-    {0, nullptr},
-    {ID_INSERT_DEVICE, "Insert New Device"},
-    {ID_INSERT_PAGE, "Insert New Page"},
-    {0, nullptr},
-    {ID_EDIT_CUT_DOC, "Cut"},
-    {ID_EDIT_COPY_DOC, "Copy"},
-    {ID_EDIT_PASTE_DOC, "Paste"},
-    {ID_EDIT_DELETE_DOC, "Delete"},
-    {0, nullptr},
-    {ID_EDIT_MOVEUP, "Move Up in List"},
-    {ID_EDIT_MOVEDOWN, "Move Down in List"},
-    {0, nullptr},
-    {ID_EDIT_DEVICE_HIDESHOW, "Hide Device"},
-    {ID_EDIT_DEVICE_SETTING, "Device Settings ..."},
-    {0, nullptr},
-    {ID_EDIT_LABEL, "Label ..."},
-    {ID_VIEW_PROPERTIES, "Properties"},
-};
-
-constexpr MenuEntry kPageMenu[] = {
-    {ID_VIEW_OPENPAGE_TREE, "Open Page"},
-    {ID_INSERT_PAGE, "Insert New Page"},
-    {0, nullptr},
-    {ID_EDIT_CUT_DOC, "Cut"},
-    {ID_EDIT_COPY_DOC, "Copy"},
-    {ID_EDIT_PASTE_DOC, "Paste"},
-    {ID_EDIT_DELETE_DOC, "Delete"},
-    {0, nullptr},
-    {ID_EDIT_MOVEUP, "Move Up in List"},
-    {ID_EDIT_MOVEDOWN, "Move Down in List"},
-    {0, nullptr},
-    {ID_EDIT_LABEL, "Label ..."},
-    {ID_VIEW_PROPERTIES, "Properties"},
-};
-
-template <size_t N> std::unique_ptr<wxMenu> MakeMenu(const MenuEntry (&entries)[N]) {
-    auto menu = std::make_unique<wxMenu>();
-    for (const MenuEntry& e : entries) {
-        if (!e.command) {
-            menu->AppendSeparator();
-            continue;
-        }
-        const bool checkable =
-            e.command == ID_VIEW_PROPERTIES || e.command == ID_EDIT_DEVICE_HIDESHOW;
-        menu->Append(izav::WxIdOfCommand(e.command), wxString::FromUTF8(e.text), wxString(),
-                     checkable ? wxITEM_CHECK : wxITEM_NORMAL);
-    }
-    return menu;
-}
 
 void Gray(wxMenu& menu, int command, bool gray) {
     if (wxMenuItem* item = menu.FindItem(izav::WxIdOfCommand(command)))
@@ -99,12 +39,16 @@ std::unique_ptr<wxMenu> BuildTreeContextMenu(int kind, const CTreeMenuFacts& fac
     std::unique_ptr<wxMenu> menu;
     switch (kind) {
     case SEL_TREE_ROOT:
-        menu = MakeMenu(kSystemMenu);
+        menu = izav::views::LoadContextMenu(izav::views::CONTEXTMENU_SYSTEM);
+        if (!menu)
+            return nullptr;
         ExpandText(*menu, ID_CONTEXTMENUSYSTEM_EXPAND, facts.expanded);
         break;
     case SEL_TREE_DEVICE:
     case SEL_TREE_HOME_DEVICE:
-        menu = MakeMenu(kDeviceMenu);
+        menu = izav::views::LoadContextMenu(izav::views::CONTEXTMENU_DEVICE);
+        if (!menu)
+            return nullptr;
         ExpandText(*menu, ID_CONTEXTMENUDEVICE_EXPAND, facts.expanded);
         Gray(*menu, ID_EDIT_PASTE_DOC, !facts.clipboardHoldsFolder);
         if (kind == SEL_TREE_HOME_DEVICE) {
@@ -123,7 +67,9 @@ std::unique_ptr<wxMenu> BuildTreeContextMenu(int kind, const CTreeMenuFacts& fac
         break;
     case SEL_TREE_PAGE:
     case SEL_TREE_HOME_PAGE:
-        menu = MakeMenu(kPageMenu);
+        menu = izav::views::LoadContextMenu(izav::views::CONTEXTMENU_PAGE);
+        if (!menu)
+            return nullptr;
         Gray(*menu, ID_EDIT_PASTE_DOC, !facts.clipboardHoldsFolder);
         Gray(*menu, ID_EDIT_MOVEUP, facts.firstInList);
         Gray(*menu, ID_EDIT_MOVEDOWN, facts.lastInList);

@@ -291,8 +291,6 @@ CTreeViewRIV4100::CTreeViewRIV4100(wxWindow* parent, wxWindowID id) : CTreeViewB
 CTreeViewRIV4100::~CTreeViewRIV4100() {
     // No selection notifications from the items going with the window.
     Unbind(wxEVT_TREE_SEL_CHANGED, &CTreeViewRIV4100::OnSelChangedEvent, this);
-    if (HasCapture())
-        ReleaseMouse();
     TreeDragState().OnTreeDestroyed(this);
     m_registration.Reset();
 }

@@ -19,6 +19,7 @@
 
 #include "editor/documents/doc_base.h"
 #include "editor/documents/view_services.h"
+#include "editor/docview/drag_manager.h"
 
 class CDocRIV4100;
 class CFolderDevice;
@@ -155,7 +156,11 @@ private:
 };
 
 // The tree of a Vevarud configuration.
-class CTreeViewRIV4100 : public CTreeViewBase, public ITreeView, public IDocView {
+class CTreeViewRIV4100 : public CTreeViewBase,
+                         public ITreeView,
+                         public IDocView,
+                         public izav::IDragSource,
+                         public izav::IDropTarget {
 public:
     explicit CTreeViewRIV4100(wxWindow* parent, wxWindowID id = wxID_ANY);
     ~CTreeViewRIV4100() override;
@@ -184,6 +189,7 @@ public:
     void CollapseAll() override { CTreeViewBase::CollapseAll(wxTreeItemId()); }
     bool SelectItem(TreeItemHandle item) override;
     void SelectFirstRootItem() override;
+    void ClearSelectedItem() override { Unselect(); }
     using CTreeViewBase::SelectItem;
 
     void PopulateDevWithPages(CFolder* device, const wxTreeItemId& deviceItem);
@@ -264,10 +270,14 @@ public:
     // --- Drag and drop ---
     // The drag-over of this tree at an item: true when a drop is accepted.
     bool OnDragOver(const wxTreeItemId& item, bool control);
-    void OnDragLeave();
     // The drop on this tree at the last accepted target; false when there
     // was no armed drag.
     bool OnDrop();
+    // --- The drag manager's side ---
+    izav::DragEffect OnDragOver(const wxPoint& client, int modifiers) override;
+    void OnDragLeave() override;
+    izav::DragEffect OnDrop(const wxPoint& client, izav::DragEffect effect, int modifiers) override;
+    void OnDragEnd(const izav::DragEnd& end) override;
     void MoveDroppedItem(const wxTreeItemId& source, const wxTreeItemId& target, int sourceKind,
                          int targetKind);
     bool CutOrCopyDragSource(bool cut);
@@ -285,10 +295,6 @@ private:
     void OnMenuEvent(wxCommandEvent& event);
     void OnUpdateUiEvent(wxUpdateUIEvent& event);
     void OnBeginDragEvent(wxTreeEvent& event);
-    void OnDragMotionEvent(wxMouseEvent& event);
-    void OnDragEndEvent(wxMouseEvent& event);
-    void OnCaptureLostEvent(wxMouseCaptureLostEvent& event);
-    void EndMouseDrag();
 
     // The move rules of Move Up and Move Down.
     std::optional<bool> MoveRule(bool up) const;
@@ -326,7 +332,7 @@ private:
     std::function<void(int)> m_insertWidget;
     bool m_cutInProgress = false;
     bool m_cutCompleted = false;
-    bool m_mouseDrag = false;
+    izav::CDropTargetRegistration m_dropTarget{this, this};
     bool m_inPopup = false;
     static std::atomic<double> s_fillProgress;
 };

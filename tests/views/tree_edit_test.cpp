@@ -17,6 +17,7 @@
 #include "editor/documents/commands.h"
 #include "editor/documents/doc_riv4100.h"
 #include "editor/docview/command_ids.h"
+#include "editor/docview/drag_manager.h"
 #include "editor/model/action.h"
 #include "editor/model/folder_device.h"
 #include "editor/model/folder_page.h"
@@ -841,6 +842,56 @@ TEST_F(TreeEdit, DragsToAnotherConfigurationCopyWithCtrlAndElseMove) {
     TreeDragState().OnDocumentDestroyed(b.doc.get());
     EXPECT_FALSE(TreeDragState().armed);
     EXPECT_FALSE(a.tree->OnDrop());
+}
+
+TEST_F(TreeEdit, TheDragManagerCarriesATreeDragToTheTreeUnderThePointer) {
+    DragFixture f;
+    Config b{f.app.log};
+    b.frame->SetPosition(wxPoint(400, 0));
+    b.frame->Show();
+    PumpUntilIdle();
+    Config& a = f.a;
+    izav::CDragManager& manager = izav::CDragManager::Get();
+    wxWindow* under = nullptr;
+    manager.SetCaptureEnabled(false);
+    manager.SetWindowFinder([&](const wxPoint&) { return under; });
+    auto centre = [](Config& c, const std::string& text) {
+        wxRect rect;
+        c.tree->GetBoundingRect(c.Item(text), rect, true);
+        return c.tree->ClientToScreen(rect.GetLeftTop() + wxPoint(3, 3));
+    };
+
+    // Radio onto Sat in its own tree: a move.
+    a.tree->OnLButtonDown(a.tree->ScreenToClient(centre(a, "Radio")), false);
+    ASSERT_TRUE(manager.Start(a.tree, a.tree));
+    under = a.tree;
+    manager.MoveTo(centre(a, "Sat"), 0);
+    EXPECT_EQ(manager.GetCurrentEffect(), izav::DragEffect::Move);
+    manager.Release(centre(a, "Sat"), 0);
+    EXPECT_EQ(a.TopNames(), (V{"Vevarud", "Home", "TV", "DVD", "Sat", "Radio", "Game"}));
+    EXPECT_FALSE(TreeDragState().armed);
+
+    // Over the other configuration's page with Ctrl: a copy; over its
+    // properties item nothing, and a release there drops nothing.
+    a.tree->OnLButtonDown(a.tree->ScreenToClient(centre(a, "Play")), true);
+    ASSERT_TRUE(manager.Start(a.tree, a.tree));
+    under = b.tree;
+    manager.MoveTo(centre(b, "TV Properties"), wxMOD_CONTROL);
+    EXPECT_EQ(manager.GetCurrentEffect(), izav::DragEffect::None);
+    manager.MoveTo(centre(b, "Main"), wxMOD_CONTROL);
+    EXPECT_EQ(manager.GetCurrentEffect(), izav::DragEffect::Copy);
+    manager.Release(centre(b, "Main"), wxMOD_CONTROL);
+    EXPECT_EQ(b.PageNames("TV"), (V{"Main", "Play", "Extra"}));
+    EXPECT_EQ(a.PageNames("Game"), V{"Play"});
+
+    a.tree->OnLButtonDown(a.tree->ScreenToClient(centre(a, "Tuner")), false);
+    ASSERT_TRUE(manager.Start(a.tree, a.tree));
+    manager.MoveTo(centre(b, "TV Properties"), 0);
+    manager.Release(centre(b, "TV Properties"), 0);
+    EXPECT_EQ(a.PageNames("Radio"), V{"Tuner"});
+    EXPECT_FALSE(TreeDragState().armed);
+    manager.SetWindowFinder({});
+    manager.SetCaptureEnabled(true);
 }
 
 } // namespace
