@@ -27,6 +27,7 @@
 #include "support/documents/history_checks.h"
 #include "support/gui/gui_environment.h"
 #include "support/scripted_notifier.h"
+#include "support/views/layout_fixture.h"
 #include "support/views/tree_dump.h"
 #include "support/views/views_fixture.h"
 
@@ -679,6 +680,16 @@ struct DragFixture : TreeEditFixture {
     ~DragFixture() { TreeDragState().Clear(); }
 };
 
+// A second configuration shown beside the first.
+struct TwoConfigsFixture : DragFixture {
+    Config b{app.log};
+    TwoConfigsFixture() {
+        b.frame->SetPosition(wxPoint(400, 0));
+        b.frame->Show();
+        PumpUntilIdle();
+    }
+};
+
 TEST_F(TreeEdit, DevicesDroppedInTheirTreeLandRightBelowTheTarget) {
     struct Case {
         const char* source;
@@ -800,12 +811,9 @@ TEST_F(TreeEdit, TheLastHomePageDraggedOntoADeviceStaysAndNothingIsPasted) {
 }
 
 TEST_F(TreeEdit, DragsToAnotherConfigurationCopyWithCtrlAndElseMove) {
-    DragFixture f;
-    Config b{f.app.log};
-    b.frame->SetPosition(wxPoint(400, 0));
-    b.frame->Show();
-    PumpUntilIdle();
+    TwoConfigsFixture f;
     Config& a = f.a;
+    Config& b = f.b;
 
     // Ctrl: a copy there, the source unchanged.
     const std::string source = a.Snapshot();
@@ -845,12 +853,9 @@ TEST_F(TreeEdit, DragsToAnotherConfigurationCopyWithCtrlAndElseMove) {
 }
 
 TEST_F(TreeEdit, TheDragManagerCarriesATreeDragToTheTreeUnderThePointer) {
-    DragFixture f;
-    Config b{f.app.log};
-    b.frame->SetPosition(wxPoint(400, 0));
-    b.frame->Show();
-    PumpUntilIdle();
+    TwoConfigsFixture f;
     Config& a = f.a;
+    Config& b = f.b;
     izav::CDragManager& manager = izav::CDragManager::Get();
     wxWindow* under = nullptr;
     manager.SetCaptureEnabled(false);
@@ -892,6 +897,60 @@ TEST_F(TreeEdit, TheDragManagerCarriesATreeDragToTheTreeUnderThePointer) {
     EXPECT_FALSE(TreeDragState().armed);
     manager.SetWindowFinder({});
     manager.SetCaptureEnabled(true);
+}
+
+TEST_F(TreeEdit, InsertNewPageOfTheLayoutViewAddsAPageRightAfterTheCurrentOne) {
+    izav::test::LayoutFixture f;
+    izav::test::ScriptedNotifier notifier;
+    f.doc->RemoveView(&f.tree);
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "tree");
+    auto* tree = new CTreeViewRIV4100(frame);
+    tree->SetDocument(f.doc.get());
+    CFolder* device = f.AddDevice(2, 200, 100);
+    tree->PopulateTree();
+    f.doc->SetViewPointers();
+    ASSERT_EQ(f.doc->GetTreeView(), tree);
+    CUndoRedo& history = f.doc->GetUndoRedo();
+
+    struct Case {
+        CFolder* device;
+        int current;
+        const char* name;
+        int type;
+    };
+    const Case cases[] = {
+        {device, 0, "New Page", FOLDER_PAGE},
+        {f.Home(), 0, "Home Page", FOLDER_HOME_PAGE},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        auto* current = dynamic_cast<CFolderPage*>(k.device->GetFolder(k.current));
+        f.view->OpenPage(current, true);
+        const int pages = k.device->GetNrOfFolders();
+        const int entries = history.GetNrOfElements(false);
+        EXPECT_EQ(f.view->IsCommandEnabled(ID_INSERT_NEW_PAGE), std::optional<bool>(true));
+        EXPECT_TRUE(f.view->DoCommand(ID_INSERT_NEW_PAGE));
+        ASSERT_EQ(k.device->GetNrOfFolders(), pages + 1);
+        auto* made = dynamic_cast<CFolderPage*>(k.device->GetFolder(k.current + 1));
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(made->GetFolderName(), k.name);
+        EXPECT_EQ(made->GetFolderType(), k.type);
+        EXPECT_EQ(tree->GetItemText(tree->GetSelection()).utf8_string(), k.name);
+        EXPECT_EQ(tree->GetIndex(tree->GetSelection()), k.current + 1);
+        EXPECT_NE(f.view->IsPageOpen(made), nullptr);
+        EXPECT_EQ(f.Selection().GetSelection(), SEL_PAGE);
+        EXPECT_EQ(f.Selection().GetFolderPage(), made);
+        EXPECT_EQ(history.GetNrOfElements(false), entries + 1);
+        EXPECT_EQ(izav::test::CheckLinkInvariant(*f.doc), V{});
+        f.doc->OnEditUndo();
+        EXPECT_EQ(k.device->GetNrOfFolders(), pages);
+        EXPECT_EQ(k.device->GetFolder(k.current), current);
+    }
+    // The root's pages are not the tree's to add to: no current page, no command.
+    f.view->CloseAllPages();
+    EXPECT_EQ(f.view->IsCommandEnabled(ID_INSERT_NEW_PAGE), std::optional<bool>(false));
+    frame->Destroy();
+    PumpUntilIdle();
 }
 
 } // namespace
