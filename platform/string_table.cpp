@@ -47,6 +47,7 @@ constexpr std::pair<int, std::string_view> kStrings[] = {
             "permissions for the configuration file or drive.\n* Use the Open dialog box to "
             "locate the configuration file.\n(%s)"},
     {61486, "Trying to upload from a device\nnot designated for this configuration file."},
+    {61488, "You cannot delete this page. Vevarud should have at least one home page."},
     {61492, "You are trying to open an Vevarud Configuration File (format %d.%d) that is more "
             "advanced than this version of DuvorudIzav. Some features may not be recognised "
             "properly and may be lost when saving. Answers to common questions can be found in "

@@ -202,6 +202,10 @@ public:
     // Appends a new page to a top folder of the document and shows it; the
     // new page, or null when none was made.
     virtual CFolderPage* AddNewPageAtEnd(CFolder* device) = 0;
+    // A new page right after the page at `pageIndex` of the top folder at
+    // `deviceIndex`, its item selected (the layout view's Insert New Page);
+    // null when none was made.
+    virtual CFolderPage* InsertPageForLayout(int deviceIndex, int pageIndex) { return nullptr; }
 
     // Position of a device (and page, -1 for the device itself).
     virtual void SwapWithPrevItem(int deviceIndex, int pageIndex) = 0;

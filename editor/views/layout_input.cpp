@@ -1069,6 +1069,8 @@ std::optional<bool> CScrollViewRIV4100::OwnCommandRule(int command,
         return false;
     if (command == ID_EDIT_SELECT_ALL)
         return PageForSelectAll() != nullptr;
+    if (command == ID_INSERT_NEW_PAGE)
+        return PageForNewPage() != nullptr;
     if (command == ID_VIEW_PROPERTIES) {
         IApplication* app = App();
         IMainFrame* frame = app ? app->GetMainFrame() : nullptr;
@@ -1230,6 +1232,10 @@ bool CScrollViewRIV4100::RunOwnCommand(int command) {
         return true;
     if (command == ID_EDIT_SELECT_ALL) {
         OnEditSelectAll();
+        return true;
+    }
+    if (command == ID_INSERT_NEW_PAGE) {
+        OnInsertNewPage();
         return true;
     }
     if (command == ID_VIEW_PROPERTIES) {

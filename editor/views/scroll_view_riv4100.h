@@ -91,6 +91,11 @@ public:
     void OnEditCut();
     void OnEditPaste();
     void OnEditDelete();
+    // Insert New Page of the page's context menu: a new page after the
+    // current one, opened and selected.
+    void OnInsertNewPage();
+    // The current page when Insert New Page can add after it, else null.
+    CFolderPage* PageForNewPage() const;
     // Ctrl+A: every button and panel of the selected open page.
     void OnEditSelectAll();
     // The selected item or items into the editor clipboard; false when

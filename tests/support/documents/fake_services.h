@@ -75,7 +75,12 @@ public:
     void ClearSelection(bool leaveEmpty) override {
         m_log.Add("ClearSelection " + std::to_string(leaveEmpty));
     }
-    void SetActiveTab(int code) override { m_log.Add("SetActiveTab " + std::to_string(code)); }
+    void SetActiveTab(int code) override {
+        m_log.Add("SetActiveTab " + std::to_string(code));
+        activeTab = code;
+    }
+    int GetActiveTab() const override { return activeTab; }
+    int activeTab = -1;
     void Refresh(int code) override { m_log.Add("Refresh " + std::to_string(code)); }
     IBitmapPage* GetPageButtonBitmap() override { return &m_button; }
     IBitmapPage* GetPagePanelBitmap() override { return &m_panel; }
