@@ -113,6 +113,7 @@ void CScrollViewRIV4100::OnLButtonDown(int x, int y, bool extend) {
         hit = SelectedItems(*selection);
     // Ctrl on another page (or on no item) acts as a plain click.
     const bool adding = extend && hadItems && !hit.empty() && page == oldPage;
+    const bool wasSelected = !hit.empty() && hit.front()->IsSelected();
     if (!adding) {
         UnselectAllWidgets();
         izav::views::AddToSelectionPage(m_selectionPage, nullptr);
@@ -127,6 +128,7 @@ void CScrollViewRIV4100::OnLButtonDown(int x, int y, bool extend) {
         selection->SetSelection(SEL_SEVERAL, Doc());
     InvalidateSelectedWidgets();
     SetActivePageView(false);
+    StartDrag(kKeyLeft | (extend ? kKeyCtrl : 0), x, y, selection->GetSelection(), wasSelected);
 }
 
 void CScrollViewRIV4100::OnLButtonDblClk(int x, int y) {

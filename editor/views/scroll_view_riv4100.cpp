@@ -42,6 +42,7 @@ CFolderPage* SystemPageOf(CDocBase* document) {
 CScrollViewRIV4100::CScrollViewRIV4100() = default;
 
 CScrollViewRIV4100::~CScrollViewRIV4100() {
+    ForgetDrag();
     m_selectionPage.RemoveAll();
     m_currentPageView = nullptr;
     RemoveAllFolders();
