@@ -244,6 +244,9 @@ bool CScrollViewRIV4100::StartDrag(int keyFlags, int x, int y, int hitKind, bool
     if (hitKind != SEL_BUTTON && hitKind != SEL_PANEL && hitKind != SEL_GROUP &&
         hitKind != SEL_SEVERAL)
         return false;
+    // A press armed earlier and never released here gives way to this one.
+    if (izav::CDragManager::Get().IsArmed())
+        izav::CDragManager::Get().Cancel();
     CFolderPage* page = selection->GetFolderPage();
     CViewPage* pageView = selection->GetCtrlPage().GetViewPage();
     if (!page || !IsViewPageOpen(pageView))
@@ -427,8 +430,8 @@ CRect CScrollViewRIV4100::MemberRect(const CWidget* member) const {
     CDimension size = member->GetDimension(true);
     if (from && from != Doc()) {
         const CDimension real = member->GetDimension(false);
-        size = CDimension(TruncTo(static_cast<float>(real.GetWidth()) * Zoom()),
-                          TruncTo(static_cast<float>(real.GetHeight()) * Zoom()));
+        size = CDimension(TruncTo(static_cast<float>(real.GetHeight()) * Zoom()),
+                          TruncTo(static_cast<float>(real.GetWidth()) * Zoom()));
     }
     return CRect{0, 0, size.GetWidth(), size.GetHeight()};
 }
