@@ -45,6 +45,9 @@ using izav::Notifier;
 
 namespace {
 
+// Selection kinds from here on name items of the tree.
+constexpr int kFirstTreeKind = 100;
+
 constexpr const char* kMoveLinksCaption = "Moving and Copying an Object";
 constexpr const char* kMoveLinksText =
     "The object you want to move or copy contains one or more   \n"
@@ -342,7 +345,7 @@ bool CScrollViewRIV4100::StartDrag(int keyFlags, int x, int y, int hitKind, bool
     return true;
 }
 
-void CScrollViewRIV4100::OnDragEnd(const izav::DragEnd& end) {
+void CScrollViewRIV4100::OnDragEnd(const izav::DragEnd&) {
     IZAV_TRACE_FN("CScrollViewRIV4100::OnDragEnd");
     CDragDropData* transfer = izav::views::TransferObject();
     CCeSelection* selection = izav::views::TheSelection();
@@ -370,15 +373,11 @@ void CScrollViewRIV4100::OnDragEnd(const izav::DragEnd& end) {
         if (IsViewPageOpen(source))
             ShowAllItems(source);
     }
-    if (!transfer->IsDropped() && m_canvas && !transfer->GetDrawnRect().IsRectEmpty() &&
-        !end.started)
-        m_canvas->InvalidateRect(transfer->GetDrawnRect(), true);
     // The target page view and the picture belong to this drag only.
     transfer->SetSourceHidden(false);
     transfer->SetTargetPageView(nullptr);
     transfer->ReleaseDrawingSurface();
     transfer->EmptyDrawnRect();
-    (void)end;
 }
 
 // --- Drag over ----------------------------------------------------------
@@ -458,7 +457,7 @@ DragEffect CScrollViewRIV4100::OnDragOver(int x, int y) {
     if (!transfer || !selection || !Doc() || m_modelLent)
         return DragEffect::None;
     // A tree item's drag is the trees' own.
-    if (selection->GetSelection() >= SEL_TREE_PAGE)
+    if (selection->GetSelection() >= kFirstTreeKind)
         return DragEffect::None;
     if (g_overlayView != this) {
         if (g_overlayView)
@@ -475,7 +474,6 @@ DragEffect CScrollViewRIV4100::OnDragOver(int x, int y) {
             point = *snapped;
     }
     const DragEffect accepted = transfer->IsCopy() ? DragEffect::Copy : DragEffect::Move;
-    auto* source = dynamic_cast<CViewPage*>(transfer->GetSourcePageView());
     switch (type) {
     case CB_BUTTON:
     case CB_PANEL:
@@ -509,7 +507,6 @@ DragEffect CScrollViewRIV4100::OnDragOver(int x, int y) {
             if (!IsMemberDropAllowed(CPoint{point.x + offset.x, point.y + offset.y}, member))
                 return DragEffect::None;
         }
-        (void)source;
         return accepted;
     }
     default:
