@@ -491,3 +491,30 @@ TEST_F(LayoutDrag, MidDragThePaintShowsTheOutlinePictureNotTheHiddenSourceAndAft
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(LayoutDrag, WithGridSnapAndShowGridBothOnTheButtonIsCentredOnTheNearestGridPoint) {
+    struct Case {
+        int snap, show;
+        CPoint lands;
+    };
+    // A 240 x 320 page with 3 x 3 grid points at 60, 120, 180 by 80, 160, 240.
+    for (const Case c : {Case{1, 1, CPoint{100, 145}}, Case{1, 0, CPoint{123, 163}},
+                         Case{0, 1, CPoint{123, 163}}}) {
+        DragFixture f;
+        izav::test::SetSetting("Grid Columns", 3);
+        izav::test::SetSetting("Grid Rows", 3);
+        izav::test::SetSetting("Show Grid", static_cast<uint32_t>(c.show));
+        izav::test::SetSetting("Grid Snap", static_cast<uint32_t>(c.snap));
+        f.PageView(f.page)->SetRepaint(true);
+        f.Paint(); // the grid points are laid out as the page is drawn
+        const CRect body = f.PageClient(f.page);
+        f.Drag(f.Inside(f.button), wxPoint(body.left + 125, body.top + 165));
+        EXPECT_EQ(f.button->GetPosition(false), c.lands) << c.snap << c.show;
+        izav::test::SetSetting("Grid Snap", 0);
+        izav::test::SetSetting("Show Grid", 0);
+    }
+}
+
+} // namespace
