@@ -15,6 +15,7 @@ enum PropertiesTab : int {
     TAB_LABEL = 0,
     TAB_BITMAP = 1, // the bitmap page of the selected button or panel
     TAB_BUTTON_ACTIONS = 2,
+    TAB_HARDKEYS = 3,
     TAB_SYSTEM = 4, // activates nothing on the sheet as it is
     TAB_COLOR = 5,  // the colour page of the selected button or panel
     TAB_DEVICE_SETTINGS = 6,
@@ -27,6 +28,7 @@ enum PropertiesTab : int {
 enum PropertiesRefreshCode : int {
     REFRESH_BITMAP_PAGES = 2,
     REFRESH_LABEL_PAGE = 3,
+    REFRESH_POSITION = 4, // the selected item moved
     REFRESH_DIMENSION_PAGES = 5,
     REFRESH_COLOR_PAGES = 6,
     REFRESH_GENERAL_PAGE = 7,

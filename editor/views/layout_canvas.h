@@ -49,6 +49,8 @@ private:
     void OnWheel(wxMouseEvent& event);
     void OnKey(wxKeyEvent& event);
     void OnLeftDown(wxMouseEvent& event);
+    void OnContextMenuEvent(wxContextMenuEvent& event);
+    static int KeyFlagsOf(const wxMouseEvent& event);
     void OnLeftDoubleClick(wxMouseEvent& event);
     void OnScrollEvent(wxScrollWinEvent& event);
     void OnCommand(wxCommandEvent& event);

@@ -238,7 +238,6 @@ void CScrollViewRIV4100::ForgetDrag() {
 
 bool CScrollViewRIV4100::StartDrag(int keyFlags, int x, int y, int hitKind, bool wasSelected) {
     IZAV_TRACE_FN("CScrollViewRIV4100::StartDrag");
-    SetActivePageView(false);
     CCeSelection* selection = izav::views::TheSelection();
     CDragDropData* transfer = izav::views::TransferObject();
     m_lastDropEffect = 0;
@@ -336,10 +335,11 @@ bool CScrollViewRIV4100::StartDrag(int keyFlags, int x, int y, int hitKind, bool
     m_pendingDrag = PendingDrag{hitKind, x, y, wasSelected};
     g_sourceView = this;
     wxWindow* window = m_canvas ? m_canvas->GetWindow() : nullptr;
-    // Without a real window (a test canvas) the caller drives the drop side
-    // and ends the drag itself.
-    if (window && !izav::CDragManager::Get().Arm(window, wxPoint(x, y), this)) {
-        g_sourceView = nullptr;
+    // Without a real window (a test canvas) nothing is armed: the press
+    // counts as released at once, and the transfer object stays filled for
+    // a caller that drives the drop side itself.
+    if (!window || !izav::CDragManager::Get().Arm(window, wxPoint(x, y), this)) {
+        m_pendingDrag = PendingDrag{};
         return false;
     }
     return true;
@@ -355,16 +355,10 @@ void CScrollViewRIV4100::OnDragEnd(const izav::DragEnd&) {
         g_sourceView = nullptr;
     if (g_overlayView == this)
         g_overlayView = nullptr;
-    // A press and release on a member of several selected items, with no drop
-    // here, makes that item the selection.
-    if (drag.kind == SEL_SEVERAL && m_lastDropEffect == 0 && drag.wasSelected && selection &&
-        Doc()) {
-        SetSelection(drag.x, drag.y);
-        if (CFolderPage* page = selection->GetFolderPage())
-            page->ResetAllWidgetsToUnSelectedState();
-        izav::views::AddToSelectionPage(m_selectionPage, nullptr);
-        InvalidateAll(false);
-    }
+    // What the press leaves behind (a release on a member of several
+    // selected items without a drop here narrows the selection).
+    if (drag.kind != 0)
+        AfterDrag(CPoint{drag.x, drag.y}, drag.kind, drag.wasSelected);
     m_lastDropEffect = 0;
     if (!transfer)
         return;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -14,6 +15,7 @@
 
 class CCeBitmap;
 class CClipboard;
+class wxMenu;
 namespace izav {
 class Image;
 }
@@ -53,7 +55,38 @@ public:
     void KeyboardReselect() override;
 
     // --- Mouse, keys and clipboard commands ---
-    void OnLButtonDown(int x, int y, bool extend) override;
+    using CScrollViewBase::OnLButtonDown;
+    void OnLButtonDown(int keyFlags, const CPoint& point) override;
+    // The click mode of a press with `current` flags after one with
+    // `previous` flags: 0 plain, 1 add, 2 range, -1 none.
+    static int GetClickMode(int previous, int current);
+    // Marks the item (kinds 2, 3, 4) or every member of its group (kind 10)
+    // selected and lists it in the selection list.
+    void SelectWidgetOrGroup(CWidget* widget, int kind);
+    static void SelectFrameMembers(CWidgetFrame* frame);
+    // Selects every item of the current page wholly inside the layout rectangle
+    // (a group member only with its whole group).
+    void SelectWidgetsInRect(const CRect& rect);
+    static CRect NormalizeRect(int left, int top, int right, int bottom);
+    // Where a press hands its item to the drag (the drag manager hooks in here).
+    void StartDrag(int keyFlags, const CPoint& point, int kind, bool wasSelected);
+    // What a press leaves behind once its drag has ended, or when it was
+    // released without one: a press on a member of a multiple selection that
+    // dropped nothing narrows the selection to that member.
+    void AfterDrag(const CPoint& point, int kind, bool wasSelected);
+    // The right button or the menu key: selects as a press, then shows the
+    // pop-up of the selection kind at the client point.
+    void OnContextMenu(const CPoint& clientPoint) override;
+    // The pop-up for the selection kind with its items grayed, deleted or
+    // checked as the current selection asks; null when the kind has none.
+    std::unique_ptr<wxMenu> BuildContextMenu(int kind);
+    // Alt+Enter: opens the Properties sheet, or closes it when open.
+    void OnViewProperties();
+    int GetPreviousKeyFlags() const { return m_previousKeyFlags; }
+    void SetPreviousKeyFlags(int flags) { m_previousKeyFlags = flags; }
+    CPoint GetLastMouseDown() const { return m_lastMouseDown; }
+    int GetLastDropEffect() const { return m_lastDropEffect; }
+    void SetLastDropEffect(int effect) { m_lastDropEffect = effect; }
     void OnLButtonDblClk(int x, int y) override;
     bool OnKeyDown(int keyCode, int modifiers) override;
     // Moves the selection by one real unit in each direction given (-1, 0, 1)
@@ -95,7 +128,6 @@ public:
     bool OnDrop(izav::DragEffect effect, int x, int y);
     // The drag outline over the page pictures (the canvas paints it last).
     void DrawDragOverlay(wxDC& dc);
-    int GetLastDropEffect() const { return m_lastDropEffect; }
     // Placement tests (client points; the rectangle is placed at the point
     // plus the grab offset): any overlap with an open page, or wholly inside
     // one; the first two set the target page view.
@@ -191,11 +223,18 @@ private:
         int x = 0, y = 0;
         bool wasSelected = false;
     };
+    // The press's modifier handling (plain, add, range); the widget it made
+    // the anchor, null when none.
+    CWidget* ClickModifiers(int keyFlags, int& kind);
+    CWidget* RangeClick(int kind);
+    // The commands a shown pop-up grays beyond the one enable rule.
+    std::vector<int> m_popupGrayed;
 
     CSelectionPage m_selectionPage;
     PendingDrag m_pendingDrag;
-    int m_lastDropEffect = 0;
+    CPoint m_lastMouseDown;
     int m_previousKeyFlags = 0;
+    int m_lastDropEffect = 0;
     CWidget* m_lastSelected = nullptr;
     CWidget* m_remembered = nullptr;
     bool m_modelLent = false;
