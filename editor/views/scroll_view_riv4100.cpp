@@ -44,6 +44,7 @@ CScrollViewRIV4100::CScrollViewRIV4100() {
 }
 
 CScrollViewRIV4100::~CScrollViewRIV4100() {
+    ForgetDrag();
     m_selectionPage.RemoveAll();
     m_currentPageView = nullptr;
     RemoveAllFolders();

@@ -4,6 +4,7 @@
 // drag-and-drop and insert commands build on it. UI thread only.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -12,8 +13,12 @@
 #include "editor/docview/drag_manager.h"
 #include "editor/views/scroll_view_base.h"
 
+class CCeBitmap;
 class CClipboard;
 class wxMenu;
+namespace izav {
+class Image;
+}
 
 class CScrollViewRIV4100 : public CScrollViewBase, public izav::IDragSource {
 public:
@@ -155,6 +160,35 @@ public:
     bool OnDrop(izav::DragEffect effect, int x, int y);
     // The drag outline over the page pictures (the canvas paints it last).
     void DrawDragOverlay(wxDC& dc);
+    // Placement tests (client points; the rectangle is placed at the point
+    // plus the grab offset): any overlap with an open page, or wholly inside
+    // one; the first two set the target page view.
+    bool IsDropOverPage(const CPoint& point);
+    bool IsMemberDropAllowed(const CPoint& point, const CWidget* member);
+    const CViewPage* IsDropAllowed(const CPoint& point) const;
+    // The nearest grid point of the page that wholly holds the dragged item;
+    // none without such a page or without grid points.
+    std::optional<CPoint> GetSnappedPoint(const CPoint& point) const;
+    void DrawDraggedWidget(const CPoint& point);
+    void DrawDraggedFrame(const CPoint& point);
+    void DrawDraggedSelection(const CPoint& point);
+    // The stored bitmap of the widget's state 0 in the drag source's document.
+    CCeBitmap* GetSourceWidgetBitmap(const CWidget* widget) const;
+    const izav::Image* GetSourceWidgetImage(const CWidget* widget) const;
+    void HideButton();
+    void HidePanel();
+    void HideFrame();
+    void HideSelectedWidgets();
+    // The button (kind 1) or panel (kind 2) under the outline's corner on
+    // the target page, the dragged one excepted; null when none.
+    CWidget* FindDropTargetWidget(int kind) const;
+    // The receiver takes the dropped widget's bitmaps and transparency (one
+    // history entry).
+    void ApplyDroppedBitmaps(CWidget* dropped, CWidget* receiver);
+    void InsertDroppedFrame(int x, int y);
+    void InsertDroppedSelection(int x, int y);
+    // Alt is read at the drop; tests put their own reader in.
+    static void SetAltKeyReader(std::function<bool()> reader);
     // --- IDragSource ---
     void OnDragEnd(const izav::DragEnd& end) override;
 
@@ -207,6 +241,29 @@ private:
     void InvalidateBody(CViewPage* view, int captionAllowance);
     // Repaints every selected item of every open page, then visits its model item.
     template <typename Visit> void ForEachSelectedItem(Visit visit);
+
+    // Drags (layout_drag.cpp). The view is going: no drag names it any more.
+    void ForgetDrag();
+    CPoint MemberOffset(const CWidget* member, const CWidget* anchor, CPoint& previous) const;
+    CRect MemberRect(const CWidget* member) const;
+    std::vector<CWidget*> DraggedMembers() const;
+    void DrawDraggedGroup(const CPoint& point);
+    void MoveOutline(const CRect& now, bool sourceOutside);
+    // The zoomed page position the dropped item's outline stands for.
+    CPoint DropPosition(const CViewPage* target) const;
+    // Whether the item of the widget lies partly outside the target page.
+    bool IsOutside(const CWidget* widget, const CViewPage* target) const;
+    enum class DropRun { Done, Aborted };
+    DropRun DispatchDrop(int x, int y, CViewPage* source, CViewPage* target, bool& outside);
+    void MoveWidgetInPage(CViewPage* target, bool& outside);
+    void DropWidget(CViewPage* target, bool samePage, bool selectIt, bool& outside);
+    bool RemoveDragged(CViewPage* source);
+    void MoveGroupInPage(int x, int y, CViewPage* target);
+    // Places `placed` as the held `held` were placed around the anchor.
+    void PlaceGroup(int x, int y, const CViewPage* target, const std::vector<CWidget*>& placed,
+                    const std::vector<const CWidget*>& held);
+    void InsertFrame(int x, int y, CViewPage* target, bool clearLinks);
+    void InsertSelection(int x, int y, CViewPage* target);
 
     // What the drag start kept for the end of its drag.
     struct PendingDrag {
