@@ -302,6 +302,7 @@ public:
     }
     bool IsNewConfiguration() const override { return newConfiguration; }
     void ClearNewConfiguration() override { newConfiguration = false; }
+    void SetNewConfiguration() override { newConfiguration = true; }
     void AddToRecentFileList(const std::string& path) override { log.Add("AddToRecent " + path); }
     int GetClipboardType() const override { return clipboardType; }
     IFileDialogs* GetFileDialogs() override { return &fileDialogs; }
