@@ -126,6 +126,10 @@ ImageStatus EncodePng(const Image& image, std::vector<std::uint8_t>& out);
 // JPEG through libjpeg-turbo, decoded to 24-bit RGB. A file that ends early is
 // refused rather than padded with grey.
 ImageStatus DecodeJpeg(std::span<const std::uint8_t> data, Image& out);
+// The same file decoded at the smallest of 1/1, 1/2, 1/4 and 1/8 of its size
+// that still covers fitWidth x fitHeight: for previews of large photographs.
+ImageStatus DecodeJpegToFit(std::span<const std::uint8_t> data, int fitWidth, int fitHeight,
+                            Image& out);
 // Quality 1 to 100; alpha is dropped.
 ImageStatus EncodeJpeg(const Image& image, int quality, std::vector<std::uint8_t>& out);
 

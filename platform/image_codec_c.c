@@ -196,6 +196,12 @@ static void jpeg_on_progress(j_common_ptr cinfo) {
 
 int izav_jpeg_decode(const unsigned char* data, size_t size, int max_side,
                      izav_image_alloc_fn alloc, void* ctx, char* error, size_t error_size) {
+    return izav_jpeg_decode_to_fit(data, size, max_side, 0, 0, alloc, ctx, error, error_size);
+}
+
+int izav_jpeg_decode_to_fit(const unsigned char* data, size_t size, int max_side, int fit_width,
+                            int fit_height, izav_image_alloc_fn alloc, void* ctx, char* error,
+                            size_t error_size) {
     struct jpeg_decompress_struct cinfo;
     jpeg_state st;
     unsigned char* volatile cmyk = NULL;
@@ -226,6 +232,20 @@ int izav_jpeg_decode(const unsigned char* data, size_t size, int max_side,
         cinfo.image_width > (JDIMENSION)max_side || cinfo.image_height > (JDIMENSION)max_side) {
         set_error(error, error_size, "JPEG dimensions too large");
         longjmp(st.jump, 1);
+    }
+    if (fit_width > 0 && fit_height > 0) {
+        /* The largest of libjpeg's reductions that still covers the area: the
+         * decoder then skips most of the work instead of a later scale. */
+        static const unsigned denoms[] = {8, 4, 2};
+        for (size_t i = 0; i < sizeof denoms / sizeof denoms[0]; ++i) {
+            const unsigned d = denoms[i];
+            if ((cinfo.image_width + d - 1) / d >= (JDIMENSION)fit_width &&
+                (cinfo.image_height + d - 1) / d >= (JDIMENSION)fit_height) {
+                cinfo.scale_num = 1;
+                cinfo.scale_denom = d;
+                break;
+            }
+        }
     }
     const int is_cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
     cinfo.out_color_space = is_cmyk ? JCS_CMYK : JCS_RGB;

@@ -35,6 +35,12 @@ int izav_png_encode(const unsigned char* pixels, size_t stride, int width, int h
                     izav_image_sink_fn sink, void* ctx, char* error, size_t error_size);
 int izav_jpeg_decode(const unsigned char* data, size_t size, int max_side,
                      izav_image_alloc_fn alloc, void* ctx, char* error, size_t error_size);
+/* As izav_jpeg_decode, but decoded at the smallest of 1/1, 1/2, 1/4 and 1/8
+ * of the file's size that is still at least fit_width x fit_height (no
+ * reduction when either is 0). */
+int izav_jpeg_decode_to_fit(const unsigned char* data, size_t size, int max_side, int fit_width,
+                            int fit_height, izav_image_alloc_fn alloc, void* ctx, char* error,
+                            size_t error_size);
 int izav_jpeg_encode(const unsigned char* pixels, size_t stride, int width, int height, int quality,
                      izav_image_sink_fn sink, void* ctx, char* error, size_t error_size);
 

@@ -59,6 +59,19 @@ ImageStatus DecodeJpeg(std::span<const std::uint8_t> data, Image& out) {
     return Decode(izav_jpeg_decode, data, out);
 }
 
+ImageStatus DecodeJpegToFit(std::span<const std::uint8_t> data, int fitWidth, int fitHeight,
+                            Image& out) {
+    out.Clear();
+    Image img;
+    DecodeTarget target{&img};
+    char error[200] = {};
+    if (izav_jpeg_decode_to_fit(data.data(), data.size(), kMaxImageSide, fitWidth, fitHeight,
+                                AllocateDecoded, &target, error, sizeof error) != 0)
+        return ImageStatus::Fail(error[0] ? error : "cannot decode image");
+    out = std::move(img);
+    return ImageStatus::Ok();
+}
+
 ImageStatus EncodePng(const Image& image, std::vector<std::uint8_t>& out) {
     out.clear();
     if (image.IsEmpty())

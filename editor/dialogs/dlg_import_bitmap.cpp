@@ -1,6 +1,8 @@
 #include "editor/dialogs/dlg_import_bitmap.h"
 
 #include <algorithm>
+#include <cstring>
+#include <filesystem>
 
 #include <wx/app.h>
 #include <wx/dcbuffer.h>
@@ -12,6 +14,8 @@
 #include <wx/panel.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
+
+#include "platform/image.h"
 
 namespace izav::dialogs {
 
@@ -50,13 +54,10 @@ private:
         m_file = file;
         m_filter = filter;
         m_image = wxImage();
+        m_shown = wxBitmap();
         const std::string path = file.utf8_string();
-        wxImage image;
-        if (!file.empty() && IsImportablePicture(path)) {
-            wxLogNull quiet; // a damaged file shows the text
-            if (image.LoadFile(file) && image.IsOk())
-                m_image = image;
-        }
+        if (!file.empty() && IsImportablePicture(path))
+            m_image = LoadPreviewPicture(path, GetClientSize());
         Refresh();
     }
     void OnPaint(wxPaintEvent&) {
@@ -71,15 +72,20 @@ private:
             return;
         }
         const wxSize size = PreviewSize(m_image.GetSize(), area);
-        const wxImage shown = size == m_image.GetSize()
-                                  ? m_image
-                                  : m_image.Scale(size.x, size.y, wxIMAGE_QUALITY_HIGH);
-        dc.DrawBitmap(wxBitmap(shown), area.x / 2 - size.x / 2, area.y / 2 - size.y / 2, true);
+        if (size.x <= 0 || size.y <= 0)
+            return;
+        // Scaled once per picture and area, not at every paint.
+        if (!m_shown.IsOk() || m_shown.GetSize() != size)
+            m_shown = wxBitmap(size == m_image.GetSize()
+                                   ? m_image
+                                   : m_image.Scale(size.x, size.y, wxIMAGE_QUALITY_HIGH));
+        dc.DrawBitmap(m_shown, area.x / 2 - size.x / 2, area.y / 2 - size.y / 2, true);
     }
 
     wxString m_file;
     int m_filter = -1;
     wxImage m_image;
+    wxBitmap m_shown;
 };
 
 wxWindow* MakePreview(wxWindow* parent) {
@@ -103,6 +109,29 @@ bool IsPngName(const std::string& path) {
 
 bool IsImportablePicture(const std::string& path) {
     return IsBitmapName(path) || IsJpgName(path) || IsPngName(path);
+}
+
+wxImage LoadPreviewPicture(const std::string& path, wxSize area) {
+    if (IsJpgName(path)) {
+        // A photograph of many megapixels is decoded at a fraction of its
+        // size, which is all the preview shows of it.
+        std::vector<std::uint8_t> bytes;
+        izav::Image decoded;
+        if (!izav::ReadFileBytes(std::filesystem::u8path(path), bytes) ||
+            !izav::DecodeJpegToFit(bytes, area.x, area.y, decoded))
+            return {};
+        const int w = decoded.GetWidth(), h = decoded.GetHeight();
+        wxImage image(w, h, false);
+        for (int y = 0; y < h; ++y)
+            std::memcpy(image.GetData() + std::size_t(y) * w * 3, decoded.Row(y),
+                        std::size_t(w) * 3);
+        return image;
+    }
+    wxLogNull quiet; // a damaged file shows the text
+    wxImage image;
+    if (!image.LoadFile(wxString::FromUTF8(path)) || !image.IsOk())
+        return {};
+    return image;
 }
 
 wxSize PreviewSize(wxSize picture, wxSize area) {

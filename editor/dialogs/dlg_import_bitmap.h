@@ -8,6 +8,7 @@
 
 #include <wx/filedlg.h>
 #include <wx/gdicmn.h>
+#include <wx/image.h>
 
 namespace izav::dialogs {
 
@@ -21,6 +22,11 @@ bool IsImportablePicture(const std::string& path);
 // The size a w x h picture is shown at in a W x H area: its own when it
 // fits, else scaled down keeping its proportions (truncated).
 wxSize PreviewSize(wxSize picture, wxSize area);
+
+// The picture the preview shows for a file (UTF-8 path) in an area of that
+// size: a JPEG decoded at the smallest reduction that still covers the
+// area, other kinds whole. Not ok when the file cannot be read.
+wxImage LoadPreviewPicture(const std::string& path, wxSize area);
 
 // The names sorted by their whole path without regard to case; equal names
 // keep their order.

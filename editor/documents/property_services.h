@@ -27,6 +27,7 @@ enum PropertiesTab : int {
 enum PropertiesRefreshCode : int {
     REFRESH_BITMAP_PAGES = 2,
     REFRESH_LABEL_PAGE = 3,
+    REFRESH_POSITION = 4, // the selected item moved
     REFRESH_DIMENSION_PAGES = 5,
     REFRESH_COLOR_PAGES = 6,
     REFRESH_GENERAL_PAGE = 7,

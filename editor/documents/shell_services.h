@@ -102,6 +102,7 @@ public:
 
 // The application object (CConfigEditApp).
 class CClipboard;
+class CDragDropData;
 class IApplication {
 public:
     virtual ~IApplication() = default;
@@ -144,6 +145,9 @@ public:
     virtual int GetClipboardType() const = 0;
     // The editor clipboard itself; null where the application keeps none.
     virtual CClipboard* GetEditorClipboard() { return nullptr; }
+    // The transfer object of layout and gallery drags; null where the
+    // application keeps none.
+    virtual CDragDropData* GetTransferObject() { return nullptr; }
 
     // The file dialogs; null when the application shows none.
     virtual IFileDialogs* GetFileDialogs() = 0;

@@ -212,6 +212,9 @@ public:
     virtual bool SelectItem(TreeItemHandle item) = 0;
     // Makes the first root item the current item (after a load).
     virtual void SelectFirstRootItem() {}
+    // Leaves no item current (a click in the layout took the selection);
+    // the selection itself is not told.
+    virtual void ClearSelectedItem() {}
 };
 
 // A view attached to a document (the class library's view list).

@@ -1,6 +1,7 @@
 #include "editor/gallery/database_setup.h"
 
 #include <fcntl.h>
+#include <odbcinst.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -193,10 +194,26 @@ bool RegisterSources(const std::vector<std::pair<std::string, fs::path>>& source
         IZAV_TRACE(TRACE_ERROR, "SetUpDatabases: the ODBC data sources could not be written");
         return false;
     }
+    // The sources were written behind the driver manager's back: a connect
+    // in this run must see them.
+    ForgetOdbcIniCache();
     return true;
 }
 
 } // namespace
+
+void ForgetOdbcIniCache() {
+    // Any write through odbcinst empties its whole cache. It goes to a file
+    // in a private scratch folder, never to the user's ini (which odbcinst
+    // would rewrite without its comments).
+    std::string folder = (fs::temp_directory_path() / "izav-odbc-XXXXXX").string();
+    if (!::mkdtemp(folder.data()))
+        return;
+    const std::string scratch = folder + "/flush.ini";
+    SQLWritePrivateProfileString("izav-flush", nullptr, nullptr, scratch.c_str());
+    std::error_code ec;
+    fs::remove_all(folder, ec);
+}
 
 fs::path UserOdbcIni() {
     if (const char* ini = std::getenv("ODBCINI"); ini && *ini)

@@ -25,6 +25,11 @@ bool SetUpDatabases(const std::filesystem::path& installFolder);
 // The user's ODBC data source file: $ODBCINI when set, else ~/.odbc.ini.
 std::filesystem::path UserOdbcIni();
 
+// unixODBC keeps what it read of the ini files for a while, whatever file
+// ODBCINI names now; a data source written into the file by hand is seen only
+// after this. It writes nothing but a scratch file of its own, removed again.
+void ForgetOdbcIniCache();
+
 // Makes a SQLite database file at `target` from the SQL statements of
 // `scripts`, in a temporary file beside it that is renamed into place only
 // when complete; `finish`, when given, runs last on the new database and can

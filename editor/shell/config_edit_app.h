@@ -86,6 +86,7 @@ public:
     CClipboard& GetClipboard() { return m_clipboard; }
     CClipboard* GetEditorClipboard() override { return &m_clipboard; }
     CDragDropData& GetDragDropData() { return m_dragDropData; }
+    CDragDropData* GetTransferObject() override { return &m_dragDropData; }
     CRegistry& GetRegistry() { return m_registry; }
     const std::filesystem::path& GetApplicationPath() const { return m_applicationPath; }
     bool IsAdvancedMode() { return m_registry.GetRegistryValue("Advanced Mode") != 0; }

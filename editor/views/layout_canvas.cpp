@@ -6,6 +6,7 @@
 
 #include "editor/documents/drag_drop_data.h"
 #include "editor/docview/command_ids.h"
+#include "editor/views/scroll_view_riv4100.h"
 #include "editor/views/view_drawing.h"
 #include "editor/views/view_page.h"
 
@@ -21,6 +22,7 @@ CLayoutCanvas::CLayoutCanvas(wxWindow* parent, CScrollViewBase* view, wxWindowID
     Bind(wxEVT_KEY_DOWN, &CLayoutCanvas::OnKey, this);
     Bind(wxEVT_LEFT_DOWN, &CLayoutCanvas::OnLeftDown, this);
     Bind(wxEVT_LEFT_DCLICK, &CLayoutCanvas::OnLeftDoubleClick, this);
+    Bind(wxEVT_CONTEXT_MENU, &CLayoutCanvas::OnContextMenuEvent, this);
     Bind(wxEVT_SCROLLWIN_TOP, &CLayoutCanvas::OnScrollEvent, this);
     Bind(wxEVT_SCROLLWIN_BOTTOM, &CLayoutCanvas::OnScrollEvent, this);
     Bind(wxEVT_SCROLLWIN_LINEUP, &CLayoutCanvas::OnScrollEvent, this);
@@ -32,16 +34,23 @@ CLayoutCanvas::CLayoutCanvas(wxWindow* parent, CScrollViewBase* view, wxWindowID
     for (int command : std::initializer_list<int>{
              ID_VIEW_ZOOM50, ID_VIEW_ZOOM100, ID_VIEW_ZOOM200, ID_VIEW_ZOOM300, ID_VIEW_ZOOM400,
              ID_ZOOM_IN, ID_ZOOM_OUT, ID_EDIT_SELECT_NEXT, ID_EDIT_SELECT_PREV, ID_EDIT_CUT_DOC,
-             ID_EDIT_COPY_DOC, ID_EDIT_PASTE_DOC, ID_EDIT_DELETE_DOC, ID_EDIT_SELECT_ALL}) {
+             ID_EDIT_COPY_DOC, ID_EDIT_PASTE_DOC, ID_EDIT_DELETE_DOC, ID_EDIT_SELECT_ALL,
+             // the pop-ups' other items, so that their state is the view's rule
+             ID_VIEW_PROPERTIES, ID_EDIT_LABEL, ID_INSERT_NEW_PAGE, ID_INSERT_NEW_BUTTON,
+             ID_INSERT_NEW_PANEL, ID_LAYOUT_BRING_TO_FRONT, ID_LAYOUT_BRING_FORWARD,
+             ID_LAYOUT_SEND_BACKWARD, ID_LAYOUT_SEND_TO_BACK, ID_LAYOUT_CENTER_VERTICAL,
+             ID_LAYOUT_CENTER_HORIZONTAL, ID_LAYOUT_GROUP, ID_LAYOUT_UNGROUP}) {
         const int wxId = izav::WxIdOfCommand(command);
         Bind(wxEVT_MENU, &CLayoutCanvas::OnCommand, this, wxId);
         Bind(wxEVT_UPDATE_UI, &CLayoutCanvas::OnUpdateCommand, this, wxId);
     }
     if (m_view)
         m_view->SetCanvas(this);
+    m_dropTarget.Set(this, this);
 }
 
 CLayoutCanvas::~CLayoutCanvas() {
+    m_dropTarget.Set(nullptr, nullptr);
     DetachView();
 }
 
@@ -145,10 +154,25 @@ void CLayoutCanvas::OnLeftDoubleClick(wxMouseEvent& event) {
         m_view->OnLButtonDblClk(event.GetX(), event.GetY());
 }
 
+int CLayoutCanvas::KeyFlagsOf(const wxMouseEvent& event) {
+    return (event.LeftIsDown() || event.LeftDown() ? MK_LBUTTON : 0) |
+           (event.RightIsDown() ? MK_RBUTTON : 0) | (event.MiddleIsDown() ? MK_MBUTTON : 0) |
+           (event.ShiftDown() ? MK_SHIFT : 0) | (event.ControlDown() ? MK_CONTROL : 0);
+}
+
 void CLayoutCanvas::OnLeftDown(wxMouseEvent& event) {
     event.Skip(); // the default handling gives the canvas the focus
     if (m_view)
-        m_view->OnLButtonDown(event.GetX(), event.GetY(), event.ControlDown());
+        m_view->OnLButtonDown(KeyFlagsOf(event), CPoint{event.GetX(), event.GetY()});
+}
+
+void CLayoutCanvas::OnContextMenuEvent(wxContextMenuEvent& event) {
+    if (!m_view)
+        return;
+    // The menu key gives no position: the pop-up opens at the pointer.
+    const wxPoint at = ScreenToClient(
+        event.GetPosition() == wxDefaultPosition ? wxGetMousePosition() : event.GetPosition());
+    m_view->OnContextMenu(CPoint{at.x, at.y});
 }
 
 void CLayoutCanvas::OnScrollEvent(wxScrollWinEvent& event) {
@@ -176,4 +200,25 @@ void CLayoutCanvas::OnUpdateCommand(wxUpdateUIEvent& event) {
     event.Enable(enabled.value_or(false));
     if (checked)
         event.Check(*checked);
+}
+
+// --- Drops ---
+
+izav::DragEffect CLayoutCanvas::OnDragOver(const wxPoint& client, int) {
+    // The view decides copy or move at the drag start; the keys held now
+    // do not change it.
+    auto* view = dynamic_cast<CScrollViewRIV4100*>(m_view);
+    return view ? view->OnDragOver(client.x, client.y) : izav::DragEffect::None;
+}
+
+void CLayoutCanvas::OnDragLeave() {
+    if (auto* view = dynamic_cast<CScrollViewRIV4100*>(m_view))
+        view->OnDragLeave();
+}
+
+izav::DragEffect CLayoutCanvas::OnDrop(const wxPoint& client, izav::DragEffect effect, int) {
+    auto* view = dynamic_cast<CScrollViewRIV4100*>(m_view);
+    if (!view || !view->OnDrop(effect, client.x, client.y))
+        return izav::DragEffect::None;
+    return effect;
 }

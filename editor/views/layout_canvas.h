@@ -8,9 +8,12 @@
 
 #include <wx/scrolwin.h>
 
+#include "editor/docview/drag_manager.h"
 #include "editor/views/scroll_view_base.h"
 
-class CLayoutCanvas : public wxScrolledCanvas, public ILayoutCanvas {
+// It is also the drop target of the editor's drags over the layout (the
+// view decides; see drag_manager.h).
+class CLayoutCanvas : public wxScrolledCanvas, public ILayoutCanvas, public izav::IDropTarget {
 public:
     // Attaches itself to the view (and detaches when it goes).
     CLayoutCanvas(wxWindow* parent, CScrollViewBase* view, wxWindowID id = wxID_ANY);
@@ -30,6 +33,12 @@ public:
     void InvalidateAll(bool erase) override;
     void UpdateNow() override { wxWindow::Update(); }
     void TakeFocus() override { SetFocus(); }
+    wxWindow* GetWindow() override { return this; }
+
+    // --- IDropTarget ---
+    izav::DragEffect OnDragOver(const wxPoint& client, int modifiers) override;
+    void OnDragLeave() override;
+    izav::DragEffect OnDrop(const wxPoint& client, izav::DragEffect effect, int modifiers) override;
 
     // Paints the view into `dc` as the paint handler does (for captures).
     void PaintInto(wxDC& dc, bool erase);
@@ -40,10 +49,13 @@ private:
     void OnWheel(wxMouseEvent& event);
     void OnKey(wxKeyEvent& event);
     void OnLeftDown(wxMouseEvent& event);
+    void OnContextMenuEvent(wxContextMenuEvent& event);
+    static int KeyFlagsOf(const wxMouseEvent& event);
     void OnLeftDoubleClick(wxMouseEvent& event);
     void OnScrollEvent(wxScrollWinEvent& event);
     void OnCommand(wxCommandEvent& event);
     void OnUpdateCommand(wxUpdateUIEvent& event);
 
     CScrollViewBase* m_view = nullptr;
+    izav::CDropTargetRegistration m_dropTarget;
 };

@@ -8,10 +8,14 @@
 #include <vector>
 
 #include <wx/defs.h>
+#include <wx/menu.h>
+#include <wx/window.h>
 
 #include "editor/documents/clipboard.h"
 #include "editor/documents/commands.h"
 #include "editor/documents/doc_base.h"
+#include "editor/documents/doc_riv4100.h"
+#include "editor/documents/property_services.h"
 #include "editor/documents/shell_services.h"
 #include "editor/documents/undo_element.h"
 #include "editor/docview/command_ids.h"
@@ -21,7 +25,9 @@
 #include "editor/model/widget_button.h"
 #include "editor/model/widget_frame.h"
 #include "editor/model/widget_panel.h"
+#include "editor/model/widget_status_field.h"
 #include "editor/views/ce_selection.h"
+#include "editor/views/context_menu.h"
 #include "editor/views/scroll_view_riv4100.h"
 #include "editor/views/selection_pages.h"
 #include "editor/views/view_page.h"
@@ -54,6 +60,8 @@ CWidget* SingleItem(const CCeSelection& selection) {
         return selection.GetWidgetButton();
     case SEL_PANEL:
         return selection.GetWidgetPanel();
+    case SEL_STATUS_FIELD:
+        return selection.GetWidgetStatusField();
     default:
         return nullptr;
     }
@@ -93,49 +101,361 @@ int SelectedCount(const CFolderPage* page) {
 
 } // namespace
 
-void CScrollViewRIV4100::OnLButtonDown(int x, int y, bool extend) {
-    IZAV_TRACE_FN("CScrollViewRIV4100::OnLButtonDown");
-    CCeSelection* selection = izav::views::TheSelection();
-    if (!selection || !Doc() || m_modelLent)
-        return;
-    if (m_canvas)
-        m_canvas->TakeFocus();
-    const int oldKind = selection->GetSelection();
-    CFolderPage* oldPage = selection->GetFolderPage();
-    const bool hadItems = selection->GetDocument() == Doc() &&
-                          (IsItemKind(oldKind) || oldKind == SEL_GROUP || oldKind == SEL_SEVERAL);
+// --- Clicks ---
 
-    InvalidateSelectedWidgets();
-    const int kind = SetSelection(x, y);
+int CScrollViewRIV4100::GetClickMode(int previous, int current) {
+    // Searched top down: a row matches when both flag sets lie within its
+    // masks. Rows 16 and 17 take the presses after a right or middle button.
+    struct Row {
+        int previousMask;
+        int currentMask;
+        int mode;
+    };
+    static constexpr Row kRows[] = {
+        {1, 1, 0},  {1, 5, 2},  {1, 9, 1},  {1, 13, 1},    {5, 1, 0},      {5, 5, 2},
+        {5, 9, 0},  {5, 13, 1}, {9, 1, 0},  {9, 5, 0},     {9, 9, 1},      {9, 13, 1},
+        {13, 1, 0}, {13, 5, 0}, {13, 9, 0}, {65535, 1, 0}, {65535, 13, 1},
+    };
+    for (const Row& row : kRows)
+        if ((previous & ~row.previousMask) == 0 && (current & ~row.currentMask) == 0)
+            return row.mode;
+    return -1;
+}
+
+CRect CScrollViewRIV4100::NormalizeRect(int left, int top, int right, int bottom) {
+    return CRect{std::min(left, right), std::min(top, bottom), std::max(left, right),
+                 std::max(top, bottom)};
+}
+
+namespace {
+
+CRect Intersect(const CRect& a, const CRect& b) {
+    const CRect r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+                  std::min(a.bottom, b.bottom)};
+    return r.IsRectEmpty() ? CRect{} : r;
+}
+
+bool WhollyInside(const CRect& inner, const CRect& outer) {
+    return !inner.IsRectEmpty() && Intersect(inner, outer) == inner;
+}
+
+} // namespace
+
+void CScrollViewRIV4100::SelectWidgetOrGroup(CWidget* widget, int kind) {
+    if (!widget)
+        return;
+    if (kind == SEL_BUTTON || kind == SEL_PANEL || kind == SEL_STATUS_FIELD) {
+        widget->SetSelection(true);
+        widget->SetGrouped(GROUP_MULTI_SELECTION);
+        izav::views::AddToSelectionPage(m_selectionPage, widget);
+        return;
+    }
+    if (kind != SEL_GROUP || !m_currentPageView)
+        return;
+    CFolderPage* page = m_currentPageView->GetFolderPage();
+    CWidgetFrame* frame = page ? page->FindIndex(widget) : nullptr;
+    if (!frame)
+        return;
+    for (int i = 0; i < frame->GetNrOfWidgets(); ++i)
+        if (CWidget* member = frame->GetWidget(i)) {
+            member->SetSelection(true);
+            izav::views::AddToSelectionPage(m_selectionPage, member);
+        }
+}
+
+void CScrollViewRIV4100::SelectFrameMembers(CWidgetFrame* frame) {
+    if (!frame)
+        return;
+    for (int i = 0; i < frame->GetNrOfWidgets(); ++i)
+        if (CWidget* member = frame->GetWidget(i))
+            member->SetSelection(true);
+}
+
+void CScrollViewRIV4100::SelectWidgetsInRect(const CRect& rect) {
+    izav::views::AddToSelectionPage(m_selectionPage, nullptr);
+    CFolderPage* page = m_currentPageView ? m_currentPageView->GetFolderPage() : nullptr;
+    if (!page)
+        return;
+    // A group's rectangle is kept relative to its page; the comparison is made
+    // in layout coordinates, as the drawn items are.
+    const CRect body = m_currentPageView->GetScrnCoordinates();
+    for (int i = 0; i < page->GetNrOfWidgets(); ++i) {
+        CWidget* widget = page->GetWidget(i);
+        if (!widget)
+            continue;
+        if (widget->IsGrouped() == GROUP_FRAME_MEMBER) {
+            const CWidgetFrame* frame = page->FindIndex(widget);
+            if (!frame)
+                continue;
+            CRect r = frame->GetFrameCoord();
+            r = CRect{r.left + body.left, r.top + body.top, r.right + body.left,
+                      r.bottom + body.top};
+            if (WhollyInside(r, rect)) {
+                widget->SetSelection(true);
+                izav::views::AddToSelectionPage(m_selectionPage, widget);
+            }
+            continue;
+        }
+        const CViewWidget* drawn = FindViewWidget(widget);
+        if (drawn && WhollyInside(drawn->GetScrnCoordinates(), rect)) {
+            widget->SetGrouped(GROUP_MULTI_SELECTION);
+            widget->SetSelection(true);
+            izav::views::AddToSelectionPage(m_selectionPage, widget);
+        }
+    }
+}
+
+namespace {
+
+// The layout rectangle of a group: its page-relative rectangle moved by the page.
+CRect FrameRectInLayout(const CWidgetFrame& frame, const CViewPage& pageView) {
+    const CRect r = frame.GetFrameCoord();
+    const CRect body = pageView.GetScrnCoordinates();
+    return CRect{r.left + body.left, r.top + body.top, r.right + body.left, r.bottom + body.top};
+}
+
+} // namespace
+
+CWidget* CScrollViewRIV4100::RangeClick(int kind) {
+    CCeSelection* selection = izav::views::TheSelection();
+    CViewPage* pageView = selection->GetCtrlPage().GetViewPage();
     CFolderPage* page = selection->GetFolderPage();
-    std::vector<CWidget*> hit;
-    if (IsItemKind(kind) || kind == SEL_GROUP)
-        hit = SelectedItems(*selection);
-    // Ctrl on another page (or on no item) acts as a plain click.
-    const bool adding = extend && hadItems && !hit.empty() && page == oldPage;
-    if (!adding) {
+    if (m_currentPageView) {
         UnselectAllWidgets();
         izav::views::AddToSelectionPage(m_selectionPage, nullptr);
     }
-    for (CWidget* item : hit) {
-        item->SetSelection(true);
-        izav::views::AddToSelectionPage(m_selectionPage, item);
+    // The anchor: the last selected item, or its whole group.
+    CRect anchor;
+    if (m_lastSelected) {
+        if (const CViewWidget* drawn = FindViewWidget(m_lastSelected))
+            anchor = drawn->GetScrnCoordinates();
+        auto* anchorPage = dynamic_cast<CFolderPage*>(m_lastSelected->GetParentFolder());
+        if (m_lastSelected->IsGrouped() == GROUP_FRAME_MEMBER && anchorPage)
+            if (CWidgetFrame* frame = anchorPage->FindIndex(m_lastSelected)) {
+                SelectFrameMembers(frame);
+                const CViewPage* anchorView = FindPageView(anchorPage);
+                anchor = anchorView ? FrameRectInLayout(*frame, *anchorView) : CRect{};
+            }
     }
-    if (!hit.empty())
-        m_lastSelected = hit.back();
-    if (adding && SelectedCount(page) > 1)
+    CRect clicked;
+    CWidget* result = nullptr;
+    if (kind == SEL_GROUP) {
+        CWidgetFrame* frame = selection->GetWidgetFrame();
+        SelectFrameMembers(frame);
+        if (frame && pageView)
+            clicked = FrameRectInLayout(*frame, *pageView);
+        result = frame ? frame->GetWidget(0) : nullptr;
+    } else {
+        result = Doc()->GetSelectedWidget();
+        if (const CViewWidget* drawn = FindViewWidget(result))
+            clicked = drawn->GetScrnCoordinates();
+    }
+    const CRect body = pageView ? pageView->GetScrnCoordinates() : CRect{};
+    if (Intersect(anchor, body).IsRectEmpty() || Intersect(clicked, body).IsRectEmpty()) {
+        // The anchor lies outside the clicked page: only the clicked item.
+        if (result && result->IsGrouped() != GROUP_FRAME_MEMBER) {
+            result->SetSelection(true);
+            result->SetGrouped(GROUP_MULTI_SELECTION);
+        }
+    } else {
+        const CRect u = CRect::Union(anchor, clicked);
+        const CRect spanned = Intersect(NormalizeRect(u.left, u.top, u.right, u.bottom), body);
+        if (!spanned.IsRectEmpty())
+            SelectWidgetsInRect(spanned);
+    }
+    if (izav::views::IsMultipleSelection(page))
         selection->SetSelection(SEL_SEVERAL, Doc());
+    return result;
+}
+
+CWidget* CScrollViewRIV4100::ClickModifiers(int keyFlags, int& kind) {
+    CCeSelection* selection = izav::views::TheSelection();
+    CViewPage* clickedView = selection->GetCtrlPage().GetViewPage();
+    CFolderPage* page = selection->GetFolderPage();
+    int mode = GetClickMode(m_previousKeyFlags, keyFlags);
+    // A modifier acts on the current page only.
+    if (clickedView != m_currentPageView)
+        mode = 0;
+    CWidget* widget = Doc()->GetSelectedWidget();
+    if (!widget)
+        if (const CWidgetFrame* frame = selection->GetWidgetFrame())
+            widget = frame->GetWidget(0);
+    if (!widget)
+        return nullptr;
+    switch (mode) {
+    case 0: {
+        izav::views::AddToSelectionPage(m_selectionPage, nullptr);
+        const bool wasSelected = widget->IsSelected();
+        if (!wasSelected && page)
+            page->ResetAllWidgetsToUnSelectedState();
+        if (!wasSelected && !izav::views::IsMultipleSelection(page)) {
+            UnselectAllWidgets();
+            m_lastSelected = widget;
+            SelectWidgetOrGroup(widget, kind);
+        } else if (izav::views::IsMultipleSelection(page)) {
+            // A press on a member keeps the selection for the drag; the
+            // release decides what remains.
+            selection->SetSelection(SEL_SEVERAL, Doc());
+            kind = SEL_SEVERAL;
+        }
+        return widget;
+    }
+    case 1:
+        if (!m_lastSelected)
+            m_lastSelected = widget;
+        SelectWidgetOrGroup(widget, kind);
+        if (izav::views::IsMultipleSelection(page)) {
+            selection->SetSelection(SEL_SEVERAL, Doc());
+            kind = SEL_SEVERAL;
+        }
+        return widget;
+    case 2:
+        return RangeClick(kind);
+    default:
+        return widget;
+    }
+}
+
+void CScrollViewRIV4100::OnLButtonDown(int keyFlags, const CPoint& point) {
+    IZAV_TRACE_FN("CScrollViewRIV4100::OnLButtonDown");
+    m_lastMouseDown = point;
+    CCeSelection* selection = izav::views::TheSelection();
+    if (!selection || !Doc() || m_modelLent)
+        return;
+    auto* document = dynamic_cast<CDocRIV4100*>(Doc());
+    if (ITreeView* tree = document ? document->GetTreeView() : nullptr)
+        tree->ClearSelectedItem();
     InvalidateSelectedWidgets();
+
+    int kind = SetSelection(point.x, point.y);
+    if (kind == SEL_NONE)
+        m_remembered = nullptr;
+    const CWidget* hitWidget = Doc()->GetSelectedWidget();
+    const bool wasSelected = hitWidget && hitWidget->IsSelected();
+    CFolderPage* page = selection->GetFolderPage();
+    bool modifiers = false;
+    switch (kind) {
+    case SEL_NONE:
+        selection->SetSelection(SEL_NONE, Doc());
+        break;
+    case SEL_STATUS_FIELD:
+        if (const CViewWidget* drawn = FindViewWidget(selection->GetWidgetStatusField()))
+            m_tracker.DrawRectTracker(drawn->GetScrnCoordinates(), this, true);
+        modifiers = true;
+        break;
+    case SEL_BUTTON:
+    case SEL_PANEL:
+    case SEL_GROUP:
+        modifiers = true;
+        break;
+    case SEL_PAGE:
+    case SEL_DEVICE_TEMPLATE_PAGE:
+    case SEL_PAGE_TEMPLATE_PAGE:
+        UnselectAllWidgets();
+        if ((keyFlags & (MK_CONTROL | MK_SHIFT)) != (MK_CONTROL | MK_SHIFT) && page)
+            page->ResetAllWidgetsToUnSelectedState();
+        break;
+    case SEL_SYSTEM_PAGE:
+    case SEL_CAPTION:
+        UnselectAllWidgets();
+        break;
+    case SEL_CLOSE_BOX:
+        UnselectAllWidgets();
+        if (page)
+            page->ResetAllWidgetsToUnSelectedState();
+        ForgetRemovedItem();
+        ClosePage(page);
+        izav::views::AddToSelectionPage(m_selectionPage, nullptr);
+        selection->UnSelectAll();
+        kind = SEL_NONE;
+        break;
+    default:
+        break;
+    }
+    CWidget* reported = nullptr;
+    CWidget* widget = nullptr;
+    if (modifiers) {
+        reported = Doc()->GetSelectedWidget();
+        widget = ClickModifiers(keyFlags, kind);
+    }
+    m_lastSelected = widget;
+    m_previousKeyFlags = keyFlags;
+    StartDrag(keyFlags, point, kind, wasSelected);
+
+    const int now = selection->GetSelection();
+    if (now == SEL_BUTTON || now == SEL_PANEL || now == SEL_STATUS_FIELD || now == SEL_GROUP)
+        RebuildTabOrder();
+    if (now == SEL_GROUP || now == SEL_SEVERAL)
+        SetActivePageView(false);
+    // A second press on the same item takes the keyboard focus.
+    if (m_remembered && m_remembered == reported) {
+        if (m_canvas)
+            m_canvas->TakeFocus();
+    } else {
+        m_remembered = reported;
+    }
+    InvalidateSelectedWidgets();
+    ReleaseDragImage();
+}
+
+void CScrollViewRIV4100::StartDrag(int keyFlags, const CPoint& point, int kind, bool wasSelected) {
+    // The drag manager takes the press over when it arms a drag and calls
+    // AfterDrag once the drag ended or the button came up without one; a
+    // press it does not take counts as released at once, without a drop.
     SetActivePageView(false);
+    if (!StartDrag(keyFlags, point.x, point.y, kind, wasSelected))
+        AfterDrag(point, kind, wasSelected);
+}
+
+void CScrollViewRIV4100::AfterDrag(const CPoint& point, int kind, bool wasSelected) {
+    if (kind == SEL_SEVERAL && m_lastDropEffect == 0 && wasSelected) {
+        // Released on a member of the selection without a drop: the member
+        // alone is the selection, and no item of the page keeps its mark.
+        // It keeps its own mark, as after any single click, so that the
+        // selection shows.
+        InvalidateSelectedWidgets();
+        const int single = SetSelection(point.x, point.y);
+        CCeSelection* selection = izav::views::TheSelection();
+        if (CFolderPage* page = selection ? selection->GetFolderPage() : nullptr)
+            page->ResetAllWidgetsToUnSelectedState();
+        izav::views::AddToSelectionPage(m_selectionPage, nullptr);
+        CWidget* widget = Doc() ? Doc()->GetSelectedWidget() : nullptr;
+        if (!widget && single == SEL_GROUP && selection->GetWidgetFrame())
+            widget = selection->GetWidgetFrame()->GetWidget(0);
+        SelectWidgetOrGroup(widget, single);
+        m_lastSelected = widget;
+    }
+    m_lastDropEffect = 0;
 }
 
 void CScrollViewRIV4100::OnLButtonDblClk(int x, int y) {
-    OnLButtonDown(x, y, false);
-    CCeSelection* selection = izav::views::TheSelection();
     IApplication* app = App();
-    if (!selection || selection->GetSelection() == SEL_NONE || !app)
+    IMainFrame* frame = app ? app->GetMainFrame() : nullptr;
+    if (!frame || frame->GetPropertiesSheet() || !Doc())
         return;
-    if (IMainFrame* frame = app->GetMainFrame())
+    const CPoint at = RecalculatePoint(x, y);
+    auto holds = [&at](const CRect& r) {
+        return at.x >= r.left && at.x < r.right && at.y >= r.top && at.y < r.bottom;
+    };
+    for (int i = 0; i < GetNrOfFolders(); ++i) {
+        const CViewPage* pageView = GetPageView(i);
+        if (!pageView)
+            continue;
+        const CRect body = pageView->GetScrnCoordinates();
+        const CRect caption{body.left, body.top - pageView->GetCaptionHeight(), body.right,
+                            body.top};
+        const CRect close{body.right - izav::TruncToInt(14.0f * Zoom()), caption.top, body.right,
+                          body.top};
+        if ((holds(body) || holds(caption)) && !holds(close)) {
+            frame->OnViewProperties();
+            return;
+        }
+    }
+}
+
+void CScrollViewRIV4100::OnViewProperties() {
+    IApplication* app = App();
+    if (IMainFrame* frame = app ? app->GetMainFrame() : nullptr)
         frame->OnViewProperties();
 }
 
@@ -172,6 +492,10 @@ bool CScrollViewRIV4100::OnKeyDown(int keyCode, int modifiers) {
         default:
             return false;
         }
+    }
+    if (modifiers == wxMOD_ALT && (keyCode == WXK_RETURN || keyCode == WXK_NUMPAD_ENTER)) {
+        DoCommand(ID_VIEW_PROPERTIES);
+        return true;
     }
     if (modifiers == wxMOD_CONTROL) {
         switch (keyCode) {
@@ -229,6 +553,11 @@ bool CScrollViewRIV4100::MoveSelection(int dx, int dy) {
         entry->SetElementType(UNDO_PANEL_POSITION);
         entry->SetWidgetPanel(selection->GetWidgetPanel());
         entry->SetPanelPosition(at.x, at.y);
+    } else if (kind == SEL_STATUS_FIELD) {
+        const CPoint at = items[0]->GetPosition(false);
+        entry->SetElementType(UNDO_STATUSFIELD_POSITION);
+        entry->SetWidgetStatusField(selection->GetWidgetStatusField());
+        entry->SetStatusFieldPosition(at.x, at.y);
     } else if (kind == SEL_GROUP && selection->GetWidgetFrame()) {
         entry->SetElementType(UNDO_FRAME_POSITION);
         entry->SetWidgetFrame(selection->GetWidgetFrame());
@@ -248,6 +577,11 @@ bool CScrollViewRIV4100::MoveSelection(int dx, int dy) {
     if (kind == SEL_GROUP)
         selection->GetWidgetFrame()->RecalculateFrameCoord();
     Doc()->GetUndoRedo().AddElement(std::move(entry), false, false);
+    // The open sheet shows the new position (a status field has no page of it).
+    if (kind != SEL_STATUS_FIELD)
+        if (IPropertiesSheet* sheet = izav::PropertiesSheet())
+            for (size_t i = 0; i < items.size(); ++i)
+                sheet->Refresh(REFRESH_POSITION);
     OnUpdate(nullptr, CUpdateHint{HINT_SELECTION_POSITION, nullptr, items[0]});
     InvalidateSelectedWidgets();
     Doc()->SetModified(true);
@@ -676,16 +1010,208 @@ void CScrollViewRIV4100::OnEditSelectAll() {
     InvalidateSelectedWidgets();
 }
 
+// --- Context menu and the rules it shares with the menus, toolbar and keys ---
+
+namespace {
+
+bool IsSystemPage(const CFolderPage* page) {
+    return page && page->GetFolderType() == FOLDER_SYSTEM_PAGE;
+}
+
+bool IsOverviewTemplatePage(const CFolderPage* page) {
+    return page && (page->GetFolderType() == FOLDER_DEVICE_OVERVIEW_TEMPLATE ||
+                    page->GetFolderType() == FOLDER_PAGE_OVERVIEW_TEMPLATE);
+}
+
+// The items of the system page that the editor keeps in place: every status
+// field, the system buttons (types up to 16) and the system panels (7 to 9).
+bool IsBuiltInWidget(const CWidget* widget) {
+    if (dynamic_cast<const CWidgetStatusField*>(widget))
+        return true;
+    if (auto* button = dynamic_cast<const CWidgetButton*>(widget))
+        return button->GetButtonType() <= 16;
+    if (auto* panel = dynamic_cast<const CWidgetPanel*>(widget))
+        return panel->GetPanelType() >= 7 && panel->GetPanelType() <= 9;
+    return false;
+}
+
+bool AnyBuiltIn(const std::vector<CWidget*>& items) {
+    return std::any_of(items.begin(), items.end(), IsBuiltInWidget);
+}
+
+// A group of the system page whose third member is the play status field
+// cannot be taken apart.
+bool IsFixedSystemGroup(const CWidgetFrame* frame, const CFolderPage* page) {
+    if (!frame || !IsSystemPage(page) || frame->GetNrOfWidgets() < 3)
+        return false;
+    auto* field = dynamic_cast<const CWidgetStatusField*>(frame->GetWidget(2));
+    return field && field->GetStatusFieldType() == STATUS_ACTION_PLAY;
+}
+
+constexpr int kZoomCommands[] = {ID_VIEW_ZOOM50, ID_VIEW_ZOOM100, ID_VIEW_ZOOM200, ID_VIEW_ZOOM300,
+                                 ID_VIEW_ZOOM400};
+
+int ZoomCommandOf(float zoom) {
+    const float levels[] = {0.5f, 1.0f, 2.0f, 3.0f, 4.0f};
+    for (int i = 0; i < 5; ++i)
+        if (zoom == levels[i])
+            return kZoomCommands[i];
+    return 0;
+}
+
+} // namespace
+
 std::optional<bool> CScrollViewRIV4100::OwnCommandRule(int command,
                                                        std::optional<bool>* checked) const {
+    if (std::find(m_popupGrayed.begin(), m_popupGrayed.end(), command) != m_popupGrayed.end())
+        return false;
     if (command == ID_EDIT_SELECT_ALL)
         return PageForSelectAll() != nullptr;
+    if (command == ID_VIEW_PROPERTIES) {
+        IApplication* app = App();
+        IMainFrame* frame = app ? app->GetMainFrame() : nullptr;
+        if (checked && frame)
+            *checked = frame->GetPropertiesSheet() != nullptr;
+        return frame != nullptr;
+    }
+    // What the pop-ups gray, the menu bar, the toolbar and the keys refuse too.
+    CCeSelection* selection = izav::views::TheSelection();
+    if (selection && Doc() && selection->GetDocument() == Doc()) {
+        const int kind = selection->GetSelection();
+        const CFolderPage* page = selection->GetFolderPage();
+        const bool layoutItems = kind == SEL_BUTTON || kind == SEL_PANEL ||
+                                 kind == SEL_STATUS_FIELD || kind == SEL_GROUP ||
+                                 kind == SEL_SEVERAL;
+        switch (command) {
+        case ID_EDIT_CUT_DOC:
+        case ID_EDIT_COPY_DOC:
+            if (layoutItems && IsSystemPage(page) && AnyBuiltIn(SelectedItems(*selection)))
+                return false;
+            break;
+        case ID_EDIT_LABEL:
+            if ((kind == SEL_BUTTON || kind == SEL_PANEL) && IsSystemPage(page) &&
+                AnyBuiltIn(SelectedItems(*selection)))
+                return false;
+            break;
+        case ID_EDIT_PASTE_DOC: {
+            // A group never goes onto an overview template page.
+            IApplication* app = App();
+            if (layoutItems && IsOverviewTemplatePage(page) && app &&
+                app->GetClipboardType() == CB_FRAME)
+                return false;
+            break;
+        }
+        case ID_LAYOUT_UNGROUP:
+            if (kind == SEL_GROUP && IsFixedSystemGroup(selection->GetWidgetFrame(), page))
+                return false;
+            break;
+        default:
+            break;
+        }
+    }
     return CScrollViewBase::OwnCommandRule(command, checked);
+}
+
+std::unique_ptr<wxMenu> CScrollViewRIV4100::BuildContextMenu(int kind) {
+    using namespace izav::views;
+    m_popupGrayed.clear();
+    CCeSelection* selection = TheSelection();
+    if (!selection || !Doc())
+        return nullptr;
+    CFolderPage* page = selection->GetFolderPage();
+    int index = -1;
+    switch (kind) {
+    case SEL_BUTTON:
+    case SEL_PANEL:
+    case SEL_STATUS_FIELD:
+        index = CONTEXTMENU_OBJECT;
+        break;
+    case SEL_PAGE: {
+        // Not for the system page (the root's sub-folder 2).
+        CFolder* root = Doc()->GetFolder(0);
+        if (!page || !root || (root->GetNrOfFolders() > 2 && root->GetFolder(2) == page))
+            return nullptr;
+        index = CONTEXTMENU_VIEW_PAGE;
+        break;
+    }
+    case SEL_DEVICE_TEMPLATE_PAGE:
+    case SEL_PAGE_TEMPLATE_PAGE:
+        index = CONTEXTMENU_VIEW_PAGE;
+        break;
+    case SEL_GROUP:
+    case SEL_SEVERAL:
+        index = CONTEXTMENU_MULTIPLE_OBJECTS;
+        break;
+    default:
+        return nullptr;
+    }
+    std::unique_ptr<wxMenu> menu = LoadContextMenu(index);
+    if (!menu)
+        return nullptr;
+    const bool templatePage = IsOverviewTemplatePage(page);
+    if ((kind == SEL_BUTTON || kind == SEL_STATUS_FIELD) && templatePage)
+        DeleteContextMenuItem(*menu, ID_EDIT_LABEL);
+    if (kind == SEL_DEVICE_TEMPLATE_PAGE || kind == SEL_PAGE_TEMPLATE_PAGE)
+        for (int command :
+             std::initializer_list<int>{ID_INSERT_NEW_PAGE, ID_EDIT_CUT_DOC, ID_EDIT_COPY_DOC,
+                                        ID_EDIT_DELETE_DOC, ID_EDIT_LABEL})
+            DeleteContextMenuItem(*menu, command);
+    if (kind == SEL_PAGE)
+        if (const int current = ZoomCommandOf(Doc()->GetZoomFactor()))
+            m_popupGrayed.push_back(current);
+    if (kind == SEL_GROUP && !IsFixedSystemGroup(selection->GetWidgetFrame(), page))
+        if (wxMenuItem* group = FindContextMenuItem(*menu, ID_LAYOUT_GROUP)) {
+            group->SetId(izav::WxIdOfCommand(ID_LAYOUT_UNGROUP));
+            group->SetItemLabel("Ungroup");
+        }
+    // Every item as the one rule has it (the shown pop-up's update events
+    // ask the same rule).
+    std::vector<wxMenuItem*> items;
+    for (int c = 0; c < static_cast<int>(menu->GetMenuItemCount()); ++c) {
+        wxMenuItem* item = menu->FindItemByPosition(c);
+        if (wxMenu* sub = item->GetSubMenu())
+            for (wxMenuItem* inner : sub->GetMenuItems())
+                items.push_back(inner);
+        else
+            items.push_back(item);
+    }
+    for (wxMenuItem* item : items) {
+        if (item->IsSeparator())
+            continue;
+        std::optional<bool> check;
+        const int command = ContextMenuCommand(*item);
+        item->Enable(IsCommandEnabled(command, &check).value_or(false));
+        if (check && item->IsCheckable())
+            item->Check(*check);
+    }
+    return menu;
+}
+
+void CScrollViewRIV4100::OnContextMenu(const CPoint& clientPoint) {
+    IZAV_TRACE_FN("CScrollViewRIV4100::OnContextMenu");
+    CCeSelection* selection = izav::views::TheSelection();
+    if (!selection || !Doc())
+        return;
+    if (selection->GetSelection() != SEL_SEVERAL) {
+        OnLButtonDown(0, clientPoint);
+    } else if (SetSelection(clientPoint.x, clientPoint.y) != SEL_PAGE) {
+        // A right click keeps a multiple selection unless it hits the bare page.
+        selection->SetSelection(SEL_SEVERAL, Doc());
+    }
+    std::unique_ptr<wxMenu> menu = BuildContextMenu(selection->GetSelection());
+    auto* window = dynamic_cast<wxWindow*>(m_canvas);
+    if (menu && window)
+        window->PopupMenu(menu.get(), wxPoint(clientPoint.x, clientPoint.y));
+    m_popupGrayed.clear();
 }
 
 bool CScrollViewRIV4100::RunOwnCommand(int command) {
     if (command == ID_EDIT_SELECT_ALL) {
         OnEditSelectAll();
+        return true;
+    }
+    if (command == ID_VIEW_PROPERTIES) {
+        OnViewProperties();
         return true;
     }
     CCeSelection* selection = izav::views::TheSelection();

@@ -31,6 +31,15 @@ class CViewWidget;
 class CWidget;
 class CWidgetFrame;
 
+// The flags of a mouse press: its buttons and the modifier keys held.
+enum MouseKeyFlags : int {
+    MK_LBUTTON = 1,
+    MK_RBUTTON = 2,
+    MK_SHIFT = 4,
+    MK_CONTROL = 8,
+    MK_MBUTTON = 16,
+};
+
 // The layout view's window as its logic sees it.
 class ILayoutCanvas {
 public:
@@ -45,6 +54,9 @@ public:
     // Paints what is invalid now.
     virtual void UpdateNow() {}
     virtual void TakeFocus() {}
+    // The real window (drags capture the pointer on it); null for canvases
+    // that are none.
+    virtual wxWindow* GetWindow() { return nullptr; }
     // The view is going: the canvas must not call it any more.
     virtual void ForgetView() {}
 };
@@ -155,13 +167,20 @@ public:
     virtual void KeyboardReselect() {}
 
     // --- Mouse and keys (client coordinates; wx key codes and modifiers) ---
-    // A left press: selects what lies under the point; `extend` (Ctrl) adds
-    // it to the selection of the same page.
-    virtual void OnLButtonDown(int x, int y, bool extend) {}
+    // A left press with its mouse key flags (MK_LBUTTON, MK_SHIFT, ...):
+    // selects what lies under the point, extends or narrows the selection by
+    // the modifier keys and hands the clicked item to the drag start.
+    virtual void OnLButtonDown(int keyFlags, const CPoint& point) {}
+    // The same press with Ctrl (`extend`) or no modifier.
+    void OnLButtonDown(int x, int y, bool extend) {
+        OnLButtonDown(MK_LBUTTON | (extend ? MK_CONTROL : 0), CPoint{x, y});
+    }
     // A double click: selects as a click, then opens the Properties sheet.
     virtual void OnLButtonDblClk(int x, int y) {}
     // True when the view handled the key; other keys go on to the accelerators.
     virtual bool OnKeyDown(int keyCode, int modifiers) { return false; }
+    // The right button or the menu key at the client point.
+    virtual void OnContextMenu(const CPoint& clientPoint) {}
 
 protected:
     CDocBase* Doc() const { return m_registration.GetDocument(); }

@@ -374,6 +374,7 @@ void CScrollViewRIV4100::Draw(wxDC& dc) {
         izav::views::FillPixels(dc, CRect{r.left, r.bottom, r.right + 1, r.bottom + 1}, black);
         izav::views::FillPixels(dc, CRect{r.left - 1, r.top + 1, r.left, r.bottom + 1}, black);
     }
+    DrawDragOverlay(dc);
 }
 
 void CScrollViewRIV4100::OnActivateView(bool activate, wxView* activated, wxView* deactivated) {

@@ -4,12 +4,17 @@
 // drag-and-drop and insert commands build on it. UI thread only.
 #pragma once
 
+#include <memory>
+#include <vector>
+
 #include "editor/documents/drag_drop_data.h"
+#include "editor/docview/drag_manager.h"
 #include "editor/views/scroll_view_base.h"
 
 class CClipboard;
+class wxMenu;
 
-class CScrollViewRIV4100 : public CScrollViewBase {
+class CScrollViewRIV4100 : public CScrollViewBase, public izav::IDragSource {
 public:
     CScrollViewRIV4100();
     ~CScrollViewRIV4100() override;
@@ -44,7 +49,38 @@ public:
     void KeyboardReselect() override;
 
     // --- Mouse, keys and clipboard commands ---
-    void OnLButtonDown(int x, int y, bool extend) override;
+    using CScrollViewBase::OnLButtonDown;
+    void OnLButtonDown(int keyFlags, const CPoint& point) override;
+    // The click mode of a press with `current` flags after one with
+    // `previous` flags: 0 plain, 1 add, 2 range, -1 none.
+    static int GetClickMode(int previous, int current);
+    // Marks the item (kinds 2, 3, 4) or every member of its group (kind 10)
+    // selected and lists it in the selection list.
+    void SelectWidgetOrGroup(CWidget* widget, int kind);
+    static void SelectFrameMembers(CWidgetFrame* frame);
+    // Selects every item of the current page wholly inside the layout rectangle
+    // (a group member only with its whole group).
+    void SelectWidgetsInRect(const CRect& rect);
+    static CRect NormalizeRect(int left, int top, int right, int bottom);
+    // Where a press hands its item to the drag (the drag manager hooks in here).
+    void StartDrag(int keyFlags, const CPoint& point, int kind, bool wasSelected);
+    // What a press leaves behind once its drag has ended, or when it was
+    // released without one: a press on a member of a multiple selection that
+    // dropped nothing narrows the selection to that member.
+    void AfterDrag(const CPoint& point, int kind, bool wasSelected);
+    // The right button or the menu key: selects as a press, then shows the
+    // pop-up of the selection kind at the client point.
+    void OnContextMenu(const CPoint& clientPoint) override;
+    // The pop-up for the selection kind with its items grayed, deleted or
+    // checked as the current selection asks; null when the kind has none.
+    std::unique_ptr<wxMenu> BuildContextMenu(int kind);
+    // Alt+Enter: opens the Properties sheet, or closes it when open.
+    void OnViewProperties();
+    int GetPreviousKeyFlags() const { return m_previousKeyFlags; }
+    void SetPreviousKeyFlags(int flags) { m_previousKeyFlags = flags; }
+    CPoint GetLastMouseDown() const { return m_lastMouseDown; }
+    int GetLastDropEffect() const { return m_lastDropEffect; }
+    void SetLastDropEffect(int effect) { m_lastDropEffect = effect; }
     void OnLButtonDblClk(int x, int y) override;
     bool OnKeyDown(int keyCode, int modifiers) override;
     // Moves the selection by one real unit in each direction given (-1, 0, 1)
@@ -66,6 +102,28 @@ public:
     // groups among them, into one history entry.
     bool DeleteFrame(CWidgetFrame* frame);
     bool DeleteSelection(CFolderPage* page);
+
+    // --- Drag and drop (layout_drag.cpp) ---
+    // Mouse key flags of a press (MK_-style: 1 left, 4 Shift, 8 Ctrl).
+    static constexpr int kKeyLeft = 1;
+    static constexpr int kKeyShift = 4;
+    static constexpr int kKeyCtrl = 8;
+    // The drag start of a press at the client point on an item of that hit
+    // kind (2 button, 3 panel, 10 group, 11 several): fills the transfer
+    // object and arms the drag; it begins once the pointer moves past the
+    // threshold. A release without a drag ends it as a click (the selection
+    // of several items then narrows to the pressed one when `wasSelected`).
+    // False when nothing was armed.
+    bool StartDrag(int keyFlags, int x, int y, int hitKind, bool wasSelected);
+    // The drop side, in client coordinates; the canvas passes the manager's
+    // calls on to these.
+    izav::DragEffect OnDragOver(int x, int y);
+    void OnDragLeave();
+    bool OnDrop(izav::DragEffect effect, int x, int y);
+    // The drag outline over the page pictures (the canvas paints it last).
+    void DrawDragOverlay(wxDC& dc);
+    // --- IDragSource ---
+    void OnDragEnd(const izav::DragEnd& end) override;
 
     CSelectionPage& GetSelectionPage() { return m_selectionPage; }
     CWidget* GetLastSelectedWidget() const { return m_lastSelected; }
@@ -101,7 +159,24 @@ private:
     // Repaints every selected item of every open page, then visits its model item.
     template <typename Visit> void ForEachSelectedItem(Visit visit);
 
+    // What the drag start kept for the end of its drag.
+    struct PendingDrag {
+        int kind = 0;
+        int x = 0, y = 0;
+        bool wasSelected = false;
+    };
+    // The press's modifier handling (plain, add, range); the widget it made
+    // the anchor, null when none.
+    CWidget* ClickModifiers(int keyFlags, int& kind);
+    CWidget* RangeClick(int kind);
+    // The commands a shown pop-up grays beyond the one enable rule.
+    std::vector<int> m_popupGrayed;
+
     CSelectionPage m_selectionPage;
+    PendingDrag m_pendingDrag;
+    CPoint m_lastMouseDown;
+    int m_previousKeyFlags = 0;
+    int m_lastDropEffect = 0;
     CWidget* m_lastSelected = nullptr;
     CWidget* m_remembered = nullptr;
     bool m_modelLent = false;

@@ -139,6 +139,7 @@ public:
     void CollapseAll() override { CTreeViewBase::CollapseAll(wxTreeItemId()); }
     bool SelectItem(TreeItemHandle item) override;
     void SelectFirstRootItem() override;
+    void ClearSelectedItem() override { Unselect(); }
     using CTreeViewBase::SelectItem;
 
     void PopulateDevWithPages(CFolder* device, const wxTreeItemId& deviceItem);

@@ -15,7 +15,10 @@ CCeSelection* TheSelection() {
 }
 
 CDragDropData* TransferObject() {
-    return g_transfer;
+    if (g_transfer)
+        return g_transfer;
+    IApplication* app = izav::App();
+    return app ? app->GetTransferObject() : nullptr;
 }
 
 CDragDropData* SetTransferObject(CDragDropData* transfer) {

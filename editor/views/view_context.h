@@ -27,7 +27,8 @@ namespace izav::views {
 // without an application or with another kind of selection (tests).
 CCeSelection* TheSelection();
 
-// The transfer object of drag and drop (not owned); null until installed.
+// The transfer object of drag and drop (not owned): the one installed here,
+// else the application's; null when there is neither.
 CDragDropData* TransferObject();
 CDragDropData* SetTransferObject(CDragDropData* transfer); // returns the previous one
 // True while a drag is over the layout view: no item draws its outline.

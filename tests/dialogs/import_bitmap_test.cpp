@@ -8,6 +8,7 @@
 
 #include "support/gui/gui_environment.h"
 #include "support/gui/modal_driver.h"
+#include "support/image_fixtures.h"
 #include "support/temp_home.h"
 
 using namespace izav::dialogs;
@@ -49,6 +50,24 @@ TEST(ImportBitmap, SortIsCaseBlindAndStable) {
               (std::vector<std::string>{"/d/A.bmp", "/d/b.bmp", "/d/c.png"}));
     EXPECT_EQ(SortFileNamesOnName({"/d/X.bmp", "/d/x.bmp", "/d/a.bmp"}),
               (std::vector<std::string>{"/d/a.bmp", "/d/X.bmp", "/d/x.bmp"}));
+}
+
+TEST(ImportBitmap, APreviewTakesABigJpegAtAReductionAndRefusesADamagedOne) {
+    const auto folder = izav::test::MakeTempDir("import-preview");
+    const auto jpeg =
+        izav::test::MakeJpeg(1600, 1200, std::vector<std::uint32_t>(1600 * 1200, 0x2060A0));
+    std::ofstream(folder / "big.JPG", std::ios::binary)
+        .write(reinterpret_cast<const char*>(jpeg.data()), std::streamsize(jpeg.size()));
+    std::ofstream(folder / "cut.jpg", std::ios::binary)
+        .write(reinterpret_cast<const char*>(jpeg.data()), std::streamsize(jpeg.size() / 3));
+    const wxImage big = LoadPreviewPicture((folder / "big.JPG").string(), wxSize(240, 180));
+    ASSERT_TRUE(big.IsOk());
+    EXPECT_EQ(big.GetSize(), wxSize(400, 300)); // 1/4, the smallest covering 240 x 180
+    EXPECT_NEAR(big.GetRed(10, 10), 0x20, 4);
+    EXPECT_NEAR(big.GetBlue(10, 10), 0xA0, 4);
+    EXPECT_FALSE(LoadPreviewPicture((folder / "cut.jpg").string(), wxSize(240, 180)).IsOk());
+    EXPECT_FALSE(LoadPreviewPicture((folder / "none.png").string(), wxSize(240, 180)).IsOk());
+    std::filesystem::remove_all(folder);
 }
 
 TEST(ImportBitmap, AnUnacceptedNameWarnsAndAsksAgain) {

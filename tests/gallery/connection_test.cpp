@@ -58,12 +58,15 @@ TEST(Connection, ARefusedDriverShowsOneMessageThrowsNothingAndTracesNoPassword) 
     izav::test::ScriptedNotifier prompt;
     GalleryFixture fx;
     ASSERT_TRUE(fx.MakeGallery());
-    std::ofstream(fx.OdbcIni()) << "[VEVARUD_EDIT_GALLERY]\nDriver=/nonexistent/libnodriver.so\n"
+    // A source name of its own: the driver manager keeps what it read of a
+    // source for a while, and the other tests' gallery source has a driver.
+    std::ofstream(fx.OdbcIni()) << "[IZAV_REFUSED_DRIVER]\nDriver=/nonexistent/libnodriver.so\n"
                                 << "Database=" << fx.GalleryFile().string() << "\n";
+    GalleryFixture::FlushOdbcIniCache();
     const fs::path log = fx.AppFolder() / "trace.log";
     ASSERT_TRUE(GetTraceLog().Open(log, TRACE_FREQUENT));
     CCeDatabase db;
-    EXPECT_EQ(db.OpenDatabase("ODBC;UID=Admin;PWD=Sekrit4242;DSN=VEVARUD_EDIT_GALLERY"), nullptr);
+    EXPECT_EQ(db.OpenDatabase("ODBC;UID=Admin;PWD=Sekrit4242;DSN=IZAV_REFUSED_DRIVER"), nullptr);
     EXPECT_EQ(db.GetDatabase(), nullptr);
     GetTraceLog().Close();
     EXPECT_EQ(prompt.Texts(), (std::vector<std::string>{"Could not open the database."}));

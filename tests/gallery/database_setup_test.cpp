@@ -3,6 +3,7 @@
 #include "editor/gallery/database_setup.h"
 
 #include <gtest/gtest.h>
+#include <odbcinst.h>
 #include <sys/stat.h>
 
 #include <fstream>
@@ -141,3 +142,26 @@ TEST_F(DatabaseSetupTest, MissingSchemasMakeNoDatabase) {
 }
 
 } // namespace
+
+namespace {
+
+std::string DatabaseOf(const char* dsn) {
+    char value[512] = {};
+    SQLGetPrivateProfileString(dsn, "Database", "", value, sizeof value, "odbc.ini");
+    return value;
+}
+
+} // namespace
+
+TEST(OdbcIniCache, ASourceWrittenByHandIsSeenAfterwardsAndTheFileIsLeftAlone) {
+    GalleryFixture fx;
+    const std::string before = "; the user's own comment\n[IZAV_CACHED]\nDatabase=/first.db\n";
+    std::ofstream(fx.OdbcIni()) << before;
+    GalleryFixture::FlushOdbcIniCache();
+    ASSERT_EQ(DatabaseOf("IZAV_CACHED"), "/first.db");
+    const std::string after = "; the user's own comment\n[IZAV_CACHED]\nDatabase=/second.db\n";
+    std::ofstream(fx.OdbcIni()) << after;
+    izav::ForgetOdbcIniCache();
+    EXPECT_EQ(DatabaseOf("IZAV_CACHED"), "/second.db");
+    EXPECT_EQ(ReadAll(fx.OdbcIni()), after); // comments and all
+}

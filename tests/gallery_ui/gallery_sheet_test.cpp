@@ -7,9 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include <wx/button.h>
 #include <wx/dialog.h>
 
+#include "editor/dialogs/dlg_input_string.h"
+#include "editor/dialogs/edit_controls.h"
 #include "editor/documents/clipboard.h"
 #include "editor/documents/commands.h"
 #include "editor/documents/drag_drop_data.h"
@@ -20,6 +24,7 @@
 #include "support/gui/gui_environment.h"
 #include "support/gui/modal_driver.h"
 #include "support/gui/pixels.h"
+#include "support/image_fixtures.h"
 #include "support/scripted_notifier.h"
 
 namespace ui = izav::gallery::ui;
@@ -178,6 +183,55 @@ TEST_F(GallerySheetTest, ThePickerAnswersCancelThenTheChosenPath) {
                   (CPropShtGallery::GetPathBitmaps() / "bmp5.png").string());
     }
     EXPECT_EQ(driver.Pending(), 0u);
+}
+
+TEST_F(GallerySheetTest, NewCategoryAndImportRunTheirDialogs) {
+    CPropShtGallery* sheet = OpenModeless();
+    CPropPgeGalBitmap* page = sheet->BitmapPage();
+    izav::test::CModalDriver driver;
+    const auto click = [](wxButton* button) {
+        wxCommandEvent event(wxEVT_BUTTON, button->GetId());
+        event.SetEventObject(button);
+        button->GetEventHandler()->ProcessEvent(event);
+    };
+    const auto answer = [](std::string text) {
+        return [text](wxDialog* d) {
+            auto* ask = static_cast<izav::dialogs::CDlgInputString*>(d);
+            ask->GetEdit()->ChangeValue(text);
+            wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+            ask->GetEventHandler()->ProcessEvent(ok);
+            if (ask->IsModal()) // the field's own rule refused the text
+                ask->EndModal(wxID_CANCEL);
+        };
+    };
+    // A name with a leading space adds nothing; a new one is added and shown.
+    driver.Drive(answer(" Lead"));
+    click(page->NewCategoryButton());
+    EXPECT_EQ(page->Tree()->Items().size(), 3u);
+    driver.Drive(answer("Logos"));
+    click(page->NewCategoryButton());
+    const wxTreeItemId logos = page->Tree()->FindItem("Logos");
+    ASSERT_TRUE(logos.IsOk());
+    EXPECT_EQ(page->Tree()->GetSelection(), logos);
+    EXPECT_EQ(driver.Shown()[0].title, "Add category");
+    izav::test::PumpUntilIdle();
+
+    // Import waits for a real category, then copies the chosen picture in.
+    EXPECT_TRUE(page->ImportButton()->IsEnabled());
+    const auto folder = fx.AppFolder() / "pictures";
+    std::filesystem::create_directories(folder);
+    const auto png = izav::test::MakePng(6, 4, std::vector<std::uint32_t>(24, 0xFF204060), false);
+    std::ofstream(folder / "logo.PNG", std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+    driver.ChooseFile(folder / "logo.PNG");
+    click(page->ImportButton());
+    ASSERT_EQ(page->List()->Count(), 1);
+    EXPECT_TRUE(std::filesystem::exists(fx.GalleryBitmaps() / page->List()->GetText(0)));
+    EXPECT_EQ(driver.Pending(), 0u);
+    Select(sheet, " All");
+    EXPECT_FALSE(page->ImportButton()->IsEnabled());
+    sheet->Destroy();
+    izav::test::PumpUntilIdle();
 }
 
 TEST_F(GallerySheetTest, AClosingPickerLeavesTheModelessSheetsConnection) {

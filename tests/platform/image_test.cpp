@@ -440,6 +440,29 @@ TEST(Jpeg, QualityChangesTheSize) {
     EXPECT_FALSE(izav::EncodeJpeg(izav::test::MakeRgbaImage(1, 1, {0}, false), 0, out));
 }
 
+TEST(Jpeg, ToFitDecodesTheSmallestReductionThatStillCoversTheArea) {
+    const auto file = izav::test::MakeJpeg(800, 600, Pattern(800, 600, 0), 90);
+    // (area) -> decoded size
+    const struct {
+        int w, h, outW, outH;
+    } cases[] = {
+        {0, 0, 800, 600},     // no area: the whole picture
+        {240, 180, 400, 300}, // 1/4 (200 x 150) is too small: 1/2
+        {100, 75, 100, 75},   // exactly 1/8
+        {101, 75, 200, 150},  // a pixel more: 1/4
+        {900, 10, 800, 600},  // wider than the picture: no reduction
+    };
+    for (const auto& c : cases) {
+        Image img;
+        ASSERT_TRUE(izav::DecodeJpegToFit(file, c.w, c.h, img)) << c.w << "x" << c.h;
+        EXPECT_EQ(img.GetWidth(), c.outW) << c.w << "x" << c.h;
+        EXPECT_EQ(img.GetHeight(), c.outH) << c.w << "x" << c.h;
+    }
+    Image img;
+    EXPECT_FALSE(izav::DecodeJpegToFit(Cut(file, file.size() / 2), 100, 75, img));
+    EXPECT_TRUE(img.IsEmpty());
+}
+
 TEST(Jpeg, HostileFilesFailCleanly) {
     const auto good = izav::test::MakeJpeg(32, 32, Pattern(32, 32, 0));
     std::vector<std::vector<std::uint8_t>> bad;

@@ -163,8 +163,9 @@ TEST_F(ChildFrame, TheCloseFlowAsksOnceAndWritesTheSettingEveryTime) {
         EXPECT_EQ(static_cast<int>(f.notifier.History().size()), c.questions);
         EXPECT_EQ(f.manager->GetDocumentsVector().empty(), c.goes);
         EXPECT_EQ(f.Main().toolbar, c.goes ? kToolbarNoDocument : kToolbarDocument);
-        if (!c.goes)
+        if (!c.goes) {
             EXPECT_FALSE(doc->IsClosing()); // the mark is taken back
+        }
     }
 }
 

@@ -345,10 +345,19 @@ TEST_F(LayoutInput, SelectAllTakesEveryItemOfTheSelectedPageAndIsGatedByItsRule)
 
 TEST_F(LayoutInput, ADoubleClickSelectsAndOpensThePropertiesSheet) {
     InputFixture f;
+    // Beside every page nothing opens.
+    f.view->OnLButtonDblClk(f.body.right + 30, f.body.top + 2);
+    EXPECT_FALSE(f.app.log.Contains("OnViewProperties"));
+    // The press before the double click selected the button.
     const CRect r = f.view->FindViewWidget(f.buttons[2])->GetScrnCoordinates();
+    f.Click(2);
     f.view->OnLButtonDblClk(r.left + 2, r.top + 2);
     EXPECT_EQ(f.Selection().GetWidgetButton(), f.buttons[2]);
     EXPECT_TRUE(f.app.log.Contains("OnViewProperties"));
+    // An open sheet stays open.
+    f.app.log.Clear();
+    f.view->OnLButtonDblClk(r.left + 2, r.top + 2);
+    EXPECT_FALSE(f.app.log.Contains("OnViewProperties"));
 }
 
 } // namespace

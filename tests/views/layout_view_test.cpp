@@ -328,10 +328,12 @@ TEST_F(LayoutView, HintTable) {
             EXPECT_EQ(v->NeedsRepaint(), c.p0Repainted) << c.what;
             EXPECT_EQ(f.canvas.Invalidated(body), c.p0Invalidated) << c.what;
         }
-        if (c.code != HINT_PAGE_REMOVED && c.code != HINT_DEVICE_REMOVED)
+        if (c.code != HINT_PAGE_REMOVED && c.code != HINT_DEVICE_REMOVED) {
             EXPECT_FALSE(f.canvas.AnyErase()) << c.what;
-        if (c.code == HINT_DEVICE_REMOVED)
+        }
+        if (c.code == HINT_DEVICE_REMOVED) {
             EXPECT_NE(f.PageView(f.q0), nullptr);
+        }
     }
 }
 

@@ -13,6 +13,7 @@
 #include "editor/documents/clipboard.h"
 #include "editor/documents/commands.h"
 #include "editor/documents/drag_drop_data.h"
+#include "editor/documents/shell_services.h"
 #include "editor/gallery/ui/gallery_sheet.h"
 #include "editor/model/trace_log.h"
 
@@ -25,7 +26,11 @@ unsigned g_token = 0;
 
 CDragDropData& DragData() {
     static CDragDropData own;
-    return g_dragData ? *g_dragData : own;
+    if (g_dragData)
+        return *g_dragData;
+    IApplication* app = izav::App();
+    CDragDropData* application = app ? app->GetTransferObject() : nullptr;
+    return application ? *application : own;
 }
 void SetDragData(CDragDropData* data) {
     g_dragData = data;

@@ -5,6 +5,8 @@
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 
+#include "editor/dialogs/dlg_import_bitmap.h"
+#include "editor/dialogs/dlg_input_string.h"
 #include "editor/documents/shell_services.h"
 #include "editor/gallery/connect_texts.h"
 #include "editor/gallery/gallery_database.h"
@@ -78,9 +80,7 @@ CPropPgeGalBitmap::CPropPgeGalBitmap(wxWindow* parent, CPropShtGallery* sheet)
     });
     m_new->Bind(wxEVT_BUTTON, &CPropPgeGalBitmap::OnNewCat, this);
     m_import->Bind(wxEVT_BUTTON, &CPropPgeGalBitmap::OnImport, this);
-    // The input and file dialogs of these two commands come with the shell's
-    // dialogs; until then the commands stay off.
-    m_new->Disable();
+    // Import needs a real category; the selection decides.
     m_import->Disable();
 }
 
@@ -123,8 +123,7 @@ void CPropPgeGalBitmap::OnSelchangedCategories() {
         return;
     }
     const bool all = ShowsAll();
-    // Import waits for its file dialog (see the constructor).
-    m_import->Disable();
+    m_import->Enable(!all);
     const auto folder = CPropShtGallery::GetPathBitmaps();
     m_list->Freeze();
     for (const auto& name : Logic().Bitmaps(all ? std::nullopt : ShownCategory())) {
@@ -171,8 +170,28 @@ void CPropPgeGalBitmap::ImportFiles(const std::vector<std::filesystem::path>& fi
     }
 }
 
-void CPropPgeGalBitmap::OnNewCat(wxCommandEvent&) {}
-void CPropPgeGalBitmap::OnImport(wxCommandEvent&) {}
+void CPropPgeGalBitmap::OnNewCat(wxCommandEvent&) {
+    IZAV_TRACE(TRACE_COMMAND, "CPropPgeGalBitmap::OnNewCat");
+    izav::dialogs::CDlgInputString ask(this);
+    ask.SetLabel("Enter new category");
+    ask.SetDlgHeader("Add category");
+    if (ask.ShowModal() == wxID_OK)
+        NewCategory(ask.GetInputString());
+}
+
+void CPropPgeGalBitmap::OnImport(wxCommandEvent&) {
+    IZAV_TRACE(TRACE_COMMAND, "CPropPgeGalBitmap::OnImport");
+    if (!ShownCategory())
+        return;
+    izav::dialogs::CDlgImportBitmap files(
+        this, wxString(), "Bitmaps (*.bmp)|*.bmp;*.BMP|PNG Files (*.png)|*.png;*.PNG", true);
+    if (files.ShowModal() != wxID_OK)
+        return;
+    std::vector<std::filesystem::path> chosen;
+    for (const auto& name : files.GetFileNames())
+        chosen.push_back(std::filesystem::u8path(name));
+    ImportFiles(chosen);
+}
 
 bool CPropPgeGalBitmap::DeleteCategory(int category) {
     return Logic().DeleteCategory(category);

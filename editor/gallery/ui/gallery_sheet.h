@@ -75,6 +75,7 @@ public:
     bool ShowsAll() const;
     CListBoxODBitmaps* List() const { return m_list; }
     wxButton* ImportButton() const { return m_import; }
+    wxButton* NewCategoryButton() const { return m_new; }
 
 private:
     izav::gallery::CBitmapPageLogic Logic() const;

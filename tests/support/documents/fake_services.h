@@ -305,6 +305,8 @@ public:
     void SetNewConfiguration() override { newConfiguration = true; }
     void AddToRecentFileList(const std::string& path) override { log.Add("AddToRecent " + path); }
     int GetClipboardType() const override { return clipboardType; }
+    CClipboard* GetEditorClipboard() override { return editorClipboard; }
+    CDragDropData* GetTransferObject() override { return transfer; }
     IFileDialogs* GetFileDialogs() override { return &fileDialogs; }
     void OnDocumentDestroyed(CDocBase* document) override {
         log.Add("OnDocumentDestroyed");
@@ -327,6 +329,9 @@ public:
     bool hasMainFrame = true;
     bool newConfiguration = false;
     int clipboardType = -1;
+    // What the test lends the application (not owned); null by default.
+    CClipboard* editorClipboard = nullptr;
+    CDragDropData* transfer = nullptr;
     std::string lastConnectText;
     // Stands in for the application's database wrapper.
     std::function<ICodeDatabase*(const std::string&)> openDatabase;

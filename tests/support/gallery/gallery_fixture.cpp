@@ -1,5 +1,7 @@
 #include "support/gallery/gallery_fixture.h"
 
+#include "editor/gallery/database_setup.h"
+
 #include <sql.h>
 #include <sqlext.h>
 
@@ -87,6 +89,7 @@ GalleryFixture::GalleryFixture() {
         m_oldIni = old;
     }
     setenv("ODBCINI", m_ini.c_str(), 1);
+    FlushOdbcIniCache();
     fs::create_directories(GalleryBitmaps());
     fs::create_directories(ImportBitmaps());
     app.openDatabaseGallery = [this](const std::string& t) { return gallery.OpenDatabase(t); };
@@ -116,11 +119,18 @@ bool GalleryFixture::DriverInstalled() {
 }
 
 void GalleryFixture::RegisterSources() {
-    std::ofstream ini(m_ini);
-    ini << "[VEVARUD_EDIT_GALLERY]\nDriver=SQLite3\nDatabase=" << GalleryFile().string()
-        << "\n\n[VEVARUD_EDIT_IMPORT]\nDriver=SQLite3\nDatabase=" << ImportFile().string()
-        << "\n\n[RIV4100DAT]\nDriver=SQLite3\nDatabase="
-        << (AppFolder() / "Database" / "riv4100dat.db").string() << "\n";
+    {
+        std::ofstream ini(m_ini);
+        ini << "[VEVARUD_EDIT_GALLERY]\nDriver=SQLite3\nDatabase=" << GalleryFile().string()
+            << "\n\n[VEVARUD_EDIT_IMPORT]\nDriver=SQLite3\nDatabase=" << ImportFile().string()
+            << "\n\n[RIV4100DAT]\nDriver=SQLite3\nDatabase="
+            << (AppFolder() / "Database" / "riv4100dat.db").string() << "\n";
+    }
+    FlushOdbcIniCache();
+}
+
+void GalleryFixture::FlushOdbcIniCache() {
+    izav::ForgetOdbcIniCache();
 }
 
 bool GalleryFixture::MakeGalleryFile(const fs::path& file, const std::vector<std::string>& sql) {

@@ -29,6 +29,9 @@ public:
 
     const std::filesystem::path& AppFolder() const { return m_home.Home(); }
     const std::filesystem::path& OdbcIni() const { return m_ini; }
+    // Makes unixODBC read the ini files again (after they were written
+    // behind its back, or ODBCINI changed).
+    static void FlushOdbcIniCache();
     std::filesystem::path GalleryFile() const { return AppFolder() / "Gallery" / "gallery.db"; }
     std::filesystem::path ImportFile() const { return AppFolder() / "Import" / "gallery.db"; }
     std::filesystem::path GalleryBitmaps() const { return AppFolder() / "Gallery" / "Bitmaps"; }

@@ -84,9 +84,17 @@ CModalDriver& CModalDriver::ChooseFile(const std::filesystem::path& path) {
         if (!file)
             return int(wxID_CANCEL);
         wxTheApp->CallAfter([d, file, path] {
-            file->SetPath(wxString::FromUTF8(path.string()));
-            PumpUntil([&] { return file->GetPath() == wxString::FromUTF8(path.string()); },
-                      std::chrono::seconds(5));
+            const wxString wanted = wxString::FromUTF8(path.string());
+            file->SetPath(wanted);
+            // A dialog of several files answers only through GetPaths.
+            const auto chosen = [file] {
+                if (!file->HasFlag(wxFD_MULTIPLE))
+                    return file->GetPath();
+                wxArrayString paths;
+                file->GetPaths(paths);
+                return paths.empty() ? wxString() : paths[0];
+            };
+            PumpUntil([&] { return chosen() == wanted; }, std::chrono::seconds(5));
             d->EndModal(wxID_OK);
         });
         return int(wxID_NONE);

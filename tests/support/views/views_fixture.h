@@ -18,6 +18,7 @@
 
 #include "editor/documents/clipboard.h"
 #include "editor/documents/doc_riv4100.h"
+#include "editor/documents/drag_drop_data.h"
 #include "editor/model/folder_device.h"
 #include "editor/model/folder_page.h"
 #include "editor/model/widget_button.h"
@@ -56,8 +57,10 @@ public:
     ISelection* GetSelection() override { return &views; }
     int GetClipboardType() const override { return clipboard.GetClipboardType(); }
     CClipboard* GetEditorClipboard() override { return &clipboard; }
+    CDragDropData* GetTransferObject() override { return &dragData; }
     CCeSelection views;
     CClipboard clipboard;
+    CDragDropData dragData;
 };
 
 // A canvas that records what it was asked to repaint; client coordinates
