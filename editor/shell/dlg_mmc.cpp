@@ -85,7 +85,7 @@ void CDlgMmcBase::Finish() {
         SetReturnCode(wxID_OK);
 }
 
-void CDlgMmcBase::InitDialog() {
+void CDlgMmcBase::InitDrives() {
     m_selectedDrive = -1;
     FillDriveList();
     SelectDrive(-1);
@@ -199,7 +199,7 @@ void CDlgMmcBase::OnFileSelected() {
 
 CDlgMmcImport::CDlgMmcImport(wxWindow* parent, std::unique_ptr<izav::IRemovableMedia> media)
     : CDlgMmcBase(parent, "Import from MMC", "Import", false, std::move(media)) {
-    InitDialog();
+    InitDrives();
 }
 
 std::string CDlgMmcImport::GetFilePath() const {
@@ -219,7 +219,7 @@ void CDlgMmcImport::OnOK() {
 CDlgMmcExport::CDlgMmcExport(wxWindow* parent, std::unique_ptr<izav::IRemovableMedia> media)
     : CDlgMmcBase(parent, "Export to MMC", "Export", true, std::move(media)) {
     m_nameEdit->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { OnNameChanged(); });
-    InitDialog();
+    InitDrives();
 }
 
 void CDlgMmcExport::SetFileName(const std::string& name) {

@@ -47,7 +47,7 @@ public:
 protected:
     CDlgMmcBase(wxWindow* parent, const char* caption, const char* okLabel, bool withName,
                 std::unique_ptr<izav::IRemovableMedia> media);
-    void InitDialog();
+    void InitDrives();
     // Ends the modal run with OK (outside one, only the answer is set).
     void Finish();
     void FillDriveList();

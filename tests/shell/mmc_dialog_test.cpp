@@ -3,6 +3,7 @@
 // the export name edit's rules and the overwrite question.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -14,6 +15,7 @@
 #include "editor/shell/dlg_mmc.h"
 #include "editor/shell/import_rules.h"
 #include "support/gui/gui_environment.h"
+#include "support/gui/pixels.h"
 #include "support/scripted_notifier.h"
 #include "support/temp_home.h"
 
@@ -110,6 +112,12 @@ TEST_F(MmcDialogs, ExportIsDisabledWithoutAVolume) {
     EXPECT_FALSE(dialog.GetOkButton()->IsEnabled());
     dialog.OnDriveChosen(1);
     EXPECT_TRUE(dialog.GetOkButton()->IsEnabled());
+    if (std::getenv("DUVORUDIZAV_SHOTS")) {
+        dialog.SetFileName("Living room");
+        dialog.Show();
+        izav::test::PumpUntilIdle();
+        izav::test::SaveImage(izav::test::CaptureWindow(&dialog), "mmc-export");
+    }
 }
 
 TEST_F(MmcDialogs, ExportNameRulesSetTheNameBack) {

@@ -24,10 +24,12 @@
 #include "editor/shell/dlg_welcome.h"
 #include "editor/shell/import_rules.h"
 #include "editor/shell/main_frame.h"
+#include "editor/shell/shell_services_wx.h"
 #include "editor/shell/wnd_splash.h"
 #include "editor/views/child_frame.h"
 #include "platform/image.h"
 #include "platform/registry.h"
+#include "platform/string_table.h"
 #include "support/gui/gui_environment.h"
 #include "support/gui/modal_driver.h"
 #include "support/scripted_notifier.h"
@@ -372,6 +374,53 @@ TEST_F(Welcome, TheWelcomeStepCreatesWhatTheDialogChose) {
     ASSERT_EQ(Documents().size(), 1u);
     EXPECT_FALSE(m_app.newConfiguration); // the new document took it
     EXPECT_TRUE(Documents()[0]->GetModified());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Welcome, ADoubleClickActsAsOk) {
+    auto dialog = Dialog(2);
+    wxListEvent event(wxEVT_LIST_ITEM_ACTIVATED, CDlgRIV4100Welcome::IDC_LIST_CREATE);
+    event.SetEventObject(dialog->GetList(CDlgRIV4100Welcome::kChoiceCreate));
+    dialog->GetList(CDlgRIV4100Welcome::kChoiceCreate)->GetEventHandler()->ProcessEvent(event);
+    EXPECT_EQ(dialog->GetReturnCode(), wxID_OK);
+    EXPECT_EQ(dialog->GetResult(), CDlgRIV4100Welcome::kResultCreate);
+}
+
+// The import through the translator library's own exports.
+class RealImport : public Welcome {
+protected:
+    izav::CTrxTranslator m_translator;
+    izav::CScopedTranslator m_install{&m_translator};
+};
+
+TEST_F(RealImport, AnOlderFileOpensAsAnUntitledCopy) {
+    const fs::path source = fs::path(IZAV_TEST_DATA) / "zev" / "v00080001.zev";
+    m_app.fileDialogs.answers = {source.string()};
+    m_frame->OnFileImportZEV();
+    PumpUntilIdle();
+    ASSERT_EQ(Documents().size(), 1u) << ::testing::PrintToString(m_notifier.Texts());
+    EXPECT_EQ(Documents()[0]->GetFileName(), "v00080001.viz");
+    EXPECT_TRUE(Documents()[0]->GetModified());
+    EXPECT_FALSE(fs::exists(m_home.Home() / "v00080001.viz"));
+    EXPECT_EQ(izav::ReadImportFileList(m_registry)[0], source.string());
+}
+
+TEST_F(RealImport, ADamagedFileGivesTheTranslatorsReasonAndLeavesNothing) {
+    const fs::path source = m_home.Root() / "broken.zev";
+    std::ofstream(source) << "this is not a configuration of the older kind";
+    m_app.fileDialogs.answers = {source.string()};
+    m_frame->OnFileImportZEV();
+    PumpUntilIdle();
+    EXPECT_TRUE(Documents().empty());
+    const auto texts = m_notifier.Texts();
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_FALSE(texts[1].empty());
+    EXPECT_NE(texts[1], izav::LoadString(61456));
+    EXPECT_FALSE(fs::exists(m_home.Home() / "broken.viz"));
+    EXPECT_TRUE(fs::is_empty(m_home.Home() / "DATA"));
 }
 
 } // namespace
