@@ -71,15 +71,8 @@ protected:
 
     // The bytes of a configuration the editor saved itself.
     std::string SavedConfiguration() {
-        wxDocument* d = m_frame->OpenNewDocument(kDocTypeNameRIV4100);
-        CDocRIV4100* doc = izav::CWxDocRIV4100::DocOf(d);
         const fs::path path = m_env.Home().Root() / "saved.viz";
-        m_app.fileDialogs.answers = {path.string()};
-        EXPECT_TRUE(doc->SaveFile(true));
-        doc->SetModified(false);
-        m_manager->CloseDocument(d, true);
-        PumpUntilIdle();
-        m_app.recent.clear();
+        SaveNewConfiguration(path);
         return ReadAll(path);
     }
     // Fetches the saved configuration from the fake remote under `name`.

@@ -14,6 +14,7 @@
 
 #include <wx/checkbox.h>
 #include <wx/docview.h>
+#include <wx/listbox.h>
 #include <wx/listctrl.h>
 #include <wx/radiobut.h>
 
@@ -21,6 +22,7 @@
 #include "editor/documents/translator_services.h"
 #include "editor/docview/wx_document.h"
 #include "editor/files/compression.h"
+#include "editor/shell/dlg_mmc.h"
 #include "editor/shell/dlg_welcome.h"
 #include "editor/shell/import_rules.h"
 #include "editor/shell/main_frame.h"
@@ -421,6 +423,77 @@ TEST_F(RealImport, ADamagedFileGivesTheTranslatorsReasonAndLeavesNothing) {
     EXPECT_NE(texts[1], izav::LoadString(61456));
     EXPECT_FALSE(fs::exists(m_home.Home() / "broken.viz"));
     EXPECT_TRUE(fs::is_empty(m_home.Home() / "DATA"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Welcome, NoDialogAtStartForFilesOfTheCommandLine) {
+    m_registry.SaveRegistryValue("Welcome", 1);
+    // The modal guard fails the test for a dialog that comes.
+    m_frame->SetCommandLineFiles(true);
+    m_frame->OnShowWelcome();
+    EXPECT_TRUE(m_frame->IsWelcomeStepDone());
+}
+
+TEST_F(Welcome, NoDialogAtStartOnceTheUserChoseSomething) {
+    m_registry.SaveRegistryValue("Welcome", 1);
+    m_app.fileDialogs.answers = {std::nullopt};
+    m_frame->OnFileOpen();
+    m_frame->OnShowWelcome();
+    EXPECT_TRUE(m_frame->IsWelcomeStepDone());
+}
+
+TEST_F(Welcome, ARecentFileThatIsOpenIsActivatedNotReverted) {
+    const fs::path path = m_home.Root() / "open.viz";
+    SaveNewConfiguration(path);
+    m_frame->OpenFileByPath(path.string());
+    PumpUntilIdle();
+    ASSERT_EQ(Documents().size(), 1u);
+    CDocRIV4100* first = Documents()[0];
+    m_app.recent = {path.string()};
+    m_registry.SaveRegistryValue("VevarudWelcome", 0);
+    izav::test::CModalDriver driver;
+    driver.Drive([](wxDialog* d) {
+        auto* welcome = static_cast<CDlgRIV4100Welcome*>(d);
+        welcome->GetList(0)->Select(0, false);
+        welcome->GetList(0)->Select(1);
+        welcome->OnOK();
+    });
+    m_frame->OnFileNew();
+    PumpUntilIdle();
+    EXPECT_TRUE(m_notifier.History().empty()); // no revert question
+    ASSERT_EQ(Documents().size(), 1u);
+    EXPECT_EQ(Documents()[0], first);
+
+    // The mark was for that request only: the same file opened again asks.
+    m_notifier.Answer(izav::MsgAnswer::No);
+    m_frame->OpenFileByPath(path.string());
+    EXPECT_EQ(m_notifier.History().size(), 1u);
+}
+
+TEST_F(Welcome, ImportFromACardOpensTheChosenFile) {
+    const fs::path card = m_home.Root() / "card";
+    fs::create_directories(card / "Vevarud" / "VIZ");
+    SaveNewConfiguration(card / "Vevarud" / "VIZ" / "Kitchen.viz");
+    ::setenv("DUVORUDIZAV_CARDS", card.string().c_str(), 1);
+    izav::test::CModalDriver driver;
+    driver.Drive([&](wxDialog* d) {
+        auto* dialog = static_cast<CDlgMmcImport*>(d);
+        const auto& drives = dialog->GetDrives();
+        for (size_t i = 0; i < drives.size(); ++i)
+            if (drives[i].root == card.string())
+                dialog->OnDriveChosen(static_cast<int>(i));
+        dialog->GetFileList()->SetSelection(0);
+        dialog->OnFileSelected();
+        dialog->OnOK();
+    });
+    m_frame->OnImportMmc();
+    ::unsetenv("DUVORUDIZAV_CARDS");
+    PumpUntilIdle();
+    ASSERT_EQ(Documents().size(), 1u);
+    EXPECT_EQ(Documents()[0]->GetFileName(), (card / "Vevarud" / "VIZ" / "Kitchen.viz").string());
 }
 
 } // namespace

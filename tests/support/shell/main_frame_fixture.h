@@ -4,6 +4,7 @@
 // GUI's test programs both use it.
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -67,6 +68,20 @@ public:
         m_manager.reset();
     }
     std::vector<CDocRIV4100*> Documents() { return m_manager->GetEditorDocuments(); }
+
+    // A new configuration saved by the editor itself as `path`, then closed;
+    // the recent list is left empty.
+    void SaveNewConfiguration(const std::filesystem::path& path) {
+        wxDocument* d = m_frame->OpenNewDocument(kDocTypeNameRIV4100);
+        CDocRIV4100* doc = CWxDocRIV4100::DocOf(d);
+        ASSERT_NE(doc, nullptr);
+        m_app.fileDialogs.answers = {path.string()};
+        EXPECT_TRUE(doc->SaveFile(true));
+        doc->SetModified(false);
+        m_manager->CloseDocument(d, true);
+        PumpUntilIdle();
+        m_app.recent.clear();
+    }
 
     CRegistry m_registry;
     FrameApplication m_app;
