@@ -3,6 +3,7 @@
 #include <wx/artprov.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/filedlg.h>
 #include <wx/listctrl.h>
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
@@ -13,6 +14,7 @@
 #include "editor/documents/shell_services.h"
 #include "editor/docview/command_ids.h"
 #include "editor/model/trace_log.h"
+#include "editor/shell/dlg_custom_file.h"
 #include "editor/shell/import_rules.h"
 #include "editor/shell/main_frame.h"
 #include "platform/registry.h"
@@ -45,6 +47,28 @@ wxString Wx(const std::string& utf8) {
 }
 
 } // namespace
+
+std::optional<std::string> izav::AskFileToOpen(wxWindow* parent, int kind,
+                                               const std::string& title,
+                                               const std::string& lastPath) {
+    IApplication* app = izav::App();
+    const bool import = kind == CDlgCustomFileDialog::kImportOlder;
+    const std::string extension = app ? app->GetExtension() : std::string(kVizExtension);
+    const std::string filter =
+        import ? std::string(kImportFilter)
+               : (app ? app->GetFilter() : std::string(kVizFileFilter) + "All Files (*.*)|*.*||");
+    CDlgCustomFileDialog dialog(true, extension, import ? "*.zev" : "",
+                                wxFD_OPEN | wxFD_FILE_MUST_EXIST, filter, parent, kind);
+    dialog.SetTitle(Wx(title));
+    if (const std::string folder = FolderOf(lastPath); !folder.empty())
+        dialog.SetDirectory(Wx(folder));
+    if (dialog.ShowModal() != wxID_OK)
+        return std::nullopt;
+    const std::string path = dialog.GetPath().utf8_string();
+    if (path.empty())
+        return std::nullopt;
+    return path;
+}
 
 CDlgRIV4100Welcome::CDlgRIV4100Welcome(CMainFrame* frame, CRegistry& registry,
                                        fs::path applicationFolder)
@@ -287,13 +311,10 @@ bool CDlgRIV4100Welcome::TakeOpen() {
         m_path = m_listOpen->GetItemText(item).utf8_string();
         return true;
     }
-    IApplication* app = izav::App();
-    IFileDialogs* dialogs = app ? app->GetFileDialogs() : nullptr;
-    if (!dialogs)
-        return false;
-    const std::optional<std::string> chosen = dialogs->AskOpenFileName(
-        "Open", FolderOf(m_registry.GetRegistryText(kFileOpenPath)), app->GetFilter());
-    if (!chosen || chosen->empty())
+    const std::optional<std::string> chosen =
+        izav::AskFileToOpen(this, CDlgCustomFileDialog::kOpenConfiguration, "Open",
+                            m_registry.GetRegistryText(kFileOpenPath));
+    if (!chosen)
         return false; // the welcome dialog stays with its state
     m_registry.SaveRegistryText(kFileOpenPath, *chosen);
     m_path = *chosen;
@@ -309,14 +330,10 @@ bool CDlgRIV4100Welcome::TakeImport() {
     // the last configuration window said otherwise.
     int kind = izav::ImportKindFromSetting(m_registry.GetRegistryValue(kLastDocumentType));
     if (item == 0) {
-        IApplication* app = izav::App();
-        IFileDialogs* dialogs = app ? app->GetFileDialogs() : nullptr;
-        if (!dialogs)
-            return false;
-        const std::optional<std::string> chosen = dialogs->AskOpenFileName(
-            kImportTitle, FolderOf(m_registry.GetImportFilePath(izav::ImportFileValueName(1))),
-            kImportFilter);
-        if (!chosen || chosen->empty())
+        const std::optional<std::string> chosen =
+            izav::AskFileToOpen(this, CDlgCustomFileDialog::kImportOlder, kImportTitle,
+                                m_registry.GetImportFilePath(izav::ImportFileValueName(1)));
+        if (!chosen)
             return false;
         source = *chosen;
         kind = 1; // the filter's one entry

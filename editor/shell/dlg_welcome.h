@@ -6,6 +6,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include <wx/dialog.h>
@@ -13,6 +14,15 @@
 
 class CMainFrame;
 class CRegistry;
+class wxWindow;
+
+namespace izav {
+// The editor's file dialog for opening (kind 1) or picking an older file to
+// import (kind 3), starting in the folder of `lastPath`; the checked choice,
+// or nothing for Cancel.
+std::optional<std::string> AskFileToOpen(wxWindow* parent, int kind, const std::string& title,
+                                         const std::string& lastPath);
+} // namespace izav
 class wxCheckBox;
 class wxListEvent;
 class wxListView;

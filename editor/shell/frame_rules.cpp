@@ -6,6 +6,7 @@
 std::optional<CCommandState> FrameCommandState(int id, const CFrameUiState& s) {
     switch (id) {
     case ID_FILE_EXIT:
+    case ID_APP_ABOUT:
         return CCommandState{true, false};
     case ID_HELP_CONTENTS:
         return CCommandState{s.helpAvailable, false};
@@ -41,8 +42,6 @@ std::optional<CCommandState> FrameCommandState(int id, const CFrameUiState& s) {
     case ID_IMPORT_MMC:
     case ID_SHOW_WELCOME:
         return CCommandState{true, false};
-    // The commands whose work the program does not hold yet stay disabled.
-    case ID_APP_ABOUT:
     // The configuration windows are tabs: there is nothing to arrange.
     case ID_WINDOW_CASCADE:
     case ID_WINDOW_TILE_HORZ:

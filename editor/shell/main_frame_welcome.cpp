@@ -14,6 +14,7 @@
 #include "editor/files/compression.h"
 #include "editor/model/trace_log.h"
 #include "editor/shell/command_table.h"
+#include "editor/shell/dlg_custom_file.h"
 #include "editor/shell/dlg_mmc.h"
 #include "editor/shell/dlg_welcome.h"
 #include "editor/shell/import_rules.h"
@@ -31,19 +32,11 @@ namespace {
 constexpr int IDS_READY = 57345;
 constexpr int IDS_LOAD_FAILED = 61456;
 constexpr int IDS_IMPORT_WARNING = 61491;
-constexpr const char* kImportFilter = "Vevarud Configuration File(*.viz)|*.zev|||";
 constexpr const char* kNotConnectedText =
     "The remote control is not connected to your computer. The   \n configuration file cannot "
     "be uploaded from the remote \n control to your computer";
 constexpr const char* kUploadCaption = "Uploading";
 constexpr const char* kRemoteModel = "RIV4100";
-
-std::string FolderOf(const std::string& path) {
-    if (path.empty())
-        return {};
-    std::error_code ec;
-    return fs::is_directory(path, ec) ? path : fs::path(path).parent_path().string();
-}
 
 void RemoveQuietly(const std::string& path) {
     std::error_code ec;
@@ -114,14 +107,10 @@ void CMainFrame::SelectNewFile() {
 void CMainFrame::OnFileImportZEV() {
     IZAV_TRACE_FN("CMainFrame::OnFileImportZEV");
     m_welcomeAllowed = false;
-    IApplication* app = izav::App();
-    IFileDialogs* dialogs = app ? app->GetFileDialogs() : nullptr;
-    if (!dialogs)
-        return;
-    const std::optional<std::string> source = dialogs->AskOpenFileName(
-        "Import zev", FolderOf(m_registry.GetImportFilePath(izav::ImportFileValueName(1))),
-        kImportFilter);
-    if (!source || source->empty())
+    const std::optional<std::string> source =
+        izav::AskFileToOpen(this, CDlgCustomFileDialog::kImportOlder, "Import zev",
+                            m_registry.GetImportFilePath(izav::ImportFileValueName(1)));
+    if (!source)
         return;
     izav::AddToImportFileList(m_registry, *source);
     // The filter's one entry: a Vevarud configuration.

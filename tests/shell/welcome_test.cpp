@@ -162,21 +162,24 @@ TEST_F(Welcome, OkOnARecentFileHandsItBack) {
     EXPECT_EQ(m_registry.GetRegistryValue("VevarudWelcome"), 0u);
 }
 
-TEST_F(Welcome, MoreFilesAsksAndRemembersTheFolder) {
+TEST_F(Welcome, MoreFilesAsksAndRemembersTheFile) {
     m_registry.SaveRegistryText("File Open Path", "/last/place.viz");
+    const fs::path picked = m_home.Root() / "picked.viz";
+    std::ofstream(picked) << "x";
     auto dialog = Dialog(0);
+    izav::test::CModalDriver driver;
     // Cancel in the file dialog keeps the welcome dialog open.
-    m_app.fileDialogs.answers = {std::nullopt};
+    driver.CancelFile().ChooseFile(picked);
     dialog->OnOK();
     EXPECT_NE(dialog->GetReturnCode(), wxID_OK);
-    EXPECT_TRUE(m_app.log.Contains("AskOpen Open | /last"));
     EXPECT_EQ(m_registry.GetRegistryText("File Open Path"), "/last/place.viz");
 
-    m_app.fileDialogs.answers = {std::string("/picked/file.viz")};
     dialog->OnOK();
     EXPECT_EQ(dialog->GetReturnCode(), wxID_OK);
-    EXPECT_EQ(dialog->GetPath(), "/picked/file.viz");
-    EXPECT_EQ(m_registry.GetRegistryText("File Open Path"), "/picked/file.viz");
+    EXPECT_EQ(dialog->GetPath(), picked.string());
+    EXPECT_EQ(m_registry.GetRegistryText("File Open Path"), picked.string());
+    ASSERT_EQ(driver.Shown().size(), 2u);
+    EXPECT_EQ(driver.Shown()[0].title, "Open");
 }
 
 TEST_F(Welcome, CreateGivesFourAndTheNewDocumentFlag) {
@@ -281,12 +284,16 @@ TEST_F(Welcome, AFailedImportSaysWhyAndLeavesNothing) {
     translator.succeed = false;
     const fs::path stale = m_home.Home() / "old.viz";
     std::ofstream(stale) << "left over from a crash";
-    m_app.fileDialogs.answers = {std::string("/a/old.zev")};
+    const fs::path source = m_home.Root() / "old.zev";
+    std::ofstream(source) << "x";
+    izav::test::CModalDriver driver;
+    driver.ChooseFile(source);
     m_frame->OnFileImportZEV();
     PumpUntilIdle();
     EXPECT_TRUE(Documents().empty());
     EXPECT_FALSE(fs::exists(stale));
-    EXPECT_TRUE(m_app.log.Contains("AskOpen Import zev | /a"));
+    ASSERT_EQ(driver.Shown().size(), 1u);
+    EXPECT_EQ(driver.Shown()[0].title, "Import zev");
     const auto texts = m_notifier.Texts();
     ASSERT_EQ(texts.size(), 2u);
     EXPECT_EQ(texts[1], "The file is not a ZEV file.");
@@ -400,7 +407,8 @@ protected:
 
 TEST_F(RealImport, AnOlderFileOpensAsAnUntitledCopy) {
     const fs::path source = fs::path(IZAV_TEST_DATA) / "zev" / "v00080001.zev";
-    m_app.fileDialogs.answers = {source.string()};
+    izav::test::CModalDriver driver;
+    driver.ChooseFile(source);
     m_frame->OnFileImportZEV();
     PumpUntilIdle();
     ASSERT_EQ(Documents().size(), 1u) << ::testing::PrintToString(m_notifier.Texts());
@@ -413,7 +421,8 @@ TEST_F(RealImport, AnOlderFileOpensAsAnUntitledCopy) {
 TEST_F(RealImport, ADamagedFileGivesTheTranslatorsReasonAndLeavesNothing) {
     const fs::path source = m_home.Root() / "broken.zev";
     std::ofstream(source) << "this is not a configuration of the older kind";
-    m_app.fileDialogs.answers = {source.string()};
+    izav::test::CModalDriver driver;
+    driver.ChooseFile(source);
     m_frame->OnFileImportZEV();
     PumpUntilIdle();
     EXPECT_TRUE(Documents().empty());
@@ -439,7 +448,8 @@ TEST_F(Welcome, NoDialogAtStartForFilesOfTheCommandLine) {
 
 TEST_F(Welcome, NoDialogAtStartOnceTheUserChoseSomething) {
     m_registry.SaveRegistryValue("Welcome", 1);
-    m_app.fileDialogs.answers = {std::nullopt};
+    izav::test::CModalDriver driver;
+    driver.CancelFile();
     m_frame->OnFileOpen();
     m_frame->OnShowWelcome();
     EXPECT_TRUE(m_frame->IsWelcomeStepDone());
