@@ -48,8 +48,7 @@ wxString Wx(const std::string& utf8) {
 
 } // namespace
 
-std::optional<std::string> izav::AskFileToOpen(wxWindow* parent, int kind,
-                                               const std::string& title,
+std::optional<std::string> izav::AskFileToOpen(wxWindow* parent, int kind, const std::string& title,
                                                const std::string& lastPath) {
     IApplication* app = izav::App();
     const bool import = kind == CDlgCustomFileDialog::kImportOlder;
