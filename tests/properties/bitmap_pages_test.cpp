@@ -345,6 +345,19 @@ TEST_F(BitmapPages, PreviewDrawsTheScaledPictureCentred) {
     EXPECT_EQ(shot.GetBlue(size.x / 2, size.y / 2), 0);
     // Above the picture the page's background shows.
     EXPECT_FALSE(shot.GetRed(size.x / 2, 1) == 255 && shot.GetGreen(size.x / 2, 1) == 0);
+
+    // The model drops the bitmap behind the page's back: the next paint asks
+    // the model again and draws none.
+    const int index = f.button->GetBitmap(0);
+    f.button->SetBitmap(0, -1, f.button->GetDimension(false));
+    f.doc->RemoveBitmap(index);
+    ASSERT_EQ(f.doc->GetBitmap(index), nullptr);
+    {
+        wxMemoryDC dc(target);
+        preview->Draw(dc);
+    }
+    EXPECT_FALSE(preview->Cached().IsOk());
+    EXPECT_NE(target.ConvertToImage().GetRed(size.x / 2, size.y / 2), 255);
 }
 
 } // namespace
