@@ -204,10 +204,12 @@ public:
     }
     bool HasDeviceExtendedData() const { return m_hasExtendedData; }
     const CExtendedData& GetDeviceExtendedData() const { return m_extendedData; }
-    // Keeps copies of the device's action list, function ID and GID; the
-    // device keeps its own actions.
+    // Keeps copies of the device's action list, function ID and GID, and of
+    // each hard key's list, function ID and GID (in key order); the device
+    // and its keys keep their own actions.
     void SetDeviceActions(const CFolderDevice& device);
-    // The kept action list (with function ID and GID) of a device.
+    // The kept action lists (with function IDs and GIDs) of a device and its
+    // hard keys.
     CFolderDevice& GetDeviceCopy() { return m_deviceCopy; }
 
     // --- System properties ---
@@ -233,8 +235,8 @@ public:
     void SetFunctionID(const CFunctionID& id) { m_functionID = id; }
     CFunctionID GetFunctionID() const { return m_functionID; }
     // Empties the kept actions, then keeps a copy of each of the button's
-    // IR code, alias, beep and delay actions (aliases uncounted; a beep's
-    // duration in whole tenths).
+    // IR code, alias, beep and delay actions (aliases uncounted; a beep keeps
+    // its duration with the fraction of its tenths).
     void CreateCopyWidgetButton(const CWidgetButton& button);
     CActionSet& GetActionSet() { return m_actions; }
     int GetNrOfActions() const { return m_actions.GetNrOfActions(); }

@@ -195,11 +195,11 @@ void CPropPgeZOR120General::SetSegHeader() {
         if (auto* layout = dynamic_cast<CScrollViewBase*>(network->GetLayoutView()))
             layout->RepositionPages();
     }
-    network->SetModified(true);
+    if (!network->GetModified())
+        network->SetModified(true);
 }
 
 // --- Label page ---
-
 
 CPropPgeLabel::CPropPgeLabel(CPropShtProperties& sheet) : CPropPage(sheet, "Label") {
     const wxFont font = RemoteFont(10);
@@ -223,8 +223,8 @@ CPropPgeLabel::CPropPgeLabel(CPropShtProperties& sheet) : CPropPage(sheet, "Labe
         m_modes[m] = new wxButton(kb, modeIds[m], "", wxDefaultPosition, wxSize(36, -1));
         m_modes[m]->SetFont(font);
         m_modes[m]->SetToolTip(tips[m]);
-        m_modes[m]->SetLabel(
-            izav::WxFromText(std::string(1, static_cast<char>(izav::dialogs::kLabelKeyboard[m][m < 2 ? 25 : 0]))));
+        m_modes[m]->SetLabel(izav::WxFromText(
+            std::string(1, static_cast<char>(izav::dialogs::kLabelKeyboard[m][m < 2 ? 25 : 0]))));
         modes->Add(m_modes[m], 0, wxRIGHT, 4);
         m_modes[m]->Bind(wxEVT_BUTTON, [this, m](wxCommandEvent&) { SetMode(m); });
     }
@@ -258,7 +258,9 @@ bool CPropPgeLabel::LabelHasSymbol() const {
     const std::string text = TextOf(m_edit);
     for (unsigned char c : text)
         for (int m = 2; m < 4; ++m)
-            if (std::find(izav::dialogs::kLabelKeyboard[m].begin(), izav::dialogs::kLabelKeyboard[m].end(), c) != izav::dialogs::kLabelKeyboard[m].end())
+            if (std::find(izav::dialogs::kLabelKeyboard[m].begin(),
+                          izav::dialogs::kLabelKeyboard[m].end(),
+                          c) != izav::dialogs::kLabelKeyboard[m].end())
                 return true;
     return false;
 }
@@ -409,7 +411,8 @@ void CPropPgeLabel::OnSelchangeFontsize() {
 void CPropPgeLabel::SetMode(int mode) {
     m_mode = std::clamp(mode, 0, 3);
     for (int i = 0; i < kNrOfKeys; ++i) {
-        wxString caption = izav::WxFromText(std::string(1, static_cast<char>(izav::dialogs::kLabelKeyboard[m_mode][i])));
+        wxString caption = izav::WxFromText(
+            std::string(1, static_cast<char>(izav::dialogs::kLabelKeyboard[m_mode][i])));
         if (caption == "&")
             caption = "&&";
         m_keys[i]->SetLabel(caption);

@@ -12,6 +12,7 @@
 #include "editor/model/folder_device.h"
 #include "editor/model/folder_page.h"
 #include "editor/model/trace_log.h"
+#include "editor/properties/action_pages.h"
 #include "editor/properties/bitmap_pages.h"
 #include "editor/properties/device_pages.h"
 #include "editor/properties/prop_pages.h"
@@ -28,13 +29,13 @@ CPropShtProperties::CPropShtProperties(wxWindow* parent, IMainFrame* owner, cons
       m_owner(owner) {
     m_book = new wxNotebook(this, wxID_ANY);
     m_pages[PAGE_BUTTON_BITMAP] = new CPropPgeButtonBitmap(*this);
-    m_pages[PAGE_BUTTON_ACTIONS] = new CPropPgeStandIn(*this, "Actions");
+    m_pages[PAGE_BUTTON_ACTIONS] = new CPropPgeButtonActions(*this);
     m_pages[PAGE_BUTTON_DIMENSION] = new CPropPgeButtonDimension(*this);
     m_pages[PAGE_LABEL] = new CPropPgeLabel(*this);
     m_pages[PAGE_BUTTON_COLOR] = new CPropPgeButtonColor(*this);
     m_pages[PAGE_DEVICE_SETTINGS] = new CPropPgeDeviceSettings(*this);
     m_pages[PAGE_GENERAL] = new CPropPgeZOR120General(*this);
-    m_pages[PAGE_HARDKEYS] = new CPropPgeStandIn(*this, "Hard buttons");
+    m_pages[PAGE_HARDKEYS] = new CPropPgeRIV4100Hardkeys(*this);
     m_pages[PAGE_NO_PROPS] = new CPropPgeNoProps(*this);
     m_pages[PAGE_PANEL_DIMENSION] = new CPropPgePanelDimension(*this);
     m_pages[PAGE_PANEL_BITMAP] = new CPropPgePanelBitmap(*this);
@@ -348,6 +349,7 @@ void CPropShtProperties::Refresh(int code) {
         return;
     case 12:
         m_pages[PAGE_BUTTON_ACTIONS]->UpdatePage();
+        m_pages[PAGE_HARDKEYS]->UpdatePage();
         return;
     default:
         return;

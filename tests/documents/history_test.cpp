@@ -369,8 +369,8 @@ const RoundTrip kRoundTrips[] = {
          t.vol->AddAction(std::move(beep));
          t.vol->SetGID(12);
      },
-     {},
-     {}},
+     {"Refresh 12", "SetActiveTab 2"},
+     {"Refresh 12", "SetActiveTab 2"}},
     {"PanelLabel",
      [](HistoryTest& t) {
          auto& e = t.Record(UNDO_PANEL_LABEL);
@@ -687,8 +687,25 @@ const RoundTrip kRoundTrips[] = {
          t.main->IncreaseLink();
          t.tv->AddAction(std::move(alias));
          t.tv->SetGID(5);
+         // The same step keeps the hard keys: a link on one, a GID and a
+         // function on others, a key emptied.
+         CHardkey* volUp = t.tv->GetHardkey(0);
+         CHardkey* mute = t.tv->GetHardkey(4);
+         auto link = std::make_unique<CActionAlias>();
+         link->SetActionType(ACTION_ALIAS);
+         link->SetAliasType(ALIAS_BUTTON);
+         link->SetFolderDevice(t.tv);
+         link->SetFolderPage(t.main);
+         link->SetWidgetButton(t.power);
+         t.tv->IncreaseLink();
+         t.main->IncreaseLink();
+         t.power->IncreaseLink();
+         volUp->AddAction(std::move(link));
+         volUp->SetFunctionID(CFunctionID(17));
+         mute->SetGID(9);
+         t.tv->GetHardkey(1)->RemoveAllActions();
      },
-     Sheet(705, 12, 2), Sheet(705, 12, 2)},
+     Sheet(705, 12, 3), Sheet(705, 12, 3)},
     {"WatchDevice",
      [](HistoryTest& t) {
          auto& e = t.Record(UNDO_WATCH_DEVICE);
@@ -1006,7 +1023,8 @@ TEST_F(HistoryTest, ActionUndoKeepsTheCountsOfTheKeptAndTheReplacedAliases) {
     EXPECT_EQ(target->IsLinked(), 2);
 }
 
-TEST_F(HistoryTest, ACopyOfABeepKeepsWholeTenths) {
+// One beep rule everywhere: the tenths keep their fraction in the history too.
+TEST_F(HistoryTest, ACopyOfABeepKeepsItsTenths) {
     auto beep = std::make_unique<CActionBeep>();
     beep->SetActionType(ACTION_BEEP);
     beep->SetDuration(2.7f);
@@ -1014,7 +1032,7 @@ TEST_F(HistoryTest, ACopyOfABeepKeepsWholeTenths) {
     CUndoRedoElement e;
     e.CreateCopyWidgetButton(*power);
     ASSERT_EQ(e.GetNrOfActions(), 1);
-    EXPECT_EQ(izav::AsBeep(e.GetAction(0))->GetDuration(), 2.0f);
+    EXPECT_EQ(izav::AsBeep(e.GetAction(0))->GetDuration(), 2.7f);
 }
 
 TEST(HistoryEntry, FrameIndexesAndPositionsAreRangeChecked) {

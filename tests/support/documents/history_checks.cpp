@@ -211,7 +211,8 @@ std::string ModelSnapshot(CDocBase& doc) {
         out << "\n";
         for (int k = 0; k < top->GetNrOfHardkeys(); ++k)
             if (CHardkey* key = top->GetHardkey(k))
-                out << "  key " << k << " links " << key->IsLinked() << " "
+                out << "  key " << k << " links " << key->IsLinked() << " fid "
+                    << key->GetFunctionID().GetFunctionId() << " gid " << key->GetGID() << " "
                     << Actions(key->GetActionSet(), doc) << "\n";
         for (int p = 0; p < top->GetNrOfFolders(); ++p) {
             auto* page = dynamic_cast<CFolderPage*>(top->GetFolder(p));
