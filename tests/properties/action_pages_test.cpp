@@ -568,4 +568,19 @@ TEST_F(ActionPages, TheHomeDeviceKeysAreEditedTheSameWay) {
         page);
 }
 
+TEST_F(ActionPages, BecomingTheActiveTabReadsTheListAgain) {
+    ActionsFixture f;
+    f.SelectButton(f.button, f.page);
+    auto& page = f.ButtonPage();
+    EXPECT_TRUE(ActionsFixture::Items(page).empty());
+    f.AddDelay(f.button, 2.0f); // changed elsewhere
+    wxNotebook* book = f.sheet->GetNotebook();
+    const int at = book->FindPage(&page);
+    ASSERT_NE(at, wxNOT_FOUND);
+    wxBookCtrlEvent event(wxEVT_NOTEBOOK_PAGE_CHANGED, book->GetId(), at, 0);
+    event.SetEventObject(book);
+    book->GetEventHandler()->ProcessEvent(event);
+    EXPECT_EQ(ActionsFixture::Items(page), std::vector<std::string>{"Delay 2.0 sec"});
+}
+
 } // namespace
