@@ -260,20 +260,30 @@ void CHistoryStep::DeviceRF(CUndoRedoElement& e) {
         return;
     CUndoRedoElement& c = Counter(UNDO_DEVICE_RF);
     c.SetFolderDevice(device);
-    CExtendedData data = device->GetExtendedData();
-    c.SetDeviceRF(data.GetChannelId().GetChannelID(), data.GetExtenderId().GetExtenderID());
-    int channel = -1, extender = -1;
-    e.GetDeviceRF(channel, extender);
-    CChannelID channelId;
-    channelId.SetChannelID(channel);
-    CExtenderID extenderId;
-    extenderId.SetExtenderID(extender);
-    data.SetChannelId(channelId);
-    data.SetExtenderId(extenderId);
+    const CExtendedData now = device->GetExtendedData();
+    CExtendedData data = now;
+    if (e.HasDeviceExtendedData()) {
+        data = e.GetDeviceExtendedData();
+        c.SetDeviceExtendedData(now);
+    } else {
+        c.SetDeviceRF(now.GetChannelId().GetChannelID(), now.GetExtenderId().GetExtenderID());
+        int channel = -1, extender = -1;
+        e.GetDeviceRF(channel, extender);
+        CChannelID channelId;
+        channelId.SetChannelID(channel);
+        CExtenderID extenderId;
+        extenderId.SetExtenderID(extender);
+        data.SetChannelId(channelId);
+        data.SetExtenderId(extenderId);
+    }
     device->SetExtendedData(data);
     Hint(HINT_DEVICE_RF, device);
     Modified();
-    Sheet(REFRESH_RF_PAGE, TAB_RF);
+    // Both pages show parts of the data; the one whose part changed comes up.
+    const bool ids = data.GetDeviceId() != now.GetDeviceId() ||
+                     data.GetBrandId() != now.GetBrandId() ||
+                     data.GetCodeSetId() != now.GetCodeSetId();
+    Sheet(REFRESH_RF_PAGE, ids ? TAB_DEVICE_SETTINGS : TAB_RF);
     Push();
 }
 

@@ -194,6 +194,16 @@ public:
     void GetDeviceRF(int& iChannel, int& iExtender) const {
         iChannel = m_pair[0], iExtender = m_pair[1];
     }
+    // The device's whole extended data (ids, signal type, host name, channel
+    // and extender), which a settings or extender change replaced. An entry
+    // without it restores the channel and extender alone.
+    void SetDeviceExtendedData(const CExtendedData& data) {
+        m_extendedData = data;
+        m_hasExtendedData = true;
+        m_pair = {data.GetChannelId().GetChannelID(), data.GetExtenderId().GetExtenderID()};
+    }
+    bool HasDeviceExtendedData() const { return m_hasExtendedData; }
+    const CExtendedData& GetDeviceExtendedData() const { return m_extendedData; }
     // Keeps copies of the device's action list, function ID and GID, and of
     // each hard key's list, function ID and GID (in key order); the device
     // and its keys keep their own actions.
@@ -339,6 +349,8 @@ private:
     std::array<int, kNrOfButtonStates> m_bitmapIndexes{-1, -1, -1, -1};
     bool m_hidden = false;
     bool m_template = false;
+    CExtendedData m_extendedData;
+    bool m_hasExtendedData = false;
     CFolderDevice m_deviceCopy;
 
     CWidgetRefs m_order;

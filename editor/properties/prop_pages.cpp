@@ -195,7 +195,8 @@ void CPropPgeZOR120General::SetSegHeader() {
         if (auto* layout = dynamic_cast<CScrollViewBase*>(network->GetLayoutView()))
             layout->RepositionPages();
     }
-    network->SetModified(true);
+    if (!network->GetModified())
+        network->SetModified(true);
 }
 
 // --- Label page ---
@@ -208,7 +209,8 @@ CPropPgeLabel::CPropPgeLabel(CPropShtProperties& sheet) : CPropPage(sheet, "Labe
     m_edit->SetMaxLength(kMaxLabel);
     m_edit->SetFont(font);
     row->Add(m_edit, 1, wxRIGHT, 6);
-    m_sizes = new wxChoice(this, 1045);
+    m_sizes = new wxComboBox(this, 1045, wxString(), wxDefaultPosition, wxDefaultSize, 0, nullptr,
+                             wxCB_READONLY);
     row->Add(m_sizes, 0);
     sizer->Add(row, 0, wxEXPAND | wxALL, 6);
     auto* keyboard = new wxStaticBoxSizer(wxVERTICAL, this, "Keyboards");
@@ -240,7 +242,15 @@ CPropPgeLabel::CPropPgeLabel(CPropShtProperties& sheet) : CPropPage(sheet, "Labe
     sizer->Add(keyboard, 0, wxEXPAND | wxALL, 6);
     SetSizer(sizer);
     m_edit->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { OnChangeLabel(); });
-    m_sizes->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { OnSelchangeFontsize(); });
+    m_sizes->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent&) { OnSelchangeFontsize(); });
+    m_sizes->Bind(wxEVT_COMBOBOX_DROPDOWN, [this](wxCommandEvent&) { OnDropDownFontsize(); });
+    m_sizes->Bind(wxEVT_COMBOBOX_CLOSEUP, [this](wxCommandEvent&) { OnCloseUpFontsize(); });
+    m_sizes->Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent& e) {
+        e.Skip();
+        if (wxWindow* top = wxGetTopLevelParent(this); top && top->IsBeingDeleted())
+            return;
+        OnSetFocusFontsize();
+    });
     SetMode(0);
 }
 
@@ -276,6 +286,26 @@ void CPropPgeLabel::RebuildSizes() {
         const wxString text = size == 0 ? wxString("None") : wxString::Format("%d", size);
         m_sizes->Append(text, reinterpret_cast<void*>(static_cast<intptr_t>(size)));
     }
+}
+
+void CPropPgeLabel::OnDropDownFontsize() {
+    CWidget* item = m_sheet.GetButton() ? static_cast<CWidget*>(m_sheet.GetButton())
+                                        : static_cast<CWidget*>(m_sheet.GetPanel());
+    if (!item)
+        return;
+    RebuildSizes();
+    SelectSize(item->GetFontSize());
+}
+
+void CPropPgeLabel::OnCloseUpFontsize() {
+    CWidget* item = m_sheet.GetButton() ? static_cast<CWidget*>(m_sheet.GetButton())
+                                        : static_cast<CWidget*>(m_sheet.GetPanel());
+    if (item && m_sizes->GetSelection() == wxNOT_FOUND)
+        SelectSize(item->GetFontSize());
+}
+
+void CPropPgeLabel::OnSetFocusFontsize() {
+    m_edit->SetInsertionPointEnd();
 }
 
 void CPropPgeLabel::SelectSize(int size) {

@@ -15,8 +15,11 @@
 #include "editor/docview/wx_document.h"
 #include "editor/model/trace_log.h"
 #include "editor/shell/command_table.h"
+#include "editor/shell/dlg_about.h"
 #include "editor/shell/program_data.h"
+#include "editor/shell/recent_menu.h"
 #include "editor/shell/status_bar_position.h"
+#include "editor/views/child_frame.h"
 #include "platform/registry.h"
 #include "platform/string_table.h"
 
@@ -109,6 +112,9 @@ bool CMainFrame::Create() {
 
     wxMenu* file = nullptr;
     SetMenuBar(BuildMenuBar(IDR_MAINFRAME, &file));
+    izav::FillRecentFileMenu(file, izav::CurrentRecentFiles());
+    // Each configuration window brings menu 137 along.
+    CFrameBase::SetMenuBarMaker(&izav::BuildDocumentMenuBar);
     // New, Open and the recent files reach the document manager first; it
     // hands them here.
     if (auto* manager = dynamic_cast<izav::CDocManagerRIV4100*>(m_docManager))
@@ -495,6 +501,12 @@ void CMainFrame::OnHelpContents() {
     m_help->DisplayContents();
 }
 
+void CMainFrame::OnAppAbout() {
+    IZAV_TRACE(TRACE_COMMAND, "CMainFrame::OnAppAbout");
+    CDlgAbout about(this);
+    about.ShowModal();
+}
+
 // --- Texts shared with the upload job ---
 
 izav::UiText CMainFrame::GetProgressText() const {
@@ -600,6 +612,9 @@ void CMainFrame::OnCommand(wxCommandEvent& event) {
     case ID_HELP_CONTENTS:
         OnHelpContents();
         break;
+    case ID_APP_ABOUT:
+        OnAppAbout();
+        break;
     case ID_VIEW_TOOLBAR:
         m_toolbar->Show(!m_toolbar->IsShown());
         SendSizeEvent();
@@ -690,6 +705,19 @@ void CMainFrame::OnFileExit() {
     CloseModeless(Modeless::Properties);
     CloseModeless(Modeless::Gallery);
     Close();
+}
+
+void CMainFrame::RefreshRecentFileMenus() {
+    const std::vector<std::string> files = izav::CurrentRecentFiles();
+    if (wxMenuBar* bar = GetMenuBar(); bar && bar->GetMenuCount() > 0)
+        izav::FillRecentFileMenu(bar->GetMenu(0), files);
+    wxWindow* client = GetClientWindow();
+    if (!client)
+        return;
+    for (wxWindow* child : client->GetChildren())
+        if (auto* frame = dynamic_cast<wxMDIChildFrame*>(child))
+            if (wxMenuBar* bar = frame->GetMenuBar(); bar && bar->GetMenuCount() > 0)
+                izav::FillRecentFileMenu(bar->GetMenu(0), files);
 }
 
 void CMainFrame::BringToFront() {

@@ -93,6 +93,9 @@ public:
     // true when a document was made and loaded.
     bool OpenFile(const std::string& path, bool asUntitled, bool saveAsRequired, bool useGivenName,
                   const std::string& givenName);
+    // Opens the recovery file as an untitled configuration that must be
+    // saved under a new name; no welcome dialog after it.
+    bool OpenRecoveredFile(const std::string& path);
     bool IsWelcomeAllowed() const { return m_welcomeAllowed; }
     void SetRecentFileMark(bool mark) { m_recentFileMark = mark; }
 
@@ -105,6 +108,7 @@ public:
     void OnToolsBorder();
     void OnLayoutSnapGrid();
     void OnHelpContents();
+    void OnAppAbout();
     void OnFileExit();
     // The close request: asks every document, records the modeless windows
     // and the bar layout, then closes; false when a document said Cancel.
@@ -132,6 +136,10 @@ public:
     std::vector<CDocBase*> GetOpenDocuments() const;
     // Sends `hint` to every view of every open document.
     void UpdateAllDocuments(int hint);
+
+    // Puts the application's recent files into the File menus of this
+    // window and of every configuration window.
+    void RefreshRecentFileMenus();
 
     // A second start of the program asked for this window: brings it, or the
     // dialog open in front of it, to the front.

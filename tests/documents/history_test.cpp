@@ -632,6 +632,47 @@ const RoundTrip kRoundTrips[] = {
          t.tv->SetExtendedData(data);
      },
      Sheet(704, 10, 9), Sheet(704, 10, 9)},
+    // A settings-page choice keeps the whole extended data: ids, signal
+    // type, host name, channel and extender come back in one step, and the
+    // settings tab comes up.
+    {"DeviceExtendedDataIds",
+     [](HistoryTest& t) {
+         auto& e = t.Record(UNDO_DEVICE_RF);
+         e.SetFolderDevice(t.tv);
+         e.SetDeviceExtendedData(t.tv->GetExtendedData());
+         CExtendedData data = t.tv->GetExtendedData();
+         CDeviceID device;
+         device.SetDeviceId(102);
+         CBrandID brand;
+         brand.SetBrandId(301);
+         CCodeSetID codeSet;
+         codeSet.SetCodeSetId(9002);
+         CChannelID channel;
+         channel.SetChannelID(6);
+         CExtenderID extender;
+         extender.SetExtenderID(2);
+         data.SetDeviceId(device);
+         data.SetBrandId(brand);
+         data.SetCodeSetId(codeSet);
+         data.SetChannelId(channel);
+         data.SetExtenderId(extender);
+         data.SetSignalType(1);
+         data.SetHostName("hub-7.lan");
+         t.tv->SetExtendedData(data);
+     },
+     Sheet(704, 10, 6), Sheet(704, 10, 6)},
+    // An extender change: the RF tab.
+    {"DeviceExtendedDataHost",
+     [](HistoryTest& t) {
+         auto& e = t.Record(UNDO_DEVICE_RF);
+         e.SetFolderDevice(t.tv);
+         e.SetDeviceExtendedData(t.tv->GetExtendedData());
+         CExtendedData data = t.tv->GetExtendedData();
+         data.SetSignalType(1);
+         data.SetHostName("hubbo");
+         t.tv->SetExtendedData(data);
+     },
+     Sheet(704, 10, 9), Sheet(704, 10, 9)},
     {"DeviceActions",
      [](HistoryTest& t) {
          auto& e = t.Record(UNDO_DEVICE_ACTIONS);

@@ -9,6 +9,7 @@
 #include <wx/display.h>
 
 #include "editor/documents/undo_element.h"
+#include "editor/docview/wx_text.h"
 #include "editor/model/widget_panel.h"
 #include "editor/properties/prop_pages.h"
 #include "editor/properties/prop_sheet.h"
@@ -236,6 +237,24 @@ TEST_F(PropertiesSheet, TypedLabelIsOneEntryPerKeystrokeAndCtrlZRestores) {
     EXPECT_EQ(edit->GetValue(), "Playe");
     EXPECT_EQ(f.Entries(), 1);
     f.ExpectSound();
+}
+
+TEST_F(PropertiesSheet, TheSizeListOpensForTheLabelAsItIsNow) {
+    SheetFixture f;
+    f.SelectButton(f.button, f.page);
+    auto& label = f.Page<CPropPgeLabel>(CPropShtProperties::PAGE_LABEL);
+    f.button->SetFontSize(12);
+    label.LabelEdit()->SetInsertionPointEnd();
+    label.LabelEdit()->WriteText(izav::WxFromText("\x85")); // a symbol, pasted
+    label.OnDropDownFontsize();
+    EXPECT_EQ(label.OfferedSizes(), (std::vector<int>{0, 10, 12, 14, 16, 18, 20}));
+    EXPECT_EQ(label.FontSizes()->GetStringSelection(), "12");
+    label.FontSizes()->SetSelection(wxNOT_FOUND);
+    label.OnCloseUpFontsize();
+    EXPECT_EQ(label.FontSizes()->GetStringSelection(), "12");
+    label.LabelEdit()->SetSelection(0, 2);
+    label.OnSetFocusFontsize();
+    EXPECT_EQ(label.LabelEdit()->GetInsertionPoint(), label.LabelEdit()->GetLastPosition());
 }
 
 TEST_F(PropertiesSheet, LabelRulesForSizesSymbolsAndHiddenNames) {

@@ -202,9 +202,11 @@ std::string ModelSnapshot(CDocBase& doc) {
             const CExtendedData data = d->GetExtendedData();
             out << " hidden " << d->IsHidden() << " template " << d->GetDeviceTemplate()
                 << " watch " << d->GetWatchDevice() << " rf " << data.GetChannelId().GetChannelID()
-                << "/" << data.GetExtenderId().GetExtenderID() << " fid "
-                << d->GetFunctionID().GetFunctionId() << " gid " << d->GetGID() << " "
-                << Actions(d->GetActionSet(), doc);
+                << "/" << data.GetExtenderId().GetExtenderID() << " ids "
+                << data.GetDeviceId().GetDeviceId() << "/" << data.GetBrandId().GetBrandId() << "/"
+                << data.GetCodeSetId().GetCodeSetId() << " signal " << data.GetSignalType()
+                << " host '" << data.GetHostName() << "' fid " << d->GetFunctionID().GetFunctionId()
+                << " gid " << d->GetGID() << " " << Actions(d->GetActionSet(), doc);
         }
         out << "\n";
         for (int k = 0; k < top->GetNrOfHardkeys(); ++k)
