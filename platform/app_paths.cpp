@@ -33,6 +33,76 @@ bool MakePrivateDirs(const fs::path& dir) {
     return ::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+// Opens the sub-folder `name` of the folder open as `fd` without following a
+// link, first giving it u+rwx: a folder the user made read-only can only be
+// walked and emptied once it is writable and searchable again. -1 when it
+// cannot be opened.
+int OpenSubFolderWritable(int fd, const char* name) {
+    constexpr int kFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+    int sub = ::openat(fd, name, kFlags);
+    if (sub < 0 && errno == EACCES) {
+        // Unreadable: the mode is changed by name (the caller saw a folder,
+        // not a link, there), and the open refuses a link swapped in since.
+        struct stat st {};
+        if (::fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode))
+            ::fchmodat(fd, name, (st.st_mode & 07777) | S_IRWXU, 0);
+        sub = ::openat(fd, name, kFlags);
+    }
+    if (sub < 0)
+        return -1;
+    struct stat st {};
+    if (::fstat(sub, &st) == 0 && (st.st_mode & S_IRWXU) != S_IRWXU)
+        ::fchmod(sub, (st.st_mode & 07777) | S_IRWXU);
+    return sub;
+}
+
+// Gives the regular file `name` of the folder open as `fd` u+w (or takes
+// it away when `readOnly`). Links and special files are left alone.
+void SetFileWritable(int fd, const char* name, bool readOnly) {
+    const auto wanted = [readOnly](mode_t mode) {
+        mode &= 07777;
+        return readOnly ? mode & ~static_cast<mode_t>(S_IWUSR | S_IWGRP | S_IWOTH) : mode | S_IWUSR;
+    };
+    const int file = ::openat(fd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    struct stat st {};
+    if (file >= 0) {
+        if (::fstat(file, &st) == 0 && S_ISREG(st.st_mode) &&
+            wanted(st.st_mode) != (st.st_mode & 07777))
+            ::fchmod(file, wanted(st.st_mode));
+        ::close(file);
+        return;
+    }
+    // Unreadable files cannot be opened; they are changed by name.
+    if (errno == EACCES && ::fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISREG(st.st_mode))
+        ::fchmodat(fd, name, wanted(st.st_mode), 0);
+}
+
+// Walks the folder open as `fd`: every sub-folder gets u+rwx, every regular
+// file u+w (or loses its write bits when `readOnly`). Closes `fd`.
+void SetAttributesFd(int fd, bool readOnly) {
+    DIR* d = ::fdopendir(fd);
+    if (!d) {
+        ::close(fd);
+        return;
+    }
+    while (dirent* e = ::readdir(d)) {
+        const std::string_view name = e->d_name;
+        if (name == "." || name == "..")
+            continue;
+        struct stat st {};
+        if (::fstatat(fd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+            continue;
+        if (S_ISDIR(st.st_mode)) {
+            if (const int sub = OpenSubFolderWritable(fd, e->d_name); sub >= 0)
+                SetAttributesFd(sub, readOnly);
+        } else if (S_ISREG(st.st_mode)) {
+            SetFileWritable(fd, e->d_name, readOnly);
+        }
+    }
+    ::closedir(d);
+}
+
 // Empties the directory open as `fd`; closes `fd`. Works on descriptors only,
 // so a link swapped in while we walk is never followed.
 bool EmptyDirFd(int fd) {
@@ -52,7 +122,7 @@ bool EmptyDirFd(int fd) {
             continue;
         }
         if (S_ISDIR(st.st_mode)) {
-            const int sub = ::openat(fd, e->d_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            const int sub = OpenSubFolderWritable(fd, e->d_name);
             if (sub < 0 || !EmptyDirFd(sub) || ::unlinkat(fd, e->d_name, AT_REMOVEDIR) != 0)
                 ok = false;
         } else if (::unlinkat(fd, e->d_name, 0) != 0) {
@@ -63,7 +133,31 @@ bool EmptyDirFd(int fd) {
     return ok;
 }
 
-}  // namespace
+// `dir` opened as a descriptor when it is a real folder (not a link) below
+// the application folder; -1 for an empty path, "/", the application folder
+// itself and anything outside it.
+int OpenConfinedFolder(const fs::path& dir) {
+    if (dir.empty() || dir == dir.root_path())
+        return -1;
+    const fs::path app = ApplicationFolder();
+    if (app.empty())
+        return -1;
+    struct stat st {};
+    if (::lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return -1;
+    std::error_code ec;
+    const fs::path real = fs::canonical(dir, ec);
+    const fs::path realApp = fs::canonical(app, ec);
+    if (ec || real.empty() || real == realApp)
+        return -1;
+    // Confined to the application folder: `real` must start with it.
+    auto [a, r] = std::mismatch(realApp.begin(), realApp.end(), real.begin(), real.end());
+    if (a != realApp.end())
+        return -1;
+    return ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+}
+
+} // namespace
 
 fs::path ApplicationFolder() {
     fs::path dir;
@@ -115,27 +209,18 @@ fs::path WorkingFolder(std::string_view name) {
 }
 
 bool CleanUpDir(const fs::path& dir) {
-    if (dir.empty() || dir == dir.root_path())
-        return false;
-    const fs::path app = ApplicationFolder();
-    if (app.empty())
-        return false;
-    struct stat st {};
-    if (::lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
-        return false;
-    std::error_code ec;
-    const fs::path real = fs::canonical(dir, ec);
-    const fs::path realApp = fs::canonical(app, ec);
-    if (ec || real.empty() || real == realApp)
-        return false;
-    // Confined to the application folder: `real` must start with it.
-    auto [a, r] = std::mismatch(realApp.begin(), realApp.end(), real.begin(), real.end());
-    if (a != realApp.end())
-        return false;
-    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    const int fd = OpenConfinedFolder(dir);
     if (fd < 0)
         return false;
     return EmptyDirFd(fd);
 }
 
-}  // namespace izav
+bool SetFileAttributes(const fs::path& dir, unsigned attributes) {
+    const int fd = OpenConfinedFolder(dir);
+    if (fd < 0)
+        return false;
+    SetAttributesFd(fd, (attributes & kAttributeReadOnly) != 0);
+    return true;
+}
+
+} // namespace izav

@@ -30,8 +30,19 @@ std::filesystem::path WorkingFolder(std::string_view name);
 // Deletes everything below `dir` and keeps `dir` itself. Refuses (returns
 // false, deletes nothing) an empty path, "/", the application folder itself,
 // anything outside it, and a `dir` that is a symbolic link. Symbolic links
-// below `dir` are removed as links; their targets are never touched. True
-// when the folder is empty afterwards.
+// below `dir` are removed as links; their targets are never touched.
+// Read-only sub-folders are made u+rwx first, so that they can be emptied.
+// True when the folder is empty afterwards.
 bool CleanUpDir(const std::filesystem::path& dir);
 
-}  // namespace izav
+// The read-only bit of a file attribute byte; the other bits mean nothing here.
+inline constexpr unsigned kAttributeReadOnly = 0x01;
+// Gives every regular file below `dir` the attribute byte: without the
+// read-only bit it becomes u+w, with it it loses its write bits. Every
+// sub-folder becomes u+rwx, so that what lies in it can be changed and
+// deleted. Links are never followed and special files are left alone;
+// what cannot be changed stays as it is. Refuses (false, nothing changed)
+// the folders CleanUpDir refuses.
+bool SetFileAttributes(const std::filesystem::path& dir, unsigned attributes);
+
+} // namespace izav

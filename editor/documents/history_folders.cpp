@@ -8,6 +8,7 @@
 #include "editor/documents/shell_services.h"
 #include "editor/model/folder_device.h"
 #include "editor/model/folder_page.h"
+#include "editor/model/hardkey.h"
 
 namespace izav {
 
@@ -259,20 +260,30 @@ void CHistoryStep::DeviceRF(CUndoRedoElement& e) {
         return;
     CUndoRedoElement& c = Counter(UNDO_DEVICE_RF);
     c.SetFolderDevice(device);
-    CExtendedData data = device->GetExtendedData();
-    c.SetDeviceRF(data.GetChannelId().GetChannelID(), data.GetExtenderId().GetExtenderID());
-    int channel = -1, extender = -1;
-    e.GetDeviceRF(channel, extender);
-    CChannelID channelId;
-    channelId.SetChannelID(channel);
-    CExtenderID extenderId;
-    extenderId.SetExtenderID(extender);
-    data.SetChannelId(channelId);
-    data.SetExtenderId(extenderId);
+    const CExtendedData now = device->GetExtendedData();
+    CExtendedData data = now;
+    if (e.HasDeviceExtendedData()) {
+        data = e.GetDeviceExtendedData();
+        c.SetDeviceExtendedData(now);
+    } else {
+        c.SetDeviceRF(now.GetChannelId().GetChannelID(), now.GetExtenderId().GetExtenderID());
+        int channel = -1, extender = -1;
+        e.GetDeviceRF(channel, extender);
+        CChannelID channelId;
+        channelId.SetChannelID(channel);
+        CExtenderID extenderId;
+        extenderId.SetExtenderID(extender);
+        data.SetChannelId(channelId);
+        data.SetExtenderId(extenderId);
+    }
     device->SetExtendedData(data);
     Hint(HINT_DEVICE_RF, device);
     Modified();
-    Sheet(REFRESH_RF_PAGE, TAB_RF);
+    // Both pages show parts of the data; the one whose part changed comes up.
+    const bool ids = data.GetDeviceId() != now.GetDeviceId() ||
+                     data.GetBrandId() != now.GetBrandId() ||
+                     data.GetCodeSetId() != now.GetCodeSetId();
+    Sheet(REFRESH_RF_PAGE, ids ? TAB_DEVICE_SETTINGS : TAB_RF);
     Push();
 }
 
@@ -289,9 +300,29 @@ void CHistoryStep::DeviceActions(CUndoRedoElement& e) {
     c.GetDeviceCopy().AssignActions(*device);
     device->AssignActions(e.GetDeviceCopy());
     RestoreOutgoingLinks(device->GetActionSet(), device->GetDocument());
+    // The hard keys the entry kept, key by key (an entry without them leaves
+    // the keys alone).
+    CFolderDevice& kept = e.GetDeviceCopy();
+    const int keys = std::min(kept.GetNrOfHardkeys(), device->GetNrOfHardkeys());
+    for (int k = 0; k < keys; ++k) {
+        CHardkey* live = device->GetHardkey(k);
+        CHardkey* copy = kept.GetHardkey(k);
+        auto counter = std::make_unique<CHardkey>();
+        if (live && copy) {
+            ReleaseOutgoingLinks(live->GetActionSet());
+            counter->GetActionSet().SwapActions(live->GetActionSet());
+            counter->SetFunctionID(live->GetFunctionID());
+            counter->SetGID(live->GetGID());
+            live->GetActionSet().SwapActions(copy->GetActionSet());
+            live->SetFunctionID(copy->GetFunctionID());
+            live->SetGID(copy->GetGID());
+            RestoreOutgoingLinks(live->GetActionSet(), device->GetDocument());
+        }
+        c.GetDeviceCopy().GetHardkeySet().AddHardkey(std::move(counter));
+    }
     Hint(HINT_DEVICE_ACTIONS, device);
     Modified();
-    Sheet(REFRESH_BUTTON_ACTIONS_PAGE, TAB_BUTTON_ACTIONS);
+    Sheet(REFRESH_BUTTON_ACTIONS_PAGE, keys > 0 ? TAB_HARDKEYS : TAB_BUTTON_ACTIONS);
     Push();
 }
 

@@ -273,6 +273,8 @@ void CHistoryStep::ButtonActions(CUndoRedoElement& e) {
     RestoreOutgoingLinks(button->GetActionSet(), button->GetDocument());
     button->SetFunctionID(e.GetFunctionID());
     button->SetGID(e.GetGID());
+    Modified();
+    Sheet(REFRESH_BUTTON_ACTIONS_PAGE, TAB_BUTTON_ACTIONS);
     Push();
 }
 

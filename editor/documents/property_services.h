@@ -15,6 +15,7 @@ enum PropertiesTab : int {
     TAB_LABEL = 0,
     TAB_BITMAP = 1, // the bitmap page of the selected button or panel
     TAB_BUTTON_ACTIONS = 2,
+    TAB_HARDKEYS = 3,
     TAB_SYSTEM = 4, // activates nothing on the sheet as it is
     TAB_COLOR = 5,  // the colour page of the selected button or panel
     TAB_DEVICE_SETTINGS = 6,

@@ -202,11 +202,25 @@ void CUndoRedoElement::SetDeviceActions(const CFolderDevice& device) {
             m_deviceCopy.GetActionSet().AddAction(izav::CloneAction(*action));
     m_deviceCopy.SetFunctionID(device.GetFunctionID());
     m_deviceCopy.SetGID(device.GetGID());
+    // The hard keys' lists too, in key order: what the hard-key page edits.
+    m_deviceCopy.RemoveAllHardkeys();
+    for (int k = 0; k < device.GetNrOfHardkeys(); ++k) {
+        auto copy = std::make_unique<CHardkey>();
+        if (const CHardkey* key = device.GetHardkey(k)) {
+            for (int i = 0; i < key->GetNrOfActions(); ++i)
+                if (const CAction* action = key->GetAction(i))
+                    copy->GetActionSet().AddAction(izav::CloneAction(*action));
+            copy->SetFunctionID(key->GetFunctionID());
+            copy->SetGID(key->GetGID());
+        }
+        m_deviceCopy.GetHardkeySet().AddHardkey(std::move(copy));
+    }
 }
 
 void CUndoRedoElement::CreateCopyWidgetButton(const CWidgetButton& button) {
     IZAV_TRACE_FN("CUndoRedoElement::CreateCopyWidgetButton");
     m_actions.RemoveAllActions();
+    // Every kind as it is: a beep keeps the fraction of its tenths.
     for (int i = 0; i < button.GetNrOfActions(); ++i) {
         CAction* action = button.GetAction(i);
         if (!action)
@@ -215,17 +229,8 @@ void CUndoRedoElement::CreateCopyWidgetButton(const CWidgetButton& button) {
         case ACTION_IRCODE:
         case ACTION_ALIAS:
         case ACTION_DELAY:
-            m_actions.AddAction(izav::CloneAction(*action));
-            break;
         case ACTION_BEEP:
-            if (CActionBeep* beep = izav::AsBeep(action)) {
-                auto copy = std::make_unique<CActionBeep>();
-                copy->SetActionType(ACTION_BEEP);
-                copy->SetDuration(static_cast<int>(beep->GetDuration()));
-                copy->SetFrequency(beep->GetFrequency());
-                copy->SetVolume(beep->GetVolume());
-                m_actions.AddAction(std::move(copy));
-            }
+            m_actions.AddAction(izav::CloneAction(*action));
             break;
         default:
             break;

@@ -194,10 +194,22 @@ public:
     void GetDeviceRF(int& iChannel, int& iExtender) const {
         iChannel = m_pair[0], iExtender = m_pair[1];
     }
-    // Keeps copies of the device's action list, function ID and GID; the
-    // device keeps its own actions.
+    // The device's whole extended data (ids, signal type, host name, channel
+    // and extender), which a settings or extender change replaced. An entry
+    // without it restores the channel and extender alone.
+    void SetDeviceExtendedData(const CExtendedData& data) {
+        m_extendedData = data;
+        m_hasExtendedData = true;
+        m_pair = {data.GetChannelId().GetChannelID(), data.GetExtenderId().GetExtenderID()};
+    }
+    bool HasDeviceExtendedData() const { return m_hasExtendedData; }
+    const CExtendedData& GetDeviceExtendedData() const { return m_extendedData; }
+    // Keeps copies of the device's action list, function ID and GID, and of
+    // each hard key's list, function ID and GID (in key order); the device
+    // and its keys keep their own actions.
     void SetDeviceActions(const CFolderDevice& device);
-    // The kept action list (with function ID and GID) of a device.
+    // The kept action lists (with function IDs and GIDs) of a device and its
+    // hard keys.
     CFolderDevice& GetDeviceCopy() { return m_deviceCopy; }
 
     // --- System properties ---
@@ -223,8 +235,8 @@ public:
     void SetFunctionID(const CFunctionID& id) { m_functionID = id; }
     CFunctionID GetFunctionID() const { return m_functionID; }
     // Empties the kept actions, then keeps a copy of each of the button's
-    // IR code, alias, beep and delay actions (aliases uncounted; a beep's
-    // duration in whole tenths).
+    // IR code, alias, beep and delay actions (aliases uncounted; a beep keeps
+    // its duration with the fraction of its tenths).
     void CreateCopyWidgetButton(const CWidgetButton& button);
     CActionSet& GetActionSet() { return m_actions; }
     int GetNrOfActions() const { return m_actions.GetNrOfActions(); }
@@ -337,6 +349,8 @@ private:
     std::array<int, kNrOfButtonStates> m_bitmapIndexes{-1, -1, -1, -1};
     bool m_hidden = false;
     bool m_template = false;
+    CExtendedData m_extendedData;
+    bool m_hasExtendedData = false;
     CFolderDevice m_deviceCopy;
 
     CWidgetRefs m_order;

@@ -195,11 +195,11 @@ void CPropPgeZOR120General::SetSegHeader() {
         if (auto* layout = dynamic_cast<CScrollViewBase*>(network->GetLayoutView()))
             layout->RepositionPages();
     }
-    network->SetModified(true);
+    if (!network->GetModified())
+        network->SetModified(true);
 }
 
 // --- Label page ---
-
 
 CPropPgeLabel::CPropPgeLabel(CPropShtProperties& sheet) : CPropPage(sheet, "Label") {
     const wxFont font = RemoteFont(10);
@@ -209,7 +209,8 @@ CPropPgeLabel::CPropPgeLabel(CPropShtProperties& sheet) : CPropPage(sheet, "Labe
     m_edit->SetMaxLength(kMaxLabel);
     m_edit->SetFont(font);
     row->Add(m_edit, 1, wxRIGHT, 6);
-    m_sizes = new wxChoice(this, 1045);
+    m_sizes = new wxComboBox(this, 1045, wxString(), wxDefaultPosition, wxDefaultSize, 0, nullptr,
+                             wxCB_READONLY);
     row->Add(m_sizes, 0);
     sizer->Add(row, 0, wxEXPAND | wxALL, 6);
     auto* keyboard = new wxStaticBoxSizer(wxVERTICAL, this, "Keyboards");
@@ -222,8 +223,8 @@ CPropPgeLabel::CPropPgeLabel(CPropShtProperties& sheet) : CPropPage(sheet, "Labe
         m_modes[m] = new wxButton(kb, modeIds[m], "", wxDefaultPosition, wxSize(36, -1));
         m_modes[m]->SetFont(font);
         m_modes[m]->SetToolTip(tips[m]);
-        m_modes[m]->SetLabel(
-            izav::WxFromText(std::string(1, static_cast<char>(izav::dialogs::kLabelKeyboard[m][m < 2 ? 25 : 0]))));
+        m_modes[m]->SetLabel(izav::WxFromText(
+            std::string(1, static_cast<char>(izav::dialogs::kLabelKeyboard[m][m < 2 ? 25 : 0]))));
         modes->Add(m_modes[m], 0, wxRIGHT, 4);
         m_modes[m]->Bind(wxEVT_BUTTON, [this, m](wxCommandEvent&) { SetMode(m); });
     }
@@ -241,7 +242,15 @@ CPropPgeLabel::CPropPgeLabel(CPropShtProperties& sheet) : CPropPage(sheet, "Labe
     sizer->Add(keyboard, 0, wxEXPAND | wxALL, 6);
     SetSizer(sizer);
     m_edit->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { OnChangeLabel(); });
-    m_sizes->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { OnSelchangeFontsize(); });
+    m_sizes->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent&) { OnSelchangeFontsize(); });
+    m_sizes->Bind(wxEVT_COMBOBOX_DROPDOWN, [this](wxCommandEvent&) { OnDropDownFontsize(); });
+    m_sizes->Bind(wxEVT_COMBOBOX_CLOSEUP, [this](wxCommandEvent&) { OnCloseUpFontsize(); });
+    m_sizes->Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent& e) {
+        e.Skip();
+        if (wxWindow* top = wxGetTopLevelParent(this); top && top->IsBeingDeleted())
+            return;
+        OnSetFocusFontsize();
+    });
     SetMode(0);
 }
 
@@ -249,7 +258,9 @@ bool CPropPgeLabel::LabelHasSymbol() const {
     const std::string text = TextOf(m_edit);
     for (unsigned char c : text)
         for (int m = 2; m < 4; ++m)
-            if (std::find(izav::dialogs::kLabelKeyboard[m].begin(), izav::dialogs::kLabelKeyboard[m].end(), c) != izav::dialogs::kLabelKeyboard[m].end())
+            if (std::find(izav::dialogs::kLabelKeyboard[m].begin(),
+                          izav::dialogs::kLabelKeyboard[m].end(),
+                          c) != izav::dialogs::kLabelKeyboard[m].end())
                 return true;
     return false;
 }
@@ -275,6 +286,26 @@ void CPropPgeLabel::RebuildSizes() {
         const wxString text = size == 0 ? wxString("None") : wxString::Format("%d", size);
         m_sizes->Append(text, reinterpret_cast<void*>(static_cast<intptr_t>(size)));
     }
+}
+
+void CPropPgeLabel::OnDropDownFontsize() {
+    CWidget* item = m_sheet.GetButton() ? static_cast<CWidget*>(m_sheet.GetButton())
+                                        : static_cast<CWidget*>(m_sheet.GetPanel());
+    if (!item)
+        return;
+    RebuildSizes();
+    SelectSize(item->GetFontSize());
+}
+
+void CPropPgeLabel::OnCloseUpFontsize() {
+    CWidget* item = m_sheet.GetButton() ? static_cast<CWidget*>(m_sheet.GetButton())
+                                        : static_cast<CWidget*>(m_sheet.GetPanel());
+    if (item && m_sizes->GetSelection() == wxNOT_FOUND)
+        SelectSize(item->GetFontSize());
+}
+
+void CPropPgeLabel::OnSetFocusFontsize() {
+    m_edit->SetInsertionPointEnd();
 }
 
 void CPropPgeLabel::SelectSize(int size) {
@@ -380,7 +411,8 @@ void CPropPgeLabel::OnSelchangeFontsize() {
 void CPropPgeLabel::SetMode(int mode) {
     m_mode = std::clamp(mode, 0, 3);
     for (int i = 0; i < kNrOfKeys; ++i) {
-        wxString caption = izav::WxFromText(std::string(1, static_cast<char>(izav::dialogs::kLabelKeyboard[m_mode][i])));
+        wxString caption = izav::WxFromText(
+            std::string(1, static_cast<char>(izav::dialogs::kLabelKeyboard[m_mode][i])));
         if (caption == "&")
             caption = "&&";
         m_keys[i]->SetLabel(caption);

@@ -8,6 +8,7 @@
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/clrpicker.h>
+#include <wx/combobox.h>
 #include <wx/radiobut.h>
 #include <wx/slider.h>
 #include <wx/stattext.h>
@@ -70,12 +71,19 @@ public:
 
     explicit CPropPgeLabel(CPropShtProperties& sheet);
     wxTextCtrl* LabelEdit() const { return m_edit; }
-    wxChoice* FontSizes() const { return m_sizes; }
+    wxComboBox* FontSizes() const { return m_sizes; }
     wxButton* Key(int index) const { return m_keys[index]; }
     int GetMode() const { return m_mode; }
 
     void OnChangeLabel();
     void OnSelchangeFontsize();
+    // The list opens: offered again for the label as it is now (symbols typed
+    // since take size 8 away), the item's size selected.
+    void OnDropDownFontsize();
+    // The list closes without a choice: the item's size is selected again.
+    void OnCloseUpFontsize();
+    // The focus goes into the list: the label's caret moves to its end.
+    void OnSetFocusFontsize();
     void SetMode(int mode);
     void OnSymbol(int index);
     // The sizes the list offers now (its item data, in order).
@@ -89,7 +97,7 @@ private:
     void SelectSize(int size);
     bool LabelHasSymbol() const;
     wxTextCtrl* m_edit;
-    wxChoice* m_sizes;
+    wxComboBox* m_sizes; // read-only: a list that tells when it opens and closes
     wxButton* m_modes[4];
     wxButton* m_keys[kNrOfKeys];
     int m_mode = 0;

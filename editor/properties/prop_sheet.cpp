@@ -12,6 +12,9 @@
 #include "editor/model/folder_device.h"
 #include "editor/model/folder_page.h"
 #include "editor/model/trace_log.h"
+#include "editor/properties/action_pages.h"
+#include "editor/properties/bitmap_pages.h"
+#include "editor/properties/device_pages.h"
 #include "editor/properties/prop_pages.h"
 #include "platform/registry.h"
 
@@ -25,19 +28,19 @@ CPropShtProperties::CPropShtProperties(wxWindow* parent, IMainFrame* owner, cons
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
       m_owner(owner) {
     m_book = new wxNotebook(this, wxID_ANY);
-    m_pages[PAGE_BUTTON_BITMAP] = new CPropPgeStandIn(*this, "Appearance");
-    m_pages[PAGE_BUTTON_ACTIONS] = new CPropPgeStandIn(*this, "Actions");
+    m_pages[PAGE_BUTTON_BITMAP] = new CPropPgeButtonBitmap(*this);
+    m_pages[PAGE_BUTTON_ACTIONS] = new CPropPgeButtonActions(*this);
     m_pages[PAGE_BUTTON_DIMENSION] = new CPropPgeButtonDimension(*this);
     m_pages[PAGE_LABEL] = new CPropPgeLabel(*this);
     m_pages[PAGE_BUTTON_COLOR] = new CPropPgeButtonColor(*this);
-    m_pages[PAGE_DEVICE_SETTINGS] = new CPropPgeStandIn(*this, "Settings");
+    m_pages[PAGE_DEVICE_SETTINGS] = new CPropPgeDeviceSettings(*this);
     m_pages[PAGE_GENERAL] = new CPropPgeZOR120General(*this);
-    m_pages[PAGE_HARDKEYS] = new CPropPgeStandIn(*this, "Hard buttons");
+    m_pages[PAGE_HARDKEYS] = new CPropPgeRIV4100Hardkeys(*this);
     m_pages[PAGE_NO_PROPS] = new CPropPgeNoProps(*this);
     m_pages[PAGE_PANEL_DIMENSION] = new CPropPgePanelDimension(*this);
-    m_pages[PAGE_PANEL_BITMAP] = new CPropPgeStandIn(*this, "Appearance");
+    m_pages[PAGE_PANEL_BITMAP] = new CPropPgePanelBitmap(*this);
     m_pages[PAGE_PANEL_COLOR] = new CPropPgePanelColor(*this);
-    m_pages[PAGE_HUBBO] = new CPropPgeStandIn(*this, "RF");
+    m_pages[PAGE_HUBBO] = new CPropPgeHUBBO(*this);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(m_book, 1, wxEXPAND | wxALL, 6);
     SetSizer(sizer);
@@ -54,6 +57,14 @@ CPropShtProperties::CPropShtProperties(wxWindow* parent, IMainFrame* owner, cons
 }
 
 CPropShtProperties::~CPropShtProperties() = default;
+
+IBitmapPage* CPropShtProperties::GetPageButtonBitmap() {
+    return dynamic_cast<IBitmapPage*>(m_pages[PAGE_BUTTON_BITMAP]);
+}
+
+IBitmapPage* CPropShtProperties::GetPagePanelBitmap() {
+    return dynamic_cast<IBitmapPage*>(m_pages[PAGE_PANEL_BITMAP]);
+}
 
 CDocRIV4100* CPropShtProperties::GetNetworkDocument() const {
     return dynamic_cast<CDocRIV4100*>(m_document);
@@ -292,7 +303,10 @@ void CPropShtProperties::SetActiveTab(int code) {
     case 8:
         page = m_pages[PAGE_BUTTON_DIMENSION];
         break;
-    default: // 4 and 9 name no page
+    case 9:
+        page = m_pages[PAGE_HUBBO];
+        break;
+    default: // 4 names no page
         break;
     }
     ActivatePage(page);
@@ -329,8 +343,13 @@ void CPropShtProperties::Refresh(int code) {
     case 9:
         m_pages[PAGE_DEVICE_SETTINGS]->UpdatePage();
         return;
+    case 10: // the device's extended data: both pages show parts of it
+        m_pages[PAGE_DEVICE_SETTINGS]->UpdatePage();
+        m_pages[PAGE_HUBBO]->UpdatePage();
+        return;
     case 12:
         m_pages[PAGE_BUTTON_ACTIONS]->UpdatePage();
+        m_pages[PAGE_HARDKEYS]->UpdatePage();
         return;
     default:
         return;

@@ -97,8 +97,8 @@ public:
     using wxDialog::Refresh;
     // The refresh codes; 1 saves the position and closes the window.
     void Refresh(int code) override;
-    IBitmapPage* GetPageButtonBitmap() override { return nullptr; }
-    IBitmapPage* GetPagePanelBitmap() override { return nullptr; }
+    IBitmapPage* GetPageButtonBitmap() override;
+    IBitmapPage* GetPagePanelBitmap() override;
 
     // Fills the sheet from the application's selection by its kind.
     void FillFromSelection();

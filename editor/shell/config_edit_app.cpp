@@ -34,6 +34,7 @@
 #include "editor/shell/main_frame.h"
 #include "editor/shell/open_rules.h"
 #include "editor/shell/program_data.h"
+#include "editor/shell/recent_menu.h"
 #include "editor/shell/single_instance.h"
 #include "editor/views/child_frame.h"
 #include "editor/views/view_context.h"
@@ -214,11 +215,8 @@ bool CConfigEditApp::OnInit() {
     }
     m_frame = frame;
     SetTopWindow(frame);
-    for (wxMenu* file : frame->GetFileMenus())
-        if (file)
-            m_recent->UseMenu(file);
-    m_recent->AddFilesToMenu();
     InstallServices();
+    frame->RefreshRecentFileMenus();
     if (m_instance)
         m_instance->StartServer(
             [this] {
@@ -430,25 +428,20 @@ void CConfigEditApp::AddToRecentFileList(const std::string& path) {
         return;
     m_recent->AddFileToHistory(wxString::FromUTF8(path));
     SaveRecentFileList();
+    if (m_frame)
+        m_frame->RefreshRecentFileMenus();
 }
 
 std::string CConfigEditApp::GetRecentFile(int commandId) {
-    const int index = commandId - ID_FILE_MRU_FIRST;
-    if (!m_recent || index < 0 || static_cast<size_t>(index) >= m_recent->GetCount())
-        return {};
-    return m_recent->GetHistoryFile(index).utf8_string();
+    return m_recent ? izav::RecentFileEntry(*m_recent, commandId) : std::string();
 }
 
 void CConfigEditApp::RemoveFromRecentFileList(const std::string& path) {
-    if (!m_recent)
+    if (!m_recent || !izav::RemoveRecentFileEntry(*m_recent, path))
         return;
-    const wxString wanted = wxString::FromUTF8(path);
-    for (size_t i = 0; i < m_recent->GetCount(); ++i)
-        if (m_recent->GetHistoryFile(i) == wanted) {
-            m_recent->RemoveFileFromHistory(i);
-            SaveRecentFileList();
-            return;
-        }
+    SaveRecentFileList();
+    if (m_frame)
+        m_frame->RefreshRecentFileMenus();
 }
 
 void CConfigEditApp::CleanUp() {
@@ -462,11 +455,11 @@ void CConfigEditApp::CleanUp() {
     if (m_applicationPath.empty())
         return;
     for (const char* name : {"DATA", "SIMULATOR", "DATA_UPLOAD"})
-        izav::CleanUpDir(m_applicationPath / izav::WorkingFolderName(name));
+        CleanUpDir(m_applicationPath / izav::WorkingFolderName(name));
     // The recovery file waits for the next start unless this run offered it
     // and the user let it go.
     if (m_recoveryOffered && !m_keepRecovery)
-        izav::CleanUpDir(m_applicationPath / izav::WorkingFolderName("RECOVERY"));
+        CleanUpDir(m_applicationPath / izav::WorkingFolderName("RECOVERY"));
 }
 
 int CConfigEditApp::OnRun() {

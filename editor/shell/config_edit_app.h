@@ -113,6 +113,16 @@ public:
     // Marks that this run offered the recovery file (the opening does).
     void SetRecoveryOffered() { m_recoveryOffered = true; }
 
+    // Empties `folder` (made writable first) and keeps it; a folder outside
+    // the application folder is refused.
+    static void CleanUpDir(const std::filesystem::path& folder);
+    // Gives every file below `folder` the attribute byte (0: writable).
+    static void SetFileAttributes(const std::filesystem::path& folder, unsigned attributes);
+    // Offers the configuration an earlier run left in RECOVERY; true when it
+    // was reopened (or accepted while there is no main window). What is not
+    // reopened or let go stays for the next start.
+    bool OpenRecoveryFile();
+
 private:
     void InstallServices();
     void RemoveServices();

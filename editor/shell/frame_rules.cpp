@@ -6,6 +6,7 @@
 std::optional<CCommandState> FrameCommandState(int id, const CFrameUiState& s) {
     switch (id) {
     case ID_FILE_EXIT:
+    case ID_APP_ABOUT:
         return CCommandState{true, false};
     case ID_HELP_CONTENTS:
         return CCommandState{s.helpAvailable, false};
@@ -40,7 +41,6 @@ std::optional<CCommandState> FrameCommandState(int id, const CFrameUiState& s) {
     case ID_FILE_IMPORT_ZEV:
     case ID_FILE_UPLOAD:
     case ID_IMPORT_MMC:
-    case ID_APP_ABOUT:
     // The configuration windows are tabs: there is nothing to arrange.
     case ID_WINDOW_CASCADE:
     case ID_WINDOW_TILE_HORZ:

@@ -15,8 +15,11 @@
 #include "editor/docview/wx_document.h"
 #include "editor/model/trace_log.h"
 #include "editor/shell/command_table.h"
+#include "editor/shell/dlg_about.h"
 #include "editor/shell/program_data.h"
+#include "editor/shell/recent_menu.h"
 #include "editor/shell/status_bar_position.h"
+#include "editor/views/child_frame.h"
 #include "platform/registry.h"
 #include "platform/string_table.h"
 
@@ -87,11 +90,6 @@ CMainFrame::CMainFrame(wxDocManager* manager, CRegistry& registry) : m_registry(
 }
 
 CMainFrame::~CMainFrame() {
-    // The bar not shown is not the window's: it goes here.
-    if (wxMenuBar* shown = GetMenuBar(); shown != m_frameMenuBar)
-        delete m_frameMenuBar;
-    else
-        delete m_documentMenuBar;
     m_aui.UnInit();
     m_welcomeAllowed = true;
 }
@@ -112,9 +110,11 @@ bool CMainFrame::Create() {
         return false;
     SetBackgroundColour(wxColour(192, 192, 192));
 
-    m_frameMenuBar = BuildMenuBar(IDR_MAINFRAME, &m_frameFileMenu);
-    m_documentMenuBar = BuildMenuBar(IDR_RIV4100TYPE, &m_documentFileMenu);
-    SetMenuBar(m_frameMenuBar);
+    wxMenu* file = nullptr;
+    SetMenuBar(BuildMenuBar(IDR_MAINFRAME, &file));
+    izav::FillRecentFileMenu(file, izav::CurrentRecentFiles());
+    // Each configuration window brings menu 137 along.
+    CFrameBase::SetMenuBarMaker(&izav::BuildDocumentMenuBar);
     // New, Open and the recent files reach the document manager first; it
     // hands them here.
     if (auto* manager = dynamic_cast<izav::CDocManagerRIV4100*>(m_docManager))
@@ -227,9 +227,6 @@ void CMainFrame::FillToolbar(wxAuiToolBar* bar, int toolbarId) {
 bool CMainFrame::LoadToolbar(int toolbarId) {
     if (!m_toolbar || ToolbarButtons(toolbarId).empty())
         return false;
-    wxMenuBar* bar = toolbarId == IDR_RIV4100TYPE ? m_documentMenuBar : m_frameMenuBar;
-    if (bar && GetMenuBar() != bar)
-        SetMenuBar(bar);
     if (toolbarId == m_toolbarId)
         return true;
     m_toolbar->ClearTools();
@@ -504,6 +501,12 @@ void CMainFrame::OnHelpContents() {
     m_help->DisplayContents();
 }
 
+void CMainFrame::OnAppAbout() {
+    IZAV_TRACE(TRACE_COMMAND, "CMainFrame::OnAppAbout");
+    CDlgAbout about(this);
+    about.ShowModal();
+}
+
 // --- Texts shared with the upload job ---
 
 izav::UiText CMainFrame::GetProgressText() const {
@@ -609,6 +612,9 @@ void CMainFrame::OnCommand(wxCommandEvent& event) {
     case ID_HELP_CONTENTS:
         OnHelpContents();
         break;
+    case ID_APP_ABOUT:
+        OnAppAbout();
+        break;
     case ID_VIEW_TOOLBAR:
         m_toolbar->Show(!m_toolbar->IsShown());
         SendSizeEvent();
@@ -699,6 +705,19 @@ void CMainFrame::OnFileExit() {
     CloseModeless(Modeless::Properties);
     CloseModeless(Modeless::Gallery);
     Close();
+}
+
+void CMainFrame::RefreshRecentFileMenus() {
+    const std::vector<std::string> files = izav::CurrentRecentFiles();
+    if (wxMenuBar* bar = GetMenuBar(); bar && bar->GetMenuCount() > 0)
+        izav::FillRecentFileMenu(bar->GetMenu(0), files);
+    wxWindow* client = GetClientWindow();
+    if (!client)
+        return;
+    for (wxWindow* child : client->GetChildren())
+        if (auto* frame = dynamic_cast<wxMDIChildFrame*>(child))
+            if (wxMenuBar* bar = frame->GetMenuBar(); bar && bar->GetMenuCount() > 0)
+                izav::FillRecentFileMenu(bar->GetMenu(0), files);
 }
 
 void CMainFrame::BringToFront() {

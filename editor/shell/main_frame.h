@@ -93,6 +93,9 @@ public:
     // true when a document was made and loaded.
     bool OpenFile(const std::string& path, bool asUntitled, bool saveAsRequired, bool useGivenName,
                   const std::string& givenName);
+    // Opens the recovery file as an untitled configuration that must be
+    // saved under a new name; no welcome dialog after it.
+    bool OpenRecoveredFile(const std::string& path);
     bool IsWelcomeAllowed() const { return m_welcomeAllowed; }
     void SetRecentFileMark(bool mark) { m_recentFileMark = mark; }
 
@@ -105,6 +108,7 @@ public:
     void OnToolsBorder();
     void OnLayoutSnapGrid();
     void OnHelpContents();
+    void OnAppAbout();
     void OnFileExit();
     // The close request: asks every document, records the modeless windows
     // and the bar layout, then closes; false when a document said Cancel.
@@ -115,12 +119,8 @@ public:
     CFrameUiState GetUiState() const;
 
     // Puts the buttons of toolbar resource 128 or 137 into the main toolbar.
-    // The menu bar follows: the configuration window's menus (Edit, Insert,
-    // Layout, ...) with their keys while one is open.
     bool LoadToolbar(int toolbarId) override;
     wxToolBar* GetMainToolbar() const { return m_toolbar; }
-    // The File menus of both menu bars (the recent files go into each).
-    std::vector<wxMenu*> GetFileMenus() const { return {m_frameFileMenu, m_documentFileMenu}; }
     wxAuiToolBar* GetObjectToolbox() const { return m_objectToolbox; }
     wxAuiToolBar* GetLayoutToolbox() const { return m_layoutToolbox; }
     // Shows or hides a toolbox (341 or 342) where it is docked.
@@ -136,6 +136,10 @@ public:
     std::vector<CDocBase*> GetOpenDocuments() const;
     // Sends `hint` to every view of every open document.
     void UpdateAllDocuments(int hint);
+
+    // Puts the application's recent files into the File menus of this
+    // window and of every configuration window.
+    void RefreshRecentFileMenus();
 
     // A second start of the program asked for this window: brings it, or the
     // dialog open in front of it, to the front.
@@ -169,12 +173,6 @@ private:
     wxAuiManager m_aui;
     wxToolBar* m_toolbar = nullptr;
     int m_toolbarId = 0;
-    // Both menu bars live as long as the window; the one not shown is
-    // deleted with it.
-    wxMenuBar* m_frameMenuBar = nullptr;
-    wxMenuBar* m_documentMenuBar = nullptr;
-    wxMenu* m_frameFileMenu = nullptr;
-    wxMenu* m_documentFileMenu = nullptr;
     wxAuiToolBar* m_objectToolbox = nullptr;
     wxAuiToolBar* m_layoutToolbox = nullptr;
     CStatusBarPosition* m_statusBar = nullptr;

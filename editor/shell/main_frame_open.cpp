@@ -12,6 +12,7 @@
 #include "editor/docview/wx_document.h"
 #include "editor/files/factory.h"
 #include "editor/model/trace_log.h"
+#include "editor/shell/dlg_custom_file.h"
 #include "editor/shell/main_frame.h"
 #include "editor/shell/open_rules.h"
 #include "editor/shell/status_bar_position.h"
@@ -32,7 +33,6 @@ constexpr int IDS_NEWER_MINOR = 61492;
 constexpr int IDS_NEWER_MAJOR = 61493;
 constexpr const char* kFileOpenPath = "File Open Path";
 constexpr const char* kUntitledName = "Untitled.viz";
-constexpr char kOpenTitle[] = "Open";
 
 // The same file, however it was named: the documents keep the names they
 // were opened under, the request may come with another spelling of it.
@@ -106,21 +106,24 @@ void CMainFrame::OnFileOpen() {
     IZAV_TRACE_FN("CMainFrame::OnFileOpen");
     m_welcomeAllowed = false;
     IApplication* app = izav::App();
-    IFileDialogs* dialogs = app ? app->GetFileDialogs() : nullptr;
-    if (!dialogs)
-        return;
     const std::string filter = std::string(kVizFileFilter) + "All Files (*.*)|*.*||";
+    CDlgCustomFileDialog dialog(true, app ? app->GetExtension() : std::string(kVizExtension),
+                                std::string(), wxFD_OPEN | wxFD_FILE_MUST_EXIST, filter, this,
+                                CDlgCustomFileDialog::kOpenConfiguration);
     // The setting holds the last file chosen; the dialog starts in its folder.
     fs::path initial(m_registry.GetRegistryText(kFileOpenPath));
     std::error_code ec;
     if (!initial.empty() && !fs::is_directory(initial, ec))
         initial = initial.parent_path();
-    const std::optional<std::string> path =
-        dialogs->AskOpenFileName(kOpenTitle, initial.string(), filter);
-    if (!path || path->empty())
+    if (!initial.empty())
+        dialog.SetDirectory(wxString::FromUTF8(initial.string()));
+    if (dialog.ShowModal() != wxID_OK)
         return;
-    m_registry.SaveRegistryText(kFileOpenPath, *path);
-    OpenFileByPath(*path);
+    const std::string path = dialog.GetPath().utf8_string();
+    if (path.empty())
+        return;
+    m_registry.SaveRegistryText(kFileOpenPath, path);
+    OpenFileByPath(path);
 }
 
 void CMainFrame::OnRecentFileSelect(int commandId) {
@@ -132,6 +135,16 @@ void CMainFrame::OnRecentFileSelect(int commandId) {
     // The mark is cleared after every request, whatever it found.
     CMarkScope mark(m_recentFileMark);
     OpenFileByPath(path);
+}
+
+bool CMainFrame::OpenRecoveredFile(const std::string& path) {
+    m_welcomeAllowed = false;
+    // The next document saved takes the mark over and asks for a name.
+    m_saveAsMark = true;
+    const bool opened = OpenFile(path, true, false, false, std::string());
+    if (!opened)
+        m_saveAsMark = false; // no recovered document to hand it to
+    return opened;
 }
 
 void CMainFrame::OnDropFiles(const std::vector<std::string>& files) {
@@ -267,7 +280,9 @@ bool CMainFrame::OpenFile(const std::string& path, bool asUntitled, bool saveAsR
     case izav::OpenGate::LoadImported:
         imported = true;
         break;
-    case izav::OpenGate::RefuseSilent:
+    case izav::OpenGate::RefuseImportedNewer:
+        // Said, not swallowed: the user asked for the file and gets nothing.
+        izav::Notifier().MessageBox(IDS_LOAD_FAILED, izav::MsgButtons::OK, izav::MsgIcon::Warning);
         return false;
     case izav::OpenGate::RefuseType5:
         izav::Notifier().MessageBox(izav::kType5Text, izav::MsgButtons::OK, izav::MsgIcon::Warning,

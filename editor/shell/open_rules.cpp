@@ -29,7 +29,7 @@ OpenGate ClassifyOpen(int type, int major, int minor) {
             return OpenGate::AskNewerMinor;
         return OpenGate::Load;
     case kImportedConfiguration:
-        return major > kNewestMajor ? OpenGate::RefuseSilent : OpenGate::LoadImported;
+        return major > kNewestMajor ? OpenGate::RefuseImportedNewer : OpenGate::LoadImported;
     case kUnsupportedVersion:
         return OpenGate::RefuseType5;
     default:

@@ -19,6 +19,19 @@ using izav::WxIdOfCommand;
 
 int CFrameBase::s_frames = 0;
 
+namespace {
+
+CFrameBase::MenuBarMaker& MenuMaker() {
+    static CFrameBase::MenuBarMaker maker;
+    return maker;
+}
+
+} // namespace
+
+void CFrameBase::SetMenuBarMaker(MenuBarMaker maker) {
+    MenuMaker() = std::move(maker);
+}
+
 CFrameBase::CFrameBase() {
     ++s_frames;
 }
@@ -45,6 +58,11 @@ bool CFrameBase::Create(wxDocument* document, CScrollViewBase* view, wxMDIParent
     if (!wxDocMDIChildFrame::Create(document, view, parent, wxID_ANY, title))
         return false;
     m_layout = view;
+    // The main window shows the active configuration window's menu in place
+    // of its own.
+    if (MenuMaker())
+        if (wxMenuBar* bar = MenuMaker()())
+            SetMenuBar(bar);
     Bind(wxEVT_CLOSE_WINDOW, &CFrameBase::OnClose, this);
     return true;
 }

@@ -8,6 +8,8 @@
 // layout view's gate first: a command its rules disable is not carried out.
 #pragma once
 
+#include <functional>
+
 #include <wx/docmdi.h>
 #include <wx/splitter.h>
 
@@ -31,6 +33,11 @@ public:
     // Creates the window; false when it or one of its views cannot be made.
     bool Create(wxDocument* document, CScrollViewBase* view, wxMDIParentFrame* parent,
                 const wxString& title);
+
+    // The menu bar every configuration window shows while it is active
+    // (menu 137, the shell's); none while no maker is set.
+    using MenuBarMaker = std::function<wxMenuBar*()>;
+    static void SetMenuBarMaker(MenuBarMaker maker);
 
     // Loads a toolbar resource into the main toolbar; the two messages when
     // the main window or the resource is missing. False when not loaded.

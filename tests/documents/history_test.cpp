@@ -369,8 +369,8 @@ const RoundTrip kRoundTrips[] = {
          t.vol->AddAction(std::move(beep));
          t.vol->SetGID(12);
      },
-     {},
-     {}},
+     {"Refresh 12", "SetActiveTab 2"},
+     {"Refresh 12", "SetActiveTab 2"}},
     {"PanelLabel",
      [](HistoryTest& t) {
          auto& e = t.Record(UNDO_PANEL_LABEL);
@@ -632,6 +632,47 @@ const RoundTrip kRoundTrips[] = {
          t.tv->SetExtendedData(data);
      },
      Sheet(704, 10, 9), Sheet(704, 10, 9)},
+    // A settings-page choice keeps the whole extended data: ids, signal
+    // type, host name, channel and extender come back in one step, and the
+    // settings tab comes up.
+    {"DeviceExtendedDataIds",
+     [](HistoryTest& t) {
+         auto& e = t.Record(UNDO_DEVICE_RF);
+         e.SetFolderDevice(t.tv);
+         e.SetDeviceExtendedData(t.tv->GetExtendedData());
+         CExtendedData data = t.tv->GetExtendedData();
+         CDeviceID device;
+         device.SetDeviceId(102);
+         CBrandID brand;
+         brand.SetBrandId(301);
+         CCodeSetID codeSet;
+         codeSet.SetCodeSetId(9002);
+         CChannelID channel;
+         channel.SetChannelID(6);
+         CExtenderID extender;
+         extender.SetExtenderID(2);
+         data.SetDeviceId(device);
+         data.SetBrandId(brand);
+         data.SetCodeSetId(codeSet);
+         data.SetChannelId(channel);
+         data.SetExtenderId(extender);
+         data.SetSignalType(1);
+         data.SetHostName("hub-7.lan");
+         t.tv->SetExtendedData(data);
+     },
+     Sheet(704, 10, 6), Sheet(704, 10, 6)},
+    // An extender change: the RF tab.
+    {"DeviceExtendedDataHost",
+     [](HistoryTest& t) {
+         auto& e = t.Record(UNDO_DEVICE_RF);
+         e.SetFolderDevice(t.tv);
+         e.SetDeviceExtendedData(t.tv->GetExtendedData());
+         CExtendedData data = t.tv->GetExtendedData();
+         data.SetSignalType(1);
+         data.SetHostName("hubbo");
+         t.tv->SetExtendedData(data);
+     },
+     Sheet(704, 10, 9), Sheet(704, 10, 9)},
     {"DeviceActions",
      [](HistoryTest& t) {
          auto& e = t.Record(UNDO_DEVICE_ACTIONS);
@@ -646,8 +687,25 @@ const RoundTrip kRoundTrips[] = {
          t.main->IncreaseLink();
          t.tv->AddAction(std::move(alias));
          t.tv->SetGID(5);
+         // The same step keeps the hard keys: a link on one, a GID and a
+         // function on others, a key emptied.
+         CHardkey* volUp = t.tv->GetHardkey(0);
+         CHardkey* mute = t.tv->GetHardkey(4);
+         auto link = std::make_unique<CActionAlias>();
+         link->SetActionType(ACTION_ALIAS);
+         link->SetAliasType(ALIAS_BUTTON);
+         link->SetFolderDevice(t.tv);
+         link->SetFolderPage(t.main);
+         link->SetWidgetButton(t.power);
+         t.tv->IncreaseLink();
+         t.main->IncreaseLink();
+         t.power->IncreaseLink();
+         volUp->AddAction(std::move(link));
+         volUp->SetFunctionID(CFunctionID(17));
+         mute->SetGID(9);
+         t.tv->GetHardkey(1)->RemoveAllActions();
      },
-     Sheet(705, 12, 2), Sheet(705, 12, 2)},
+     Sheet(705, 12, 3), Sheet(705, 12, 3)},
     {"WatchDevice",
      [](HistoryTest& t) {
          auto& e = t.Record(UNDO_WATCH_DEVICE);
@@ -965,7 +1023,8 @@ TEST_F(HistoryTest, ActionUndoKeepsTheCountsOfTheKeptAndTheReplacedAliases) {
     EXPECT_EQ(target->IsLinked(), 2);
 }
 
-TEST_F(HistoryTest, ACopyOfABeepKeepsWholeTenths) {
+// One beep rule everywhere: the tenths keep their fraction in the history too.
+TEST_F(HistoryTest, ACopyOfABeepKeepsItsTenths) {
     auto beep = std::make_unique<CActionBeep>();
     beep->SetActionType(ACTION_BEEP);
     beep->SetDuration(2.7f);
@@ -973,7 +1032,7 @@ TEST_F(HistoryTest, ACopyOfABeepKeepsWholeTenths) {
     CUndoRedoElement e;
     e.CreateCopyWidgetButton(*power);
     ASSERT_EQ(e.GetNrOfActions(), 1);
-    EXPECT_EQ(izav::AsBeep(e.GetAction(0))->GetDuration(), 2.0f);
+    EXPECT_EQ(izav::AsBeep(e.GetAction(0))->GetDuration(), 2.7f);
 }
 
 TEST(HistoryEntry, FrameIndexesAndPositionsAreRangeChecked) {

@@ -71,3 +71,63 @@ TEST_F(CleanUp, RefusesUnsafeFolders) {
     EXPECT_TRUE(fs::exists(outside / "keep.txt"));
     EXPECT_TRUE(fs::exists(data));
 }
+
+TEST_F(CleanUp, EmptiesReadOnlyAndUnreadableSubFolders) {
+    // What a copied read-only medium leaves: folders the walk may not write
+    // into, one it may not even read.
+    fs::create_directories(data / "ro" / "inner");
+    std::ofstream(data / "ro" / "inner" / "a.bmp") << "x";
+    std::ofstream(data / "ro" / "b.xml") << "x";
+    fs::create_directories(data / "locked");
+    std::ofstream(data / "locked" / "c.bmp") << "x";
+    ::chmod((data / "ro" / "inner").c_str(), 0500);
+    ::chmod((data / "ro").c_str(), 0500);
+    ::chmod((data / "locked").c_str(), 0000);
+    EXPECT_TRUE(CleanUpDir(data));
+    EXPECT_TRUE(fs::is_directory(data));
+    EXPECT_TRUE(fs::is_empty(data));
+}
+
+mode_t ModeOf(const fs::path& p) {
+    struct stat st {};
+    ::lstat(p.c_str(), &st);
+    return st.st_mode & 07777;
+}
+
+TEST_F(CleanUp, SetFileAttributesMakesFilesWritableAndFoldersSearchable) {
+    fs::create_directories(data / "sub");
+    std::ofstream(data / "top.bmp") << "x";
+    std::ofstream(data / "sub" / "deep.bmp") << "x";
+    std::ofstream(outside / "linked.txt") << "x";
+    ::chmod((outside / "linked.txt").c_str(), 0400);
+    fs::create_symlink(outside / "linked.txt", data / "link");
+    fs::create_directory_symlink(outside, data / "dirlink");
+    ::chmod(outside.c_str(), 0750);
+    ASSERT_EQ(::mkfifo((data / "pipe").c_str(), 0400), 0);
+    ::chmod((data / "top.bmp").c_str(), 0400);
+    ::chmod((data / "sub" / "deep.bmp").c_str(), 0000);
+    ::chmod((data / "sub").c_str(), 0500);
+
+    EXPECT_TRUE(SetFileAttributes(data, 0));
+    EXPECT_EQ(ModeOf(data / "top.bmp"), 0600u);
+    EXPECT_EQ(ModeOf(data / "sub"), 0700u);
+    EXPECT_EQ(ModeOf(data / "sub" / "deep.bmp"), 0200u);
+    // Links lead nowhere; the FIFO is no file to change.
+    EXPECT_EQ(ModeOf(outside / "linked.txt"), 0400u);
+    EXPECT_EQ(ModeOf(outside), 0750u);
+    EXPECT_EQ(ModeOf(data / "pipe"), 0400u);
+
+    // The read-only bit takes the write bits away again.
+    ::chmod((data / "top.bmp").c_str(), 0664);
+    EXPECT_TRUE(SetFileAttributes(data, kAttributeReadOnly));
+    EXPECT_EQ(ModeOf(data / "top.bmp"), 0444u);
+    EXPECT_EQ(ModeOf(outside / "linked.txt"), 0400u);
+}
+
+TEST_F(CleanUp, SetFileAttributesRefusesWhatCleanUpRefuses) {
+    ::chmod((outside / "keep.txt").c_str(), 0400);
+    for (const fs::path& p :
+         {fs::path(), fs::path("/"), home.Home(), outside, home.Home() / "missing"})
+        EXPECT_FALSE(SetFileAttributes(p, 0)) << p;
+    EXPECT_EQ(ModeOf(outside / "keep.txt"), 0400u);
+}

@@ -9,12 +9,14 @@
 #include <wx/display.h>
 
 #include "editor/documents/undo_element.h"
+#include "editor/docview/wx_text.h"
 #include "editor/model/widget_panel.h"
 #include "editor/properties/prop_pages.h"
 #include "editor/properties/prop_sheet.h"
 #include "platform/notifier.h"
 #include "support/documents/history_checks.h"
 #include "support/gui/gui_environment.h"
+#include "support/properties/sheet_fixture.h"
 #include "support/scripted_notifier.h"
 #include "support/views/layout_fixture.h"
 
@@ -25,91 +27,8 @@ using izav::test::FakeApplication;
 using izav::test::FakeMainFrame;
 using izav::test::LayoutFixture;
 
-// The main frame as the sheet sees it: gives out the real sheet, marks the
-// document modified for codes 3 to 6 and forgets the sheet on code 1.
-class SheetFrame : public FakeMainFrame {
-public:
-    explicit SheetFrame(CallLog& log) : FakeMainFrame(log) {}
-    IPropertiesSheet* GetPropertiesSheet() override { return sheet; }
-    int OnModelessProperties(int code) override {
-        codes.push_back(code);
-        if (code == 1)
-            sheet = nullptr;
-        else if (code >= 3 && code <= 6 && document)
-            document->SetModified(true);
-        return 1;
-    }
-    CPropShtProperties* sheet = nullptr;
-    CDocBase* document = nullptr;
-    std::vector<int> codes;
-};
-
-class SheetApp : public FakeApplication {
-public:
-    explicit SheetApp(ISelection& s) : sheetFrame(log), m_selection(s) {}
-    IMainFrame* GetMainFrame() override { return &sheetFrame; }
-    ISelection* GetSelection() override { return &m_selection; }
-    SheetFrame sheetFrame;
-
-private:
-    ISelection& m_selection;
-};
-
-struct SheetFixture : LayoutFixture {
-    SheetApp sheetApp{app.views};
-    CPropShtProperties* sheet = nullptr;
-    CFolder* device = nullptr;
-    CFolderPage* page = nullptr;
-    CWidgetButton* button = nullptr;
-    CWidgetButton* second = nullptr;
-    CWidgetPanel* panel = nullptr;
-
-    SheetFixture() {
-        device = AddDevice(1, doc->GetPageWidth(), 468);
-        page = dynamic_cast<CFolderPage*>(device->GetFolder(0));
-        button = AddItem(page, 10, 20, 60, 40);
-        button->SetLabel("Play");
-        second = AddItem(page, 100, 20, 60, 40);
-        panel = AddItem<CWidgetPanel>(page, 10, 100, 200, 50);
-        view->OpenPage(page, true);
-        sheet = new CPropShtProperties(nullptr, &sheetApp.sheetFrame);
-        sheetApp.sheetFrame.sheet = sheet;
-        sheetApp.sheetFrame.document = doc.get();
-        sheet->Show();
-        izav::test::PumpUntilIdle();
-    }
-    ~SheetFixture() {
-        if (sheetApp.sheetFrame.sheet)
-            sheet->Destroy();
-        izav::test::PumpUntilIdle();
-    }
-    void Select(int kind) { Selection().SetSelection(kind, doc.get()); }
-    void SelectButton(CWidgetButton* b, CFolderPage* p) {
-        Selection().GetCtrlButton().SetWidgetButton(b);
-        Selection().GetCtrlPage().SetFolderPage(p);
-        Select(SEL_BUTTON);
-    }
-    std::vector<std::string> Tabs() const {
-        std::vector<std::string> tabs;
-        for (size_t i = 0; i < sheet->GetNotebook()->GetPageCount(); ++i)
-            tabs.push_back(sheet->GetNotebook()->GetPageText(i).utf8_string());
-        return tabs;
-    }
-    int Active() const { return sheet->GetNotebook()->GetSelection(); }
-    int Entries() const { return doc->GetUndoRedo().GetNrOfElements(false); }
-    int TopType() {
-        auto e = doc->GetUndoRedo().GetElement(false);
-        if (!e)
-            return -1;
-        const int type = e->GetElementType();
-        doc->GetUndoRedo().AddElement(std::move(e), false, true);
-        return type;
-    }
-    void ExpectSound() { EXPECT_TRUE(izav::test::CheckLinkInvariant(*doc).empty()); }
-    template <typename P> P& Page(CPropShtProperties::Page which) {
-        return *dynamic_cast<P*>(sheet->GetPage(which));
-    }
-};
+using izav::test::SheetFixture;
+using izav::test::SheetFrame;
 
 class PropertiesSheet : public ::testing::Test {
 protected:
@@ -318,6 +237,24 @@ TEST_F(PropertiesSheet, TypedLabelIsOneEntryPerKeystrokeAndCtrlZRestores) {
     EXPECT_EQ(edit->GetValue(), "Playe");
     EXPECT_EQ(f.Entries(), 1);
     f.ExpectSound();
+}
+
+TEST_F(PropertiesSheet, TheSizeListOpensForTheLabelAsItIsNow) {
+    SheetFixture f;
+    f.SelectButton(f.button, f.page);
+    auto& label = f.Page<CPropPgeLabel>(CPropShtProperties::PAGE_LABEL);
+    f.button->SetFontSize(12);
+    label.LabelEdit()->SetInsertionPointEnd();
+    label.LabelEdit()->WriteText(izav::WxFromText("\x85")); // a symbol, pasted
+    label.OnDropDownFontsize();
+    EXPECT_EQ(label.OfferedSizes(), (std::vector<int>{0, 10, 12, 14, 16, 18, 20}));
+    EXPECT_EQ(label.FontSizes()->GetStringSelection(), "12");
+    label.FontSizes()->SetSelection(wxNOT_FOUND);
+    label.OnCloseUpFontsize();
+    EXPECT_EQ(label.FontSizes()->GetStringSelection(), "12");
+    label.LabelEdit()->SetSelection(0, 2);
+    label.OnSetFocusFontsize();
+    EXPECT_EQ(label.LabelEdit()->GetInsertionPoint(), label.LabelEdit()->GetLastPosition());
 }
 
 TEST_F(PropertiesSheet, LabelRulesForSizesSymbolsAndHiddenNames) {

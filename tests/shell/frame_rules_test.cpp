@@ -68,6 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
                  With([](CFrameUiState& s) { s.gridBorderAvailable = s.gridBorderOpen = true; }),
                  true, true},
         RuleCase{"exit", ID_FILE_EXIT, CFrameUiState{}, true, false},
+        RuleCase{"about", ID_APP_ABOUT, CFrameUiState{}, true, false},
         RuleCase{"status bar shown", ID_VIEW_STATUS_BAR, CFrameUiState{}, true, true}),
     [](const auto& info) { return std::to_string(info.index); });
 
@@ -75,7 +76,7 @@ TEST(FrameRules, CommandsOfLaterWindowsStayDisabled) {
     CFrameUiState all;
     all.showGrid = all.advancedMode = true;
     for (int id : {ID_FILE_NEW_DOC, ID_FILE_OPEN_DOC, ID_FILE_IMPORT_ZEV, ID_FILE_UPLOAD,
-                   ID_IMPORT_MMC, ID_APP_ABOUT, ID_WINDOW_CASCADE}) {
+                   ID_IMPORT_MMC, ID_WINDOW_CASCADE}) {
         const auto state = FrameCommandState(id, all);
         ASSERT_TRUE(state.has_value()) << id;
         EXPECT_FALSE(state->enabled) << id;

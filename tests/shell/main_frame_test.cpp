@@ -195,7 +195,7 @@ TEST_F(MainFrameTest, CommandsWithoutTheirWindowsStayDisabled) {
     Send(ID_TOOLS_GALLERY);
     EXPECT_EQ(m_frame->GetModeless(CMainFrame::Modeless::Gallery), nullptr);
     for (int id : std::initializer_list<int>{ID_FILE_IMPORT_ZEV, ID_FILE_UPLOAD, ID_IMPORT_MMC,
-                                             ID_APP_ABOUT, ID_EDIT_CUT_DOC, ID_INSERT_BUTTON})
+                                             ID_EDIT_CUT_DOC, ID_INSERT_BUTTON})
         EXPECT_FALSE(Update(id).enabled) << id;
     EXPECT_TRUE(Update(ID_FILE_EXIT).enabled);
     EXPECT_TRUE(Update(ID_HELP_CONTENTS).enabled);
@@ -222,6 +222,45 @@ TEST_F(MainFrameTest, CodesOfThePropertiesPagesReachTheSelectionsDocument) {
     open.logs[1].Clear();
     EXPECT_EQ(m_frame->OnModelessProperties(10), 1); // the RF page: nothing
     EXPECT_TRUE(open.logs[1].calls.empty());
+}
+
+TEST_F(MainFrameTest, CodesArriveFromTheOpenWindowsThemselves) {
+    izav::test::FakeApplication app;
+    OpenDocuments open(*m_manager, 2);
+    app.selection.document = open.docs[0].get();
+    Send(ID_VIEW_PROPERTIES);
+    Send(ID_OPTIONS_GRID_BORDER);
+    wxWindow* properties = m_frame->GetModeless(CMainFrame::Modeless::Properties);
+    wxWindow* gridBorder = m_frame->GetModeless(CMainFrame::Modeless::GridBorder);
+    ASSERT_NE(properties, nullptr);
+    ASSERT_NE(gridBorder, nullptr);
+    // As a window sends a code: an event to its owner, with itself as the sender.
+    auto send = [&](wxWindow* from, int code) {
+        wxCommandEvent event(EVT_TRX_MODELESS_CODE, from->GetId());
+        event.SetInt(code);
+        event.SetEventObject(from);
+        m_frame->ProcessWindowEvent(event);
+    };
+    send(properties, 4);
+    EXPECT_TRUE(open.docs[0]->GetModified());
+    EXPECT_TRUE(open.logs[0].Contains("View OnUpdate 104"));
+    EXPECT_TRUE(open.logs[1].calls.empty());
+    send(gridBorder, 3);
+    for (const CallLog& log : open.logs)
+        EXPECT_TRUE(log.Contains("View OnUpdate 202"));
+    // A code from a window the frame does not know changes nothing.
+    StandInWindow stranger(m_frame);
+    open.logs[0].Clear();
+    send(&stranger, 4);
+    EXPECT_TRUE(open.logs[0].calls.empty());
+    // Code 1 from each: forgotten, not destroyed by the frame.
+    send(properties, 1);
+    send(gridBorder, 1);
+    EXPECT_EQ(m_frame->GetModeless(CMainFrame::Modeless::Properties), nullptr);
+    EXPECT_EQ(m_frame->GetModeless(CMainFrame::Modeless::GridBorder), nullptr);
+    properties->Destroy();
+    gridBorder->Destroy();
+    PumpUntilIdle();
 }
 
 TEST_F(MainFrameTest, GridBorderCodesRepaintEveryDocumentAndCodeOneForgets) {
@@ -317,28 +356,6 @@ TEST_F(MainFrameTest, ToolbarsLoadTheirResources) {
     EXPECT_EQ(m_frame->GetMainToolbar()->FindById(izav::WxIdOfCommand(ID_FILE_SAVE_DOC)), nullptr);
     EXPECT_FALSE(m_frame->LoadToolbar(4711));
     EXPECT_EQ(m_frame->GetLayoutToolbox()->GetToolCount(), 16);
-}
-
-TEST_F(MainFrameTest, TheMenuBarFollowsTheToolbar) {
-    // Without a configuration window there is no Layout menu; with one its
-    // commands are there with their keys, and the recent files can go into
-    // both File menus.
-    auto layoutMenu = [this] { return m_frame->GetMenuBar()->FindMenu("Layout"); };
-    EXPECT_EQ(layoutMenu(), wxNOT_FOUND);
-    ASSERT_TRUE(m_frame->LoadToolbar(IDR_RIV4100TYPE));
-    ASSERT_NE(layoutMenu(), wxNOT_FOUND);
-    const wxMenuItem* front =
-        m_frame->GetMenuBar()->FindItem(izav::WxIdOfCommand(ID_LAYOUT_BRING_TO_FRONT));
-    ASSERT_NE(front, nullptr);
-    EXPECT_EQ(front->GetItemLabel(), "&Bring to Front\tShift+PgUp");
-    EXPECT_NE(m_frame->GetMenuBar()->FindItem(izav::WxIdOfCommand(ID_INSERT_PANEL)), nullptr);
-    ASSERT_TRUE(m_frame->LoadToolbar(IDR_MAINFRAME));
-    EXPECT_EQ(layoutMenu(), wxNOT_FOUND);
-    const std::vector<wxMenu*> files = m_frame->GetFileMenus();
-    ASSERT_EQ(files.size(), 2u);
-    EXPECT_NE(files[0], nullptr);
-    EXPECT_NE(files[1], nullptr);
-    EXPECT_NE(files[0], files[1]);
 }
 
 TEST_F(MainFrameTest, StatusBarHasSevenPanesAndTheTime) {

@@ -17,11 +17,14 @@
 
 #include "editor/documents/commands.h"
 #include "editor/docview/wx_document.h"
+#include "editor/files/compression.h"
 #include "editor/shell/main_frame.h"
+#include "editor/shell/recent_menu.h"
 #include "editor/views/child_frame.h"
 #include "platform/registry.h"
 #include "support/documents/fake_services.h"
 #include "support/gui/gui_environment.h"
+#include "support/gui/modal_driver.h"
 #include "support/gui/pixels.h"
 #include "support/scripted_notifier.h"
 #include "support/temp_home.h"
@@ -38,14 +41,20 @@ class OpenApplication : public izav::test::FakeApplication {
 public:
     IMainFrame* GetMainFrame() override { return main; }
     void AddToRecentFileList(const std::string& path) override {
-        RemoveFromRecentFileList(path);
+        std::erase(recent, path);
         recent.insert(recent.begin(), path);
+        if (main)
+            main->RefreshRecentFileMenus();
     }
     std::string GetRecentFile(int commandId) override {
         const size_t i = static_cast<size_t>(commandId - ID_FILE_MRU_FIRST);
         return i < recent.size() ? recent[i] : std::string();
     }
-    void RemoveFromRecentFileList(const std::string& path) override { std::erase(recent, path); }
+    void RemoveFromRecentFileList(const std::string& path) override {
+        std::erase(recent, path);
+        if (main)
+            main->RefreshRecentFileMenus();
+    }
     CMainFrame* main = nullptr;
     std::vector<std::string> recent;
 };
@@ -163,11 +172,12 @@ TEST_F(OpenFiles, TheRecentListActivatesAnOpenWindowAndDropsAMissingFile) {
 
 TEST_F(OpenFiles, FileOpenRemembersTheFileAndCancelOpensNothing) {
     const fs::path path = SavedConfiguration("chosen.viz");
-    m_app.fileDialogs.answers = {std::nullopt};
+    izav::test::CModalDriver driver;
+    driver.CancelFile();
     m_frame->OnFileOpen();
     PumpUntilIdle();
     EXPECT_TRUE(Documents().empty());
-    m_app.fileDialogs.answers = {path.string()};
+    driver.ChooseFile(path);
     m_frame->OnFileOpen();
     PumpUntilIdle();
     ASSERT_EQ(Documents().size(), 1u);
@@ -194,6 +204,145 @@ TEST_F(OpenFiles, AFileOfAnotherKindIsRefusedWithNoDocument) {
     ASSERT_EQ(m_notifier.History().size(), 1u);
     EXPECT_EQ(m_notifier.History()[0].text, "Could not load the configuration file.");
     EXPECT_EQ(m_notifier.History()[0].caption, "Invalid Path");
+}
+
+TEST_F(OpenFiles, AConvertedFileOfANewerFormatIsRefusedWith61456) {
+    const fs::path content = m_home.Root() / "content";
+    fs::create_directories(content);
+    std::ofstream(content / "ConfigEdit.xml") << "<Root/>";
+    const fs::path path = m_home.Root() / "newer.viz";
+    izav::CCompression zip;
+    ASSERT_TRUE(zip.Compress(content, path, "Type:100\nVersion:004.000\n"));
+    m_frame->OpenFileByPath(path.string());
+    PumpUntilIdle();
+    EXPECT_TRUE(Documents().empty());
+    ASSERT_EQ(m_notifier.History().size(), 1u);
+    EXPECT_EQ(m_notifier.History()[0].text, "Could not load the configuration file.");
+    EXPECT_EQ(m_notifier.History()[0].icon, izav::MsgIcon::Warning);
+}
+
+TEST_F(OpenFiles, TheRecoveredFileOpensUntitledModifiedAndOffTheRecentList) {
+    const fs::path path = SavedConfiguration("recovery.viz");
+    ASSERT_FALSE(m_frame->IsRecoveryOpened());
+    ASSERT_TRUE(m_frame->OpenRecoveredFile(path.string()));
+    PumpUntilIdle();
+    ASSERT_EQ(Documents().size(), 1u);
+    EXPECT_EQ(Documents()[0]->GetFileName(), "Untitled.viz");
+    EXPECT_TRUE(Documents()[0]->GetModified());
+    EXPECT_TRUE(m_app.recent.empty());
+    EXPECT_TRUE(m_frame->IsRecoveryOpened()); // the next save asks for a name
+    EXPECT_FALSE(m_frame->IsWelcomeAllowed());
+
+    // A recovery file that does not open leaves no mark behind.
+    m_frame->ClearRecoveryOpened();
+    EXPECT_FALSE(m_frame->OpenRecoveredFile((m_home.Root() / "gone.viz").string()));
+    EXPECT_FALSE(m_frame->IsRecoveryOpened());
+}
+
+// The texts of a File menu from its first recent entry to Exit.
+std::vector<std::string> TailOfFileMenu(wxMenuBar* bar) {
+    std::vector<std::string> texts;
+    if (!bar || bar->GetMenuCount() == 0)
+        return texts;
+    wxMenu* file = bar->GetMenu(0);
+    bool inRecent = false;
+    for (wxMenuItem* item : file->GetMenuItems()) {
+        inRecent = inRecent || item->GetId() == wxID_FILE1;
+        if (inRecent)
+            texts.push_back(item->IsSeparator() ? "-" : item->GetItemLabel().utf8_string());
+    }
+    return texts;
+}
+
+wxMDIChildFrame* FrameOf(CDocRIV4100* doc) {
+    izav::CWxDocRIV4100* wxdoc = izav::CWxDocRIV4100::Of(doc);
+    if (!wxdoc)
+        return nullptr;
+    for (wxView* view : wxdoc->GetViewsVector())
+        if (auto* frame = dynamic_cast<wxMDIChildFrame*>(view->GetFrame()))
+            return frame;
+    return nullptr;
+}
+
+TEST_F(OpenFiles, AConfigurationWindowBringsItsMenuWithTheRecentFilesBeforeExit) {
+    const fs::path a = SavedConfiguration("a.viz");
+    const fs::path b = SavedConfiguration("b&c.viz");
+    EXPECT_TRUE(TailOfFileMenu(m_frame->GetMenuBar()).empty());
+    m_frame->OpenFileByPath(a.string());
+    m_frame->OpenFileByPath(b.string());
+    PumpUntilIdle();
+    ASSERT_EQ(Documents().size(), 2u);
+    const std::vector<std::string> tail = {izav::RecentFileLabel(0, b.string()), "&2 " + a.string(),
+                                           "-", "E&xit"};
+    EXPECT_EQ(TailOfFileMenu(m_frame->GetMenuBar()), tail);
+    EXPECT_NE(tail[0].find("b&&c.viz"), std::string::npos); // no mnemonic from the name
+
+    // Each window has menu 137, with Edit and the same entries.
+    wxMDIChildFrame* frameA = FrameOf(Documents()[0]);
+    wxMDIChildFrame* frameB = FrameOf(Documents()[1]);
+    ASSERT_NE(frameA, nullptr);
+    ASSERT_NE(frameB, nullptr);
+    for (wxMDIChildFrame* frame : {frameA, frameB}) {
+        ASSERT_NE(frame->GetMenuBar(), nullptr);
+        EXPECT_NE(frame->GetMenuBar()->FindMenu("Edit"), wxNOT_FOUND);
+        EXPECT_NE(frame->GetMenuBar()->FindMenu("Layout"), wxNOT_FOUND);
+        EXPECT_EQ(TailOfFileMenu(frame->GetMenuBar()), tail);
+    }
+    EXPECT_EQ(m_frame->GetMenuBar()->FindMenu("Edit"), wxNOT_FOUND);
+    // The active window's menu is the one shown.
+    EXPECT_TRUE(izav::test::PumpUntil([&] {
+        return !m_frame->GetMenuBar()->IsShown() && frameB->GetMenuBar()->IsShown() &&
+               !frameA->GetMenuBar()->IsShown();
+    }));
+
+    // Its recent entry activates the other window, as the main menu's does.
+    wxCommandEvent pick(wxEVT_MENU, wxID_FILE1 + 1);
+    pick.SetEventObject(frameB);
+    frameB->ProcessWindowEvent(pick);
+    PumpUntilIdle();
+    EXPECT_TRUE(m_notifier.History().empty());
+    EXPECT_EQ(Documents().size(), 2u);
+    EXPECT_EQ(m_frame->GetActiveChild(), frameA);
+
+    // A file leaving the list leaves every menu.
+    m_app.RemoveFromRecentFileList(a.string());
+    EXPECT_EQ(TailOfFileMenu(frameA->GetMenuBar()).size(), 3u);
+    EXPECT_EQ(TailOfFileMenu(m_frame->GetMenuBar()).size(), 3u);
+
+    // With the windows gone the main window's own menu comes back.
+    for (CDocRIV4100* doc : Documents())
+        doc->SetModified(false);
+    m_manager->CloseDocuments(true);
+    EXPECT_TRUE(izav::test::PumpUntil([&] { return m_frame->GetMenuBar()->IsShown(); }));
+}
+
+TEST_F(OpenFiles, CancelInTheSecondOfThreeWindowsKeepsItAndTheThird) {
+    std::vector<fs::path> paths;
+    for (const char* name : {"one.viz", "two.viz", "three.viz"})
+        paths.push_back(SavedConfiguration(name));
+    for (const fs::path& p : paths)
+        m_frame->OpenFileByPath(p.string());
+    PumpUntilIdle();
+    ASSERT_EQ(Documents().size(), 3u);
+    for (CDocRIV4100* doc : Documents())
+        doc->SetModified(true);
+    m_notifier.Answer(MsgAnswer::No);     // one: closed without saving
+    m_notifier.Answer(MsgAnswer::Cancel); // two: closing stops here
+
+    EXPECT_FALSE(m_frame->CloseMainFrame());
+    PumpUntilIdle();
+    EXPECT_EQ(m_notifier.History().size(), 2u); // three was not asked
+    ASSERT_EQ(Documents().size(), 2u);
+    EXPECT_EQ(Documents()[0]->GetFileName(), paths[1].string());
+    EXPECT_EQ(Documents()[1]->GetFileName(), paths[2].string());
+    for (CDocRIV4100* doc : Documents()) {
+        EXPECT_TRUE(doc->GetModified());
+        EXPECT_FALSE(doc->IsClosing());
+        EXPECT_NE(FrameOf(doc), nullptr);
+    }
+    EXPECT_TRUE(m_frame->IsShown());
+    // What was not saved is still on the disk as it was.
+    EXPECT_TRUE(fs::is_regular_file(paths[0]));
 }
 
 } // namespace

@@ -30,8 +30,8 @@ INSTANTIATE_TEST_SUITE_P(
                       GateCase{"no_version", 4, -1, -1, OpenGate::Load},
                       GateCase{"older_major_any_minor", 4, 2, 999, OpenGate::Load},
                       GateCase{"imported", 100, 2, 0, OpenGate::LoadImported},
-                      // A converted file of a newer format is refused without a word.
-                      GateCase{"imported_newer", 100, 4, 0, OpenGate::RefuseSilent},
+                      // A converted file of a newer format is refused with 61456.
+                      GateCase{"imported_newer", 100, 4, 0, OpenGate::RefuseImportedNewer},
                       GateCase{"older_family", 5, 1, 0, OpenGate::RefuseType5},
                       GateCase{"foreign", 7, 3, 100, OpenGate::Unsupported},
                       GateCase{"no_type", -1, -1, -1, OpenGate::Invalid}),

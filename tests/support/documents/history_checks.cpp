@@ -202,14 +202,17 @@ std::string ModelSnapshot(CDocBase& doc) {
             const CExtendedData data = d->GetExtendedData();
             out << " hidden " << d->IsHidden() << " template " << d->GetDeviceTemplate()
                 << " watch " << d->GetWatchDevice() << " rf " << data.GetChannelId().GetChannelID()
-                << "/" << data.GetExtenderId().GetExtenderID() << " fid "
-                << d->GetFunctionID().GetFunctionId() << " gid " << d->GetGID() << " "
-                << Actions(d->GetActionSet(), doc);
+                << "/" << data.GetExtenderId().GetExtenderID() << " ids "
+                << data.GetDeviceId().GetDeviceId() << "/" << data.GetBrandId().GetBrandId() << "/"
+                << data.GetCodeSetId().GetCodeSetId() << " signal " << data.GetSignalType()
+                << " host '" << data.GetHostName() << "' fid " << d->GetFunctionID().GetFunctionId()
+                << " gid " << d->GetGID() << " " << Actions(d->GetActionSet(), doc);
         }
         out << "\n";
         for (int k = 0; k < top->GetNrOfHardkeys(); ++k)
             if (CHardkey* key = top->GetHardkey(k))
-                out << "  key " << k << " links " << key->IsLinked() << " "
+                out << "  key " << k << " links " << key->IsLinked() << " fid "
+                    << key->GetFunctionID().GetFunctionId() << " gid " << key->GetGID() << " "
                     << Actions(key->GetActionSet(), doc) << "\n";
         for (int p = 0; p < top->GetNrOfFolders(); ++p) {
             auto* page = dynamic_cast<CFolderPage*>(top->GetFolder(p));

@@ -139,6 +139,12 @@ bool GalleryFixture::MakeGalleryFile(const fs::path& file, const std::vector<std
     return Exec(file, all);
 }
 
+bool GalleryFixture::MakeIrCodes(const std::vector<std::string>& sql) {
+    std::vector<std::string> all = Statements(InstallFolder() / "ircode.sql");
+    all.insert(all.end(), sql.begin(), sql.end());
+    return Exec(AppFolder() / "Database" / "riv4100dat.db", all);
+}
+
 bool GalleryFixture::MakeGallery(const std::vector<std::string>& sql, int version) {
     std::vector<std::string> all = {"INSERT INTO GENERAL VALUES (0, -1, " +
                                     std::to_string(version) + ")"};

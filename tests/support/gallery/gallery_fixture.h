@@ -45,6 +45,8 @@ public:
     // The gallery with GENERAL (0, -1, `version`) and `sql`.
     bool MakeGallery(const std::vector<std::string>& sql = {}, int version = 1);
     bool MakeImport(const std::vector<std::string>& sql = {}, int version = 1);
+    // The IR code database (RIV4100DAT) with the installed layout and then `sql`.
+    bool MakeIrCodes(const std::vector<std::string>& sql);
     // Runs test SQL on a database file; false at the first failure.
     static bool Exec(const std::filesystem::path& file, const std::vector<std::string>& sql);
     // One integer of a test query (-999 when none).

@@ -1,0 +1,107 @@
+// Repainting the bitmap page's preview of a 4000 x 3000 picture against the
+// same repaint of a 100 x 100 one, in the same run: the preview keeps the
+// shrunk picture, so a repaint of the large one may cost at most twice the
+// small one's; a run above that is reported as an error. The first paint of
+// each (the shrinking) is outside the measured loop. Needs a display.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+
+#include <wx/dcmemory.h>
+#include <wx/frame.h>
+
+#include "editor/model/bitmap_set.h"
+#include "editor/properties/bitmap_pages.h"
+#include "support/image_fixtures.h"
+#include "support/temp_home.h"
+#include "support/views/views_fixture.h"
+
+namespace {
+
+struct PreviewFixture {
+    std::filesystem::path dir;
+    CBitmapSet store;
+    wxFrame* frame = nullptr;
+    izav::properties::CBitmapPreview* preview = nullptr;
+    const CCeBitmap* large = nullptr;
+    const CCeBitmap* small = nullptr;
+    std::unique_ptr<wxBitmap> target;
+
+    PreviewFixture() {
+        if (!izav::test::StartWx())
+            return;
+        dir = izav::test::MakeTempDir("preview-bench");
+        large = Load("large.bmp", 4000, 3000);
+        small = Load("small.bmp", 100, 100);
+        frame = new wxFrame(nullptr, wxID_ANY, "preview");
+        preview = new izav::properties::CBitmapPreview(frame, 1075, wxSize(150, 110));
+        preview->SetSize(150, 110);
+        target = std::make_unique<wxBitmap>(150, 110, 24);
+    }
+    ~PreviewFixture() {
+        if (frame)
+            frame->Destroy();
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+    const CCeBitmap* Load(const std::string& name, int w, int h) {
+        std::vector<std::uint32_t> pixels(std::size_t(w) * std::size_t(h));
+        for (std::size_t i = 0; i < pixels.size(); ++i)
+            pixels[i] = static_cast<std::uint32_t>(i * 2654435761u) & 0xffffff;
+        izav::test::WriteBytes(dir / name, izav::test::MakeBmp(w, h, 24, pixels));
+        return store.GetBitmap(store.AddBitmap(dir / name));
+    }
+    void Repaint(const CCeBitmap* bitmap) {
+        preview->SetPicture(bitmap);
+        wxMemoryDC dc(*target);
+        preview->Draw(dc);
+    }
+};
+
+PreviewFixture& Fixture() {
+    static PreviewFixture fixture;
+    return fixture;
+}
+
+template <class F> double SecondsPerRun(F&& run, int runs) {
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < runs; ++i)
+        run();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / runs;
+}
+
+void RepaintOf(benchmark::State& state, bool large) {
+    PreviewFixture& fx = Fixture();
+    if (!fx.preview || !fx.large || !fx.small) {
+        state.SkipWithError("no display");
+        return;
+    }
+    const CCeBitmap* bitmap = large ? fx.large : fx.small;
+    fx.Repaint(bitmap); // the shrunk picture is made once
+    for (auto _ : state)
+        fx.Repaint(bitmap);
+    if (!large)
+        return;
+    fx.Repaint(fx.small);
+    const double smallRun = SecondsPerRun([&] { fx.Repaint(fx.small); }, 200);
+    fx.Repaint(fx.large);
+    const double largeRun = SecondsPerRun([&] { fx.Repaint(fx.large); }, 200);
+    state.counters["small_us"] = smallRun * 1e6;
+    state.counters["ratio"] = largeRun / smallRun;
+    if (largeRun > 2.0 * smallRun)
+        state.SkipWithError("a repaint of the large picture costs more than twice the small one");
+}
+
+void BM_RepaintPreview4000x3000(benchmark::State& state) {
+    RepaintOf(state, true);
+}
+BENCHMARK(BM_RepaintPreview4000x3000)->Unit(benchmark::kMicrosecond);
+
+void BM_RepaintPreview100x100(benchmark::State& state) {
+    RepaintOf(state, false);
+}
+BENCHMARK(BM_RepaintPreview100x100)->Unit(benchmark::kMicrosecond);
+
+} // namespace

@@ -1,0 +1,140 @@
+// The device pages of the Properties sheet: "Settings" (the equipment a
+// device stands for, from the IR code database, and its hidden, template and
+// watch-device flags) and "RF" (infrared or the network extender, and the
+// extender's host name). Both change the device's extended data; each change
+// is one history entry.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/radiobut.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+#include "editor/model/values.h"
+#include "editor/properties/prop_sheet.h"
+
+struct HubboInfo;
+
+namespace izav::properties {
+
+// An extender's host name as the page keeps it: at most this many characters
+// of letters, digits, '.' and '-'.
+inline constexpr std::size_t kMaxHubboName = 17;
+bool IsHubboNameText(const std::string& name);
+
+// The host name of a discovery record: at most kMaxHubboName bytes from the
+// record's field, stopping at the first NUL (the field need not hold one).
+std::string HostNameOfRecord(const HubboInfo& record);
+
+// What the extender choice answered: HUBBO_SELECT_OK (0) with the chosen
+// extender's host name, else the library's code and no name.
+struct HubboChoice {
+    int result = -1;
+    std::string hostName;
+    bool Chosen() const { return result == 0; }
+};
+// Lets the user choose an extender found on the network (RIV4100_SelectHubbo).
+HubboChoice SelectHubbo();
+
+} // namespace izav::properties
+
+// "Settings": device type, brand and code set, hidden, template, watch device.
+class CPropPgeDeviceSettings : public CPropPage {
+public:
+    explicit CPropPgeDeviceSettings(CPropShtProperties& sheet);
+    ~CPropPgeDeviceSettings() override;
+
+    wxChoice* Devices() const { return m_devices; }
+    wxChoice* Brands() const { return m_brands; }
+    wxChoice* CodeSets() const { return m_codeSets; }
+    wxCheckBox* HiddenBox() const { return m_hidden; }
+    wxCheckBox* TemplateBox() const { return m_template; }
+    wxCheckBox* WatchBox() const { return m_watch; }
+    wxStaticText* WatchText() const { return m_watchText; }
+
+    // The handlers, as the controls call them after the user's change.
+    void OnSelchangeDevice();
+    void OnSelchangeBrand();
+    void OnSelchangeCodeset();
+    void OnShowhide();
+    void OnTemplate();
+    void OnWatchDevice();
+
+    // External ids to the database's internal ones and back (the page's three ids).
+    bool FillInternalIDs();
+    bool FillIDs();
+    bool LoadDevices();
+    bool LoadBrands();
+    bool LoadCodeSets();
+    void SelectDevice(int id);
+    void SelectBrand(int id);
+    void SelectCodeset(int id);
+    // The ids the page works with (internal after FillInternalIDs, external after FillIDs).
+    int DeviceId() const { return m_ids[0]; }
+    int BrandId() const { return m_ids[1]; }
+    int CodeSetId() const { return m_ids[2]; }
+
+protected:
+    void Load() override;
+
+private:
+    // Stores the selected ids in the device, as one history entry.
+    bool SetDevice();
+    static int Selected(const wxChoice* list);
+    static bool Select(wxChoice* list, int id);
+
+    wxChoice* m_devices;
+    wxChoice* m_brands;
+    wxChoice* m_codeSets;
+    wxCheckBox* m_watch;
+    wxStaticText* m_watchText;
+    wxCheckBox* m_hidden;
+    wxCheckBox* m_template;
+    int m_ids[3] = {-1, -1, -1};
+    std::string m_connectText;
+    bool m_opened = false;
+};
+
+// "RF": how the remote reaches the device's equipment.
+class CPropPgeHUBBO : public CPropPage {
+public:
+    explicit CPropPgeHUBBO(CPropShtProperties& sheet);
+
+    wxRadioButton* IrEnabled() const { return m_ir; }
+    wxRadioButton* RfEnabled() const { return m_rf; }
+    wxTextCtrl* HubboName() const { return m_name; }
+    wxButton* AutoDetect() const { return m_detect; }
+
+    void OnIREnable();
+    void OnRFEnable();
+    void OnChangeHubboName();
+    void OnAutoDetect();
+
+    // The extender choice the page runs (tests give their own); the default
+    // is izav::properties::SelectHubbo.
+    using Chooser = std::function<izav::properties::HubboChoice()>;
+    void SetChooser(Chooser chooser) { m_chooser = std::move(chooser); }
+
+protected:
+    void Load() override;
+
+private:
+    // Stores the signal type and name in the device, as one history entry;
+    // nothing when they are what the device has.
+    void SetHubboData();
+    void EnableName();
+
+    wxRadioButton* m_ir;
+    wxRadioButton* m_rf;
+    wxTextCtrl* m_name;
+    wxButton* m_detect;
+    int m_signalType = 0;
+    std::string m_hostName;
+    bool m_loading = false;
+    Chooser m_chooser;
+};

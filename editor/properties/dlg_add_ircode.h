@@ -1,0 +1,119 @@
+// The IR code dialogs of the action pages. "Add IR Code" offers the
+// functions of one code set of the IR code database (the device's), or a
+// code typed as hex words ("View/Edit IR ..."), which makes it a learned
+// code kept in the packed SIF form. "Edit IR Code" edits that text, keeps it
+// in groups of four while typing and checks it with the IR code library.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <wx/choice.h>
+#include <wx/dialog.h>
+#include <wx/listbox.h>
+#include <wx/textctrl.h>
+
+#include "editor/model/values.h"
+
+class CActionIRCode;
+class CDocBase;
+class ICodeDatabase;
+
+namespace izav::dialogs {
+
+// Device type, brand, code set and function of the IR code database, as
+// external numbers (stored in configurations) or internal ids (its rows).
+struct IRNumbers {
+    int device = -1, brand = -1, codeSet = -1, function = -1;
+    friend bool operator==(const IRNumbers&, const IRNumbers&) = default;
+};
+// External to internal: the full match, else the code set with function -1,
+// else all -1.
+IRNumbers FillInternalIDs(ICodeDatabase* db, const IRNumbers& external);
+// Internal to external: all -1 without a full match (or with an id missing).
+IRNumbers FillIDs(ICodeDatabase* db, const IRNumbers& internal);
+
+// The SIF bytes of hex word text; the code is left as it was unless Ok.
+enum class IRConversion { Ok, Failed, InvalidSIF };
+IRConversion IRTextToSIF(const std::string& text, CCode& code);
+// The hex word text of SIF bytes; empty when they do not decode.
+std::string SIFToIRText(const CCode& code);
+
+} // namespace izav::dialogs
+
+class CDlgEditIRCode : public wxDialog {
+public:
+    explicit CDlgEditIRCode(wxWindow* parent = nullptr);
+    void SetText(const std::string& text) { m_text = m_opened = text; }
+    std::string GetText() const { return m_text; }
+    int ShowModal() override;
+    wxTextCtrl* Edit() const { return m_edit; }
+    // Every change of the edit: regrouped, or put back when refused.
+    void OnChangeIRCode();
+    // OK: false while the dialog stays; `unchanged` tells a Cancel.
+    bool OnOK(bool& unchanged);
+
+private:
+    wxTextCtrl* m_edit;
+    std::string m_text, m_opened, m_shown;
+    long m_caret = 0;
+    bool m_changing = false;
+};
+
+class CDlgAddIRCodeRIV4100 : public wxDialog {
+public:
+    enum Mode { MODE_DATABASE = 0, MODE_LEARNED = 2 };
+
+    // `databaseCode`: the button or key already holds another database code.
+    CDlgAddIRCodeRIV4100(wxWindow* parent, bool databaseCode);
+
+    void SetDocument(CDocBase* document) { m_document = document; }
+    void SetNumbers(int device, int brand, int codeSet) {
+        m_ids.device = device, m_ids.brand = brand, m_ids.codeSet = codeSet;
+    }
+    void SetFunction(int function) { m_ids.function = function; }
+    void SetIRInfo(const CActionIRCode& action);
+    void GetIRInfo(CActionIRCode& action) const;
+
+    // After OK: external numbers (all -1 when no row matches) and the name.
+    const izav::dialogs::IRNumbers& GetNumbers() const { return m_ids; }
+    std::string GetIRName() const { return m_name; }
+    int GetMode() const { return m_mode; }
+
+    void InitDialog_();
+    int ShowModal() override;
+    void OnSelchangeFunctions();
+    void OnEditIr();
+    bool OnOK();
+    void OnCancel();
+
+    wxChoice* Devices() const { return m_devices; }
+    wxChoice* Brands() const { return m_brands; }
+    wxChoice* CodeSets() const { return m_codeSets; }
+    wxListBox* Functions() const { return m_functions; }
+    wxTextCtrl* NameEdit() const { return m_nameEdit; }
+
+private:
+    ICodeDatabase* Database() const;
+    void FillLists(ICodeDatabase* db);
+    void ShowName();
+    int Selected(const wxItemContainer* list, const std::vector<int>& ids) const;
+
+    wxChoice* m_devices;
+    wxChoice* m_brands;
+    wxChoice* m_codeSets;
+    wxListBox* m_functions;
+    wxTextCtrl* m_nameEdit;
+    std::string m_name;
+    std::vector<int> m_deviceIds, m_brandIds, m_codeSetIds, m_functionIds;
+    std::vector<std::string> m_functionNames;
+    CDocBase* m_document = nullptr;
+    izav::dialogs::IRNumbers m_ids;
+    bool m_databaseCode;
+    std::string m_codeText;
+    CCode m_code;
+    int m_mode = MODE_DATABASE;
+    bool m_edited = false;
+    bool m_opened = false; // this dialog opened the database
+    bool m_filling = false;
+};

@@ -1,0 +1,57 @@
+#include "editor/shell/recovery_file.h"
+
+#include <algorithm>
+#include <strings.h>
+#include <vector>
+
+#include "editor/model/trace_log.h"
+#include "platform/app_paths.h"
+#include "platform/notifier.h"
+
+namespace fs = std::filesystem;
+
+namespace izav {
+
+fs::path FindRecoveryFile(const fs::path& folder) {
+    std::error_code ec;
+    std::vector<fs::path> found;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const fs::path& p = it->path();
+        // symlink_status: a link is never what this run wrote.
+        if (!fs::is_regular_file(it->symlink_status(ec)) || ec)
+            continue;
+        if (::strcasecmp(p.extension().c_str(), ".viz") == 0)
+            found.push_back(p);
+    }
+    if (found.empty())
+        return {};
+    // The folder's own order is no order at all; the name is.
+    return *std::min_element(found.begin(), found.end());
+}
+
+RecoveryChoice OfferRecoveryFile(const fs::path& folder,
+                                 const std::function<bool(const std::string&)>& reopen) {
+    const fs::path file = FindRecoveryFile(folder);
+    if (file.empty())
+        return RecoveryChoice::NoFile;
+    switch (Notifier().MessageBox(kRecoveryQuestion, MsgButtons::YesNoCancel, MsgIcon::Warning)) {
+    case MsgAnswer::Yes:
+        break;
+    case MsgAnswer::No:
+        CleanUpDir(folder);
+        return RecoveryChoice::Discarded;
+    default:
+        return RecoveryChoice::Kept;
+    }
+    if (!reopen)
+        return RecoveryChoice::AcceptedNoWindow;
+    if (!reopen(file.string())) {
+        IZAV_TRACE(TRACE_ERROR,
+                   "ERROR: the recovery file did not open; it is kept: " + file.string());
+        return RecoveryChoice::ReopenFailed;
+    }
+    CleanUpDir(folder);
+    return RecoveryChoice::Reopened;
+}
+
+} // namespace izav

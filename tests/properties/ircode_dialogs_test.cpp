@@ -1,0 +1,264 @@
+// The IR code dialogs: the id translations and the lists against a real
+// SQLite IR code database through ODBC, adding and editing codes from the
+// button page (one database code per button; none without a database), the
+// live hex formatting, and learned codes through the real IR code library.
+#include <gtest/gtest.h>
+
+// Before any wx header: wx defines UNICODE, which would make the fixture's
+// ODBC calls the wide ones.
+#include "support/gallery/ir_code_db_fixture.h"
+
+#include "editor/dialogs/action_values.h"
+#include "editor/gallery/ce_database.h"
+#include "editor/model/folder_device.h"
+#include "editor/properties/action_pages.h"
+#include "editor/properties/dlg_add_ircode.h"
+#include "support/gui/modal_driver.h"
+#include "support/properties/sheet_fixture.h"
+#include "support/scripted_notifier.h"
+#include "translator/ircode/ircode_api.h"
+
+namespace {
+
+using izav::dialogs::IRNumbers;
+using izav::test::CheckLinkInvariant;
+using izav::test::IrCodeDbFixture;
+
+constexpr const char* kRC5Text = "5000 0000 0000 0001 0005 0023";
+
+struct IRFixture : izav::test::SheetFixture {
+    IrCodeDbFixture db;
+    CCeDatabase database;
+    izav::test::CModalDriver modals;
+    izav::test::ScriptedNotifier notifier;
+    bool open = true;
+    int closes = 0;
+
+    IRFixture() {
+        EXPECT_TRUE(db.Create({{5, "Power"}, {6, "Vol +"}, {7, "Mute"}}));
+        sheetApp.openDatabase = [this](const std::string& connect) {
+            return open ? database.OpenDatabase(connect) : nullptr;
+        };
+        sheetApp.closeDatabase = [this] {
+            ++closes;
+            database.CloseDatabase();
+        };
+        SelectButton(button, page);
+        sheet->SetActiveTab(TAB_BUTTON_ACTIONS);
+    }
+    CPropPgeButtonActions& ButtonPage() {
+        return Page<CPropPgeButtonActions>(CPropShtProperties::PAGE_BUTTON_ACTIONS);
+    }
+    CFolderDevice* Device() { return dynamic_cast<CFolderDevice*>(device); }
+    std::string FirstItem() {
+        wxTreeCtrl* tree = ButtonPage().Tree();
+        wxTreeItemIdValue cookie;
+        const wxTreeItemId item = tree->GetFirstChild(tree->GetRootItem(), cookie);
+        return item.IsOk() ? tree->GetItemText(item).utf8_string() : std::string();
+    }
+};
+
+class IRCodeDialogs : public ::testing::Test {
+protected:
+    void SetUp() override {
+        IZAV_REQUIRE_GUI();
+        ASSERT_TRUE(IrCodeDbFixture::DriverInstalled()) << "scripts/install-deps installs it";
+    }
+};
+
+TEST_F(IRCodeDialogs, NumbersTranslateBothWaysThroughTheDatabase) {
+    IRFixture f;
+    ICodeDatabase* db = f.database.OpenDatabase(f.doc->GetDSN());
+    ASSERT_NE(db, nullptr);
+    const IRNumbers full = izav::dialogs::FillInternalIDs(db, {13, 347, 9000, 6});
+    EXPECT_EQ(full, (IRNumbers{1, 7, 30, 502}));
+    EXPECT_EQ(izav::dialogs::FillIDs(db, full), (IRNumbers{13, 347, 9000, 6}));
+    // No such function in the code set: the code set's ids, function -1.
+    EXPECT_EQ(izav::dialogs::FillInternalIDs(db, {13, 347, 9000, 99}), (IRNumbers{1, 7, 30, -1}));
+    EXPECT_EQ(izav::dialogs::FillInternalIDs(db, {77, 347, 9000, 5}), IRNumbers{});
+    EXPECT_EQ(izav::dialogs::FillIDs(db, {1, 7, 30, -1}), IRNumbers{});
+    EXPECT_EQ(izav::dialogs::FillIDs(db, {1, 7, 31, 501}), IRNumbers{});
+    f.database.CloseDatabase();
+}
+
+TEST_F(IRCodeDialogs, OneDatabaseCodePerButtonAndItFixesTheDeviceCodeSet) {
+    IRFixture f;
+    auto& page = f.ButtonPage();
+    CExtendedData none;
+    CDeviceID noDevice;
+    noDevice.SetDeviceId(-1);
+    none.SetDeviceId(noDevice);
+    f.Device()->SetExtendedData(none);
+    const std::string before = izav::test::ModelSnapshot(*f.doc);
+    f.modals.Drive([](wxDialog* dialog) {
+        auto* d = dynamic_cast<CDlgAddIRCodeRIV4100*>(dialog);
+        ASSERT_NE(d, nullptr);
+        // No code set yet: the first device, brand, code set and function.
+        EXPECT_EQ(d->Devices()->GetStringSelection(), "TV");
+        EXPECT_EQ(d->Brands()->GetStringSelection(), "Brand");
+        EXPECT_EQ(d->CodeSets()->GetStringSelection(), "Set");
+        EXPECT_EQ(d->Functions()->GetCount(), 3u);
+        EXPECT_EQ(d->NameEdit()->GetValue(), d->Functions()->GetStringSelection());
+        EXPECT_FALSE(d->NameEdit()->IsEnabled());
+        d->Functions()->SetStringSelection("Vol +");
+        d->OnSelchangeFunctions();
+        EXPECT_EQ(d->NameEdit()->GetValue(), "Vol +");
+        ASSERT_TRUE(d->OnOK());
+        d->EndModal(wxID_OK);
+    });
+    page.OnAddircode();
+    EXPECT_EQ(f.TopType(), UNDO_BUTTON_ACTIONS);
+    EXPECT_EQ(f.FirstItem(), "IR Code    - Vol +");
+    EXPECT_EQ(f.button->GetFunctionID().GetFunctionId(), 6);
+    const CExtendedData data = f.Device()->GetExtendedData();
+    EXPECT_EQ(data.GetCodeSetId().GetCodeSetId(), 9000);
+    EXPECT_EQ(data.GetDeviceId().GetDeviceId(), 13);
+    EXPECT_TRUE(page.HasDatabaseCode());
+    EXPECT_EQ(f.closes, 1) << "OK closes the database";
+
+    // A second database code is dropped: the list is disabled and OK adds nothing.
+    const int entries = f.Entries();
+    f.modals.Drive([](wxDialog* dialog) {
+        auto* d = dynamic_cast<CDlgAddIRCodeRIV4100*>(dialog);
+        EXPECT_FALSE(d->Functions()->IsEnabled());
+        EXPECT_EQ(d->Devices()->GetStringSelection(), "TV"); // the device's code set now
+        ASSERT_TRUE(d->OnOK());
+        d->EndModal(wxID_OK);
+    });
+    page.OnAddircode();
+    EXPECT_EQ(f.button->GetNrOfActions(), 1);
+    EXPECT_EQ(f.Entries(), entries);
+
+    // Cancel closes the database too.
+    f.modals.Drive(
+        [](wxDialog* dialog) { dynamic_cast<CDlgAddIRCodeRIV4100*>(dialog)->OnCancel(); });
+    page.OnAddircode();
+    EXPECT_EQ(f.closes, 3);
+
+    // Deleting it allows a new one; undo brings it back.
+    page.Tree()->SelectItem(page.FindItem(0));
+    page.OnDelete();
+    EXPECT_FALSE(page.HasDatabaseCode());
+    EXPECT_EQ(f.button->GetFunctionID().GetFunctionId(), -1);
+    f.doc->OnEditUndo();
+    EXPECT_EQ(f.FirstItem(), "IR Code    - Vol +");
+    EXPECT_EQ(f.button->GetFunctionID().GetFunctionId(), 6);
+    f.doc->OnEditUndo();
+    EXPECT_EQ(f.button->GetNrOfActions(), 0);
+    EXPECT_TRUE(CheckLinkInvariant(*f.doc).empty());
+    (void)before;
+}
+
+TEST_F(IRCodeDialogs, WithoutADatabaseNothingIsAdded) {
+    IRFixture f;
+    f.open = false;
+    f.modals.Drive([](wxDialog* dialog) {
+        auto* d = dynamic_cast<CDlgAddIRCodeRIV4100*>(dialog);
+        EXPECT_EQ(d->Functions()->GetCount(), 0u);
+        ASSERT_TRUE(d->OnOK());
+        EXPECT_EQ(d->GetMode(), 0);
+        EXPECT_EQ(d->GetNumbers(), IRNumbers{});
+        d->EndModal(wxID_OK);
+    });
+    const int entries = f.Entries();
+    f.ButtonPage().OnAddircode();
+    EXPECT_EQ(f.button->GetNrOfActions(), 0);
+    EXPECT_EQ(f.Entries(), entries);
+}
+
+TEST_F(IRCodeDialogs, ATypedCodeBecomesALearnedCodeAndEditsBackToItsText) {
+    IRFixture f;
+    auto& page = f.ButtonPage();
+    f.modals.Drive([&](wxDialog* dialog) {
+        auto* d = dynamic_cast<CDlgAddIRCodeRIV4100*>(dialog);
+        f.modals.Drive([](wxDialog* inner) {
+            auto* e = dynamic_cast<CDlgEditIRCode*>(inner);
+            ASSERT_NE(e, nullptr);
+            EXPECT_EQ(e->Edit()->GetValue(), "");
+            bool unchanged = false;
+            e->Edit()->ChangeValue("0000 G");
+            EXPECT_FALSE(e->OnOK(unchanged)); // "Invalid IR Code given"
+            e->Edit()->ChangeValue(kRC5Text);
+            ASSERT_TRUE(e->OnOK(unchanged));
+            EXPECT_FALSE(unchanged);
+            e->EndModal(wxID_OK);
+        });
+        d->OnEditIr();
+        EXPECT_EQ(d->GetMode(), CDlgAddIRCodeRIV4100::MODE_LEARNED);
+        EXPECT_EQ(d->NameEdit()->GetValue(), "Learned IR Code");
+        EXPECT_TRUE(d->NameEdit()->IsEnabled());
+        EXPECT_EQ(d->Functions()->GetSelection(), wxNOT_FOUND);
+        d->NameEdit()->SetValue("Tuner");
+        ASSERT_TRUE(d->OnOK());
+        d->EndModal(wxID_OK);
+    });
+    page.OnAddircode();
+    ASSERT_EQ(f.button->GetNrOfActions(), 1);
+    EXPECT_EQ(f.notifier.Texts(), std::vector<std::string>{"Invalid IR Code given"});
+    const CActionIRCode* code = izav::AsIRCode(f.button->GetAction(0));
+    ASSERT_NE(code, nullptr);
+    EXPECT_EQ(code->GetIRCodeType(), IRCODE_LEARNED);
+    EXPECT_EQ(code->GetIRCodeName(), "Tuner");
+    EXPECT_GT(code->GetCode().GetNrOfCodeElements(), 0);
+    EXPECT_EQ(f.FirstItem(), "Tuner");
+    EXPECT_FALSE(page.HasDatabaseCode());
+
+    // Editing opens on its hex text and name; leaving the text unchanged
+    // counts as Cancel and keeps the mode.
+    const std::string text = izav::dialogs::SIFToIRText(code->GetCode());
+    ASSERT_FALSE(text.empty());
+    f.modals.Drive([&](wxDialog* dialog) {
+        auto* d = dynamic_cast<CDlgAddIRCodeRIV4100*>(dialog);
+        EXPECT_EQ(d->NameEdit()->GetValue(), "Tuner");
+        f.modals.Drive([&](wxDialog* inner) {
+            auto* e = dynamic_cast<CDlgEditIRCode*>(inner);
+            EXPECT_EQ(izav::actions::FormatIRText(text, 0).text, e->Edit()->GetValue());
+            bool unchanged = false;
+            ASSERT_TRUE(e->OnOK(unchanged));
+            EXPECT_TRUE(unchanged);
+            e->EndModal(wxID_CANCEL);
+        });
+        d->OnEditIr();
+        EXPECT_EQ(d->GetMode(), CDlgAddIRCodeRIV4100::MODE_LEARNED);
+        ASSERT_TRUE(d->OnOK());
+        d->EndModal(wxID_OK);
+    });
+    page.Tree()->SelectItem(page.FindItem(0));
+    page.OnDblclkActions();
+    EXPECT_EQ(izav::AsIRCode(f.button->GetAction(0))->GetIRCodeName(), "Tuner");
+    EXPECT_EQ(f.modals.Pending(), 0u);
+}
+
+TEST_F(IRCodeDialogs, TheEditRegroupsWhileTypingAndRefusesOtherCharacters) {
+    IRFixture f;
+    CDlgEditIRCode dialog;
+    dialog.Show(); // a hidden multi-line field has no caret to read
+    izav::test::PumpUntilIdle();
+    dialog.Edit()->WriteText("0000006d0022"); // typed at once
+    izav::test::PumpUntilIdle();
+    EXPECT_EQ(dialog.Edit()->GetValue(), "0000 006D 0022");
+    EXPECT_EQ(dialog.Edit()->GetInsertionPoint(), 14);
+    dialog.Edit()->SetInsertionPoint(4);
+    dialog.Edit()->WriteText("G");
+    izav::test::PumpUntilIdle();
+    EXPECT_EQ(dialog.Edit()->GetValue(), "0000 006D 0022");
+    EXPECT_EQ(dialog.Edit()->GetInsertionPoint(), 4) << "the caret stays where it was";
+    dialog.Hide();
+}
+
+TEST(IRCodeLibrary, ALearnedCodeGoesToSIFAndBackToTheSameCode) {
+    CCode sif;
+    ASSERT_EQ(izav::dialogs::IRTextToSIF(kRC5Text, sif), izav::dialogs::IRConversion::Ok);
+    const std::string text = izav::dialogs::SIFToIRText(sif);
+    ASSERT_FALSE(text.empty());
+    CCode again;
+    ASSERT_EQ(izav::dialogs::IRTextToSIF(text, again), izav::dialogs::IRConversion::Ok);
+    EXPECT_EQ(again, sif);
+    CCode untouched = sif;
+    EXPECT_EQ(izav::dialogs::IRTextToSIF("nonsense", untouched),
+              izav::dialogs::IRConversion::Failed);
+    EXPECT_EQ(untouched, sif);
+    EXPECT_EQ(izav::dialogs::SIFToIRText(CCode{}), "");
+}
+
+} // namespace
