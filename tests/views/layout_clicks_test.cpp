@@ -4,6 +4,8 @@
 // and keys, and clipboard edits checked against the link invariant.
 #include <gtest/gtest.h>
 
+#include "editor/docview/drag_manager.h"
+
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -106,6 +108,10 @@ struct ClickFixture : LayoutFixture {
         event.SetShiftDown((flags & MK_SHIFT) != 0);
         event.SetEventObject(canvas);
         canvas->ProcessWindowEvent(event);
+        // The button comes up where it went down: a press on an item armed a
+        // drag, which a release without motion ends as a click.
+        if (izav::CDragManager::Get().IsArmed())
+            izav::CDragManager::Get().Release(canvas->ClientToScreen(wxPoint(at.x, at.y)), 0);
     }
     CPoint Inside(const CWidget* item) const {
         const CRect r = view->FindViewWidget(item)->GetScrnCoordinates();
