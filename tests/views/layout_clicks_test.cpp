@@ -296,9 +296,11 @@ TEST_F(LayoutClicks, ARangeTakesAGroupWhollyInsideItInLayoutCoordinates) {
     EXPECT_FALSE(outside->IsSelected());
 }
 
-// For looking at: with IZAV_VIEWS_SNAPSHOT=<folder> the pop-up of a button
-// is shown on the canvas and the screen saved as layout_popup.png.
-TEST_F(LayoutClicks, ShownPopupSnapshot) {
+// For looking at, not a check (it needs ImageMagick's import): run with
+// --gtest_also_run_disabled_tests and IZAV_VIEWS_SNAPSHOT=<folder>; the
+// pop-ups of a button and of several are shown on the canvas and the screen
+// saved as layout_popup_*.png.
+TEST_F(LayoutClicks, DISABLED_ShownPopupSnapshot) {
     const char* folder = std::getenv("IZAV_VIEWS_SNAPSHOT");
     if (!folder)
         GTEST_SKIP() << "IZAV_VIEWS_SNAPSHOT not set";
