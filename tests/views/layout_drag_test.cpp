@@ -518,3 +518,32 @@ TEST_F(LayoutDrag, WithGridSnapAndShowGridBothOnTheButtonIsCentredOnTheNearestGr
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(LayoutDrag, ACtrlDragCopiesExceptFromTheSystemPageWhichAlwaysMoves) {
+    for (bool system : {false, true}) {
+        LayoutFixture f;
+        CFolder* root = f.doc->GetFolder(0);
+        CFolderPage* page = nullptr;
+        if (system) {
+            f.AddPage(root, 240, 320, FOLDER_DEVICE_OVERVIEW_TEMPLATE);
+            f.AddPage(root, 240, 320, FOLDER_PAGE_OVERVIEW_TEMPLATE);
+            page = f.AddPage(root, 240, 320, FOLDER_SYSTEM_PAGE);
+        } else {
+            page = f.AddPage(f.AddDevice(0, 0, 0), 240, 320);
+        }
+        CWidgetButton* b = f.AddItem(page, 10, 10, 40, 30);
+        f.view->OpenPage(page, true);
+        const CRect r = f.view->RecalculateRect(f.view->FindViewWidget(b)->GetScrnCoordinates());
+        ASSERT_EQ(f.view->SetSelection(r.left + 2, r.top + 2), SEL_BUTTON);
+        // No real window: nothing is armed, the transfer object is filled.
+        EXPECT_FALSE(f.view->StartDrag(CScrollViewRIV4100::kKeyLeft | CScrollViewRIV4100::kKeyCtrl,
+                                       r.left + 2, r.top + 2, SEL_BUTTON, true));
+        EXPECT_EQ(f.app.dragData.GetClipboard().GetClipboardType(), CB_BUTTON);
+        EXPECT_EQ(f.app.dragData.IsCopy(), !system) << system;
+        EXPECT_EQ(f.app.dragData.GetDragOffset(), (CPoint{-2, -2}));
+    }
+}
+
+} // namespace
