@@ -230,6 +230,9 @@ std::vector<CWidget*> ScratchWidgets(const CDragDropData& transfer) {
 // --- Drag start ---------------------------------------------------------
 
 void CScrollViewRIV4100::ForgetDrag() {
+    // A drag of this view ends while the view is still whole (the pointer
+    // may be over one of its own pages), without telling it.
+    izav::CDragManager::Get().Forget(static_cast<izav::IDragSource*>(this));
     if (g_sourceView == this)
         g_sourceView = nullptr;
     if (g_overlayView == this)
@@ -909,6 +912,8 @@ bool CScrollViewRIV4100::RemoveDragged(CViewPage* source) {
             return false;
         if (!owner->DeleteSelection(source->GetFolderPage()))
             return false;
+        // The listed items now live in the history entry only.
+        transfer->GetSelectionPage().RemoveAll();
         break;
     }
     default:
