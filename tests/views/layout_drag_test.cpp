@@ -547,3 +547,34 @@ TEST_F(LayoutDrag, ACtrlDragCopiesExceptFromTheSystemPageWhichAlwaysMoves) {
 }
 
 } // namespace
+
+namespace {
+
+struct StripCase {
+    const char* name;
+    CRect old, now;
+    std::vector<CRect> strips;
+};
+
+class OutlineStrips : public ::testing::TestWithParam<StripCase> {};
+
+TEST_P(OutlineStrips, AreWhatTheNewOutlineLeavesUncovered) {
+    EXPECT_EQ(izav::views::UncoveredStrips(GetParam().old, GetParam().now), GetParam().strips);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Moves, OutlineStrips,
+    ::testing::Values(
+        StripCase{"First", CRect{}, CRect{0, 0, 10, 10}, {}},
+        StripCase{"Same", CRect{0, 0, 10, 10}, CRect{0, 0, 10, 10}, {}},
+        StripCase{"Right", CRect{0, 0, 10, 10}, CRect{3, 0, 13, 10}, {CRect{0, 0, 3, 10}}},
+        StripCase{"Left", CRect{5, 0, 15, 10}, CRect{2, 0, 12, 10}, {CRect{12, 0, 15, 10}}},
+        StripCase{"DownRight",
+                  CRect{0, 0, 10, 10},
+                  CRect{2, 4, 12, 14},
+                  {CRect{0, 0, 2, 10}, CRect{0, 0, 10, 4}}},
+        StripCase{"Up", CRect{0, 5, 10, 15}, CRect{0, 0, 10, 10}, {CRect{0, 10, 10, 15}}},
+        StripCase{"Apart", CRect{0, 0, 10, 10}, CRect{50, 50, 60, 60}, {CRect{0, 0, 10, 10}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
