@@ -1318,16 +1318,7 @@ void CScrollViewRIV4100::InsertSelection(int x, int y, CViewPage* target) {
     std::vector<const CWidget*> from;
     for (int i = 0; i < held->GetNrOfWidgets(); ++i) {
         const CWidget* source = held->GetWidget(i);
-        std::unique_ptr<CWidget> copy;
-        if (auto* button = dynamic_cast<const CWidgetButton*>(source)) {
-            auto b = std::make_unique<CWidgetButton>();
-            clip.CopyWidgetButton(button, b.get(), Doc(), CClipboard::Direction::Out);
-            copy = std::move(b);
-        } else if (auto* panel = dynamic_cast<const CWidgetPanel*>(source)) {
-            auto p = std::make_unique<CWidgetPanel>();
-            clip.CopyWidgetPanel(panel, p.get(), Doc(), CClipboard::Direction::Out);
-            copy = std::move(p);
-        }
+        std::unique_ptr<CWidget> copy = CopyHeldWidget(clip, source);
         if (!copy)
             continue;
         copy->SetGrouped(source->IsGrouped() == GROUP_FRAME_MEMBER ? GROUP_FRAME_MEMBER

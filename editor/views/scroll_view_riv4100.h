@@ -235,6 +235,9 @@ private:
     CFolderPage* PageForSelectAll() const;
     void PasteFrame(CClipboard& clipboard, CFolderPage* page);
     void PasteSelection(CClipboard& clipboard, CFolderPage* page);
+    // A copy of a button or panel the clipboard holds, made for this
+    // document (its pictures added here); null for any other item.
+    std::unique_ptr<CWidget> CopyHeldWidget(CClipboard& clipboard, const CWidget* source);
     void SelectPage(CFolderPage* page);
     void Rebuild(CViewPage* view, bool removeSelection);
     CViewPage* PageViewOfHintObject(const CUpdateHint& hint) const;
