@@ -556,6 +556,16 @@ TEST_F(TreeEdit, OpenPageAndOpenAllPagesOpenWhatIsNotOpenYet) {
     EXPECT_EQ(c.tree->TreeCommandRule(ID_VIEW_OPENPAGE_TREE), std::optional<bool>(false));
     c.Select("Main");
     EXPECT_EQ(c.tree->TreeCommandRule(ID_VIEW_OPENPAGE_TREE), std::optional<bool>(false));
+
+    // Insert New Button and Panel reaching the tree go to the layout view's
+    // insertion on the selected page; with a device selected they do nothing.
+    f.app.log.Clear();
+    c.tree->DoTreeCommand(ID_INSERT_NEW_BUTTON);
+    c.tree->DoTreeCommand(ID_INSERT_NEW_PANEL);
+    c.Select("TV");
+    c.tree->DoTreeCommand(ID_INSERT_NEW_BUTTON);
+    EXPECT_EQ(f.app.log.Count("InsertWidgetFromTree 2"), 1);
+    EXPECT_EQ(f.app.log.Count("InsertWidgetFromTree 3"), 1);
 }
 
 // The menu as "text[ -][ x]" per item: grayed, checked; "--" a separator.
