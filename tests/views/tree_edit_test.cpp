@@ -887,8 +887,19 @@ TEST_F(TreeEdit, TheDragManagerCarriesATreeDragToTheTreeUnderThePointer) {
     Config& b = f.b;
     izav::CDragManager& manager = izav::CDragManager::Get();
     wxWindow* under = nullptr;
-    manager.SetCaptureEnabled(false);
-    manager.SetWindowFinder([&](const wxPoint&) { return under; });
+    // The pointer is the test's, whatever way the test ends.
+    struct PointerOfTheTest {
+        izav::CDragManager& manager;
+        PointerOfTheTest(izav::CDragManager& m, wxWindow*& under) : manager(m) {
+            manager.SetCaptureEnabled(false);
+            manager.SetWindowFinder([&under](const wxPoint&) { return under; });
+        }
+        ~PointerOfTheTest() {
+            manager.Cancel();
+            manager.SetWindowFinder({});
+            manager.SetCaptureEnabled(true);
+        }
+    } pointer{manager, under};
     auto centre = [](Config& c, const std::string& text) {
         wxRect rect;
         c.tree->GetBoundingRect(c.Item(text), rect, true);
@@ -924,8 +935,6 @@ TEST_F(TreeEdit, TheDragManagerCarriesATreeDragToTheTreeUnderThePointer) {
     manager.Release(centre(b, "TV Properties"), 0);
     EXPECT_EQ(a.PageNames("Radio"), V{"Tuner"});
     EXPECT_FALSE(TreeDragState().armed);
-    manager.SetWindowFinder({});
-    manager.SetCaptureEnabled(true);
 }
 
 TEST_F(TreeEdit, InsertNewPageOfTheLayoutViewAddsAPageRightAfterTheCurrentOne) {
