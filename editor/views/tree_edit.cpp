@@ -600,14 +600,15 @@ void CTreeViewRIV4100::OnViewProperties() {
         main->OnViewProperties();
 }
 
+// The layout view opens the selected page and inserts there.
 void CTreeViewRIV4100::OnInsertButton() {
-    if (m_insertWidget)
-        m_insertWidget(2);
+    if (CDocRIV4100* doc = GetDocument(); doc && doc->GetLayoutView())
+        doc->GetLayoutView()->InsertWidgetFromTree(SEL_BUTTON);
 }
 
 void CTreeViewRIV4100::OnInsertPanel() {
-    if (m_insertWidget)
-        m_insertWidget(3);
+    if (CDocRIV4100* doc = GetDocument(); doc && doc->GetLayoutView())
+        doc->GetLayoutView()->InsertWidgetFromTree(SEL_PANEL);
 }
 
 void CTreeViewRIV4100::OnInsertDevice() {
@@ -706,7 +707,7 @@ std::optional<bool> CTreeViewRIV4100::TreeCommandRule(int command, std::string* 
         return GetSelection().IsOk();
     case ID_INSERT_NEW_BUTTON:
     case ID_INSERT_NEW_PANEL:
-        return IsPageKind(kind) && m_insertWidget != nullptr;
+        return IsPageKind(kind) && layout != nullptr;
     case ID_VIEW_PROPERTIES:
         return MainWindow() != nullptr;
     default:
