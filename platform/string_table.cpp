@@ -47,6 +47,7 @@ constexpr std::pair<int, std::string_view> kStrings[] = {
             "permissions for the configuration file or drive.\n* Use the Open dialog box to "
             "locate the configuration file.\n(%s)"},
     {61486, "Trying to upload from a device\nnot designated for this configuration file."},
+    {61488, "You cannot delete this page. Vevarud should have at least one home page."},
     {61491, "Vevarud Edit will now import a Zazadi ZEV file. \nBecause of differences between "
             "Zazadi and Vevarud, some information may not be imported correctly. You may "
             "experience that frame information is lost, database IR codes for CD/CDR and DVD/DVDR "

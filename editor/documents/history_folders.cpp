@@ -403,7 +403,9 @@ void CHistoryStep::TreeDrop(CUndoRedoElement& e) {
         e.GetTreeDropPageIndexes(device, from, to);
     else
         e.GetTreeDropDeviceIndexes(from, to);
-    if (from < 0 || to < 0 || (code == UNDO_TREE_DROP_PAGE && device < 0))
+    // A page's target -1 is the front of its device (a page that was first).
+    const int lowest = code == UNDO_TREE_DROP_PAGE ? -1 : 0;
+    if (from < 0 || to < lowest || (code == UNDO_TREE_DROP_PAGE && device < 0))
         return; // nothing kept to move
     // The move that takes it back: from o to n is reversed by (n, o - 1)
     // when o < n, else by (n + 1, o).

@@ -68,6 +68,9 @@ public:
     virtual int GetSelection() const = 0;
     // A code the sheet cannot serve at the moment changes nothing.
     virtual void SetActiveTab(int positionCode) = 0;
+    // The position code of the page shown, as SetActiveTab takes it; -1 for
+    // a page no code names.
+    virtual int GetActiveTab() const = 0;
     virtual void Refresh(int refreshCode) = 0;
     virtual IBitmapPage* GetPageButtonBitmap() = 0;
     virtual IBitmapPage* GetPagePanelBitmap() = 0;

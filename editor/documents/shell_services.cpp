@@ -2,6 +2,12 @@
 
 #include <atomic>
 
+#include "editor/model/widget_button.h"
+
+std::unique_ptr<CWidgetButton> IApplication::GetDefaultButton(CDocBase*) {
+    return nullptr;
+}
+
 namespace izav {
 namespace {
 std::atomic<IApplication*> g_app{nullptr};

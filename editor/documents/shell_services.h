@@ -102,6 +102,7 @@ public:
 
 // The application object (CConfigEditApp).
 class CClipboard;
+class CWidgetButton;
 class CDragDropData;
 class IApplication {
 public:
@@ -145,6 +146,9 @@ public:
     virtual int GetClipboardType() const = 0;
     // The editor clipboard itself; null where the application keeps none.
     virtual CClipboard* GetEditorClipboard() { return nullptr; }
+    // A new button made from the gallery's default button for the document,
+    // owned by the caller; null when there is no gallery or no default button.
+    virtual std::unique_ptr<CWidgetButton> GetDefaultButton(CDocBase* document);
     // The transfer object of layout and gallery drags; null where the
     // application keeps none.
     virtual CDragDropData* GetTransferObject() { return nullptr; }

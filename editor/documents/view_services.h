@@ -182,6 +182,9 @@ public:
 
     // A free place for a new item of that zoomed size, in zoomed coordinates.
     virtual CPoint FindFreePlace(CFolderPage* page, int width, int height) = 0;
+    // The tree's Insert New Button (kind 2) or Insert New Panel (kind 3) on
+    // its selected page; nothing where the view cannot insert.
+    virtual void InsertWidgetFromTree(int kind) {}
 };
 
 // The device/page tree view (CTreeViewRIV4100 / CTreeViewBase).
@@ -199,6 +202,10 @@ public:
     // Appends a new page to a top folder of the document and shows it; the
     // new page, or null when none was made.
     virtual CFolderPage* AddNewPageAtEnd(CFolder* device) = 0;
+    // A new page right after the page at `pageIndex` of the top folder at
+    // `deviceIndex`, its item selected (the layout view's Insert New Page);
+    // null when none was made.
+    virtual CFolderPage* InsertPageForLayout(int deviceIndex, int pageIndex) { return nullptr; }
 
     // Position of a device (and page, -1 for the device itself).
     virtual void SwapWithPrevItem(int deviceIndex, int pageIndex) = 0;

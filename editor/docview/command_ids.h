@@ -42,11 +42,13 @@ enum ShellCommandId : int {
     ID_INSERT_NEW_BUTTON = 32863,       // context menu
     ID_OPTIONS_GRID_BORDER_DOC = 32868, // menu of the configuration window
     ID_EDIT_SELECT_ALL = 32874,
+    ID_VIEW_OPEN_ALLPAGES = 32882,
     ID_VIEW_ZOOM50 = 32892,
     ID_VIEW_ZOOM100 = 32893,
     ID_VIEW_ZOOM200 = 32894,
     ID_VIEW_ZOOM300 = 32895,
     ID_VIEW_ZOOM400 = 32896,
+    ID_VIEW_OPENPAGE_TREE = 32903, // the tree's Open Page
     ID_EDIT_DEVICE_HIDESHOW = 32915, // tree context menu
     ID_VIEW_LAYOUT_TOOLBOX = 32916,
     ID_VIEW_OBJECT_TOOLBOX = 32917,

@@ -275,6 +275,17 @@ int CDragManager::FilterEvent(wxEvent& event) {
         }
         return Event_Skip;
     }
+    if (type == wxEVT_DESTROY) {
+        // The window goes with the pointer still held by it.
+        if (event.GetEventObject() == m_window.get())
+            Cancel();
+        return Event_Skip;
+    }
+    if (type == wxEVT_LEFT_DOWN && m_state == State::Armed) {
+        // A press while armed: the release of the last one never came here.
+        Finish(&kClick);
+        return Event_Skip;
+    }
     if (type == wxEVT_KEY_DOWN || type == wxEVT_KEY_UP) {
         const auto& key = static_cast<wxKeyEvent&>(event);
         if (type == wxEVT_KEY_DOWN && key.GetKeyCode() == WXK_ESCAPE) {

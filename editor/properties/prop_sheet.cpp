@@ -312,6 +312,24 @@ void CPropShtProperties::SetActiveTab(int code) {
     ActivatePage(page);
 }
 
+int CPropShtProperties::GetActiveTab() const {
+    const int index = m_book ? m_book->GetSelection() : wxNOT_FOUND;
+    if (index == wxNOT_FOUND)
+        return -1;
+    const wxWindow* shown = m_book->GetPage(static_cast<size_t>(index));
+    const std::pair<Page, int> codes[] = {
+        {PAGE_LABEL, 0},        {PAGE_BUTTON_BITMAP, 1},
+        {PAGE_PANEL_BITMAP, 1}, {PAGE_BUTTON_ACTIONS, 2},
+        {PAGE_HARDKEYS, 3},     {PAGE_BUTTON_COLOR, 5},
+        {PAGE_PANEL_COLOR, 5},  {PAGE_DEVICE_SETTINGS, 6},
+        {PAGE_GENERAL, 7},      {PAGE_BUTTON_DIMENSION, 8},
+    };
+    for (auto [page, code] : codes)
+        if (m_pages[page] && static_cast<const wxWindow*>(m_pages[page]) == shown)
+            return code;
+    return -1;
+}
+
 void CPropShtProperties::Refresh(int code) {
     switch (code) {
     case 1:

@@ -94,6 +94,7 @@ public:
     void ClearSelection(bool keep) override;
     int GetSelection() const override { return m_set; }
     void SetActiveTab(int code) override;
+    int GetActiveTab() const override;
     using wxDialog::Refresh;
     // The refresh codes; 1 saves the position and closes the window.
     void Refresh(int code) override;

@@ -31,9 +31,27 @@ std::vector<std::uint8_t> ButtonBitmap(bool pressed) {
     return EncodeBmp(image, file).ok ? file : std::vector<std::uint8_t>{};
 }
 
+// A white square with a thin grey rim.
+std::vector<std::uint8_t> PanelBitmap() {
+    constexpr int kSide = 119;
+    Image image;
+    if (!image.Allocate(kSide, kSide, 24))
+        return {};
+    for (int y = 0; y < kSide; ++y) {
+        std::uint8_t* row = image.Row(y);
+        for (int x = 0; x < kSide; ++x) {
+            const bool rim = x == 0 || y == 0 || x == kSide - 1 || y == kSide - 1;
+            std::fill_n(row + 3 * x, 3, rim ? std::uint8_t{160} : std::uint8_t{255});
+        }
+    }
+    std::vector<std::uint8_t> file;
+    return EncodeBmp(image, file).ok ? file : std::vector<std::uint8_t>{};
+}
+
 } // namespace
 
 CBitmapResources::CBitmapResources() {
+    m_files[IDB_PANEL] = PanelBitmap();
     m_files[IDB_BUTTON_PRESSED] = ButtonBitmap(true);
     m_files[IDB_BUTTON_RELEASED] = ButtonBitmap(false);
 }

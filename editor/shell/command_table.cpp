@@ -50,6 +50,8 @@ const std::vector<CCommandSpec> kCommands = {
      "Move the object one step up \nMove Up in List"},
     {ID_EDIT_MOVEDOWN, nullptr, "Move Do&wn in List\tCtrl+Down",
      "Move the object one step down \nMove Down in List"},
+    {ID_EDIT_DEVICE_HIDESHOW, nullptr, "Show De&vice",
+     "Show/Hide  the device\nShow/Hide the device "},
     {ID_EDIT_LABEL, nullptr, "&Label ...", "Edit the label of the selected object\nLabel"},
     {ID_EDIT_DEVICE_IDS, nullptr, "Device &IDs ...", "Edit the IDs of the devices\nDevice IDs"},
     {ID_EDIT_DEVICE_SETTING, nullptr, "Device &Settings ...",
@@ -66,6 +68,8 @@ const std::vector<CCommandSpec> kCommands = {
     {ID_VIEW_COLLAPSEALL, nullptr, "C&ollapse All",
      "Collapse every device of the tree\nCollapse All"},
     {ID_VIEW_OPENPAGE, nullptr, "&Open Page", "Open the selected page\nOpen page"},
+    {ID_VIEW_OPEN_ALLPAGES, nullptr, "Open &All Pages",
+     "Open all pages in selected Device \nOpen All pages"},
     {ID_VIEW_CLOSEALLPAGES, nullptr, "&Close All Pages", "Close every open page\nClose All Pages"},
     {ID_ZOOM_IN, nullptr, "Zoom &In", "Zoom In a Page\nZoom In"},
     {ID_ZOOM_OUT, nullptr, "Zoom O&ut", "Zoom Out a Page\nZoom Out"},
@@ -378,15 +382,16 @@ wxMenuBar* BuildMenuBar(int menuId, wxMenu** fileMenu) {
                          ID_FILE_GALLERY_IMPORT, 0, ID_FILE_EXIT},
                         menuId);
         bar->Append(file, "&File");
-        bar->Append(
-            MakeMenu({ID_EDIT_UNDO_DOC, ID_EDIT_REDO_DOC, 0, ID_EDIT_CUT_DOC, ID_EDIT_COPY_DOC,
-                      ID_EDIT_PASTE_DOC, ID_EDIT_DELETE_DOC, 0, ID_EDIT_MOVEUP, ID_EDIT_MOVEDOWN, 0,
-                      ID_EDIT_LABEL, ID_EDIT_DEVICE_IDS, ID_EDIT_DEVICE_SETTING},
-                     menuId),
-            "&Edit");
+        bar->Append(MakeMenu({ID_EDIT_UNDO_DOC, ID_EDIT_REDO_DOC, 0, ID_EDIT_CUT_DOC,
+                              ID_EDIT_COPY_DOC, ID_EDIT_PASTE_DOC, ID_EDIT_DELETE_DOC, 0,
+                              ID_EDIT_MOVEUP, ID_EDIT_MOVEDOWN, ID_EDIT_DEVICE_HIDESHOW, 0,
+                              ID_EDIT_LABEL, ID_EDIT_DEVICE_IDS, ID_EDIT_DEVICE_SETTING},
+                             menuId),
+                    "&Edit");
         bar->Append(MakeMenu({ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, ID_VIEW_LAYOUT_TOOLBOX, 0,
                               ID_VIEW_PROPERTIES, 0, ID_VIEW_EXPANDALL, ID_VIEW_COLLAPSEALL, 0,
-                              ID_VIEW_OPENPAGE, ID_VIEW_CLOSEALLPAGES, 0, ID_ZOOM_IN, ID_ZOOM_OUT},
+                              ID_VIEW_OPENPAGE, ID_VIEW_OPEN_ALLPAGES, ID_VIEW_CLOSEALLPAGES, 0,
+                              ID_ZOOM_IN, ID_ZOOM_OUT},
                              menuId),
                     "&View");
         bar->Append(

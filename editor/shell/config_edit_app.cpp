@@ -40,6 +40,7 @@
 #include "editor/shell/single_instance.h"
 #include "editor/shell/wnd_splash.h"
 #include "editor/views/child_frame.h"
+#include "editor/views/tree_view.h"
 #include "editor/views/view_context.h"
 #include "platform/app_paths.h"
 #include "platform/notifier.h"
@@ -362,6 +363,7 @@ std::unique_ptr<CWidgetButton> CConfigEditApp::GetDefaultButton(CDocBase* docume
 void CConfigEditApp::OnDocumentDestroyed(CDocBase* document) {
     m_clipboard.ForgetDocument(document);
     m_dragDropData.OnDocumentDestroyed(document);
+    TreeDragState().OnDocumentDestroyed(document);
     m_selection.OnDocumentDestroyed(document);
 }
 

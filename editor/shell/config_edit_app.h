@@ -69,7 +69,7 @@ public:
     // A new button made from the gallery's default button, owned by the
     // caller; null when none can be made. Actions come along only when
     // "Gallery_LastIncludeActions" is 1.
-    std::unique_ptr<CWidgetButton> GetDefaultButton(CDocBase* document);
+    std::unique_ptr<CWidgetButton> GetDefaultButton(CDocBase* document) override;
     bool IsNewConfiguration() const override { return m_newConfiguration; }
     void ClearNewConfiguration() override { m_newConfiguration = false; }
     void SetNewConfiguration() override { m_newConfiguration = true; }

@@ -158,6 +158,22 @@ bool CFrameBase::TryBefore(wxEvent& event) {
         const std::optional<bool> enabled = m_layout->IsCommandEnabled(command);
         if (enabled && !*enabled)
             return true; // refused, from a menu, a tool or a key alike
+        // The tree's commands, and the clipboard commands of a tree item.
+        if (m_tree && m_tree->WantsCommand(command) && m_tree->DoTreeCommand(command))
+            return true;
+    }
+    if (event.GetEventType() == wxEVT_UPDATE_UI && m_tree &&
+        m_tree->WantsCommand(CommandOfWxId(event.GetId()))) {
+        auto& update = static_cast<wxUpdateUIEvent&>(event);
+        std::string text;
+        const std::optional<bool> enabled =
+            m_tree->TreeCommandRule(CommandOfWxId(event.GetId()), &text);
+        if (enabled) {
+            update.Enable(*enabled);
+            if (!text.empty())
+                update.SetText(wxString::FromUTF8(text));
+            return true;
+        }
     }
     return wxDocMDIChildFrame::TryBefore(event);
 }

@@ -1,5 +1,7 @@
 #include "editor/views/layout_canvas.h"
 
+#include <vector>
+
 #include <wx/dcbuffer.h>
 #include <wx/dcclient.h>
 #include <wx/region.h>
@@ -134,6 +136,20 @@ void CLayoutCanvas::OnWheel(wxMouseEvent& event) {
         m_view->OnMouseWheel(event.GetWheelRotation());
 }
 
+namespace {
+
+// The command of a key of the configuration window's table; 0 when none.
+int DocumentKeyCommand(int keyCode, int modifiers) {
+    static const std::vector<wxAcceleratorEntry> keys =
+        izav::MakeAcceleratorEntries(izav::KeyTable::Document);
+    for (const wxAcceleratorEntry& key : keys)
+        if (key.GetKeyCode() == keyCode && key.GetFlags() == modifiers)
+            return izav::CommandOfWxId(key.GetCommand());
+    return 0;
+}
+
+} // namespace
+
 void CLayoutCanvas::OnKey(wxKeyEvent& event) {
     // Tab and Shift+Tab are the select-next and select-previous commands;
     // the canvas takes every key, so they do not move the focus.
@@ -145,6 +161,13 @@ void CLayoutCanvas::OnKey(wxKeyEvent& event) {
     }
     if (m_view && m_view->OnKeyDown(event.GetKeyCode(), modifiers))
         return;
+    // A key of the configuration window's table runs its command here:
+    // left to go on, the window's own scrolling would take Shift+Up, Shift+Page
+    // Up and the like before the menu's keys see them.
+    if (m_view && modifiers != wxMOD_NONE)
+        if (const int command = DocumentKeyCommand(event.GetKeyCode(), modifiers);
+            command && m_view->DoCommand(command))
+            return;
     event.Skip();
 }
 

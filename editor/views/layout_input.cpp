@@ -150,9 +150,11 @@ void CScrollViewRIV4100::SelectWidgetOrGroup(CWidget* widget, int kind) {
         izav::views::AddToSelectionPage(m_selectionPage, widget);
         return;
     }
-    if (kind != SEL_GROUP || !m_currentPageView)
+    if (kind != SEL_GROUP)
         return;
-    CFolderPage* page = m_currentPageView->GetFolderPage();
+    // The widget's own page: a press on another page's group comes before
+    // that page becomes the current one.
+    auto* page = dynamic_cast<CFolderPage*>(widget->GetParentFolder());
     CWidgetFrame* frame = page ? page->FindIndex(widget) : nullptr;
     if (!frame)
         return;
@@ -1067,6 +1069,8 @@ std::optional<bool> CScrollViewRIV4100::OwnCommandRule(int command,
         return false;
     if (command == ID_EDIT_SELECT_ALL)
         return PageForSelectAll() != nullptr;
+    if (command == ID_INSERT_NEW_PAGE)
+        return PageForNewPage() != nullptr;
     if (command == ID_VIEW_PROPERTIES) {
         IApplication* app = App();
         IMainFrame* frame = app ? app->GetMainFrame() : nullptr;
@@ -1109,12 +1113,13 @@ std::optional<bool> CScrollViewRIV4100::OwnCommandRule(int command,
             break;
         }
     }
+    if (std::optional<bool> rule = ArrangeCommandRule(command))
+        return rule;
     return CScrollViewBase::OwnCommandRule(command, checked);
 }
 
 std::unique_ptr<wxMenu> CScrollViewRIV4100::BuildContextMenu(int kind) {
     using namespace izav::views;
-    m_popupGrayed.clear();
     CCeSelection* selection = TheSelection();
     if (!selection || !Doc())
         return nullptr;
@@ -1156,9 +1161,6 @@ std::unique_ptr<wxMenu> CScrollViewRIV4100::BuildContextMenu(int kind) {
              std::initializer_list<int>{ID_INSERT_NEW_PAGE, ID_EDIT_CUT_DOC, ID_EDIT_COPY_DOC,
                                         ID_EDIT_DELETE_DOC, ID_EDIT_LABEL})
             DeleteContextMenuItem(*menu, command);
-    if (kind == SEL_PAGE)
-        if (const int current = ZoomCommandOf(Doc()->GetZoomFactor()))
-            m_popupGrayed.push_back(current);
     if (kind == SEL_GROUP && !IsFixedSystemGroup(selection->GetWidgetFrame(), page))
         if (wxMenuItem* group = FindContextMenuItem(*menu, ID_LAYOUT_GROUP)) {
             group->SetId(izav::WxIdOfCommand(ID_LAYOUT_UNGROUP));
@@ -1184,7 +1186,23 @@ std::unique_ptr<wxMenu> CScrollViewRIV4100::BuildContextMenu(int kind) {
         if (check && item->IsCheckable())
             item->Check(*check);
     }
+    for (int command : PopupOnlyGrayed(kind))
+        if (wxMenuItem* item = FindContextMenuItem(*menu, command))
+            item->Enable(false);
+    // A template page's pop-up marks the zoom it is shown at.
+    if (kind == SEL_DEVICE_TEMPLATE_PAGE || kind == SEL_PAGE_TEMPLATE_PAGE)
+        if (wxMenuItem* item = FindContextMenuItem(*menu, ZoomCommandOf(Doc()->GetZoomFactor()));
+            item && item->IsCheckable())
+            item->Check(true);
     return menu;
+}
+
+std::vector<int> CScrollViewRIV4100::PopupOnlyGrayed(int kind) const {
+    // The page's pop-up offers no zoom to the zoom it is at.
+    if (kind == SEL_PAGE && Doc())
+        if (const int current = ZoomCommandOf(Doc()->GetZoomFactor()))
+            return {current};
+    return {};
 }
 
 void CScrollViewRIV4100::OnContextMenu(const CPoint& clientPoint) {
@@ -1198,16 +1216,26 @@ void CScrollViewRIV4100::OnContextMenu(const CPoint& clientPoint) {
         // A right click keeps a multiple selection unless it hits the bare page.
         selection->SetSelection(SEL_SEVERAL, Doc());
     }
-    std::unique_ptr<wxMenu> menu = BuildContextMenu(selection->GetSelection());
+    const int kind = selection->GetSelection();
+    std::unique_ptr<wxMenu> menu = BuildContextMenu(kind);
     auto* window = dynamic_cast<wxWindow*>(m_canvas);
-    if (menu && window)
-        window->PopupMenu(menu.get(), wxPoint(clientPoint.x, clientPoint.y));
+    if (!menu || !window)
+        return;
+    // The shown pop-up's update events ask the same rule, with its own grays.
+    m_popupGrayed = PopupOnlyGrayed(kind);
+    window->PopupMenu(menu.get(), wxPoint(clientPoint.x, clientPoint.y));
     m_popupGrayed.clear();
 }
 
 bool CScrollViewRIV4100::RunOwnCommand(int command) {
+    if (RunArrangeCommand(command))
+        return true;
     if (command == ID_EDIT_SELECT_ALL) {
         OnEditSelectAll();
+        return true;
+    }
+    if (command == ID_INSERT_NEW_PAGE) {
+        OnInsertNewPage();
         return true;
     }
     if (command == ID_VIEW_PROPERTIES) {

@@ -39,9 +39,12 @@ CFolderPage* SystemPageOf(CDocBase* document) {
 
 } // namespace
 
-CScrollViewRIV4100::CScrollViewRIV4100() = default;
+CScrollViewRIV4100::CScrollViewRIV4100() {
+    BindArrangeCommands();
+}
 
 CScrollViewRIV4100::~CScrollViewRIV4100() {
+    ForgetDrag();
     m_selectionPage.RemoveAll();
     m_currentPageView = nullptr;
     RemoveAllFolders();

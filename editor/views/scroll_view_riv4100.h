@@ -4,15 +4,21 @@
 // drag-and-drop and insert commands build on it. UI thread only.
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "editor/documents/drag_drop_data.h"
 #include "editor/docview/drag_manager.h"
 #include "editor/views/scroll_view_base.h"
 
+class CCeBitmap;
 class CClipboard;
 class wxMenu;
+namespace izav {
+class Image;
+}
 
 class CScrollViewRIV4100 : public CScrollViewBase, public izav::IDragSource {
 public:
@@ -90,6 +96,11 @@ public:
     void OnEditCut();
     void OnEditPaste();
     void OnEditDelete();
+    // Insert New Page of the page's context menu: a new page after the
+    // current one, opened and selected.
+    void OnInsertNewPage();
+    // The current page when Insert New Page can add after it, else null.
+    CFolderPage* PageForNewPage() const;
     // Ctrl+A: every button and panel of the selected open page.
     void OnEditSelectAll();
     // The selected item or items into the editor clipboard; false when
@@ -102,6 +113,33 @@ public:
     // groups among them, into one history entry.
     bool DeleteFrame(CWidgetFrame* frame);
     bool DeleteSelection(CFolderPage* page);
+
+    // --- Insert, centre, group and z-order (layout_commands.cpp) ---
+    // A new button (the gallery's default one, else the built-in "New") at
+    // the first free place of the current page, selected.
+    void OnInsertButton();
+    // A new panel at the current page's top left corner, selected.
+    void OnInsertPanel();
+    // The tree's Insert New Button (kind SEL_BUTTON) or Panel (SEL_PANEL):
+    // opens the selected page and inserts there.
+    void InsertWidgetFromTree(int kind) override;
+    void OnToolsCenterHorz();
+    void OnToolsCenterVert();
+    bool CenterButtonHorz() { return CenterWidget(true); }
+    bool CenterButtonVert() { return CenterWidget(false); }
+    bool CenterPanelHorz() { return CenterWidget(true); }
+    bool CenterPanelVert() { return CenterWidget(false); }
+    // Moves the selected group to the middle of its page along one axis;
+    // false when it did not move.
+    bool CenterFrame(bool horizontal);
+    void OnLayOutGroup();
+    void OnLayoutUngroup();
+    void OnLayoutBringToFront();
+    void OnLayoutBringForward();
+    void OnLayoutSendBackward();
+    void OnLayoutSendToBack();
+    // Records the page's present drawing order in the history.
+    void FillUndoForZOrder(CFolderPage* page);
 
     // --- Drag and drop (layout_drag.cpp) ---
     // Mouse key flags of a press (MK_-style: 1 left, 4 Shift, 8 Ctrl).
@@ -122,6 +160,35 @@ public:
     bool OnDrop(izav::DragEffect effect, int x, int y);
     // The drag outline over the page pictures (the canvas paints it last).
     void DrawDragOverlay(wxDC& dc);
+    // Placement tests (client points; the rectangle is placed at the point
+    // plus the grab offset): any overlap with an open page, or wholly inside
+    // one; the first two set the target page view.
+    bool IsDropOverPage(const CPoint& point);
+    bool IsMemberDropAllowed(const CPoint& point, const CWidget* member);
+    const CViewPage* IsDropAllowed(const CPoint& point) const;
+    // The nearest grid point of the page that wholly holds the dragged item;
+    // none without such a page or without grid points.
+    std::optional<CPoint> GetSnappedPoint(const CPoint& point) const;
+    void DrawDraggedWidget(const CPoint& point);
+    void DrawDraggedFrame(const CPoint& point);
+    void DrawDraggedSelection(const CPoint& point);
+    // The stored bitmap of the widget's state 0 in the drag source's document.
+    CCeBitmap* GetSourceWidgetBitmap(const CWidget* widget) const;
+    const izav::Image* GetSourceWidgetImage(const CWidget* widget) const;
+    void HideButton();
+    void HidePanel();
+    void HideFrame();
+    void HideSelectedWidgets();
+    // The button (kind 1) or panel (kind 2) under the outline's corner on
+    // the target page, the dragged one excepted; null when none.
+    CWidget* FindDropTargetWidget(int kind) const;
+    // The receiver takes the dropped widget's bitmaps and transparency (one
+    // history entry).
+    void ApplyDroppedBitmaps(CWidget* dropped, CWidget* receiver);
+    void InsertDroppedFrame(int x, int y);
+    void InsertDroppedSelection(int x, int y);
+    // Alt is read at the drop; tests put their own reader in.
+    static void SetAltKeyReader(std::function<bool()> reader);
     // --- IDragSource ---
     void OnDragEnd(const izav::DragEnd& end) override;
 
@@ -146,6 +213,22 @@ protected:
     std::optional<bool> OwnCommandRule(int command, std::optional<bool>* checked) const override;
 
 private:
+    // The command rules and handlers of layout_commands.cpp; nullopt and
+    // false for the other commands.
+    std::optional<bool> ArrangeCommandRule(int command) const;
+    bool RunArrangeCommand(int command);
+    void BindArrangeCommands();
+    // The current page's view when a new item may go there; null otherwise.
+    CViewPage* InsertTarget() const;
+    // The new item, just put on the page at `index`, becomes the selection
+    // and goes into the history.
+    void SelectInserted(CWidget* item, CViewPage* pageView, int index);
+    bool CenterWidget(bool horizontal);
+    // Replaces the selected page's drawing order, recorded first; false
+    // (nothing recorded) when the order stays as it is.
+    bool ApplyZOrder(CFolderPage* page, const std::vector<CWidget*>& order);
+    // The drawn items of the selection after its page view was rebuilt.
+    void RefillSelectionViews();
     // Drops every reference to the item about to leave its page.
     void ForgetRemovedItem();
     // The page Select All acts on; null when it is disabled.
@@ -159,6 +242,29 @@ private:
     // Repaints every selected item of every open page, then visits its model item.
     template <typename Visit> void ForEachSelectedItem(Visit visit);
 
+    // Drags (layout_drag.cpp). The view is going: no drag names it any more.
+    void ForgetDrag();
+    CPoint MemberOffset(const CWidget* member, const CWidget* anchor, CPoint& previous) const;
+    CRect MemberRect(const CWidget* member) const;
+    std::vector<CWidget*> DraggedMembers() const;
+    void DrawDraggedGroup(const CPoint& point);
+    void MoveOutline(const CRect& now, bool sourceOutside);
+    // The zoomed page position the dropped item's outline stands for.
+    CPoint DropPosition(const CViewPage* target) const;
+    // Whether the item of the widget lies partly outside the target page.
+    bool IsOutside(const CWidget* widget, const CViewPage* target) const;
+    enum class DropRun { Done, Aborted };
+    DropRun DispatchDrop(int x, int y, CViewPage* source, CViewPage* target, bool& outside);
+    void MoveWidgetInPage(CViewPage* target, bool& outside);
+    void DropWidget(CViewPage* target, bool samePage, bool selectIt, bool& outside);
+    bool RemoveDragged(CViewPage* source);
+    void MoveGroupInPage(int x, int y, CViewPage* target);
+    // Places `placed` as the held `held` were placed around the anchor.
+    void PlaceGroup(int x, int y, const CViewPage* target, const std::vector<CWidget*>& placed,
+                    const std::vector<const CWidget*>& held);
+    void InsertFrame(int x, int y, CViewPage* target, bool clearLinks);
+    void InsertSelection(int x, int y, CViewPage* target);
+
     // What the drag start kept for the end of its drag.
     struct PendingDrag {
         int kind = 0;
@@ -169,7 +275,9 @@ private:
     // the anchor, null when none.
     CWidget* ClickModifiers(int keyFlags, int& kind);
     CWidget* RangeClick(int kind);
-    // The commands a shown pop-up grays beyond the one enable rule.
+    // The commands a pop-up of the kind grays beyond the one enable rule;
+    // while it is shown, they are held in m_popupGrayed.
+    std::vector<int> PopupOnlyGrayed(int kind) const;
     std::vector<int> m_popupGrayed;
 
     CSelectionPage m_selectionPage;
@@ -181,3 +289,11 @@ private:
     CWidget* m_remembered = nullptr;
     bool m_modelLent = false;
 };
+
+namespace izav::views {
+// What of the old outline the new one leaves uncovered, to be repainted: a
+// vertical strip between the old and the new left or right edge (the old
+// height) and a horizontal one between the old and the new top or bottom
+// edge; the whole old outline when the two do not meet.
+std::vector<CRect> UncoveredStrips(const CRect& old, const CRect& now);
+} // namespace izav::views

@@ -15,20 +15,15 @@
 #include "editor/model/trace_log.h"
 #include "editor/views/ce_selection.h"
 #include "editor/views/tree_icons.h"
+#include "editor/views/tree_items.h"
 #include "editor/views/view_drawing.h"
 #include "platform/registry.h"
 
 using izav::WxFromText;
 
+using namespace izav::views::tree;
+
 namespace {
-
-bool IsDeviceImage(int image) {
-    return image == 1 || image == 5 || image == 6 || image == 9 || image == 19;
-}
-
-bool IsAdvancedMode() {
-    return CRegistry().GetRegistryValue("Advanced Mode") != 0;
-}
 
 // The image of a sub-folder of the root; -1 for a type that gets no item.
 int RootChildImage(int type, bool advanced) {
@@ -42,23 +37,6 @@ int RootChildImage(int type, bool advanced) {
     default:
         return -1;
     }
-}
-
-int PageImage(const CFolderPage& page) {
-    if (page.GetFolderType() == FOLDER_HOME_PAGE)
-        return TREE_IMG_HOME_PAGE;
-    return page.IsHidden() ? TREE_IMG_HIDDEN_PAGE : TREE_IMG_PAGE;
-}
-
-// The image of a top-level item for a device or the home device.
-int TopDeviceImage(CFolderDevice& device) {
-    return device.GetFolderType() == FOLDER_HOME_DEVICE ? TREE_IMG_HOME_DEVICE
-                                                        : DeviceImage(device);
-}
-
-CCeSelection* Selection() {
-    IApplication* app = izav::App();
-    return app ? dynamic_cast<CCeSelection*>(app->GetSelection()) : nullptr;
 }
 
 } // namespace
@@ -303,11 +281,17 @@ CTreeViewRIV4100::CTreeViewRIV4100(wxWindow* parent, wxWindowID id) : CTreeViewB
     Bind(wxEVT_TREE_ITEM_ACTIVATED, &CTreeViewRIV4100::OnActivatedEvent, this);
     Bind(wxEVT_SET_FOCUS, &CTreeViewRIV4100::OnFocusEvent, this);
     Bind(wxEVT_LEFT_DOWN, &CTreeViewRIV4100::OnLeftDownEvent, this);
+    Bind(wxEVT_RIGHT_DOWN, &CTreeViewRIV4100::OnRightDownEvent, this);
+    Bind(wxEVT_KEY_DOWN, &CTreeViewRIV4100::OnKeyDownEvent, this);
+    Bind(wxEVT_MENU, &CTreeViewRIV4100::OnMenuEvent, this);
+    Bind(wxEVT_UPDATE_UI, &CTreeViewRIV4100::OnUpdateUiEvent, this);
+    Bind(wxEVT_TREE_BEGIN_DRAG, &CTreeViewRIV4100::OnBeginDragEvent, this);
 }
 
 CTreeViewRIV4100::~CTreeViewRIV4100() {
     // No selection notifications from the items going with the window.
     Unbind(wxEVT_TREE_SEL_CHANGED, &CTreeViewRIV4100::OnSelChangedEvent, this);
+    TreeDragState().OnTreeDestroyed(this);
     m_registration.Reset();
 }
 
@@ -495,37 +479,10 @@ void CTreeViewRIV4100::Modified() {
 }
 
 CFolderPage* CTreeViewRIV4100::AddNewPageAtEnd(CFolder* device) {
-    IZAV_TRACE_FN("CTreeViewRIV4100::AddNewPageAtEnd");
-    CDocRIV4100* doc = GetDocument();
     auto* holder = dynamic_cast<CFolderDevice*>(device);
-    if (!doc || !holder)
+    if (!GetDocument() || !holder)
         return nullptr;
-    const wxTreeItemId deviceItem = FindItem(holder, {}, nullptr);
-    if (!deviceItem.IsOk())
-        return nullptr;
-    const bool home = holder->GetFolderType() == FOLDER_HOME_DEVICE;
-    auto made = std::make_unique<CFolderPage>();
-    made->SetFolderName(home ? "Home Page" : "New Page");
-    made->SetDocument(doc);
-    made->SetPosition(0, 0);
-    made->SetDimension(doc->GetPageWidth(), 468, false);
-    CFolderPage* page = made.get();
-    const int index = holder->AddFolder(std::move(made));
-    if (index < 0)
-        return nullptr;
-    page->SetFolderType(home ? FOLDER_HOME_PAGE : FOLDER_PAGE);
-    const wxTreeItemId item = AddPageItem(deviceItem, *page, index);
-    Expand(deviceItem);
-    SelectItem(item);
-    Modified();
-    auto element = std::make_unique<CUndoRedoElement>();
-    element->SetElementType(UNDO_PAGE_ADD);
-    element->SetFolderDevice(holder);
-    element->SetFolderPage(page);
-    element->SetFolderIndex(index);
-    element->SetDocBase(doc);
-    doc->GetUndoRedo().AddElement(std::move(element), false, false);
-    return page;
+    return AddNewPageAtEnd(FindItem(holder, {}, nullptr), nullptr);
 }
 
 void CTreeViewRIV4100::SwapWithPrevItem(int deviceIndex, int pageIndex) {
@@ -657,6 +614,8 @@ void CTreeViewRIV4100::MoveDevice(int from, int to, bool record) {
     CDocRIV4100* doc = GetDocument();
     if (!doc || from < 1 || from >= doc->GetNrOfFolders() || to < 0 || to >= doc->GetNrOfFolders())
         return;
+    if (from == to + 1)
+        return; // already right below the target: no move, no history entry
     if (record)
         RecordDrop(UNDO_TREE_DROP_DEVICE, -1, from, to);
     if (from < to)
@@ -673,6 +632,8 @@ void CTreeViewRIV4100::MovePage(int deviceIndex, int from, int to, bool record) 
     CFolder* device = doc ? doc->GetFolder(deviceIndex) : nullptr;
     if (!device || from < 0 || from >= device->GetNrOfFolders() || to < -1 ||
         to >= device->GetNrOfFolders())
+        return;
+    if (from == to + 1)
         return;
     if (record)
         RecordDrop(UNDO_TREE_DROP_PAGE, deviceIndex, from, to);
@@ -853,12 +814,6 @@ void CTreeViewRIV4100::OnSetFocusDone() {
     const wxTreeItemId item = GetSelection();
     if (item.IsOk())
         OnSelchanged(); // the tree's item becomes the selection once more
-}
-
-void CTreeViewRIV4100::OnLeftDownEvent(wxMouseEvent& event) {
-    int flags = 0;
-    m_lastClicked = HitTest(event.GetPosition(), flags);
-    event.Skip();
 }
 
 // --- Update hints ----------------------------------------------------------

@@ -9,6 +9,8 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <unordered_map>
 
 #include <wx/font.h>
@@ -17,9 +19,12 @@
 
 #include "editor/documents/doc_base.h"
 #include "editor/documents/view_services.h"
+#include "editor/docview/drag_manager.h"
 
 class CDocRIV4100;
 class CFolderDevice;
+class CTreeViewRIV4100;
+class wxMenu;
 
 // The image indexes of the tree's image list.
 enum TreeImage : int {
@@ -51,6 +56,47 @@ int DeviceImage(const CFolderDevice& device);
 // The text of a device's properties item: the name without its brackets
 // for a hidden device, then " Properties".
 std::string PropertiesText(const CFolderDevice& device);
+
+// The selection kind a drop target stands for, by its image; 0 for none.
+// Watch devices (9, 19) are devices here as in the drag-over.
+int TreeDropKind(int image);
+// Whether a drag of `sourceKind` may end on a target of `targetKind`.
+bool TreeDropAccepted(int sourceKind, int targetKind);
+
+// The one drag of tree items in the process: it can start in one
+// configuration's tree and end in another's. Items are kept as handles,
+// which their tree checks when they come back.
+struct CTreeDragState {
+    CTreeViewRIV4100* sourceTree = nullptr;
+    TreeItemHandle sourceItem = kNoTreeItem;
+    CTreeViewRIV4100* targetTree = nullptr; // the tree showing the drop highlight
+    TreeItemHandle dropTarget = kNoTreeItem;
+    int sourceKind = 0;
+    CDocBase* sourceDocument = nullptr;
+    bool armed = false;
+    bool copy = false;
+
+    // Disarms and forgets everything; the drop highlight goes.
+    void Clear();
+    // A document or a tree is going: nothing of it stays named here.
+    void OnDocumentDestroyed(const CDocBase* document);
+    void OnTreeDestroyed(const CTreeViewRIV4100* tree);
+};
+CTreeDragState& TreeDragState();
+
+// What the tree's pop-up menus show besides their commands.
+struct CTreeMenuFacts {
+    bool sheetOpen = false;            // "Properties" checked
+    bool expanded = false;             // "Expand" reads "Collapse"
+    bool clipboardHoldsFolder = false; // "Paste" enabled
+    bool deviceTemplate = false;       // "Hide Device" grayed
+    bool deviceHidden = false;         // "Hide Device" checked
+    bool firstInList = false;          // "Move Up in List" grayed
+    bool lastInList = false;           // "Move Down in List" grayed
+};
+// The pop-up of a selection kind (system, device, home device, page and
+// home page), prepared for showing; null for any other kind.
+std::unique_ptr<wxMenu> BuildTreeContextMenu(int kind, const CTreeMenuFacts& facts);
 
 // What any tree of a configuration needs: the images, the font, the item
 // data with checked handles, the search for a folder's item, expand and
@@ -110,7 +156,11 @@ private:
 };
 
 // The tree of a Vevarud configuration.
-class CTreeViewRIV4100 : public CTreeViewBase, public ITreeView, public IDocView {
+class CTreeViewRIV4100 : public CTreeViewBase,
+                         public ITreeView,
+                         public IDocView,
+                         public izav::IDragSource,
+                         public izav::IDropTarget {
 public:
     explicit CTreeViewRIV4100(wxWindow* parent, wxWindowID id = wxID_ANY);
     ~CTreeViewRIV4100() override;
@@ -154,6 +204,84 @@ public:
     void OnDblclk();
     void OnSetFocusDone();
 
+    // --- Editing commands ---
+    // Whether the tree carries out the command (its own rule or, for the
+    // document's commands, the document's); no value for a command the
+    // tree does not handle. `text` receives a changed menu text.
+    std::optional<bool> TreeCommandRule(int command, std::string* text = nullptr,
+                                        bool* checked = nullptr) const;
+    // Runs a command the tree handles when its rule allows it; false when
+    // the tree does not handle it (or the rule refused it).
+    bool DoTreeCommand(int command);
+    // Whether a command of the configuration window goes to the tree: its
+    // own commands, and the clipboard commands while a tree item is selected.
+    bool WantsCommand(int command) const;
+
+    // True when something was copied (a No to the link question of a cut
+    // copies nothing).
+    bool OnEditCopy();
+    // The cut-completed answer: true only when the item was removed.
+    bool OnEditCut();
+    bool OnEditPaste();
+    // True when a device or page was removed.
+    bool OnEditDelete();
+    void OnEditMoveup();
+    void OnEditMovedown();
+    void OnInsertDevice();
+    void OnInsertPage();
+    void OnViewOpenAllpages();
+    void OnViewOpenpage();
+    void OnEditDeviceHideshow();
+    void OnContextmenudeviceExpand();
+    void OnViewProperties();
+    void OnInsertButton();
+    void OnInsertPanel();
+    // The layout view's insertion of a widget on the selected page (2
+    // button, 3 panel); the frame connects it.
+    void SetInsertWidgetFromTree(std::function<void(int)> insert) {
+        m_insertWidget = std::move(insert);
+    }
+
+    // Insert a given device or page (a paste) or a new one relative to the
+    // selected item; the inserted folder, null when none was.
+    CFolderDevice* InsertDevice(std::unique_ptr<CFolderDevice> device);
+    CFolderPage* InsertPage(std::unique_ptr<CFolderPage> page);
+    // Appends a device (a new one without one).
+    CFolderDevice* AddNewDeviceAtEnd(std::unique_ptr<CFolderDevice> device);
+    // Inserts a device after the anchor item, whose folder is at `index`.
+    CFolderDevice* AddNewDeviceAtEnd(const wxTreeItemId& anchor,
+                                     std::unique_ptr<CFolderDevice> device, int index);
+    // Appends a page to the device of the device item.
+    CFolderPage* AddNewPageAtEnd(const wxTreeItemId& deviceItem, std::unique_ptr<CFolderPage> page);
+    // Inserts a page at `index` + 1 of the after item's device, its item
+    // after the after item.
+    CFolderPage* AddNewPageAtEnd(const wxTreeItemId& after, std::unique_ptr<CFolderPage> page,
+                                 int index);
+    CFolderPage* InsertPageForLayout(int deviceIndex, int pageIndex) override;
+
+    // Enter opens the page; Ctrl+Up and Ctrl+Down move before the tree's own
+    // keys see them. True when the key was used.
+    bool OnKeyDown(int keyCode, bool control);
+    // The left-button steps at a client point: the selection, the drag arming.
+    void OnLButtonDown(const wxPoint& point, bool control);
+    // The right-button steps and the pop-up to show, unshown; null for none.
+    std::unique_ptr<wxMenu> PrepareContextMenu(const wxPoint& point);
+
+    // --- Drag and drop ---
+    // The drag-over of this tree at an item: true when a drop is accepted.
+    bool OnDragOver(const wxTreeItemId& item, bool control);
+    // The drop on this tree at the last accepted target; false when there
+    // was no armed drag.
+    bool OnDrop();
+    // --- The drag manager's side ---
+    izav::DragEffect OnDragOver(const wxPoint& client, int modifiers) override;
+    void OnDragLeave() override;
+    izav::DragEffect OnDrop(const wxPoint& client, izav::DragEffect effect, int modifiers) override;
+    void OnDragEnd(const izav::DragEnd& end) override;
+    void MoveDroppedItem(const wxTreeItemId& source, const wxTreeItemId& target, int sourceKind,
+                         int targetKind);
+    bool CutOrCopyDragSource(bool cut);
+
     // The fill progress of the last PopulateTree, 0..10.
     static double FillProgress();
 
@@ -162,6 +290,27 @@ private:
     void OnActivatedEvent(wxTreeEvent& event);
     void OnFocusEvent(wxFocusEvent& event);
     void OnLeftDownEvent(wxMouseEvent& event);
+    void OnRightDownEvent(wxMouseEvent& event);
+    void OnKeyDownEvent(wxKeyEvent& event);
+    void OnMenuEvent(wxCommandEvent& event);
+    void OnUpdateUiEvent(wxUpdateUIEvent& event);
+    void OnBeginDragEvent(wxTreeEvent& event);
+
+    // The move rules of Move Up and Move Down.
+    std::optional<bool> MoveRule(bool up) const;
+    // The device and page a Move Up or Down acts on; false when none.
+    bool MoveTarget(int& deviceIndex, int& pageIndex) const;
+    void Move(bool up);
+    bool DeleteDevice(const wxTreeItemId& item);
+    bool DeletePage(const wxTreeItemId& item);
+    std::unique_ptr<CFolderPage> MakeNewPage(bool home) const;
+    std::unique_ptr<CFolderDevice> MakeNewDevice() const;
+    // Inserts at `at` (appends for -1), its item after `anchor`.
+    CFolderDevice* PlaceDevice(std::unique_ptr<CFolderDevice> device, const wxTreeItemId& anchor,
+                               int at);
+    void RecordFolder(int code, CFolderDevice* device, CFolderPage* page, int index,
+                      std::unique_ptr<CFolder> kept = nullptr);
+    bool IsPropertiesSheetOpen() const;
 
     // Adds a top-level item for a device (after `previous`, or at `position`)
     // with its properties item and pages.
@@ -180,5 +329,10 @@ private:
     void Modified();
 
     std::function<void()> m_clearWidgetFlags;
+    std::function<void(int)> m_insertWidget;
+    bool m_cutInProgress = false;
+    bool m_cutCompleted = false;
+    izav::CDropTargetRegistration m_dropTarget{this, this};
+    bool m_inPopup = false;
     static std::atomic<double> s_fillProgress;
 };

@@ -274,3 +274,22 @@ TEST_F(DragManagerTest, EventsOfOtherWindowsPassWhileIdle) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DragManagerTest, APressWhileArmedOrTheSourceWindowGoingEndsTheArmedPress) {
+    CDragManager& m = CDragManager::Get();
+    ASSERT_TRUE(m.Arm(source, wxPoint(0, 0), &src));
+    Mouse(wxEVT_LEFT_DOWN, 5, 5, true); // the last release never came
+    EXPECT_FALSE(m.IsArmed());
+    ASSERT_EQ(src.ends.size(), 1u);
+    EXPECT_FALSE(src.ends[0].started);
+
+    auto* doomed = new wxPanel(frame, wxID_ANY, wxPoint(0, 0), wxSize(20, 20));
+    ASSERT_TRUE(m.Arm(doomed, wxPoint(0, 0), &src));
+    doomed->Destroy();
+    EXPECT_FALSE(m.IsArmed());
+    EXPECT_EQ(src.ends.size(), 2u);
+}
+
+} // namespace

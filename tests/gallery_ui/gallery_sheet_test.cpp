@@ -110,7 +110,7 @@ TEST_F(GallerySheetTest, ABitmapDroppedOnAnotherCategoryMovesItsLink) {
     EXPECT_EQ(ui::DragData().GetClipboard().GetClipboardType(), CB_GALLERY_BITMAP);
 
     CTreeCtrlCategories* tree = sheet->BitmapPage()->Tree();
-    auto* target = static_cast<COleTreeCtrlDropTarget*>(tree->GetDropTarget());
+    COleTreeCtrlDropTarget* target = tree->GetDragTarget();
     wxRect shapes;
     ASSERT_TRUE(tree->GetBoundingRect(tree->FindItem("Shapes"), shapes, true));
     wxRect all;
@@ -124,6 +124,47 @@ TEST_F(GallerySheetTest, ABitmapDroppedOnAnotherCategoryMovesItsLink) {
     EXPECT_EQ(tree->GetItemImage(tree->FindItem("Shapes")), 0);
     EXPECT_EQ(ui::DragData().GetClipboard().GetClipboardType(), CB_EMPTY);
     EXPECT_EQ(Count("SELECT CBM_CAT_ID FROM CAT_BMP WHERE CBM_BMP_ID = 0"), 1);
+    sheet->Destroy();
+    izav::test::PumpUntilIdle();
+}
+
+TEST_F(GallerySheetTest, ABitmapDraggedFromTheListOntoACategoryThroughTheDragManager) {
+    CPropShtGallery* sheet = OpenModeless();
+    Select(sheet, "Arrows");
+    CListBoxODBitmaps* list = sheet->BitmapPage()->List();
+    CTreeCtrlCategories* tree = sheet->BitmapPage()->Tree();
+    ASSERT_EQ(list->Count(), 4);
+    list->SetSelection(0);
+    wxRect shapes;
+    ASSERT_TRUE(tree->GetBoundingRect(tree->FindItem("Shapes"), shapes, true));
+    izav::CDragManager& manager = izav::CDragManager::Get();
+    manager.SetCaptureEnabled(false);
+    manager.SetWindowFinder([&](const wxPoint& at) -> wxWindow* {
+        return tree->GetScreenRect().Contains(at) ? tree : nullptr;
+    });
+    auto mouse = [&](wxEventType type, const wxPoint& at, bool left) {
+        wxMouseEvent e(type);
+        e.SetEventObject(list);
+        e.SetPosition(at);
+        e.m_leftDown = left;
+        list->ProcessWindowEvent(e);
+    };
+    const wxPoint press(10, 10);
+    mouse(wxEVT_LEFT_DOWN, press, true);
+    mouse(wxEVT_MOTION, press + wxPoint(izav::CDragManager::Threshold().x + 1, 0), true);
+    // Over the category: a move, the item marked.
+    const wxPoint over = list->ScreenToClient(
+        tree->ClientToScreen(shapes.GetPosition() + wxPoint(4, shapes.height / 2)));
+    mouse(wxEVT_MOTION, over, true);
+    EXPECT_EQ(manager.GetCurrentEffect(), izav::DragEffect::Move);
+    EXPECT_EQ(tree->GetItemImage(tree->FindItem("Shapes")), 1);
+    mouse(wxEVT_LEFT_UP, over, false);
+    izav::test::PumpUntilIdle();
+    EXPECT_FALSE(manager.IsDragging());
+    EXPECT_EQ(list->Count(), 3); // the moved entry left the list
+    EXPECT_EQ(Count("SELECT CBM_CAT_ID FROM CAT_BMP WHERE CBM_BMP_ID = 0"), 1);
+    manager.SetWindowFinder({});
+    manager.SetCaptureEnabled(true);
     sheet->Destroy();
     izav::test::PumpUntilIdle();
 }

@@ -16,6 +16,7 @@
 #include "editor/model/widget_button.h"
 #include "editor/shell/command_table.h"
 #include "editor/shell/main_frame.h"
+#include "editor/shell/recent_menu.h"
 #include "editor/shell/status_bar_position.h"
 #include "platform/registry.h"
 #include "shell_env.h"
@@ -358,6 +359,18 @@ TEST_F(MainFrameTest, ToolbarsLoadTheirResources) {
     EXPECT_EQ(m_frame->GetMainToolbar()->FindById(izav::WxIdOfCommand(ID_FILE_SAVE_DOC)), nullptr);
     EXPECT_FALSE(m_frame->LoadToolbar(4711));
     EXPECT_EQ(m_frame->GetLayoutToolbox()->GetToolCount(), 16);
+}
+
+TEST_F(MainFrameTest, TheConfigurationMenusCarryTheLayoutCommandsWithTheirKeys) {
+    // Without a configuration window there is no Layout menu; a configuration
+    // window's menus have its commands with their keys.
+    EXPECT_EQ(m_frame->GetMenuBar()->FindMenu("Layout"), wxNOT_FOUND);
+    std::unique_ptr<wxMenuBar> bar(izav::BuildDocumentMenuBar());
+    ASSERT_NE(bar->FindMenu("Layout"), wxNOT_FOUND);
+    const wxMenuItem* front = bar->FindItem(izav::WxIdOfCommand(ID_LAYOUT_BRING_TO_FRONT));
+    ASSERT_NE(front, nullptr);
+    EXPECT_EQ(front->GetItemLabel(), "&Bring to Front\tShift+PgUp");
+    EXPECT_NE(bar->FindItem(izav::WxIdOfCommand(ID_INSERT_PANEL)), nullptr);
 }
 
 TEST_F(MainFrameTest, StatusBarHasSevenPanesAndTheTime) {

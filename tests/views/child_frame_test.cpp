@@ -248,4 +248,45 @@ TEST_F(ChildFrame, ADisabledCommandSentToTheFrameDoesNothing) {
     EXPECT_FALSE(doc->GetModified());
 }
 
+TEST_F(ChildFrame, TheTreesCommandsReachTheTreeThroughTheFrame) {
+    FrameFixture f;
+    CFrameRIV4100* frame = f.New();
+    ASSERT_NE(frame, nullptr);
+    CDocRIV4100* doc = frame->GetDocument();
+    CTreeViewRIV4100* tree = frame->GetTreeView();
+    auto menu = [&](int command) {
+        wxCommandEvent event(wxEVT_MENU, izav::WxIdOfCommand(command));
+        event.SetEventObject(frame);
+        frame->ProcessWindowEvent(event);
+    };
+    auto update = [&](int command) {
+        wxUpdateUIEvent event(izav::WxIdOfCommand(command));
+        event.SetEventObject(frame);
+        frame->ProcessWindowEvent(event);
+        return event;
+    };
+    // With the root selected, Insert Device puts the new device after the home device.
+    tree->SelectFirstRootItem();
+    menu(ID_INSERT_DEVICE);
+    ASSERT_EQ(doc->GetNrOfFolders(), 3);
+    EXPECT_EQ(doc->GetFolder(2)->GetFolderName(), "New Device");
+    EXPECT_EQ(f.app.views.GetSelection(), SEL_TREE_DEVICE);
+    wxUpdateUIEvent hide = update(ID_EDIT_DEVICE_HIDESHOW);
+    EXPECT_TRUE(hide.GetEnabled());
+    EXPECT_EQ(hide.GetText(), "Hide Device");
+    menu(ID_EDIT_DEVICE_HIDESHOW);
+    EXPECT_EQ(doc->GetFolder(2)->GetFolderName(), "[New Device]");
+    EXPECT_EQ(update(ID_EDIT_DEVICE_HIDESHOW).GetText(), "Show Device");
+    // The first device does not move up, from the menu either.
+    EXPECT_FALSE(update(ID_EDIT_MOVEUP).GetEnabled());
+    menu(ID_EDIT_MOVEUP);
+    EXPECT_EQ(doc->GetFolder(2)->GetFolderName(), "[New Device]");
+    // Delete from the menu bar acts on the tree's device.
+    menu(ID_EDIT_DELETE_DOC);
+    EXPECT_EQ(doc->GetNrOfFolders(), 2);
+    menu(ID_EDIT_UNDO_DOC);
+    EXPECT_EQ(doc->GetNrOfFolders(), 3);
+    doc->SetModified(false);
+}
+
 } // namespace

@@ -20,6 +20,7 @@
 #include "editor/views/tree_icons.h"
 #include "editor/views/tree_view.h"
 #include "support/gui/gui_environment.h"
+#include "support/views/tree_dump.h"
 #include "support/views/views_fixture.h"
 
 namespace {
@@ -84,33 +85,10 @@ struct TreeFixture {
         }
     }
 
-    // Every item as "depth text image data".
-    std::vector<std::string> Dump() const {
-        std::vector<std::string> lines;
-        DumpLevel(tree->GetRootItem(), 0, lines);
-        return lines;
-    }
-    void DumpLevel(const wxTreeItemId& parent, int depth, std::vector<std::string>& lines) const {
-        wxTreeItemIdValue cookie;
-        for (wxTreeItemId c = tree->GetFirstChild(parent, cookie); c.IsOk();
-             c = tree->GetNextChild(parent, cookie)) {
-            lines.push_back(std::string(depth * 2, ' ') + tree->GetItemText(c).utf8_string() + " " +
-                            std::to_string(tree->GetImage(c)) + " " +
-                            std::to_string(tree->GetIndex(c)));
-            DumpLevel(c, depth + 1, lines);
-        }
-    }
+    std::vector<std::string> Dump() const { return izav::test::DumpTree(*tree); }
     wxTreeItemId Item(const std::string& text) const { return Find(tree->GetRootItem(), text); }
     wxTreeItemId Find(const wxTreeItemId& parent, const std::string& text) const {
-        wxTreeItemIdValue cookie;
-        for (wxTreeItemId c = tree->GetFirstChild(parent, cookie); c.IsOk();
-             c = tree->GetNextChild(parent, cookie)) {
-            if (tree->GetItemText(c).utf8_string() == text)
-                return c;
-            if (wxTreeItemId found = Find(c, text); found.IsOk())
-                return found;
-        }
-        return {};
+        return izav::test::FindTreeItem(*tree, parent, text);
     }
     std::vector<std::string> TopNames() const {
         std::vector<std::string> names;

@@ -21,7 +21,6 @@ namespace izav::gallery::ui {
 
 namespace {
 CDragDropData* g_dragData = nullptr;
-unsigned g_token = 0;
 } // namespace
 
 CDragDropData& DragData() {
@@ -34,17 +33,6 @@ CDragDropData& DragData() {
 }
 void SetDragData(CDragDropData* data) {
     g_dragData = data;
-}
-
-const wxDataFormat& DragFormat() {
-    static const wxDataFormat format("application/x-duvorudizav-drag");
-    return format;
-}
-unsigned NewDragToken() {
-    return ++g_token;
-}
-unsigned CurrentDragToken() {
-    return g_token;
 }
 
 wxRect OutputBitmap(const wxRect& area, const wxSize& picture, int left) {
@@ -88,20 +76,6 @@ void DrawPicture(wxDC& dc, const wxBitmap& picture, const wxRect& to) {
     dc.DrawBitmap(wxBitmap(scaled), to.GetTopLeft(), true);
 }
 
-// A token data object: the content of a drag is in the transfer object.
-class CTokenData : public wxCustomDataObject {
-public:
-    explicit CTokenData(unsigned token = 0) : wxCustomDataObject(DragFormat()) {
-        SetData(sizeof(token), &token);
-    }
-    unsigned Token() const {
-        unsigned token = 0;
-        if (GetSize() == sizeof(token))
-            std::memcpy(&token, GetData(), sizeof(token));
-        return token;
-    }
-};
-
 } // namespace izav::gallery::ui
 
 namespace ui = izav::gallery::ui;
@@ -112,7 +86,6 @@ CListBoxODBitmaps::CListBoxODBitmaps(wxWindow* parent, wxWindowID id)
     : wxVListBox(parent, id, wxDefaultPosition, wxSize(260, 300), wxBORDER_SUNKEN) {
     Bind(wxEVT_KEY_DOWN, &CListBoxODBitmaps::OnKeyDown, this);
     Bind(wxEVT_LEFT_DOWN, &CListBoxODBitmaps::OnLeftDown, this);
-    Bind(wxEVT_MOTION, &CListBoxODBitmaps::OnMotion, this);
     Bind(wxEVT_MOUSEWHEEL, &CListBoxODBitmaps::OnMouseWheel, this);
 }
 
@@ -228,37 +201,26 @@ bool CListBoxODBitmaps::FillDragData() {
     return true;
 }
 
-wxDragResult CListBoxODBitmaps::StartDrag() {
-    if (!FillDragData())
-        return wxDragNone;
-    const int selected = GetSelection();
-    ui::CTokenData token(ui::NewDragToken());
-    wxDropSource source(token, this);
-    const wxDragResult result = source.DoDragDrop(wxDrag_AllowMove);
-    if (result == wxDragMove && selected < Count()) {
-        DeleteEntry(selected);
-        if (Count() > 0)
-            SetSelection(std::max(0, selected - 1));
-    }
-    return result;
+bool CListBoxODBitmaps::OnDragBegin() {
+    // The press has selected the entry under it by now.
+    m_dragged = GetSelection();
+    return FillDragData();
+}
+
+void CListBoxODBitmaps::OnDragEnd(const izav::DragEnd& end) {
+    const int dragged = m_dragged;
+    m_dragged = -1;
+    if (end.effect != izav::DragEffect::Move || dragged < 0 || dragged >= Count())
+        return;
+    DeleteEntry(dragged);
+    if (Count() > 0)
+        SetSelection(std::max(0, dragged - 1));
 }
 
 void CListBoxODBitmaps::OnLeftDown(wxMouseEvent& event) {
     IZAV_TRACE(TRACE_FREQUENT, "CListBoxODBitmaps::OnLButtonDown");
     event.Skip(); // the list selects the entry under the cursor
-    m_pressAt = event.GetPosition();
-}
-
-void CListBoxODBitmaps::OnMotion(wxMouseEvent& event) {
-    event.Skip();
-    if (!event.LeftIsDown() || !m_pressAt)
-        return;
-    const wxPoint d = event.GetPosition() - *m_pressAt;
-    if (std::abs(d.x) < wxSystemSettings::GetMetric(wxSYS_DRAG_X) &&
-        std::abs(d.y) < wxSystemSettings::GetMetric(wxSYS_DRAG_Y))
-        return;
-    m_pressAt.reset();
-    StartDrag();
+    izav::CDragManager::Get().Arm(this, event.GetPosition(), this);
 }
 
 void CListBoxODBitmaps::OnMouseWheel(wxMouseEvent&) {
@@ -303,7 +265,8 @@ void CTreeCtrlCategories::Initialize() {
     images->Add(FolderPicture(false));
     images->Add(FolderPicture(true));
     AssignImageList(images);
-    SetDropTarget(new COleTreeCtrlDropTarget(this));
+    m_dropTarget = std::make_unique<COleTreeCtrlDropTarget>(this);
+    m_dropRegistration.Set(this, m_dropTarget.get());
 }
 
 wxRect CTreeCtrlCategories::GetDragSourceRect() const {
@@ -431,8 +394,7 @@ void CTreeCtrlCategories::OnEndLabelEdit(wxTreeEvent& event) {
 
 // --- Drop target ----------------------------------------------------------
 
-COleTreeCtrlDropTarget::COleTreeCtrlDropTarget(CTreeCtrlCategories* tree)
-    : wxDropTarget(new ui::CTokenData()), m_tree(tree) {}
+COleTreeCtrlDropTarget::COleTreeCtrlDropTarget(CTreeCtrlCategories* tree) : m_tree(tree) {}
 
 namespace {
 
@@ -482,30 +444,27 @@ wxDragResult COleTreeCtrlDropTarget::Decide(const wxPoint& at, bool ctrl) {
     return result;
 }
 
-wxDragResult COleTreeCtrlDropTarget::OnEnter(wxCoord x, wxCoord y, wxDragResult def) {
-    IZAV_TRACE(TRACE_FREQUENT, "COleTreeCtrlDropTarget::OnDragEnter");
-    return OnDragOver(x, y, def);
-}
-
-wxDragResult COleTreeCtrlDropTarget::OnDragOver(wxCoord x, wxCoord y, wxDragResult) {
+izav::DragEffect COleTreeCtrlDropTarget::OnDragOver(const wxPoint& at, int modifiers) {
     IZAV_TRACE(TRACE_FREQUENT, "COleTreeCtrlDropTarget::OnDragOver");
-    return Decide({x, y}, wxGetKeyState(WXK_CONTROL));
+    switch (Decide(at, (modifiers & wxMOD_CONTROL) != 0)) {
+    case wxDragCopy:
+        return izav::DragEffect::Copy;
+    case wxDragMove:
+        return izav::DragEffect::Move;
+    default:
+        return izav::DragEffect::None;
+    }
 }
 
-void COleTreeCtrlDropTarget::OnLeave() {
+void COleTreeCtrlDropTarget::OnDragLeave() {
     IZAV_TRACE(TRACE_FREQUENT, "COleTreeCtrlDropTarget::OnDragLeave");
     m_tree->MarkItem({});
 }
 
-wxDragResult COleTreeCtrlDropTarget::OnData(wxCoord x, wxCoord y, wxDragResult def) {
+izav::DragEffect COleTreeCtrlDropTarget::OnDrop(const wxPoint& at, izav::DragEffect effect, int) {
     IZAV_TRACE(TRACE_FREQUENT, "COleTreeCtrlDropTarget::OnDrop");
-    if (!GetData())
-        return wxDragNone;
-    auto* token = static_cast<ui::CTokenData*>(GetDataObject());
-    // Only the drag in progress has its content in the transfer object.
-    if (token->Token() != ui::CurrentDragToken())
-        return wxDragNone;
-    return Drop({x, y}, def) ? def : wxDragCopy;
+    const wxDragResult how = effect == izav::DragEffect::Move ? wxDragMove : wxDragCopy;
+    return Drop(at, how) ? izav::DragEffect::Move : izav::DragEffect::Copy;
 }
 
 bool COleTreeCtrlDropTarget::Drop(const wxPoint& at, wxDragResult effect) {

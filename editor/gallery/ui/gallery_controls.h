@@ -1,11 +1,11 @@
 // The gallery's controls: the bitmap list (entries of 50 pixels with the
 // picture and its size), the category tree (" All" first, rename with F2 or a
-// slow click, Delete asks) and the tree's drop target. Drags carry only a
-// token in a private data format; the content waits in the one
-// CDragDropData.
+// slow click, Delete asks) and the tree's drop target. Drags run on the
+// editor's own drag manager; the content waits in the one CDragDropData.
 #pragma once
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,6 +15,7 @@
 #include <wx/treectrl.h>
 #include <wx/vlbox.h>
 
+#include "editor/docview/drag_manager.h"
 #include "editor/gallery/bitmap_page_logic.h"
 
 class CDragDropData;
@@ -28,12 +29,6 @@ namespace izav::gallery::ui {
 // private one until the shell sets it).
 CDragDropData& DragData();
 void SetDragData(CDragDropData* data);
-// The private clipboard format of gallery and layout drags; its data is a
-// token that names the drag in progress.
-const wxDataFormat& DragFormat();
-// A new token for a drag about to start, and the one of the drag in progress.
-unsigned NewDragToken();
-unsigned CurrentDragToken();
 
 // Where a picture of `picture` size goes inside `area`: unscaled when it
 // fits with a margin, else stretched keeping its proportions (computed in
@@ -44,7 +39,7 @@ wxRect OutputBitmap(const wxRect& area, const wxSize& picture, int left);
 
 } // namespace izav::gallery::ui
 
-class CListBoxODBitmaps : public wxVListBox {
+class CListBoxODBitmaps : public wxVListBox, public izav::IDragSource {
 public:
     static constexpr int kEntryHeight = 50;
 
@@ -67,11 +62,13 @@ public:
 
     // The Delete key (a handler tests call straight away).
     void DeleteSelected();
-    // Starts the drag of the selected entry (fills the transfer object
-    // first); the drop's result.
-    wxDragResult StartDrag();
     // Fills the transfer object as a drag of the selected entry does.
     bool FillDragData();
+
+    // --- IDragSource: a press arms the drag of the entry under it ---
+    bool OnDragBegin() override;
+    // A drop that moved the bitmap takes its entry out.
+    void OnDragEnd(const izav::DragEnd& end) override;
 
 private:
     void OnDrawItem(wxDC& dc, const wxRect& rect, size_t n) const override;
@@ -79,7 +76,6 @@ private:
     void OnDrawBackground(wxDC& dc, const wxRect& rect, size_t n) const override;
     void OnKeyDown(wxKeyEvent& event);
     void OnLeftDown(wxMouseEvent& event);
-    void OnMotion(wxMouseEvent& event);
     void OnMouseWheel(wxMouseEvent& event);
 
     struct Entry {
@@ -91,19 +87,19 @@ private:
     std::map<std::string, int> m_loaded;
     CPropShtGallery* m_sheet = nullptr;
     CPropPgeGalBitmap* m_page = nullptr;
-    std::optional<wxPoint> m_pressAt;
+    int m_dragged = -1; // the entry of the drag in progress
 };
 
 class CTreeCtrlCategories;
 
-class COleTreeCtrlDropTarget : public wxDropTarget {
+class COleTreeCtrlDropTarget : public izav::IDropTarget {
 public:
     explicit COleTreeCtrlDropTarget(CTreeCtrlCategories* tree);
 
-    wxDragResult OnEnter(wxCoord x, wxCoord y, wxDragResult def) override;
-    wxDragResult OnDragOver(wxCoord x, wxCoord y, wxDragResult def) override;
-    void OnLeave() override;
-    wxDragResult OnData(wxCoord x, wxCoord y, wxDragResult def) override;
+    izav::DragEffect OnDragOver(const wxPoint& client, int modifiers) override;
+    void OnDragLeave() override;
+    // Move when the source should remove its entry, else copy.
+    izav::DragEffect OnDrop(const wxPoint& client, izav::DragEffect effect, int modifiers) override;
 
     // The drop itself at a point of the tree's client area, with the effect
     // the last drag-over chose; whether the source should remove its entry.
@@ -123,6 +119,7 @@ public:
     CPropPgeGal* GetParentView() const { return m_page; }
     // The image list and the drop target.
     void Initialize();
+    COleTreeCtrlDropTarget* GetDragTarget() const { return m_dropTarget.get(); }
     // The screen rectangle of the list the last drag started from.
     wxRect GetDragSourceRect() const;
 
@@ -148,4 +145,6 @@ private:
 
     CPropPgeGal* m_page = nullptr;
     wxTreeItemId m_root;
+    std::unique_ptr<COleTreeCtrlDropTarget> m_dropTarget;
+    izav::CDropTargetRegistration m_dropRegistration;
 };

@@ -18,6 +18,7 @@
 #include "editor/documents/property_services.h"
 #include "editor/documents/shell_services.h"
 #include "editor/documents/view_services.h"
+#include "editor/model/widget_button.h"
 
 namespace izav::test {
 
@@ -74,7 +75,12 @@ public:
     void ClearSelection(bool leaveEmpty) override {
         m_log.Add("ClearSelection " + std::to_string(leaveEmpty));
     }
-    void SetActiveTab(int code) override { m_log.Add("SetActiveTab " + std::to_string(code)); }
+    void SetActiveTab(int code) override {
+        m_log.Add("SetActiveTab " + std::to_string(code));
+        activeTab = code;
+    }
+    int GetActiveTab() const override { return activeTab; }
+    int activeTab = -1;
     void Refresh(int code) override { m_log.Add("Refresh " + std::to_string(code)); }
     IBitmapPage* GetPageButtonBitmap() override { return &m_button; }
     IBitmapPage* GetPagePanelBitmap() override { return &m_panel; }
@@ -305,6 +311,11 @@ public:
     void SetNewConfiguration() override { newConfiguration = true; }
     void AddToRecentFileList(const std::string& path) override { log.Add("AddToRecent " + path); }
     int GetClipboardType() const override { return clipboardType; }
+    std::unique_ptr<CWidgetButton> GetDefaultButton(CDocBase* document) override {
+        return defaultButton ? defaultButton(document) : nullptr;
+    }
+    // What GetDefaultButton hands out; none when unset.
+    std::function<std::unique_ptr<CWidgetButton>(CDocBase*)> defaultButton;
     CClipboard* GetEditorClipboard() override { return editorClipboard; }
     CDragDropData* GetTransferObject() override { return transfer; }
     IFileDialogs* GetFileDialogs() override { return &fileDialogs; }
@@ -435,6 +446,7 @@ public:
         m_log.Add("PostCloseFrame");
         return true;
     }
+    void ClearSelectedItem() override { m_log.Add("Tree ClearSelectedItem"); }
 
     void PopulateTree() override { m_log.Add("PopulateTree"); }
     void PopulateHome() override { m_log.Add("PopulateHome"); }

@@ -69,11 +69,22 @@ void CGuiEnvironment::SetUp() {
     wxSetAssertHandler(FailOnAssert);
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
         return;
-    wxApp::SetInstance(new CTestApp);
     static int argc = 1;
     static char arg0[] = "izav-gui-test";
     static char* argv[] = {arg0, nullptr};
-    if (!wxEntryStart(argc, argv))
+    // Under a full parallel run the display can refuse one connection now and
+    // then; a test must not turn into a skip (or a failure in CI) for it. A
+    // failed start deletes its application object, so each try makes one.
+    bool entered = false;
+    for (int attempt = 0; attempt < 5 && !entered; ++attempt) {
+        if (attempt > 0) {
+            std::fprintf(stderr, "the display refused the connection; trying again\n");
+            std::this_thread::sleep_for(std::chrono::milliseconds(200 * attempt));
+        }
+        wxApp::SetInstance(new CTestApp);
+        entered = wxEntryStart(argc, argv);
+    }
+    if (!entered)
         return;
     if (!wxTheApp->CallOnInit()) {
         wxEntryCleanup();
