@@ -48,7 +48,10 @@ DropEffect DecideDrop(const DropQuery& q);
 
 class CBitmapPageLogic {
 public:
-    CBitmapPageLogic(COdbcConnection* connection, std::filesystem::path bitmapFolder);
+    // `group` is the GRP_CAT group the categories belong to (the button page
+    // shares the category work with group 1).
+    CBitmapPageLogic(COdbcConnection* connection, std::filesystem::path bitmapFolder,
+                     int group = kBitmapGroup);
 
     COdbcConnection* Connection() const { return m_c; }
     const std::filesystem::path& BitmapFolder() const { return m_folder; }
@@ -95,6 +98,7 @@ private:
 
     COdbcConnection* m_c;
     std::filesystem::path m_folder;
+    int m_group = kBitmapGroup;
 };
 
 } // namespace izav::gallery
