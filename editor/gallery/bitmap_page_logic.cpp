@@ -63,8 +63,9 @@ DropEffect DecideDrop(const DropQuery& q) {
     const DropEffect chosen = q.ctrl ? DropEffect::Copy : DropEffect::Move;
     if (q.bitmapPage)
         return q.content == DragContent::GalleryBitmap ? chosen : DropEffect::None;
+    // A layout's button is copied; a gallery button is copied or re-filed.
     if (q.content == DragContent::Button)
-        return DropEffect::Copy;
+        return q.fromGallery ? chosen : DropEffect::Copy;
     return q.content == DragContent::GalleryButton ? chosen : DropEffect::None;
 }
 

@@ -43,6 +43,7 @@ struct DropQuery {
     bool inSourceRect = false; // the cursor lies over the list the drag started from
     bool overItem = false;     // there is an item under the cursor
     std::string itemText;      // its text
+    bool fromGallery = false;  // a button of the gallery's list (a gallery id, no source view)
 };
 DropEffect DecideDrop(const DropQuery& q);
 
