@@ -64,6 +64,42 @@ bool CPropPgeGal::IsButtonPage() const {
     return false;
 }
 
+std::optional<int> CPropPgeGal::ShownCategory() const {
+    if (!Tree())
+        return std::nullopt;
+    const wxTreeItemId item = Tree()->GetSelection();
+    if (!item.IsOk() || gal::IsAllItem(Tree()->GetText(item)))
+        return std::nullopt;
+    return Tree()->GetCategory(item);
+}
+
+void CPropPgeGal::ShowNewCategory(const gal::CBitmapPageLogic::NewCategoryResult& result,
+                                  const std::string& name) {
+    CTreeCtrlCategories* tree = Tree();
+    if (!tree)
+        return;
+    wxTreeItemId item;
+    if (result.kind == gal::CBitmapPageLogic::NewCategoryResult::Added)
+        item = tree->AddItem(name, result.id);
+    else if (result.kind == gal::CBitmapPageLogic::NewCategoryResult::Existing)
+        for (const auto& it : tree->Items())
+            if (tree->GetCategory(it) == result.id)
+                item = it;
+    if (item.IsOk()) {
+        tree->SelectItem(item);
+        tree->EnsureVisible(item);
+    }
+}
+
+std::optional<std::string> CPropPgeGal::AskNewCategory() {
+    izav::dialogs::CDlgInputString ask(this);
+    ask.SetLabel("Enter new category");
+    ask.SetDlgHeader("Add category");
+    if (ask.ShowModal() != wxID_OK)
+        return std::nullopt;
+    return ask.GetInputString();
+}
+
 // --- Bitmap page -----------------------------------------------------------
 
 CPropPgeGalBitmap::CPropPgeGalBitmap(wxWindow* parent, CPropShtGallery* sheet)
@@ -119,13 +155,6 @@ bool CPropPgeGalBitmap::ShowsAll() const {
     return item.IsOk() && gal::IsAllItem(m_tree->GetText(item));
 }
 
-std::optional<int> CPropPgeGalBitmap::ShownCategory() const {
-    const wxTreeItemId item = m_tree->GetSelection();
-    if (!item.IsOk() || gal::IsAllItem(m_tree->GetText(item)))
-        return std::nullopt;
-    return m_tree->GetCategory(item);
-}
-
 void CPropPgeGalBitmap::OnSelchangedCategories() {
     IZAV_TRACE(TRACE_FREQUENT, "CPropPgeGalBitmap::OnSelchangedCategories");
     m_list->ResetContent();
@@ -159,18 +188,7 @@ void CPropPgeGalBitmap::OnSelchangeListBitmaps() {
 }
 
 void CPropPgeGalBitmap::NewCategory(const std::string& name) {
-    const auto result = Logic().NewCategory(name);
-    wxTreeItemId item;
-    if (result.kind == gal::CBitmapPageLogic::NewCategoryResult::Added)
-        item = m_tree->AddItem(name, result.id);
-    else if (result.kind == gal::CBitmapPageLogic::NewCategoryResult::Existing)
-        for (const auto& it : m_tree->Items())
-            if (m_tree->GetCategory(it) == result.id)
-                item = it;
-    if (item.IsOk()) {
-        m_tree->SelectItem(item);
-        m_tree->EnsureVisible(item);
-    }
+    ShowNewCategory(Logic().NewCategory(name), name);
 }
 
 void CPropPgeGalBitmap::ImportFiles(const std::vector<std::filesystem::path>& files) {
@@ -186,11 +204,8 @@ void CPropPgeGalBitmap::ImportFiles(const std::vector<std::filesystem::path>& fi
 
 void CPropPgeGalBitmap::OnNewCat(wxCommandEvent&) {
     IZAV_TRACE(TRACE_COMMAND, "CPropPgeGalBitmap::OnNewCat");
-    izav::dialogs::CDlgInputString ask(this);
-    ask.SetLabel("Enter new category");
-    ask.SetDlgHeader("Add category");
-    if (ask.ShowModal() == wxID_OK)
-        NewCategory(ask.GetInputString());
+    if (const auto name = AskNewCategory())
+        NewCategory(*name);
 }
 
 void CPropPgeGalBitmap::OnImport(wxCommandEvent&) {
@@ -379,13 +394,6 @@ void CPropPgeGalButton::OnIncludeActionList() {
     reg.SaveRegistryValue("Gallery_LastIncludeActions", static_cast<uint32_t>(m_includeActions));
 }
 
-std::optional<int> CPropPgeGalButton::ShownCategory() const {
-    const wxTreeItemId item = m_tree->GetSelection();
-    if (!item.IsOk() || gal::IsAllItem(m_tree->GetText(item)))
-        return std::nullopt;
-    return m_tree->GetCategory(item);
-}
-
 void CPropPgeGalButton::RefreshButtonListBox() {
     IZAV_TRACE(TRACE_FUNCTION, "CPropPgeGalButton::RefreshButtonListBox");
     m_list->RemoveAllButtons();
@@ -422,27 +430,13 @@ void CPropPgeGalButton::RefreshActionList() {
 }
 
 void CPropPgeGalButton::NewCategory(const std::string& name) {
-    const auto result = Logic().NewCategory(name);
-    wxTreeItemId item;
-    if (result.kind == gal::CBitmapPageLogic::NewCategoryResult::Added)
-        item = m_tree->AddItem(name, result.id);
-    else if (result.kind == gal::CBitmapPageLogic::NewCategoryResult::Existing)
-        for (const auto& it : m_tree->Items())
-            if (m_tree->GetCategory(it) == result.id)
-                item = it;
-    if (item.IsOk()) {
-        m_tree->SelectItem(item);
-        m_tree->EnsureVisible(item);
-    }
+    ShowNewCategory(Logic().NewCategory(name), name);
 }
 
 void CPropPgeGalButton::OnNewCat(wxCommandEvent&) {
     IZAV_TRACE(TRACE_COMMAND, "CPropPgeGalButton::OnNewCat");
-    izav::dialogs::CDlgInputString ask(this);
-    ask.SetLabel("Enter new category");
-    ask.SetDlgHeader("Add category");
-    if (ask.ShowModal() == wxID_OK)
-        NewCategory(ask.GetInputString());
+    if (const auto name = AskNewCategory())
+        NewCategory(*name);
 }
 
 void CPropPgeGalButton::ImportButton(const CWidgetButton* button) {

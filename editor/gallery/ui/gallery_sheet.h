@@ -49,6 +49,16 @@ public:
     void SetDragSourceRect(const wxRect& rect) { m_dragSource = rect; }
     wxRect GetDragSourceRect() const { return m_dragSource; }
 
+    // The category shown (empty under " All" and without a selection).
+    std::optional<int> ShownCategory() const;
+
+protected:
+    // Selects the new (or the existing) category in the tree.
+    void ShowNewCategory(const izav::gallery::CBitmapPageLogic::NewCategoryResult& result,
+                         const std::string& name);
+    // Asks "Enter new category"; empty when cancelled.
+    std::optional<std::string> AskNewCategory();
+
 private:
     CPropShtGallery* m_owner = nullptr;
     wxString m_caption;
@@ -79,8 +89,6 @@ public:
     // Imports files into the selected category, as "Import..." does after its dialog.
     void ImportFiles(const std::vector<std::filesystem::path>& files);
 
-    // The category shown (empty under " All" and without a selection).
-    std::optional<int> ShownCategory() const;
     bool ShowsAll() const;
     CListBoxODBitmaps* List() const { return m_list; }
     wxButton* ImportButton() const { return m_import; }
@@ -149,10 +157,10 @@ public:
     int GetIncludeActions() const { return m_includeActions; }
     void SetIncludeActions(int value);
 
-    std::optional<int> ShownCategory() const;
     CListBoxODButtons* List() const { return m_list; }
     wxTreeCtrl* ActionTree() const { return m_actions; }
     wxWindow* PreviewArea() const { return m_preview; }
+    wxCheckBox* IncludeActionsControl() const { return m_include; }
     wxButton* ImportButtonControl() const { return m_import; }
     wxButton* DefaultButtonControl() const { return m_default; }
     const std::optional<izav::gallery::DefaultPreview>& Preview() const { return m_defaultButton; }
