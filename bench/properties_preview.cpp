@@ -27,6 +27,7 @@ struct PreviewFixture {
     izav::properties::CBitmapPreview* preview = nullptr;
     const CCeBitmap* large = nullptr;
     const CCeBitmap* small = nullptr;
+    const CCeBitmap* shown = nullptr;
     std::unique_ptr<wxBitmap> target;
 
     PreviewFixture() {
@@ -36,7 +37,8 @@ struct PreviewFixture {
         large = Load("large.bmp", 4000, 3000);
         small = Load("small.bmp", 100, 100);
         frame = new wxFrame(nullptr, wxID_ANY, "preview");
-        preview = new izav::properties::CBitmapPreview(frame, 1075, wxSize(150, 110));
+        preview = new izav::properties::CBitmapPreview(frame, 1075, wxSize(150, 110),
+                                                       [this] { return shown; });
         preview->SetSize(150, 110);
         target = std::make_unique<wxBitmap>(150, 110, 24);
     }
@@ -54,7 +56,7 @@ struct PreviewFixture {
         return store.GetBitmap(store.AddBitmap(dir / name));
     }
     void Repaint(const CCeBitmap* bitmap) {
-        preview->SetPicture(bitmap);
+        shown = bitmap;
         wxMemoryDC dc(*target);
         preview->Draw(dc);
     }

@@ -48,6 +48,11 @@ constexpr std::pair<int, std::string_view> kStrings[] = {
             "locate the configuration file.\n(%s)"},
     {61486, "Trying to upload from a device\nnot designated for this configuration file."},
     {61488, "You cannot delete this page. Vevarud should have at least one home page."},
+    {61491, "Vevarud Edit will now import a Zazadi ZEV file. \nBecause of differences between "
+            "Zazadi and Vevarud, some information may not be imported correctly. You may "
+            "experience that frame information is lost, database IR codes for CD/CDR and DVD/DVDR "
+            "are incorrectly translated, complex IR codes may be incorrect, hidden pages are not "
+            "hidden anymore and Zazadi hard button actions are lost.\n"},
     {61492, "You are trying to open an Vevarud Configuration File (format %d.%d) that is more "
             "advanced than this version of DuvorudIzav. Some features may not be recognised "
             "properly and may be lost when saving. Answers to common questions can be found in "

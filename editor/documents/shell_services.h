@@ -134,6 +134,7 @@ public:
     // The new-configuration flag of the welcome dialog.
     virtual bool IsNewConfiguration() const = 0;
     virtual void ClearNewConfiguration() = 0;
+    virtual void SetNewConfiguration() {}
 
     // The class library's recent-file list.
     virtual void AddToRecentFileList(const std::string& path) = 0;

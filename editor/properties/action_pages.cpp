@@ -221,12 +221,30 @@ CPropPgeActionList::CPropPgeActionList(CPropShtProperties& sheet, const wxString
     m_special->Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { OnActiontypeGids(); });
     m_gids->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { OnSelchangeGid(); });
     m_tree->Bind(wxEVT_TREE_ITEM_ACTIVATED, [this](wxTreeEvent&) { OnDblclkActions(); });
+    // The list may have changed elsewhere: it is read again whenever the
+    // page becomes the active tab.
+    m_book = sheet.GetNotebook();
+    m_book->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, &CPropPgeActionList::OnSetActive, this);
     // The generic tree moves its selection only when the key event is left
     // to it.
     m_tree->Bind(wxEVT_TREE_KEY_DOWN, [this](wxTreeEvent& event) {
         if (!OnKeydownActions(event.GetKeyCode()))
             event.Skip();
     });
+}
+
+CPropPgeActionList::~CPropPgeActionList() {
+    // The sheet and its notebook may be half gone already: only the event
+    // handler part is touched.
+    m_book->Unbind(wxEVT_NOTEBOOK_PAGE_CHANGED, &CPropPgeActionList::OnSetActive, this);
+}
+
+void CPropPgeActionList::OnSetActive(wxBookCtrlEvent& event) {
+    event.Skip();
+    const int shown = event.GetSelection();
+    auto* book = dynamic_cast<wxBookCtrlBase*>(event.GetEventObject());
+    if (book && shown != wxNOT_FOUND && book->GetPage(shown) == this)
+        UpdatePage();
 }
 
 wxButton* CPropPgeActionList::CommandButton(int id) const {

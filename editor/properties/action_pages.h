@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 
+#include <wx/bookctrl.h>
 #include <wx/button.h>
 #include <wx/choice.h>
 #include <wx/radiobut.h>
@@ -59,6 +60,10 @@ public:
     void OnDblclkActions();
     // A key in the tree; true when the page took it (Delete, wrap-around).
     bool OnKeydownActions(int keyCode);
+
+    ~CPropPgeActionList() override;
+    // The page became the active tab.
+    void OnSetActive(wxBookCtrlEvent& event);
 
 protected:
     CPropPgeActionList(CPropShtProperties& sheet, const wxString& title, int normalId,
@@ -110,6 +115,7 @@ private:
     void SwapActions(int first, int second);
     int SelectedAction() const;
 
+    wxEvtHandler* m_book;
     wxTreeCtrl* m_tree;
     wxChoice* m_gids;
     wxRadioButton* m_normal;

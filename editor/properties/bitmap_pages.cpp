@@ -93,9 +93,9 @@ wxRect PreviewRect(int width, int height, const wxRect& area) {
     return wxRect(cx - w / 2, cy - h / 2, w, h);
 }
 
-CBitmapPreview::CBitmapPreview(wxWindow* parent, int textId, const wxSize& size)
-    : wxWindow(parent, wxID_ANY, wxDefaultPosition, size,
-               wxBORDER_NONE | wxFULL_REPAINT_ON_RESIZE) {
+CBitmapPreview::CBitmapPreview(wxWindow* parent, int textId, const wxSize& size, Source source)
+    : wxWindow(parent, wxID_ANY, wxDefaultPosition, size, wxBORDER_NONE | wxFULL_REPAINT_ON_RESIZE),
+      m_source(std::move(source)) {
     SetMinSize(size);
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     m_text = new wxStaticText(this, textId, "No bitmap");
@@ -107,15 +107,10 @@ CBitmapPreview::CBitmapPreview(wxWindow* parent, int textId, const wxSize& size)
     Bind(wxEVT_PAINT, &CBitmapPreview::OnPaint, this);
 }
 
-void CBitmapPreview::SetPicture(const CCeBitmap* bitmap) {
-    const std::uint64_t hash = bitmap ? bitmap->GetContentHash() : 0;
-    if (bitmap != m_bitmap || hash != m_hash) {
-        m_bitmap = bitmap;
-        m_hash = hash;
-        m_cached = wxBitmap();
-    }
-    if (m_text->IsShown() != (bitmap == nullptr)) {
-        m_text->Show(bitmap == nullptr);
+void CBitmapPreview::ShowCurrent() {
+    const bool none = !m_source || !m_source();
+    if (m_text->IsShown() != none) {
+        m_text->Show(none);
         Layout();
     }
     Refresh();
@@ -124,16 +119,22 @@ void CBitmapPreview::SetPicture(const CCeBitmap* bitmap) {
 void CBitmapPreview::Draw(wxDC& dc) {
     dc.SetBackground(wxBrush(GetParent()->GetBackgroundColour()));
     dc.Clear();
-    if (!m_bitmap)
+    const CCeBitmap* bitmap = m_source ? m_source() : nullptr;
+    if (!bitmap) {
+        m_cached = wxBitmap();
+        m_cachedBitmap = nullptr;
         return;
-    const BitmapDimension d = m_bitmap->GetDimension();
+    }
+    const BitmapDimension d = bitmap->GetDimension();
     const wxRect r = PreviewRect(d.GetWidth(), d.GetHeight(), wxRect(GetClientSize()));
     if (r.IsEmpty())
         return;
-    if (!m_cached.IsOk() || m_cachedFor != r.GetSize()) {
+    if (!m_cached.IsOk() || m_cachedBitmap != bitmap || m_cachedHash != bitmap->GetContentHash() ||
+        m_cachedFor != r.GetSize()) {
+        m_cached = wxBitmap();
         // A PNG keeps its alpha values; a DIB is drawn opaque.
         const izav::Image* image =
-            m_bitmap->GetKind() == BITMAP_KIND_PNG ? m_bitmap->GetImage() : m_bitmap->GetDib();
+            bitmap->GetKind() == BITMAP_KIND_PNG ? bitmap->GetImage() : bitmap->GetDib();
         if (!image)
             return;
         wxImage picture = izav::views::WxImageFromImage(*image, true);
@@ -142,6 +143,8 @@ void CBitmapPreview::Draw(wxDC& dc) {
         if (picture.GetWidth() != r.width || picture.GetHeight() != r.height)
             picture.Rescale(r.width, r.height, wxIMAGE_QUALITY_BILINEAR);
         m_cached = wxBitmap(picture);
+        m_cachedBitmap = bitmap;
+        m_cachedHash = bitmap->GetContentHash();
         m_cachedFor = r.GetSize();
     }
     dc.DrawBitmap(m_cached, r.GetPosition(), true);
@@ -222,7 +225,11 @@ wxBoxSizer* CPropPgeBitmap::MakeState(int state, const wxString& frame, int text
                                       int importId, int removeId, const wxSize& area) {
     auto* box = new wxStaticBoxSizer(wxVERTICAL, this, frame);
     wxWindow* parent = box->GetStaticBox();
-    m_previews[state] = new CBitmapPreview(parent, textId, area);
+    m_previews[state] = new CBitmapPreview(parent, textId, area, [this, state]() {
+        CDocBase* document = m_sheet.GetDocument();
+        const int index = document && Item() ? BitmapOf(state) : -1;
+        return index >= 0 ? static_cast<const CCeBitmap*>(document->GetBitmap(index)) : nullptr;
+    });
     box->Add(m_previews[state], 1, wxEXPAND | wxALL, 4);
     m_select[state] = new wxButton(parent, selectId, "Select Bitmap...");
     m_import[state] = new wxButton(parent, importId, "Import Bitmap");
@@ -238,11 +245,8 @@ wxBoxSizer* CPropPgeBitmap::MakeState(int state, const wxString& frame, int text
 }
 
 void CPropPgeBitmap::Load() {
-    CDocBase* document = m_sheet.GetDocument();
-    for (int state = 0; state < m_states; ++state) {
-        const int index = document && Item() ? BitmapOf(state) : -1;
-        m_previews[state]->SetPicture(index >= 0 ? document->GetBitmap(index) : nullptr);
-    }
+    for (int state = 0; state < m_states; ++state)
+        m_previews[state]->ShowCurrent();
     if (CWidget* item = Item())
         UpdateTransparency(item->GetTransparency());
 }

@@ -55,13 +55,15 @@ wxString ImportBitmapFilter();
 wxRect PreviewRect(int width, int height, const wxRect& area);
 
 // A preview area: "No bitmap" while there is none, else the picture drawn
-// by PreviewRect. The scaled picture is kept until the bitmap or the size
-// changes, so a repaint draws one bitmap.
+// by PreviewRect. The picture is asked for at each paint, so the area never
+// draws a bitmap the model no longer holds; the scaled copy is kept until the
+// picture or the size changes, so a repaint draws one bitmap.
 class CBitmapPreview : public wxWindow {
 public:
-    CBitmapPreview(wxWindow* parent, int textId, const wxSize& size);
-    // The picture to show (null: none). Not owned; shown until the next call.
-    void SetPicture(const CCeBitmap* bitmap);
+    using Source = std::function<const CCeBitmap*()>;
+    CBitmapPreview(wxWindow* parent, int textId, const wxSize& size, Source source);
+    // Shows the text or the picture as the source now answers, and repaints.
+    void ShowCurrent();
     wxStaticText* NoBitmapText() const { return m_text; }
     // Draws what the window shows into `dc` (the paint handler's work).
     void Draw(wxDC& dc);
@@ -71,8 +73,10 @@ public:
 private:
     void OnPaint(wxPaintEvent& event);
     wxStaticText* m_text;
-    const CCeBitmap* m_bitmap = nullptr;
-    std::uint64_t m_hash = 0;
+    Source m_source;
+    // What the cached copy was made of: the bitmap, its content and the size.
+    const CCeBitmap* m_cachedBitmap = nullptr;
+    std::uint64_t m_cachedHash = 0;
     wxSize m_cachedFor;
     wxBitmap m_cached;
 };

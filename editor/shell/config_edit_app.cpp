@@ -30,12 +30,15 @@
 #include "editor/properties/prop_sheet.h"
 #include "editor/shell/device_link_riv4100.h"
 #include "editor/shell/device_link_ui.h"
+#include "editor/shell/dlg_mmc.h"
 #include "editor/shell/dlg_progress.h"
+#include "editor/shell/import_rules.h"
 #include "editor/shell/main_frame.h"
 #include "editor/shell/open_rules.h"
 #include "editor/shell/program_data.h"
 #include "editor/shell/recent_menu.h"
 #include "editor/shell/single_instance.h"
+#include "editor/shell/wnd_splash.h"
 #include "editor/views/child_frame.h"
 #include "editor/views/tree_view.h"
 #include "editor/views/view_context.h"
@@ -244,8 +247,16 @@ bool CConfigEditApp::OnInit() {
     // 17. The configuration format this editor writes, and the range it reads.
     RIV4100_SetVIZSupport(3, 1, 0, 0, 3, 1);
 
+    // The picture, then the welcome step (at once without the picture). A
+    // run that nobody watches shows neither the picture nor the dialog.
+    frame->SetCommandLineFiles(!m_commandLineFiles.empty());
+    frame->SetRecoveryOffer([this] { return OpenRecoveryFile(); });
+    frame->SetWelcomeDialogEnabled(!IsBatch());
+    CWndSplash::EnableSplashScreen(!IsBatch());
+    CWndSplash::ShowSplashScreen(frame);
+
     // Files given on the command line (a .viz opened from the desktop) open
-    // once the window is up and the start has returned.
+    // once the welcome step has run.
     for (const std::string& file : m_commandLineFiles)
         QueueOpen(file);
     m_commandLineFiles.clear();
@@ -388,6 +399,9 @@ void CConfigEditApp::OnIdleOpen(wxIdleEvent& event) {
     event.Skip();
     if (m_pendingOpen.empty() || !m_frame)
         return;
+    // The welcome step wakes the idle handling up when it is done.
+    if (!m_frame->IsWelcomeStepDone())
+        return;
     if (IsModalDialogShown() || m_frame->IsLoading()) {
         event.RequestMore();
         return;
@@ -486,4 +500,12 @@ int CConfigEditApp::OnExit() {
     m_instance.reset();
     GetTraceLog().Close();
     return wxApp::OnExit();
+}
+
+std::unique_ptr<IMmcExportDialog> CConfigEditApp::CreateMmcExportDialog() {
+    return std::make_unique<CMmcExportDialogWx>(m_frame);
+}
+
+void CConfigEditApp::AddToImportFileList(const std::string& path) {
+    izav::AddToImportFileList(m_registry, path);
 }

@@ -70,14 +70,17 @@ public:
     // caller; null when none can be made. Actions come along only when
     // "Gallery_LastIncludeActions" is 1.
     std::unique_ptr<CWidgetButton> GetDefaultButton(CDocBase* document) override;
-    bool IsNewConfiguration() const override { return false; }
-    void ClearNewConfiguration() override {}
+    bool IsNewConfiguration() const override { return m_newConfiguration; }
+    void ClearNewConfiguration() override { m_newConfiguration = false; }
+    void SetNewConfiguration() override { m_newConfiguration = true; }
+    // Puts `path` first in "Import File1" to "Import File4".
+    void AddToImportFileList(const std::string& path);
     void AddToRecentFileList(const std::string& path) override;
     std::string GetRecentFile(int commandId) override;
     void RemoveFromRecentFileList(const std::string& path) override;
     int GetClipboardType() const override { return m_clipboard.GetClipboardType(); }
     IFileDialogs* GetFileDialogs() override { return m_fileDialogs.get(); }
-    std::unique_ptr<IMmcExportDialog> CreateMmcExportDialog() override { return nullptr; }
+    std::unique_ptr<IMmcExportDialog> CreateMmcExportDialog() override;
     void OnDocumentDestroyed(CDocBase* document) override;
 
     CClipboard& GetClipboard() { return m_clipboard; }
@@ -143,6 +146,7 @@ private:
     std::vector<std::string> m_pendingOpen;
     bool m_pendingBound = false;
     bool m_keepRecovery = false;
+    bool m_newConfiguration = false; // the welcome dialog's Create, until the document takes it
     bool m_recoveryOffered = false;
     CCeDatabase m_database; // the IR code database
     CCeDatabase m_databaseGallery;

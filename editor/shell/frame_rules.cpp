@@ -37,10 +37,11 @@ std::optional<CCommandState> FrameCommandState(int id, const CFrameUiState& s) {
     case ID_FILE_NEW_DOC:
     case ID_FILE_OPEN_DOC:
         return CCommandState{s.newAvailable};
-    // The commands whose work the program does not hold yet stay disabled.
     case ID_FILE_IMPORT_ZEV:
     case ID_FILE_UPLOAD:
     case ID_IMPORT_MMC:
+    case ID_SHOW_WELCOME:
+        return CCommandState{true, false};
     // The configuration windows are tabs: there is nothing to arrange.
     case ID_WINDOW_CASCADE:
     case ID_WINDOW_TILE_HORZ:

@@ -609,6 +609,18 @@ void CMainFrame::OnCommand(wxCommandEvent& event) {
     case ID_FILE_EXIT:
         OnFileExit();
         break;
+    case ID_SHOW_WELCOME:
+        OnShowWelcome();
+        break;
+    case ID_FILE_IMPORT_ZEV:
+        OnFileImportZEV();
+        break;
+    case ID_FILE_UPLOAD:
+        OnFileUpload();
+        break;
+    case ID_IMPORT_MMC:
+        OnImportMmc();
+        break;
     case ID_HELP_CONTENTS:
         OnHelpContents();
         break;

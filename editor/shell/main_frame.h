@@ -6,6 +6,7 @@
 // shares with the progress window, and closes the program in order.
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -70,7 +71,7 @@ public:
     int GetProgressValue() override;
     izav::UiText GetProgressText() const override;
     void SetProgressText(const izav::UiText& text) override;
-    bool OnStartUpload() override { return false; }
+    bool OnStartUpload() override;
     int OnModelessProperties(int code) override;
     int OnModelessGallery(int code) override;
     int OnModelessGridBorderSettings(int code) override;
@@ -98,6 +99,36 @@ public:
     bool OpenRecoveredFile(const std::string& path);
     bool IsWelcomeAllowed() const { return m_welcomeAllowed; }
     void SetRecentFileMark(bool mark) { m_recentFileMark = mark; }
+
+    // --- Welcome, upload and imports (main_frame_welcome.cpp) ---
+    // Runs the welcome step once, after the events that are waiting; later
+    // calls do nothing.
+    void PostWelcomeStep();
+    bool IsWelcomeStepDone() const { return m_welcomeDone; }
+    // The recovery offer, the welcome dialog when the start asks for it, the
+    // modeless windows of the last run and the layout toolbox.
+    void OnShowWelcome();
+    // A start with files to open shows no welcome dialog.
+    void SetCommandLineFiles(bool given) { m_commandLineFiles = given; }
+    // Whether the welcome step may show its dialog (not in a run that no
+    // one answers).
+    void SetWelcomeDialogEnabled(bool enabled) { m_welcomeDialogEnabled = enabled; }
+    // The recovery offer the welcome step makes first; true when a file was
+    // reopened.
+    void SetRecoveryOffer(std::function<bool()> offer);
+    // The welcome dialog and what its choice asks for.
+    void SelectNewFile();
+    void OnFileImportZEV();
+    // Translates the older binary `source` and packs it into `target`; no
+    // target is left when the translation fails or is cancelled.
+    void ConvertZEVToVIZ(const std::string& target, const std::string& source);
+    void SetImportKind(int kind) { m_importKind = kind; }
+    int GetImportKind() const { return m_importKind; }
+    void OnFileUpload();
+    void OnImportMmc();
+    // Opens a converted import under its file name alone, modified and
+    // untitled, kept out of the recent list, then deletes it.
+    void OpenImportedFile(const std::string& target);
 
     // --- Commands ---
     void OnToolsGallery();
@@ -186,6 +217,14 @@ private:
     bool m_saveAsMark = false;
     bool m_recentFileMark = false;
     bool m_closing = false;
+    bool m_welcomePosted = false, m_welcomeDone = false;
+    bool m_commandLineFiles = false;
+    bool m_welcomeDialogEnabled = true;
+    std::function<bool()> m_recoveryOffer;
+    bool m_importTempMark = false;
+    int m_importKind = 0;
+    std::string m_uploadTarget, m_uploadedName;
+    std::filesystem::path m_uploadFolder, m_workFolder;
 
     mutable std::mutex m_textMutex; // the upload job writes these from its worker
     izav::UiText m_progressText;

@@ -97,9 +97,8 @@ wxDocument* CMainFrame::OpenNewDocument(const std::string& typeName) {
 
 void CMainFrame::OnFileNew() {
     IZAV_TRACE_FN("CMainFrame::OnFileNew");
-    // Until the welcome dialog is there, New makes a configuration at once.
     m_welcomeAllowed = false;
-    OpenNewDocument(kDocTypeNameRIV4100);
+    SelectNewFile();
 }
 
 void CMainFrame::OnFileOpen() {
@@ -299,6 +298,14 @@ bool CMainFrame::OpenFile(const std::string& path, bool asUntitled, bool saveAsR
         return false;
 
     SetStatusText(izav::UiText::FromCodePage(izav::LoadString(IDS_READY)));
+    if (m_importTempMark) {
+        // A converted import: the file goes once it is open; the document
+        // keeps its name only and must be saved somewhere of the user's.
+        doc->SetFileName(fs::path(path).filename().string());
+        doc->SetModified(true);
+        doc->SetUntitled(true);
+        return true;
+    }
     if (!imported && useGivenName) {
         doc->SetFileName(givenName);
         doc->SetModified(true);

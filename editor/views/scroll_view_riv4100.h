@@ -289,3 +289,11 @@ private:
     CWidget* m_remembered = nullptr;
     bool m_modelLent = false;
 };
+
+namespace izav::views {
+// What of the old outline the new one leaves uncovered, to be repainted: a
+// vertical strip between the old and the new left or right edge (the old
+// height) and a horizontal one between the old and the new top or bottom
+// edge; the whole old outline when the two do not meet.
+std::vector<CRect> UncoveredStrips(const CRect& old, const CRect& now);
+} // namespace izav::views

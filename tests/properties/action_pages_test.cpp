@@ -547,4 +547,40 @@ TEST_F(ActionPages, TargetTreesMarkTheCurrentOneAndForgetAGoneTarget) {
     EXPECT_EQ(next.Tree()->GetItemText(next.Tree()->GetSelection()), "Channel +");
 }
 
+TEST_F(ActionPages, TheHomeDeviceKeysAreEditedTheSameWay) {
+    ActionsFixture f;
+    f.Selection().GetCtrlDevice().SetFolderDevice(f.HomeDevice());
+    f.Select(SEL_TREE_HOME_DEVICE);
+    f.sheet->SetActiveTab(3);
+    auto& page = f.KeyPage();
+    ASSERT_TRUE(page.IsInserted());
+    page.OnKey(4);
+    CHardkey* mute = f.HomeDevice()->GetHardkey(4);
+    f.Step(
+        "delay on the home mute", UNDO_DEVICE_ACTIONS,
+        [&] {
+            f.AnswerOK<CDlgAddDelay>([](CDlgAddDelay& d) { d.DelayEdit()->ChangeValue("1,5"); });
+            page.OnAdddelay();
+            ASSERT_EQ(mute->GetNrOfActions(), 1);
+            EXPECT_FLOAT_EQ(izav::AsDelay(mute->GetAction(0))->GetDelay(), 1.5f);
+            EXPECT_EQ(ActionsFixture::Items(page), std::vector<std::string>{"Delay 1.5 sec"});
+        },
+        page);
+}
+
+TEST_F(ActionPages, BecomingTheActiveTabReadsTheListAgain) {
+    ActionsFixture f;
+    f.SelectButton(f.button, f.page);
+    auto& page = f.ButtonPage();
+    EXPECT_TRUE(ActionsFixture::Items(page).empty());
+    f.AddDelay(f.button, 2.0f); // changed elsewhere
+    wxNotebook* book = f.sheet->GetNotebook();
+    const int at = book->FindPage(&page);
+    ASSERT_NE(at, wxNOT_FOUND);
+    wxBookCtrlEvent event(wxEVT_NOTEBOOK_PAGE_CHANGED, book->GetId(), at, 0);
+    event.SetEventObject(book);
+    book->GetEventHandler()->ProcessEvent(event);
+    EXPECT_EQ(ActionsFixture::Items(page), std::vector<std::string>{"Delay 2.0 sec"});
+}
+
 } // namespace

@@ -14,15 +14,15 @@
 #include "editor/model/widget_button.h"
 #include "editor/properties/bitmap_pages.h"
 #include "platform/notifier.h"
-#include "properties/page_fixture.h"
 #include "support/gui/modal_driver.h"
 #include "support/image_fixtures.h"
+#include "support/properties/sheet_fixture.h"
 #include "support/scripted_notifier.h"
 
 namespace {
 
 using namespace izav::properties;
-using izav::test::PageFixture;
+using izav::test::SheetFixture;
 
 std::vector<std::uint32_t> Fill(int w, int h, std::uint32_t colour) {
     return std::vector<std::uint32_t>(std::size_t(w) * std::size_t(h), colour);
@@ -108,14 +108,19 @@ TEST(BitmapImport, KindByExtensionWithoutCaseAndUpperCasePatterns) {
         EXPECT_NE(filter.find(pattern), std::string::npos) << pattern;
 }
 
-struct BitmapPageFixture : PageFixture {
+struct BitmapSheetFixture : SheetFixture {
     izav::test::ScriptedNotifier notifier;
     izav::CScopedNotifier install{&notifier};
     std::filesystem::path dir = home.Home() / "pictures";
 
-    BitmapPageFixture() {
+    BitmapSheetFixture() {
         std::filesystem::create_directories(dir);
         doc->SetModified(false);
+    }
+    void SelectPanel() {
+        Selection().GetCtrlPanel().SetWidgetPanel(panel);
+        Selection().GetCtrlPage().SetFolderPage(page);
+        Select(SEL_PANEL);
     }
     std::filesystem::path Bmp(const std::string& name, int w, int h, std::uint32_t colour) {
         const auto path = dir / name;
@@ -146,8 +151,8 @@ protected:
 };
 
 TEST_F(BitmapPages, JpegEntersTheStoreWithItsMarkAndFileSize) {
-    BitmapPageFixture f;
-    f.SelectButton();
+    BitmapSheetFixture f;
+    f.SelectButton(f.button, f.page);
     const auto path = f.dir / "photo.JPG";
     izav::test::WriteBytes(path, izav::test::MakeJpeg(30, 20, Fill(30, 20, 0xff2050a0)));
     EXPECT_EQ(f.ButtonPage().ImportFile(0, path), 0);
@@ -164,7 +169,7 @@ TEST_F(BitmapPages, JpegEntersTheStoreWithItsMarkAndFileSize) {
     EXPECT_TRUE(f.notifier.Texts().empty());
     EXPECT_FALSE(f.ButtonPage().Preview(0)->NoBitmapText()->IsShown());
     EXPECT_TRUE(f.ButtonPage().Preview(1)->NoBitmapText()->IsShown());
-    EXPECT_EQ(f.sheetApp.frame.codes, std::vector<int>{2});
+    EXPECT_EQ(f.sheetApp.sheetFrame.codes, std::vector<int>{2});
 
     // A BMP after it is marked as not coming from a JPEG.
     EXPECT_EQ(f.ButtonPage().ImportFile(1, f.Bmp("small.bmp", 10, 10, 0x00ff00)), 0);
@@ -173,8 +178,8 @@ TEST_F(BitmapPages, JpegEntersTheStoreWithItsMarkAndFileSize) {
 }
 
 TEST_F(BitmapPages, UnreadableOrRefusedFileChangesAndRecordsNothing) {
-    BitmapPageFixture f;
-    f.SelectButton();
+    BitmapSheetFixture f;
+    f.SelectButton(f.button, f.page);
     const auto released = f.Bmp("released.bmp", 30, 20, 0xff0000);
     ASSERT_EQ(f.ButtonPage().ImportFile(0, released), 0);
     f.doc->SetModified(false);
@@ -232,8 +237,8 @@ TEST_F(BitmapPages, UnreadableOrRefusedFileChangesAndRecordsNothing) {
 }
 
 TEST_F(BitmapPages, SameFileTwiceLeavesTheStoreUnchanged) {
-    BitmapPageFixture f;
-    f.SelectButton();
+    BitmapSheetFixture f;
+    f.SelectButton(f.button, f.page);
     const auto path = f.Bmp("same.bmp", 30, 20, 0x123456);
     ASSERT_EQ(f.ButtonPage().ImportFile(0, path), 0);
     const int index = f.button->GetBitmap(0);
@@ -245,8 +250,8 @@ TEST_F(BitmapPages, SameFileTwiceLeavesTheStoreUnchanged) {
 }
 
 TEST_F(BitmapPages, UndoAndRedoRestoreBitmapSizeAndCounts) {
-    BitmapPageFixture f;
-    f.SelectButton();
+    BitmapSheetFixture f;
+    f.SelectButton(f.button, f.page);
     const CDimension plain = f.button->GetDimension(false);
     const auto red = f.Bmp("red.bmp", 30, 20, 0xff0000);
     const auto blue = f.Bmp("blue.bmp", 24, 16, 0x0000ff);
@@ -288,7 +293,7 @@ TEST_F(BitmapPages, UndoAndRedoRestoreBitmapSizeAndCounts) {
 }
 
 TEST_F(BitmapPages, PanelBitmapSetRemovedAndUndone) {
-    BitmapPageFixture f;
+    BitmapSheetFixture f;
     f.SelectPanel();
     const CDimension plain = f.panel->GetDimension(false);
     f.panel->SetTransparency(1);
@@ -310,8 +315,8 @@ TEST_F(BitmapPages, PanelBitmapSetRemovedAndUndone) {
 }
 
 TEST_F(BitmapPages, TransparencyControlsStayHidden) {
-    BitmapPageFixture f;
-    f.SelectButton();
+    BitmapSheetFixture f;
+    f.SelectButton(f.button, f.page);
     CPropPgeButtonBitmap& page = f.ButtonPage();
     for (int mode = 0; mode < 3; ++mode)
         EXPECT_FALSE(page.TransparencyRadio(mode)->IsShown());
@@ -327,8 +332,8 @@ TEST_F(BitmapPages, TransparencyControlsStayHidden) {
 }
 
 TEST_F(BitmapPages, PreviewDrawsTheScaledPictureCentred) {
-    BitmapPageFixture f;
-    f.SelectButton();
+    BitmapSheetFixture f;
+    f.SelectButton(f.button, f.page);
     ASSERT_EQ(f.ButtonPage().ImportFile(0, f.Bmp("wide.bmp", 800, 100, 0xff0000)), 0);
     izav::properties::CBitmapPreview* preview = f.ButtonPage().Preview(0);
     const wxSize size = preview->GetClientSize();
@@ -345,6 +350,19 @@ TEST_F(BitmapPages, PreviewDrawsTheScaledPictureCentred) {
     EXPECT_EQ(shot.GetBlue(size.x / 2, size.y / 2), 0);
     // Above the picture the page's background shows.
     EXPECT_FALSE(shot.GetRed(size.x / 2, 1) == 255 && shot.GetGreen(size.x / 2, 1) == 0);
+
+    // The model drops the bitmap behind the page's back: the next paint asks
+    // the model again and draws none.
+    const int index = f.button->GetBitmap(0);
+    f.button->SetBitmap(0, -1, f.button->GetDimension(false));
+    f.doc->RemoveBitmap(index);
+    ASSERT_EQ(f.doc->GetBitmap(index), nullptr);
+    {
+        wxMemoryDC dc(target);
+        preview->Draw(dc);
+    }
+    EXPECT_FALSE(preview->Cached().IsOk());
+    EXPECT_NE(target.ConvertToImage().GetRed(size.x / 2, size.y / 2), 255);
 }
 
 } // namespace
@@ -358,8 +376,8 @@ void Press(wxButton* button) {
 }
 
 TEST_F(BitmapPages, ImportButtonRunsTheFileDialogAndCancelChangesNothing) {
-    BitmapPageFixture f;
-    f.SelectButton();
+    BitmapSheetFixture f;
+    f.SelectButton(f.button, f.page);
     izav::test::CModalDriver driver;
     driver.CancelFile();
     Press(f.ButtonPage().ImportButton(0));
@@ -374,7 +392,7 @@ TEST_F(BitmapPages, ImportButtonRunsTheFileDialogAndCancelChangesNothing) {
 }
 
 TEST_F(BitmapPages, SelectClosesTheModelessGalleryAndTakesThePickersChoice) {
-    BitmapPageFixture f;
+    BitmapSheetFixture f;
     f.SelectPanel();
     wxWeakRef<CPropShtGallery> modeless = new CPropShtGallery("Gallery", nullptr);
     modeless->Create(nullptr);

@@ -12,10 +12,10 @@
 #include "editor/properties/device_pages.h"
 #include "platform/notifier.h"
 #include "platform/registry.h"
-#include "properties/page_fixture.h"
 #include "support/devicelink/fake_udp_peers.h"
 #include "support/devicelink/link_test_env.h"
 #include "support/gallery/gallery_fixture.h"
+#include "support/properties/sheet_fixture.h"
 #include "support/scripted_notifier.h"
 
 namespace {
@@ -53,7 +53,7 @@ std::string Shown(const wxChoice* list) {
 // A sheet whose application opens a real IR code database: TV (101) with the
 // brands Zeta (301: code sets S1 9001, S2 9002) and alpha (302: S1), VCR
 // (102) with Zeta (S1), and Amp (103) without brands.
-struct DeviceFixture : izav::test::PageFixture {
+struct DeviceFixture : izav::test::SheetFixture {
     GalleryFixture db;
     // The database fixture's own application came last; the sheet's is the one.
     izav::CScopedApp sheetAppAgain{&sheetApp};
@@ -80,9 +80,9 @@ struct DeviceFixture : izav::test::PageFixture {
     }
     // The sheet goes first: its settings page closes the database it opened.
     ~DeviceFixture() {
-        if (sheetApp.frame.sheet)
+        if (sheetApp.sheetFrame.sheet)
             sheet->Destroy();
-        sheetApp.frame.sheet = nullptr;
+        sheetApp.sheetFrame.sheet = nullptr;
         izav::test::PumpUntilIdle();
     }
     static void SetAdvanced(bool on) {
@@ -324,7 +324,7 @@ TEST_F(DevicePages, DatabaseReopenedOnANewConnectTextAndClosedWithThePage) {
     f.sheet->Refresh(9);
     EXPECT_NE(f.sheetApp.GetDatabase(), nullptr);
     f.sheet->Destroy();
-    f.sheetApp.frame.sheet = nullptr;
+    f.sheetApp.sheetFrame.sheet = nullptr;
     izav::test::PumpUntilIdle();
     EXPECT_EQ(f.sheetApp.GetDatabase(), nullptr);
 }

@@ -246,6 +246,38 @@ TEST_F(IRCodeDialogs, TheEditRegroupsWhileTypingAndRefusesOtherCharacters) {
     dialog.Hide();
 }
 
+TEST_F(IRCodeDialogs, EditingATypeThreeCodeRenewsItsOwnItem) {
+    IRFixture f;
+    auto code = std::make_unique<CActionIRCode>();
+    code->SetActionType(ACTION_IRCODE);
+    code->SetIRCodeType(IRCODE_OTHER);
+    f.button->AddAction(std::move(code));
+    f.button->SetFunctionID(CFunctionID(5));
+    f.SelectButton(f.button, f.page);
+    auto& page = f.ButtonPage();
+    EXPECT_EQ(f.FirstItem(), "IR Code    - Power");
+    EXPECT_TRUE(page.HasDatabaseCode());
+    f.modals.Drive([](wxDialog* dialog) {
+        auto* d = dynamic_cast<CDlgAddIRCodeRIV4100*>(dialog);
+        EXPECT_TRUE(d->Functions()->IsEnabled()) << "the edited code is not another one";
+        EXPECT_EQ(d->Functions()->GetStringSelection(), "Power");
+        d->Functions()->SetStringSelection("Mute");
+        d->OnSelchangeFunctions();
+        ASSERT_TRUE(d->OnOK());
+        d->EndModal(wxID_OK);
+    });
+    page.Tree()->SelectItem(page.FindItem(0));
+    page.OnDblclkActions();
+    EXPECT_EQ(f.button->GetNrOfActions(), 1);
+    EXPECT_EQ(page.Tree()->GetChildrenCount(page.Tree()->GetRootItem()), 1u);
+    EXPECT_EQ(f.FirstItem(), "IR Code    - Mute");
+    EXPECT_EQ(f.button->GetFunctionID().GetFunctionId(), 7);
+    EXPECT_EQ(f.TopType(), UNDO_BUTTON_ACTIONS);
+    f.doc->OnEditUndo();
+    EXPECT_EQ(f.FirstItem(), "IR Code    - Power");
+    EXPECT_EQ(izav::AsIRCode(f.button->GetAction(0))->GetIRCodeType(), IRCODE_OTHER);
+}
+
 TEST(IRCodeLibrary, ALearnedCodeGoesToSIFAndBackToTheSameCode) {
     CCode sif;
     ASSERT_EQ(izav::dialogs::IRTextToSIF(kRC5Text, sif), izav::dialogs::IRConversion::Ok);

@@ -75,14 +75,14 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(FrameRules, CommandsOfLaterWindowsStayDisabled) {
     CFrameUiState all;
     all.showGrid = all.advancedMode = true;
-    for (int id : {ID_FILE_NEW_DOC, ID_FILE_OPEN_DOC, ID_FILE_IMPORT_ZEV, ID_FILE_UPLOAD,
-                   ID_IMPORT_MMC, ID_WINDOW_CASCADE}) {
+    for (int id : {ID_FILE_NEW_DOC, ID_FILE_OPEN_DOC, ID_WINDOW_CASCADE}) {
         const auto state = FrameCommandState(id, all);
         ASSERT_TRUE(state.has_value()) << id;
         EXPECT_FALSE(state->enabled) << id;
     }
-    // The gallery transfer works whatever else is open.
-    for (int id : {ID_FILE_GALLERY_EXPORT, ID_FILE_GALLERY_IMPORT})
+    // The gallery transfer and the ways in from outside work whatever else is open.
+    for (int id : {ID_FILE_GALLERY_EXPORT, ID_FILE_GALLERY_IMPORT, ID_FILE_IMPORT_ZEV,
+                   ID_FILE_UPLOAD, ID_IMPORT_MMC})
         EXPECT_TRUE(FrameCommandState(id, CFrameUiState{})->enabled) << id;
     // The configuration windows' commands are theirs to decide.
     EXPECT_FALSE(FrameCommandState(ID_EDIT_CUT_DOC, all).has_value());

@@ -195,9 +195,11 @@ TEST_F(MainFrameTest, CommandsWithoutTheirWindowsStayDisabled) {
     EXPECT_FALSE(Update(ID_TOOLS_GALLERY).enabled);
     Send(ID_TOOLS_GALLERY);
     EXPECT_EQ(m_frame->GetModeless(CMainFrame::Modeless::Gallery), nullptr);
-    for (int id : std::initializer_list<int>{ID_FILE_IMPORT_ZEV, ID_FILE_UPLOAD, ID_IMPORT_MMC,
-                                             ID_EDIT_CUT_DOC, ID_INSERT_BUTTON})
+    for (int id : std::initializer_list<int>{ID_EDIT_CUT_DOC, ID_INSERT_BUTTON})
         EXPECT_FALSE(Update(id).enabled) << id;
+    // The ways in from outside need no configuration window.
+    for (int id : std::initializer_list<int>{ID_FILE_IMPORT_ZEV, ID_FILE_UPLOAD, ID_IMPORT_MMC})
+        EXPECT_TRUE(Update(id).enabled) << id;
     EXPECT_TRUE(Update(ID_FILE_EXIT).enabled);
     EXPECT_TRUE(Update(ID_HELP_CONTENTS).enabled);
 }

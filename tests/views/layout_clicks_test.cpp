@@ -4,6 +4,8 @@
 // and keys, and clipboard edits checked against the link invariant.
 #include <gtest/gtest.h>
 
+#include "editor/docview/drag_manager.h"
+
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -106,6 +108,10 @@ struct ClickFixture : LayoutFixture {
         event.SetShiftDown((flags & MK_SHIFT) != 0);
         event.SetEventObject(canvas);
         canvas->ProcessWindowEvent(event);
+        // The button comes up where it went down: a press on an item armed a
+        // drag, which a release without motion ends as a click.
+        if (izav::CDragManager::Get().IsArmed())
+            izav::CDragManager::Get().Release(canvas->ClientToScreen(wxPoint(at.x, at.y)), 0);
     }
     CPoint Inside(const CWidget* item) const {
         const CRect r = view->FindViewWidget(item)->GetScrnCoordinates();
@@ -290,9 +296,11 @@ TEST_F(LayoutClicks, ARangeTakesAGroupWhollyInsideItInLayoutCoordinates) {
     EXPECT_FALSE(outside->IsSelected());
 }
 
-// For looking at: with IZAV_VIEWS_SNAPSHOT=<folder> the pop-up of a button
-// is shown on the canvas and the screen saved as layout_popup.png.
-TEST_F(LayoutClicks, ShownPopupSnapshot) {
+// For looking at, not a check (it needs ImageMagick's import): run with
+// --gtest_also_run_disabled_tests and IZAV_VIEWS_SNAPSHOT=<folder>; the
+// pop-ups of a button and of several are shown on the canvas and the screen
+// saved as layout_popup_*.png.
+TEST_F(LayoutClicks, DISABLED_ShownPopupSnapshot) {
     const char* folder = std::getenv("IZAV_VIEWS_SNAPSHOT");
     if (!folder)
         GTEST_SKIP() << "IZAV_VIEWS_SNAPSHOT not set";

@@ -431,6 +431,29 @@ TEST_F(LayoutCommands, GroupGathersTheSelectionAtTheAnchorAndUngroupDissolvesIt)
     EXPECT_EQ(f.page->GetNrOfWidgetFrames(), 1);
 }
 
+TEST_F(LayoutCommands, ClicksThenGroupThenBringForwardMoveTheBlock) {
+    CommandFixture f;
+    std::vector<CWidget*> items;
+    for (int i = 0; i < 4; ++i)
+        items.push_back(f.AddItem(f.page, 10 + 50 * i, 10, 40, 40));
+    f.Reopen();
+    // Click the first, Ctrl-click the third: the anchor is the third.
+    auto click = [&](CWidget* item, bool ctrl) {
+        const CRect r = f.view->FindViewWidget(item)->GetScrnCoordinates();
+        f.view->OnLButtonDown(r.left + 2, r.top + 2, ctrl);
+    };
+    click(items[0], false);
+    click(items[2], true);
+    ASSERT_EQ(f.Selection().GetSelection(), SEL_SEVERAL);
+    ASSERT_EQ(f.view->IsCommandEnabled(ID_LAYOUT_GROUP), std::optional<bool>(true));
+    ASSERT_TRUE(f.view->DoCommand(ID_LAYOUT_GROUP));
+    EXPECT_EQ(f.Order(items), (std::vector<int>{1, 0, 2, 3}));
+    ASSERT_EQ(f.Selection().GetSelection(), SEL_GROUP);
+    ASSERT_TRUE(f.view->DoCommand(ID_LAYOUT_BRING_FORWARD));
+    EXPECT_EQ(f.Order(items), (std::vector<int>{1, 3, 0, 2}));
+    EXPECT_TRUE(izav::test::CheckLinkInvariant(*f.doc).empty());
+}
+
 TEST_F(LayoutCommands, GroupKeepsEveryItemOnThePageWhereverTheAnchorIs) {
     struct Case {
         const char* name;

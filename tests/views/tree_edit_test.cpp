@@ -399,6 +399,25 @@ TEST_F(TreeEdit, LinkedFoldersAskBeforeTheyGoAndNoLeavesEverythingAsItWas) {
     }
 }
 
+TEST_F(TreeEdit, NoControllerKeepsNamingWhatADeleteTookAway) {
+    for (const char* select : {"Main", "TV"}) {
+        SCOPED_TRACE(select);
+        TreeEditFixture f;
+        Config& c = f.a;
+        CWidgetButton* button = c.AddButton(c.Page("TV", 0), "Power");
+        // The button clicked in the layout view, then the tree item.
+        f.app.views.GetCtrlButton().SetWidgetButton(button);
+        f.app.views.SetSelection(SEL_BUTTON, c.doc.get());
+        c.Select(select);
+        ASSERT_EQ(f.app.views.GetWidgetButton(), button);
+        ASSERT_TRUE(c.tree->OnEditDelete());
+        EXPECT_NE(f.app.views.GetWidgetButton(), button);
+        // The history lets the folder go: nothing names it any more.
+        c.doc->GetUndoRedo().RemoveAllElements(false);
+        EXPECT_NE(f.app.views.GetSelection(), SEL_BUTTON);
+    }
+}
+
 TEST_F(TreeEdit, TheLastHomePageStaysAndItsCutIsNoCut) {
     TreeEditFixture f;
     Config& c = f.a;

@@ -308,6 +308,7 @@ public:
     }
     bool IsNewConfiguration() const override { return newConfiguration; }
     void ClearNewConfiguration() override { newConfiguration = false; }
+    void SetNewConfiguration() override { newConfiguration = true; }
     void AddToRecentFileList(const std::string& path) override { log.Add("AddToRecent " + path); }
     int GetClipboardType() const override { return clipboardType; }
     std::unique_ptr<CWidgetButton> GetDefaultButton(CDocBase* document) override {
