@@ -384,10 +384,9 @@ bool CListBoxODButtons::OnDragBegin() {
     return FillDragData();
 }
 
-void CListBoxODButtons::OnDragEnd(const izav::DragEnd& end) {
-    // A move inside the gallery re-files the button: the shown list is redone.
-    if (end.effect == izav::DragEffect::Move && m_page)
-        m_page->RefreshButtonListBox();
+void CListBoxODButtons::OnDragEnd(const izav::DragEnd&) {
+    // A drop on a category has redone the list already (DragButton); a drop
+    // on a layout page takes a copy.
 }
 
 void CListBoxODButtons::OnLeftDown(wxMouseEvent& event) {

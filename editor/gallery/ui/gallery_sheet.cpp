@@ -279,6 +279,13 @@ wxBitmap ActionPicture(int which) {
     return picture;
 }
 
+// An action list item's action index in the button.
+class ActionIndex : public wxTreeItemData {
+public:
+    explicit ActionIndex(int i) : index(i) {}
+    int index;
+};
+
 // The window the default button is drawn in; the page does the drawing.
 class CPreviewArea : public wxWindow {
 public:
@@ -421,12 +428,9 @@ void CPropPgeGalButton::RefreshActionList() {
     const wxTreeItemId root = m_actions->AddRoot("");
     if (!button)
         return;
-    for (const gal::ActionListItem& line : gal::ActionListItems(*button)) {
-        const wxTreeItemId it =
-            m_actions->AppendItem(root, wxString::FromUTF8(line.text), line.image);
-        m_actions->SetItemData(it, new wxTreeItemData());
-        (void)line.index;
-    }
+    for (const gal::ActionListItem& line : gal::ActionListItems(*button))
+        m_actions->AppendItem(root, wxString::FromUTF8(line.text), line.image, -1,
+                              new ActionIndex(line.index));
 }
 
 void CPropPgeGalButton::NewCategory(const std::string& name) {
