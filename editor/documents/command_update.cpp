@@ -61,6 +61,14 @@ bool GroupEnabled(const CCommandUiState& s) {
 std::optional<bool> IsCommandEnabled(int commandId, const CCommandUiState& s) {
     const int kind = s.selectionKind;
     switch (commandId) {
+    // The configuration's own commands without a rule of their own: open to
+    // the configuration whatever is selected.
+    case ID_DOWNLOAD:
+    case ID_EXPORT_MMC:
+    case ID_FILE_MERGE:
+    case ID_VIEW_COLLAPSEALL:
+    case ID_VIEW_EXPANDALL:
+        return true;
     case ID_INSERT_DEVICE:
         return kind >= SEL_TREE_PAGE && kind <= SEL_TREE_PAGE_TEMPLATE;
     case ID_INSERT_PAGE:

@@ -164,6 +164,15 @@ TEST(CommandEnable, CloseAllPagesIsLeftAloneWithoutALayoutView) {
     EXPECT_EQ(IsCommandEnabled(ID_VIEW_CLOSEALLPAGES, CCommandUiState{}), std::nullopt);
 }
 
+TEST(CommandEnable, TheConfigurationsOwnCommandsAreOpenWhateverIsSelected) {
+    // Nobody else answers for them: the main frame would gray them.
+    for (int command :
+         {ID_DOWNLOAD, ID_EXPORT_MMC, ID_FILE_MERGE, ID_VIEW_COLLAPSEALL, ID_VIEW_EXPANDALL})
+        for (int kind : {0, 2, 5, 101})
+            EXPECT_EQ(IsCommandEnabled(command, Kind(kind)), std::optional<bool>(true))
+                << command << " with kind " << kind;
+}
+
 TEST(CommandEnable, OtherCommandsAreNotTheTablesBusiness) {
     EXPECT_EQ(IsCommandEnabled(ID_FILE_SAVE_DOC, Kind(2)), std::nullopt);
     EXPECT_EQ(IsCommandEnabled(ID_EDIT_UNDO_DOC, Kind(2)), std::nullopt);
