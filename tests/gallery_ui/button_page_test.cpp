@@ -117,6 +117,7 @@ TEST_F(ButtonPageTest, ACategoryFillsTheListAndAChosenButtonShowsItsActions) {
     EXPECT_NEAR(got.Red(), want.Red(), 24);
     EXPECT_NEAR(got.Green(), want.Green(), 24);
     EXPECT_NEAR(got.Blue(), want.Blue(), 24);
+    EXPECT_TRUE(page->ImportButtonControl()->IsEnabled());
     izav::test::SaveScreenshot(izav::test::ScreenshotFolder() / "gallery_buttons.png");
 
     Select(" All");
