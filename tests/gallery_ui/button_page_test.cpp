@@ -15,12 +15,14 @@
 
 #include "editor/documents/clipboard.h"
 #include "editor/documents/commands.h"
+#include "editor/documents/doc_riv4100.h"
 #include "editor/documents/drag_drop_data.h"
 #include "editor/gallery/database_setup.h"
 #include "editor/gallery/ui/gallery_controls.h"
 #include "editor/gallery/ui/gallery_sheet.h"
 #include "editor/model/widget_button.h"
 #include "platform/registry.h"
+#include "support/documents/fake_services.h"
 #include "support/gallery/gallery_fixture.h"
 #include "support/gui/gui_environment.h"
 #include "support/gui/pixels.h"
@@ -115,6 +117,7 @@ TEST_F(ButtonPageTest, ACategoryFillsTheListAndAChosenButtonShowsItsActions) {
     EXPECT_NEAR(got.Red(), want.Red(), 24);
     EXPECT_NEAR(got.Green(), want.Green(), 24);
     EXPECT_NEAR(got.Blue(), want.Blue(), 24);
+    EXPECT_TRUE(page->ImportButtonControl()->IsEnabled());
     izav::test::SaveScreenshot(izav::test::ScreenshotFolder() / "gallery_buttons.png");
 
     Select(" All");
@@ -277,6 +280,48 @@ TEST_F(ButtonPageTest, TheWindowKeepsItsSelectionWhenTheMainFrameClosesIt) {
     EXPECT_EQ(reg.GetRegistryValue("Gallery_LastSelectedTab"), 1u);
     EXPECT_EQ(reg.GetRegistryText("Gallery_LastSelectedIndex"), "Standard");
     EXPECT_EQ(reg.GetRegistryValue("Gallery_LastIncludeActions"), 1u);
+}
+
+} // namespace
+
+namespace {
+
+// A layout's button dropped on a category: stored as a copy with the face
+// from its document's store, whatever Ctrl says.
+TEST_F(ButtonPageTest, ALayoutsButtonDroppedOnACategoryIsStoredAsACopy) {
+    Select("Standard");
+    CDocRIV4100 doc;
+    CWidgetButton button;
+    button.SetDocument(&doc);
+    button.SetLabel("From layout");
+    const int face = doc.SetBitmap(fx.GalleryBitmaps() / "bmp7.png");
+    ASSERT_GE(face, 0);
+    button.SetBitmap(0, face, CDimension(40, 80));
+    CDragDropData& data = ui::DragData();
+    CClipboard& clip = data.GetClipboard();
+    clip.SetClipboardType(CB_BUTTON);
+    clip.SetWidgetButton(&doc, &button);
+    clip.SetOriginalID(-1);
+    izav::test::CallLog log;
+    izav::test::FakePageView view(log, nullptr, "page");
+    data.SetSourcePageView(&view);
+
+    CTreeCtrlCategories* tree = page->Tree();
+    wxRect standard;
+    ASSERT_TRUE(tree->GetBoundingRect(tree->FindItem("Standard"), standard, true));
+    const wxPoint at = standard.GetPosition() + wxPoint(4, standard.height / 2);
+    EXPECT_EQ(tree->GetDragTarget()->Decide(at, false), wxDragCopy);
+    EXPECT_EQ(tree->GetDragTarget()->Decide(at, true), wxDragCopy);
+    EXPECT_FALSE(tree->GetDragTarget()->Drop(at, wxDragCopy));
+    data.SetSourcePageView(nullptr);
+    clip.ForgetDocument(&doc);
+
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM BUTTONS WHERE BUT_LABEL = 'From layout'"), 1);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM BUTTONS b JOIN BITMAPS p ON "
+                    "p.BMP_ID = b.BUT_BMP_ACT_RELEASED WHERE BUT_LABEL = 'From layout'"),
+              1);
+    EXPECT_EQ(page->List()->Count(), 4); // the list shows it
+    EXPECT_EQ(page->List()->GetButton(3)->GetDimension(false), CDimension(40, 80));
 }
 
 } // namespace
