@@ -69,6 +69,12 @@ void CGuiEnvironment::SetUp() {
     wxSetAssertHandler(FailOnAssert);
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
         return;
+    // A test run has no session bus, accessibility bus or settings daemon:
+    // GTK is told so up front instead of trying to reach (or start) them at
+    // every start and every file dialog.
+    setenv("NO_AT_BRIDGE", "1", 0);
+    setenv("GSETTINGS_BACKEND", "memory", 0);
+    setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
     static int argc = 1;
     static char arg0[] = "izav-gui-test";
     static char* argv[] = {arg0, nullptr};
