@@ -115,8 +115,9 @@ void E2eSession::Shot(const std::string& scenario, const std::string& step) {
     static std::map<std::string, int> counts;
     char number[8];
     std::snprintf(number, sizeof number, "%02d", ++counts[scenario]);
-    PumpUntilIdle();
-    Frame().Update();
+    // GTK paints in its frame cycle: a moment's pumping lets the picture
+    // catch up (the picture only, no check waits on it).
+    PumpUntil([] { return false; }, std::chrono::milliseconds(150));
     SaveImage(CaptureWindow(&Frame()), "e2e-" + scenario + "-" + number + "-" + step);
 }
 
