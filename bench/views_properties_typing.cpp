@@ -8,13 +8,13 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <memory>
 
 #include "editor/properties/prop_pages.h"
 #include "editor/properties/prop_sheet.h"
 #include "platform/codepage.h"
-#include "support/views/layout_fixture.h"
+#include "support/properties/sheet_fixture.h"
 
 namespace {
 
@@ -22,33 +22,7 @@ constexpr int kDevices = 50;
 constexpr int kPages = 20;
 constexpr int kKeys = 100;
 
-// The main frame as the sheet sees it: gives out the sheet and marks the
-// document modified for the sheet's change codes.
-class SheetFrame : public izav::test::FakeMainFrame {
-public:
-    explicit SheetFrame(izav::test::CallLog& log) : FakeMainFrame(log) {}
-    IPropertiesSheet* GetPropertiesSheet() override { return sheet; }
-    int OnModelessProperties(int code) override {
-        if (code == 1)
-            sheet = nullptr;
-        else if (code >= 3 && code <= 6 && document)
-            document->SetModified(true);
-        return 1;
-    }
-    CPropShtProperties* sheet = nullptr;
-    CDocBase* document = nullptr;
-};
-
-class SheetApp : public izav::test::FakeApplication {
-public:
-    explicit SheetApp(ISelection& s) : frame(log), m_selection(s) {}
-    IMainFrame* GetMainFrame() override { return &frame; }
-    ISelection* GetSelection() override { return &m_selection; }
-    SheetFrame frame;
-
-private:
-    ISelection& m_selection;
-};
+using izav::test::SheetApp;
 
 struct TypingFixture {
     std::unique_ptr<izav::test::LayoutFixture> f;
@@ -73,9 +47,9 @@ struct TypingFixture {
         button = dynamic_cast<CWidgetButton*>(page->GetWidget(0));
         f->view->OpenPage(page, true);
         app = std::make_unique<SheetApp>(f->app.views);
-        sheet = new CPropShtProperties(nullptr, &app->frame);
-        app->frame.sheet = sheet;
-        app->frame.document = f->doc.get();
+        sheet = new CPropShtProperties(nullptr, &app->sheetFrame);
+        app->sheetFrame.sheet = sheet;
+        app->sheetFrame.document = f->doc.get();
         sheet->Show();
     }
     ~TypingFixture() {
@@ -104,6 +78,13 @@ struct TypingFixture {
     }
 };
 
+// Processor time of this thread: a busy machine's other work is not counted.
+double ThreadSeconds() {
+    timespec t{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
 TypingFixture& Fixture() {
     static TypingFixture fixture;
     return fixture;
@@ -113,14 +94,14 @@ TypingFixture& Fixture() {
 // the field starts empty every time so that its text stays short.
 double TypeInto(wxTextCtrl* field) {
     field->ChangeValue(wxString());
-    const auto start = std::chrono::steady_clock::now();
+    const double start = ThreadSeconds();
     for (int k = 0; k < kKeys; ++k) {
         if (field->GetLastPosition() >= 90)
             field->ChangeValue(wxString());
         field->SetInsertionPointEnd();
         field->WriteText("x");
     }
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return ThreadSeconds() - start;
 }
 
 // Seconds for what the editor does on 100 keystrokes: the field's text
@@ -132,9 +113,9 @@ template <class Changed> double HandleKeys(wxTextCtrl* field, Changed changed) {
     for (int k = 0; k < kKeys; ++k) {
         text = text.length() >= 90 ? wxString("x") : text + "x";
         field->ChangeValue(text);
-        const auto start = std::chrono::steady_clock::now();
+        const double start = ThreadSeconds();
         changed();
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        seconds += ThreadSeconds() - start;
     }
     return seconds;
 }

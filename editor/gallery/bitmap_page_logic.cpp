@@ -63,19 +63,20 @@ DropEffect DecideDrop(const DropQuery& q) {
     const DropEffect chosen = q.ctrl ? DropEffect::Copy : DropEffect::Move;
     if (q.bitmapPage)
         return q.content == DragContent::GalleryBitmap ? chosen : DropEffect::None;
+    // A layout's button is copied; a gallery button is copied or re-filed.
     if (q.content == DragContent::Button)
-        return DropEffect::Copy;
+        return q.fromGallery ? chosen : DropEffect::Copy;
     return q.content == DragContent::GalleryButton ? chosen : DropEffect::None;
 }
 
-CBitmapPageLogic::CBitmapPageLogic(COdbcConnection* connection, fs::path bitmapFolder)
-    : m_c(connection), m_folder(std::move(bitmapFolder)) {}
+CBitmapPageLogic::CBitmapPageLogic(COdbcConnection* connection, fs::path bitmapFolder, int group)
+    : m_c(connection), m_folder(std::move(bitmapFolder)), m_group(group) {}
 
 std::vector<CategoryItem> CBitmapPageLogic::Categories() const {
     std::vector<CategoryItem> out;
     if (!m_c)
         return out;
-    for (const auto& row : ReadCategories(m_c, kBitmapGroup))
+    for (const auto& row : ReadCategories(m_c, m_group))
         out.push_back({row.category.CAT_ID, row.category.CAT_NAME});
     return out;
 }
@@ -95,7 +96,7 @@ std::vector<std::string> CBitmapPageLogic::Bitmaps(std::optional<int> category) 
 }
 
 std::optional<int> CBitmapPageLogic::FindCategory(const std::string& name) const {
-    const auto found = izav::gallery::FindCategory(m_c, kBitmapGroup, name);
+    const auto found = izav::gallery::FindCategory(m_c, m_group, name);
     if (!found)
         return std::nullopt;
     return found->category.CAT_ID;
@@ -112,7 +113,7 @@ CBitmapPageLogic::NewCategoryResult CBitmapPageLogic::NewCategory(const std::str
     const int id = GetNewCategoryId(m_c);
     const int link = GetNewGrpCatId(m_c);
     if (id < 0 || link < 0 || !InsertCategory(m_c, {id, name}) ||
-        !InsertGrpCat(m_c, {link, kBitmapGroup, id}) || !m_c->Commit()) {
+        !InsertGrpCat(m_c, {link, m_group, id}) || !m_c->Commit()) {
         m_c->Rollback();
         return {NewCategoryResult::Failed, -1};
     }

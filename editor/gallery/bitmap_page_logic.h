@@ -43,12 +43,16 @@ struct DropQuery {
     bool inSourceRect = false; // the cursor lies over the list the drag started from
     bool overItem = false;     // there is an item under the cursor
     std::string itemText;      // its text
+    bool fromGallery = false;  // a button of the gallery's list (a gallery id, no source view)
 };
 DropEffect DecideDrop(const DropQuery& q);
 
 class CBitmapPageLogic {
 public:
-    CBitmapPageLogic(COdbcConnection* connection, std::filesystem::path bitmapFolder);
+    // `group` is the GRP_CAT group the categories belong to (the button page
+    // shares the category work with group 1).
+    CBitmapPageLogic(COdbcConnection* connection, std::filesystem::path bitmapFolder,
+                     int group = kBitmapGroup);
 
     COdbcConnection* Connection() const { return m_c; }
     const std::filesystem::path& BitmapFolder() const { return m_folder; }
@@ -95,6 +99,7 @@ private:
 
     COdbcConnection* m_c;
     std::filesystem::path m_folder;
+    int m_group = kBitmapGroup;
 };
 
 } // namespace izav::gallery

@@ -4,6 +4,7 @@
 
 #include "editor/documents/doc_base.h"
 #include "editor/documents/shell_services.h"
+#include "editor/gallery/button_page_logic.h"
 #include "editor/gallery/connect_texts.h"
 #include "editor/gallery/factory_gallery.h"
 #include "editor/gallery/gallery_database.h"
@@ -43,47 +44,11 @@ void AddPictures(COdbcConnection* c, CDocBase* document, const std::filesystem::
 
 void AddActions(COdbcConnection* c, CDocBase* document, int buttonId, CWidgetButton& button) {
     for (const CRecSetGalJoinButActActions& row : gal::ReadButtonActions(c, buttonId, true)) {
-        const CRecSetGalActions& a = row.action;
-        std::unique_ptr<CAction> action;
-        switch (a.ACT_TYPE) {
-        case ACTION_IRCODE: {
-            auto ir = std::make_unique<CActionIRCode>();
-            ir->SetActionType(ACTION_IRCODE);
-            ir->SetIRCodeType(a.ACT_IRCODE_TYPE);
-            ir->SetDuraration(static_cast<int>(std::trunc(a.ACT_DURATION)));
-            ir->SetDurationType(a.ACT_DURATION_TYPE);
-            ir->SetDocument(document);
-            if (a.ACT_IRCODE_TYPE == IRCODE_LEARNED) {
-                CCode code; // only this action's own bytes
-                for (const CRecSetGalJoinCodesActCod& b : gal::ReadActionCodes(c, a.ACT_ID, true))
-                    code.AddCodeElement(static_cast<std::uint8_t>(b.code.COD_CODE));
-                ir->SetCode(code);
-            }
-            action = std::move(ir);
-            break;
+        // Jumps (aliases) do not travel with a gallery button.
+        if (std::unique_ptr<CAction> action = gal::ReadGalleryAction(c, row.action)) {
+            action->SetDocument(document);
+            button.AddAction(std::move(action));
         }
-        case ACTION_BEEP: {
-            auto beep = std::make_unique<CActionBeep>();
-            beep->SetActionType(ACTION_BEEP);
-            beep->SetDuration(static_cast<int>(std::trunc(a.ACT_DURATION)));
-            beep->SetFrequency(a.ACT_FREQUENCY);
-            beep->SetVolume(static_cast<float>(a.ACT_VOLUME));
-            beep->SetDocument(document);
-            action = std::move(beep);
-            break;
-        }
-        case ACTION_DELAY: {
-            auto delay = std::make_unique<CActionDelay>();
-            delay->SetActionType(ACTION_DELAY);
-            delay->SetDelay(static_cast<float>(a.ACT_DURATION));
-            delay->SetDocument(document);
-            action = std::move(delay);
-            break;
-        }
-        default: // jumps (aliases) do not travel with a gallery button
-            continue;
-        }
-        button.AddAction(std::move(action));
     }
 }
 
@@ -99,24 +64,8 @@ std::unique_ptr<CWidgetButton> BuildDefaultButton(COdbcConnection* c, CDocBase* 
         return nullptr;
     const CRecSetGalButtons& row = found->button;
     auto button = std::make_unique<CWidgetButton>();
-    button->SetWidgetType(0);
-    button->SetButtonType(BUTTON_TYPE_ORDINARY);
+    gal::ApplyButtonRow(row, *button);
     button->SetDocument(document);
-    const int back[4] = {row.BUT_CLR_ACT_BACK_RELEASED, row.BUT_CLR_ACT_BACK_PRESSED,
-                         row.BUT_CLR_IACT_BACK_RELEASED, row.BUT_CLR_IACT_BACK_PRESSED};
-    const int text[4] = {row.BUT_CLR_ACT_TEXT_RELEASED, row.BUT_CLR_ACT_TEXT_PRESSED,
-                         row.BUT_CLR_IACT_TEXT_RELEASED, row.BUT_CLR_IACT_TEXT_PRESSED};
-    for (int state = 0; state < 4; ++state) {
-        button->SetColor(state, static_cast<COLORREF>(back[state]));
-        button->SetColorText(state, static_cast<COLORREF>(text[state]));
-    }
-    button->SetDimension(row.BUT_WIDTH, row.BUT_HEIGHT, false);
-    button->SetLabel(row.BUT_LABEL);
-    button->SetFontSize(row.BUT_FONTSIZE);
-    button->SetGID(row.BUT_GID);
-    CFunctionID function;
-    function.SetFunctionId(row.BUT_FUNCTION_ID);
-    button->SetFunctionID(function);
     AddPictures(c, document, appFolder, row, *button);
     if (includeActions)
         AddActions(c, document, found->GEN_DEFAULT_BUTTON_ID, *button);

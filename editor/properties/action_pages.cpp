@@ -784,25 +784,21 @@ void CPropPgeActionList::SwapActions(int first, int second) {
 }
 
 void CPropPgeActionList::OnMoveup() {
-    if (!m_sheet.GetDocument() || !Actions())
-        return;
-    const wxTreeItemId item = m_tree->GetSelection();
-    const wxTreeItemId previous = item.IsOk() ? m_tree->GetPrevSibling(item) : wxTreeItemId();
-    const int index = ItemAction(item), other = ItemAction(previous);
-    if (index < 0 || other < 0)
-        return;
-    Record();
-    SwapActions(index, other);
-    Modified();
-    Rebuild(other);
+    MoveSelected(false);
 }
 
 void CPropPgeActionList::OnMovedown() {
+    MoveSelected(true);
+}
+
+void CPropPgeActionList::MoveSelected(bool down) {
     if (!m_sheet.GetDocument() || !Actions())
         return;
     const wxTreeItemId item = m_tree->GetSelection();
-    const wxTreeItemId next = item.IsOk() ? m_tree->GetNextSibling(item) : wxTreeItemId();
-    const int index = ItemAction(item), other = ItemAction(next);
+    const wxTreeItemId neighbour = !item.IsOk() ? wxTreeItemId()
+                                   : down       ? m_tree->GetNextSibling(item)
+                                                : m_tree->GetPrevSibling(item);
+    const int index = ItemAction(item), other = ItemAction(neighbour);
     if (index < 0 || other < 0)
         return;
     Record();

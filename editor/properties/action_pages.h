@@ -89,6 +89,8 @@ protected:
     virtual bool StoresEditedDelay() const = 0;
 
 private:
+    // Swaps the selected action with the one below (or above) it.
+    void MoveSelected(bool down);
     // The list being edited; null when the sheet's selection has none.
     CActionSet* Actions() const;
     int AddAction(std::unique_ptr<CAction> action);

@@ -195,7 +195,14 @@ bool CConfigEditApp::OnInit() {
     CMainFrame::SetModelessFactory(CMainFrame::Modeless::Gallery, [](CMainFrame& owner) {
         auto* sheet = new CPropShtGallery("Gallery", &owner);
         sheet->Create(&owner);
+        // The frame's code 1 closes the window; it keeps its selection first.
+        sheet->Bind(EVT_TRX_MODELESS_CODE,
+                    [sheet](wxCommandEvent& event) { sheet->OwnMessageHandler(event.GetInt()); });
         return static_cast<wxWindow*>(sheet);
+    });
+    CPropShtGallery::SetOpenDocuments([] {
+        auto* frame = dynamic_cast<CMainFrame*>(izav::MainFrame());
+        return frame ? frame->GetOpenDocuments() : std::vector<CDocBase*>();
     });
 
     // The Properties sheet: made when the command opens it, filled from the

@@ -78,6 +78,12 @@ CDlgRIV4100Welcome::CDlgRIV4100Welcome(CMainFrame* frame, CRegistry& registry,
     OnInitDialog();
 }
 
+CDlgRIV4100Welcome::~CDlgRIV4100Welcome() {
+    for (wxListView* list : {m_listCreate, m_listOpen, m_listImport})
+        if (list)
+            list->SetImageList(nullptr, wxIMAGE_LIST_SMALL);
+}
+
 void CDlgRIV4100Welcome::Build() {
     auto* top = new wxBoxSizer(wxVERTICAL);
     auto* box = new wxStaticBoxSizer(wxVERTICAL, this, "Configuration file");

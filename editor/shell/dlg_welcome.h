@@ -48,6 +48,8 @@ public:
     // dialog has no parent window.
     CDlgRIV4100Welcome(CMainFrame* frame, CRegistry& registry,
                        std::filesystem::path applicationFolder);
+    // The lists let go of the shared image list, which goes before them.
+    ~CDlgRIV4100Welcome() override;
 
     int GetResult() const { return m_result; }
     const std::string& GetPath() const { return m_path; }

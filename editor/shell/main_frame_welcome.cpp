@@ -77,7 +77,7 @@ void CMainFrame::OnShowWelcome() {
         OnOptionsGridBorder();
     if (m_registry.GetRegistryValue("Gallery open on start") == 1)
         OnToolsGallery();
-    // 4.
+    // 4. The layout toolbox, whatever came before.
     ShowToolbox(IDR_LAYOUT_TOOLBOX, true);
     m_aui.Update();
     // Files that wait for this step may open now.

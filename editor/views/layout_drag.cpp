@@ -108,28 +108,6 @@ CRect Union(const CRect& a, const CRect& b) {
                  std::max(a.bottom, b.bottom)};
 }
 
-// What of `old` the rectangle `now` leaves uncovered: a vertical strip
-// between the old and the new left or right edge (the old height) and a
-// horizontal one between the old and the new top or bottom edge.
-std::vector<CRect> UncoveredStrips(const CRect& old, const CRect& now) {
-    std::vector<CRect> strips;
-    if (old.IsRectEmpty())
-        return strips;
-    if (!Intersects(old, now)) {
-        strips.push_back(old);
-        return strips;
-    }
-    if (now.left > old.left)
-        strips.push_back(CRect{old.left, old.top, now.left, old.bottom});
-    else if (now.right < old.right)
-        strips.push_back(CRect{now.right, old.top, old.right, old.bottom});
-    if (now.top > old.top)
-        strips.push_back(CRect{old.left, old.top, old.right, now.top});
-    else if (now.bottom < old.bottom)
-        strips.push_back(CRect{old.left, now.bottom, old.right, old.bottom});
-    return strips;
-}
-
 CDocBase* DocumentOf(const CViewPage* view) {
     const CFolderPage* page = view ? view->GetFolderPage() : nullptr;
     return page ? dynamic_cast<CDocBase*>(page->GetDocument()) : nullptr;
@@ -227,9 +205,35 @@ std::vector<CWidget*> ScratchWidgets(const CDragDropData& transfer) {
 
 } // namespace
 
+namespace izav::views {
+
+std::vector<CRect> UncoveredStrips(const CRect& old, const CRect& now) {
+    std::vector<CRect> strips;
+    if (old.IsRectEmpty())
+        return strips;
+    if (!Intersects(old, now)) {
+        strips.push_back(old);
+        return strips;
+    }
+    if (now.left > old.left)
+        strips.push_back(CRect{old.left, old.top, now.left, old.bottom});
+    else if (now.right < old.right)
+        strips.push_back(CRect{now.right, old.top, old.right, old.bottom});
+    if (now.top > old.top)
+        strips.push_back(CRect{old.left, old.top, old.right, now.top});
+    else if (now.bottom < old.bottom)
+        strips.push_back(CRect{old.left, now.bottom, old.right, old.bottom});
+    return strips;
+}
+
+} // namespace izav::views
+
 // --- Drag start ---------------------------------------------------------
 
 void CScrollViewRIV4100::ForgetDrag() {
+    // A drag of this view ends while the view is still whole (the pointer
+    // may be over one of its own pages), without telling it.
+    izav::CDragManager::Get().Forget(static_cast<izav::IDragSource*>(this));
     if (g_sourceView == this)
         g_sourceView = nullptr;
     if (g_overlayView == this)
@@ -575,7 +579,7 @@ void CScrollViewRIV4100::MoveOutline(const CRect& now, bool sourceOutside) {
         // outline starts outside the page it came from.
         SetSkipErase(sourceOutside);
     } else if (m_canvas) {
-        for (const CRect& strip : UncoveredStrips(old, now))
+        for (const CRect& strip : izav::views::UncoveredStrips(old, now))
             m_canvas->InvalidateRect(strip, true);
     }
     if (m_canvas)
@@ -909,6 +913,8 @@ bool CScrollViewRIV4100::RemoveDragged(CViewPage* source) {
             return false;
         if (!owner->DeleteSelection(source->GetFolderPage()))
             return false;
+        // The listed items now live in the history entry only.
+        transfer->GetSelectionPage().RemoveAll();
         break;
     }
     default:
@@ -1312,16 +1318,7 @@ void CScrollViewRIV4100::InsertSelection(int x, int y, CViewPage* target) {
     std::vector<const CWidget*> from;
     for (int i = 0; i < held->GetNrOfWidgets(); ++i) {
         const CWidget* source = held->GetWidget(i);
-        std::unique_ptr<CWidget> copy;
-        if (auto* button = dynamic_cast<const CWidgetButton*>(source)) {
-            auto b = std::make_unique<CWidgetButton>();
-            clip.CopyWidgetButton(button, b.get(), Doc(), CClipboard::Direction::Out);
-            copy = std::move(b);
-        } else if (auto* panel = dynamic_cast<const CWidgetPanel*>(source)) {
-            auto p = std::make_unique<CWidgetPanel>();
-            clip.CopyWidgetPanel(panel, p.get(), Doc(), CClipboard::Direction::Out);
-            copy = std::move(p);
-        }
+        std::unique_ptr<CWidget> copy = CopyHeldWidget(clip, source);
         if (!copy)
             continue;
         copy->SetGrouped(source->IsGrouped() == GROUP_FRAME_MEMBER ? GROUP_FRAME_MEMBER

@@ -913,6 +913,21 @@ void CScrollViewRIV4100::PasteFrame(CClipboard& clipboard, CFolderPage* page) {
     Doc()->SetModified(true);
 }
 
+std::unique_ptr<CWidget> CScrollViewRIV4100::CopyHeldWidget(CClipboard& clipboard,
+                                                             const CWidget* source) {
+    if (auto* button = dynamic_cast<const CWidgetButton*>(source)) {
+        auto b = std::make_unique<CWidgetButton>();
+        clipboard.CopyWidgetButton(button, b.get(), Doc(), CClipboard::Direction::Out);
+        return b;
+    }
+    if (auto* panel = dynamic_cast<const CWidgetPanel*>(source)) {
+        auto p = std::make_unique<CWidgetPanel>();
+        clipboard.CopyWidgetPanel(panel, p.get(), Doc(), CClipboard::Direction::Out);
+        return p;
+    }
+    return nullptr;
+}
+
 void CScrollViewRIV4100::PasteSelection(CClipboard& clipboard, CFolderPage* page) {
     // Asks about links only when pasting into another document.
     const CFolderPage* held = clipboard.GetPageForPaste(Doc());
@@ -922,16 +937,7 @@ void CScrollViewRIV4100::PasteSelection(CClipboard& clipboard, CFolderPage* page
     std::vector<std::pair<const CWidget*, CWidget*>> copies;
     for (int i = 0; i < held->GetNrOfWidgets(); ++i) {
         const CWidget* source = held->GetWidget(i);
-        std::unique_ptr<CWidget> copy;
-        if (auto* button = dynamic_cast<const CWidgetButton*>(source)) {
-            auto b = std::make_unique<CWidgetButton>();
-            clipboard.CopyWidgetButton(button, b.get(), Doc(), CClipboard::Direction::Out);
-            copy = std::move(b);
-        } else if (auto* panel = dynamic_cast<const CWidgetPanel*>(source)) {
-            auto p = std::make_unique<CWidgetPanel>();
-            clipboard.CopyWidgetPanel(panel, p.get(), Doc(), CClipboard::Direction::Out);
-            copy = std::move(p);
-        }
+        std::unique_ptr<CWidget> copy = CopyHeldWidget(clipboard, source);
         if (!copy)
             continue;
         CWidget* raw = copy.get();

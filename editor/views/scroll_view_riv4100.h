@@ -235,6 +235,9 @@ private:
     CFolderPage* PageForSelectAll() const;
     void PasteFrame(CClipboard& clipboard, CFolderPage* page);
     void PasteSelection(CClipboard& clipboard, CFolderPage* page);
+    // A copy of a button or panel the clipboard holds, made for this
+    // document (its pictures added here); null for any other item.
+    std::unique_ptr<CWidget> CopyHeldWidget(CClipboard& clipboard, const CWidget* source);
     void SelectPage(CFolderPage* page);
     void Rebuild(CViewPage* view, bool removeSelection);
     CViewPage* PageViewOfHintObject(const CUpdateHint& hint) const;
@@ -289,3 +292,11 @@ private:
     CWidget* m_remembered = nullptr;
     bool m_modelLent = false;
 };
+
+namespace izav::views {
+// What of the old outline the new one leaves uncovered, to be repainted: a
+// vertical strip between the old and the new left or right edge (the old
+// height) and a horizontal one between the old and the new top or bottom
+// edge; the whole old outline when the two do not meet.
+std::vector<CRect> UncoveredStrips(const CRect& old, const CRect& now);
+} // namespace izav::views

@@ -37,6 +37,35 @@ CClipboard* EditorClipboard() {
     return app ? app->GetEditorClipboard() : nullptr;
 }
 
+// A removed device or page lives on in its history entry only until the
+// history lets it go: no controller may keep naming it or anything on it.
+void ForgetInSelection(CFolder& folder) {
+    CCeSelection* s = Selection();
+    if (!s)
+        return;
+    bool named = false;
+    auto check = [&](const void* object) {
+        named = named || s->GetWidgetButton() == object || s->GetWidgetPanel() == object ||
+                s->GetWidgetStatusField() == object || s->GetWidgetFrame() == object ||
+                s->GetFolderPage() == object || s->GetFolderDevice() == object;
+    };
+    auto checkPage = [&](CFolderPage& page) {
+        check(&page);
+        for (int i = 0; i < page.GetNrOfWidgets(); ++i)
+            check(page.GetWidget(i));
+        for (int i = 0; i < page.GetNrOfWidgetFrames(); ++i)
+            check(page.GetWidgetFrame(i));
+    };
+    check(&folder);
+    if (auto* page = dynamic_cast<CFolderPage*>(&folder))
+        checkPage(*page);
+    for (int i = 0; i < folder.GetNrOfFolders(); ++i)
+        if (auto* page = dynamic_cast<CFolderPage*>(folder.GetFolder(i)))
+            checkPage(*page);
+    if (named)
+        s->UnSelectAll();
+}
+
 // The links questions: Yes goes on.
 bool AskYes(int messageId) {
     return izav::Notifier().MessageBox(messageId, izav::MsgButtons::YesNo,
@@ -383,6 +412,7 @@ bool CTreeViewRIV4100::DeleteDevice(const wxTreeItemId& item) {
     std::unique_ptr<CFolder> detached = doc->DetachFolder(b);
     if (!detached)
         return false;
+    ForgetInSelection(*detached);
     RecordFolder(UNDO_DEVICE_DELETE, device, nullptr, b, std::move(detached));
     const wxTreeItemId next =
         GetNextSibling(item).IsOk() ? GetNextSibling(item) : GetPrevSibling(item);
@@ -391,8 +421,6 @@ bool CTreeViewRIV4100::DeleteDevice(const wxTreeItemId& item) {
     Modified();
     // The device to show: the one after, or the one before the last; its
     // item makes it the selection.
-    if (CCeSelection* selection = Selection(); selection && selection->GetFolderDevice() == device)
-        selection->GetCtrlDevice().SetFolderDevice(nullptr);
     if (next.IsOk())
         SelectItem(next);
     return true;
@@ -414,10 +442,8 @@ bool CTreeViewRIV4100::DeletePage(const wxTreeItemId& item) {
     std::unique_ptr<CFolder> detached = device->DetachFolder(d);
     if (!detached)
         return false;
+    ForgetInSelection(*detached);
     RecordFolder(UNDO_PAGE_DELETE, device, page, d, std::move(detached));
-    CCeSelection* selection = Selection();
-    if (selection && selection->GetFolderPage() == page)
-        selection->GetCtrlPage().SetFolderPage(nullptr);
     const bool wasLast = d >= device->GetNrOfFolders();
     Delete(item);
     ResetData();
@@ -574,14 +600,15 @@ void CTreeViewRIV4100::OnViewProperties() {
         main->OnViewProperties();
 }
 
+// The layout view opens the selected page and inserts there.
 void CTreeViewRIV4100::OnInsertButton() {
-    if (m_insertWidget)
-        m_insertWidget(2);
+    if (CDocRIV4100* doc = GetDocument(); doc && doc->GetLayoutView())
+        doc->GetLayoutView()->InsertWidgetFromTree(SEL_BUTTON);
 }
 
 void CTreeViewRIV4100::OnInsertPanel() {
-    if (m_insertWidget)
-        m_insertWidget(3);
+    if (CDocRIV4100* doc = GetDocument(); doc && doc->GetLayoutView())
+        doc->GetLayoutView()->InsertWidgetFromTree(SEL_PANEL);
 }
 
 void CTreeViewRIV4100::OnInsertDevice() {
@@ -680,7 +707,7 @@ std::optional<bool> CTreeViewRIV4100::TreeCommandRule(int command, std::string* 
         return GetSelection().IsOk();
     case ID_INSERT_NEW_BUTTON:
     case ID_INSERT_NEW_PANEL:
-        return IsPageKind(kind) && m_insertWidget != nullptr;
+        return IsPageKind(kind) && layout != nullptr;
     case ID_VIEW_PROPERTIES:
         return MainWindow() != nullptr;
     default:

@@ -236,11 +236,6 @@ public:
     void OnViewProperties();
     void OnInsertButton();
     void OnInsertPanel();
-    // The layout view's insertion of a widget on the selected page (2
-    // button, 3 panel); the frame connects it.
-    void SetInsertWidgetFromTree(std::function<void(int)> insert) {
-        m_insertWidget = std::move(insert);
-    }
 
     // Insert a given device or page (a paste) or a new one relative to the
     // selected item; the inserted folder, null when none was.
@@ -329,7 +324,6 @@ private:
     void Modified();
 
     std::function<void()> m_clearWidgetFlags;
-    std::function<void(int)> m_insertWidget;
     bool m_cutInProgress = false;
     bool m_cutCompleted = false;
     izav::CDropTargetRegistration m_dropTarget{this, this};

@@ -146,6 +146,7 @@ TEST(DropDecision, Table) {
         bool ctrl, inSource, overItem;
         const char* item;
         DropEffect want;
+        bool fromGallery = false;
     };
     const Case cases[] = {
         {true, DragContent::GalleryBitmap, false, false, true, "A", DropEffect::Move},
@@ -160,9 +161,15 @@ TEST(DropDecision, Table) {
         {false, DragContent::GalleryButton, true, false, true, "A", DropEffect::Copy},
         {false, DragContent::GalleryBitmap, false, false, true, "A", DropEffect::None},
         {false, DragContent::Other, true, false, true, "A", DropEffect::None},
+        // A button of the gallery's own list (a gallery id, no layout view).
+        {false, DragContent::Button, false, false, true, "A", DropEffect::Move, true},
+        {false, DragContent::Button, true, false, true, "A", DropEffect::Copy, true},
+        {false, DragContent::Button, false, false, true, " All", DropEffect::None, true},
+        {true, DragContent::Button, false, false, true, "A", DropEffect::None, true},
     };
     for (const auto& k : cases) {
-        gal::DropQuery q{k.bitmapPage, k.content, k.ctrl, k.inSource, k.overItem, k.item};
+        gal::DropQuery q{k.bitmapPage, k.content, k.ctrl,       k.inSource,
+                         k.overItem,   k.item,    k.fromGallery};
         EXPECT_EQ(gal::DecideDrop(q), k.want) << k.bitmapPage << " " << int(k.content) << " "
                                               << k.ctrl << " " << k.inSource << " " << k.item;
     }

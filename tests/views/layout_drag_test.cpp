@@ -518,3 +518,63 @@ TEST_F(LayoutDrag, WithGridSnapAndShowGridBothOnTheButtonIsCentredOnTheNearestGr
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(LayoutDrag, ACtrlDragCopiesExceptFromTheSystemPageWhichAlwaysMoves) {
+    for (bool system : {false, true}) {
+        LayoutFixture f;
+        CFolder* root = f.doc->GetFolder(0);
+        CFolderPage* page = nullptr;
+        if (system) {
+            f.AddPage(root, 240, 320, FOLDER_DEVICE_OVERVIEW_TEMPLATE);
+            f.AddPage(root, 240, 320, FOLDER_PAGE_OVERVIEW_TEMPLATE);
+            page = f.AddPage(root, 240, 320, FOLDER_SYSTEM_PAGE);
+        } else {
+            page = f.AddPage(f.AddDevice(0, 0, 0), 240, 320);
+        }
+        CWidgetButton* b = f.AddItem(page, 10, 10, 40, 30);
+        f.view->OpenPage(page, true);
+        const CRect r = f.view->RecalculateRect(f.view->FindViewWidget(b)->GetScrnCoordinates());
+        ASSERT_EQ(f.view->SetSelection(r.left + 2, r.top + 2), SEL_BUTTON);
+        // No real window: nothing is armed, the transfer object is filled.
+        EXPECT_FALSE(f.view->StartDrag(CScrollViewRIV4100::kKeyLeft | CScrollViewRIV4100::kKeyCtrl,
+                                       r.left + 2, r.top + 2, SEL_BUTTON, true));
+        EXPECT_EQ(f.app.dragData.GetClipboard().GetClipboardType(), CB_BUTTON);
+        EXPECT_EQ(f.app.dragData.IsCopy(), !system) << system;
+        EXPECT_EQ(f.app.dragData.GetDragOffset(), (CPoint{-2, -2}));
+    }
+}
+
+} // namespace
+
+namespace {
+
+struct StripCase {
+    const char* name;
+    CRect old, now;
+    std::vector<CRect> strips;
+};
+
+class OutlineStrips : public ::testing::TestWithParam<StripCase> {};
+
+TEST_P(OutlineStrips, AreWhatTheNewOutlineLeavesUncovered) {
+    EXPECT_EQ(izav::views::UncoveredStrips(GetParam().old, GetParam().now), GetParam().strips);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Moves, OutlineStrips,
+    ::testing::Values(
+        StripCase{"First", CRect{}, CRect{0, 0, 10, 10}, {}},
+        StripCase{"Same", CRect{0, 0, 10, 10}, CRect{0, 0, 10, 10}, {}},
+        StripCase{"Right", CRect{0, 0, 10, 10}, CRect{3, 0, 13, 10}, {CRect{0, 0, 3, 10}}},
+        StripCase{"Left", CRect{5, 0, 15, 10}, CRect{2, 0, 12, 10}, {CRect{12, 0, 15, 10}}},
+        StripCase{"DownRight",
+                  CRect{0, 0, 10, 10},
+                  CRect{2, 4, 12, 14},
+                  {CRect{0, 0, 2, 10}, CRect{0, 0, 10, 4}}},
+        StripCase{"Up", CRect{0, 5, 10, 15}, CRect{0, 0, 10, 10}, {CRect{0, 10, 10, 15}}},
+        StripCase{"Apart", CRect{0, 0, 10, 10}, CRect{50, 50, 60, 60}, {CRect{0, 0, 10, 10}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace

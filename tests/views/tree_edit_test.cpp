@@ -399,6 +399,25 @@ TEST_F(TreeEdit, LinkedFoldersAskBeforeTheyGoAndNoLeavesEverythingAsItWas) {
     }
 }
 
+TEST_F(TreeEdit, NoControllerKeepsNamingWhatADeleteTookAway) {
+    for (const char* select : {"Main", "TV"}) {
+        SCOPED_TRACE(select);
+        TreeEditFixture f;
+        Config& c = f.a;
+        CWidgetButton* button = c.AddButton(c.Page("TV", 0), "Power");
+        // The button clicked in the layout view, then the tree item.
+        f.app.views.GetCtrlButton().SetWidgetButton(button);
+        f.app.views.SetSelection(SEL_BUTTON, c.doc.get());
+        c.Select(select);
+        ASSERT_EQ(f.app.views.GetWidgetButton(), button);
+        ASSERT_TRUE(c.tree->OnEditDelete());
+        EXPECT_NE(f.app.views.GetWidgetButton(), button);
+        // The history lets the folder go: nothing names it any more.
+        c.doc->GetUndoRedo().RemoveAllElements(false);
+        EXPECT_NE(f.app.views.GetSelection(), SEL_BUTTON);
+    }
+}
+
 TEST_F(TreeEdit, TheLastHomePageStaysAndItsCutIsNoCut) {
     TreeEditFixture f;
     Config& c = f.a;
@@ -537,6 +556,16 @@ TEST_F(TreeEdit, OpenPageAndOpenAllPagesOpenWhatIsNotOpenYet) {
     EXPECT_EQ(c.tree->TreeCommandRule(ID_VIEW_OPENPAGE_TREE), std::optional<bool>(false));
     c.Select("Main");
     EXPECT_EQ(c.tree->TreeCommandRule(ID_VIEW_OPENPAGE_TREE), std::optional<bool>(false));
+
+    // Insert New Button and Panel reaching the tree go to the layout view's
+    // insertion on the selected page; with a device selected they do nothing.
+    f.app.log.Clear();
+    c.tree->DoTreeCommand(ID_INSERT_NEW_BUTTON);
+    c.tree->DoTreeCommand(ID_INSERT_NEW_PANEL);
+    c.Select("TV");
+    c.tree->DoTreeCommand(ID_INSERT_NEW_BUTTON);
+    EXPECT_EQ(f.app.log.Count("InsertWidgetFromTree 2"), 1);
+    EXPECT_EQ(f.app.log.Count("InsertWidgetFromTree 3"), 1);
 }
 
 // The menu as "text[ -][ x]" per item: grayed, checked; "--" a separator.
@@ -858,8 +887,19 @@ TEST_F(TreeEdit, TheDragManagerCarriesATreeDragToTheTreeUnderThePointer) {
     Config& b = f.b;
     izav::CDragManager& manager = izav::CDragManager::Get();
     wxWindow* under = nullptr;
-    manager.SetCaptureEnabled(false);
-    manager.SetWindowFinder([&](const wxPoint&) { return under; });
+    // The pointer is the test's, whatever way the test ends.
+    struct PointerOfTheTest {
+        izav::CDragManager& manager;
+        PointerOfTheTest(izav::CDragManager& m, wxWindow*& under) : manager(m) {
+            manager.SetCaptureEnabled(false);
+            manager.SetWindowFinder([&under](const wxPoint&) { return under; });
+        }
+        ~PointerOfTheTest() {
+            manager.Cancel();
+            manager.SetWindowFinder({});
+            manager.SetCaptureEnabled(true);
+        }
+    } pointer{manager, under};
     auto centre = [](Config& c, const std::string& text) {
         wxRect rect;
         c.tree->GetBoundingRect(c.Item(text), rect, true);
@@ -895,8 +935,6 @@ TEST_F(TreeEdit, TheDragManagerCarriesATreeDragToTheTreeUnderThePointer) {
     manager.Release(centre(b, "TV Properties"), 0);
     EXPECT_EQ(a.PageNames("Radio"), V{"Tuner"});
     EXPECT_FALSE(TreeDragState().armed);
-    manager.SetWindowFinder({});
-    manager.SetCaptureEnabled(true);
 }
 
 TEST_F(TreeEdit, InsertNewPageOfTheLayoutViewAddsAPageRightAfterTheCurrentOne) {

@@ -15,7 +15,13 @@
 #include "editor/documents/drag_drop_data.h"
 #include "editor/documents/shell_services.h"
 #include "editor/gallery/ui/gallery_sheet.h"
+#include "editor/model/bitmap_set.h"
+#include "editor/model/ce_bitmap.h"
 #include "editor/model/trace_log.h"
+#include "editor/model/widget_button.h"
+#include "editor/views/view_bitmap.h"
+#include "editor/views/view_drawing.h"
+#include "platform/notifier.h"
 
 namespace izav::gallery::ui {
 
@@ -74,6 +80,13 @@ void DrawPicture(wxDC& dc, const wxBitmap& picture, const wxRect& to) {
     const wxImage scaled =
         picture.ConvertToImage().Scale(to.width, to.height, wxIMAGE_QUALITY_BILINEAR);
     dc.DrawBitmap(wxBitmap(scaled), to.GetTopLeft(), true);
+}
+
+wxBitmap BitmapOf(const CCeBitmap* picture) {
+    if (!picture || picture->GetDimension().GetWidth() <= 0)
+        return {};
+    const wxImage image = izav::views::WxImageFromImage(picture->MakeDeviceImage(), false);
+    return image.IsOk() ? wxBitmap(image) : wxBitmap();
 }
 
 } // namespace izav::gallery::ui
@@ -226,6 +239,164 @@ void CListBoxODBitmaps::OnLeftDown(wxMouseEvent& event) {
 void CListBoxODBitmaps::OnMouseWheel(wxMouseEvent&) {
     IZAV_TRACE(TRACE_FREQUENT, "CListBoxODBitmaps::OnMouseWheel");
     // Swallowed: the list does not scroll by the wheel.
+}
+
+// --- Button list ---------------------------------------------------------
+
+CListBoxODButtons::CListBoxODButtons(wxWindow* parent, wxWindowID id)
+    : wxVListBox(parent, id, wxDefaultPosition, wxSize(300, 300), wxBORDER_SUNKEN),
+      m_store(std::make_unique<CBitmapSet>()) {
+    Bind(wxEVT_KEY_DOWN, &CListBoxODButtons::OnKeyDown, this);
+    Bind(wxEVT_LEFT_DOWN, &CListBoxODButtons::OnLeftDown, this);
+    Bind(wxEVT_MOUSEWHEEL, &CListBoxODButtons::OnMouseWheel, this);
+}
+
+CListBoxODButtons::~CListBoxODButtons() = default;
+
+int CListBoxODButtons::AddButton(std::unique_ptr<CWidgetButton> button, int galleryId) {
+    if (!button)
+        return -1;
+    button->SetBitmapStore(m_store.get());
+    m_buttons.push_back({std::move(button), galleryId});
+    SetItemCount(m_buttons.size());
+    return Count() - 1;
+}
+
+CWidgetButton* CListBoxODButtons::GetButton(int entry) const {
+    return entry >= 0 && entry < Count() ? m_buttons[entry].button.get() : nullptr;
+}
+
+int CListBoxODButtons::GetButtonId(int entry) const {
+    return entry >= 0 && entry < Count() ? m_buttons[entry].id : -1;
+}
+
+void CListBoxODButtons::RemoveAllButtons() {
+    m_buttons.clear();
+    m_pictures.clear();
+    m_store->RemoveAllBitmaps();
+    SetItemCount(0);
+    Refresh();
+}
+
+const wxBitmap& CListBoxODButtons::Picture(int index) const {
+    auto found = m_pictures.find(index);
+    if (found == m_pictures.end())
+        found = m_pictures.emplace(index, ui::BitmapOf(m_store->GetBitmap(index))).first;
+    return found->second;
+}
+
+wxCoord CListBoxODButtons::OnMeasureItem(size_t) const {
+    return kEntryHeight;
+}
+
+void CListBoxODButtons::OnDrawBackground(wxDC& dc, const wxRect& rect, size_t n) const {
+    const wxColour back =
+        wxSystemSettings::GetColour(IsSelected(n) ? wxSYS_COLOUR_HIGHLIGHT : wxSYS_COLOUR_WINDOW);
+    dc.SetBrush(wxBrush(back));
+    dc.SetPen(wxPen(back, 1));
+    dc.DrawRectangle(rect);
+}
+
+void CListBoxODButtons::OnDrawItem(wxDC& dc, const wxRect& rect, size_t n) const {
+    const CWidgetButton* button = GetButton(static_cast<int>(n));
+    if (!button)
+        return;
+    const int third = rect.width / 3;
+    for (int state = 0; state < 2; ++state) {
+        const int index = button->GetBitmap(state);
+        if (index < 0)
+            continue;
+        const wxBitmap& picture = Picture(index);
+        if (!picture.IsOk())
+            continue;
+        const wxRect area(rect.x + state * third, rect.y, third, rect.height);
+        ui::DrawPicture(dc, picture,
+                        ui::OutputBitmap(area, picture.GetSize(), state == 0 ? rect.x : area.x));
+    }
+    const wxRect text(rect.x + 2 * third, rect.y + 10, rect.width - 2 * third, rect.height - 20);
+    dc.SetTextForeground(wxSystemSettings::GetColour(IsSelected(n) ? wxSYS_COLOUR_HIGHLIGHTTEXT
+                                                                   : wxSYS_COLOUR_WINDOWTEXT));
+    const wxFont entryFont = dc.GetFont();
+    dc.SetFont(izav::views::FaceFont(izav::views::LabelPointSize(button->GetFontSize(), 1.0f)));
+    dc.DrawLabel(wxString::FromUTF8(button->GetLabel()), text,
+                 wxALIGN_CENTER_HORIZONTAL | wxALIGN_TOP);
+    dc.SetFont(entryFont.IsOk() ? entryFont : *wxNORMAL_FONT);
+    const CDimension size = button->GetDimension(false);
+    dc.DrawLabel(wxString::Format("(%d x %d)", size.GetWidth(), size.GetHeight()), text,
+                 wxALIGN_CENTER_HORIZONTAL | wxALIGN_BOTTOM);
+}
+
+void CListBoxODButtons::DeleteSelected() {
+    IZAV_TRACE(TRACE_FREQUENT, "CListBoxODButtons::OnKeyDown");
+    const int selected = GetSelection();
+    if (selected == wxNOT_FOUND || !m_page)
+        return;
+    if (izav::Notifier().MessageBox("Are you sure to delete this button ?", izav::MsgButtons::YesNo,
+                                    izav::MsgIcon::Question) != izav::MsgAnswer::Yes)
+        return;
+    if (!m_page->DeleteButton(GetButtonId(selected)))
+        return;
+    m_buttons.erase(m_buttons.begin() + selected);
+    SetItemCount(m_buttons.size());
+    if (Count() > 0)
+        SetSelection(std::min(selected, Count() - 1));
+    Refresh();
+    m_page->RefreshActionList();
+}
+
+void CListBoxODButtons::OnKeyDown(wxKeyEvent& event) {
+    if (event.GetKeyCode() != WXK_DELETE) {
+        event.Skip();
+        return;
+    }
+    DeleteSelected();
+}
+
+bool CListBoxODButtons::FillDragData() {
+    CWidgetButton* button = GetButton(GetSelection());
+    if (!button)
+        return false;
+    CDragDropData& data = ui::DragData();
+    CClipboard& clip = data.GetClipboard();
+    if (m_page && m_page->GetIncludeActions() == 1) {
+        clip.SetWidgetButton(m_store.get(), button);
+    } else {
+        // The copy goes without its actions: strip them from a scratch copy.
+        CClipboard scratch;
+        scratch.SetWidgetButton(m_store.get(), button);
+        std::unique_ptr<CWidgetButton> bare = scratch.GetWidgetButton(m_store.get());
+        if (!bare)
+            return false;
+        bare->RemoveAllActions();
+        clip.SetWidgetButton(m_store.get(), bare.get());
+    }
+    clip.SetOriginalID(GetButtonId(GetSelection()));
+    data.SetSourcePageView(nullptr);
+    const CDimension size = button->GetDimension(false);
+    // The cursor holds the button at its centre.
+    data.SetDragOffset(-(size.GetWidth() / 2), -(size.GetHeight() / 2));
+    data.SetCopy(true);
+    data.SetSourceHidden(false);
+    return true;
+}
+
+bool CListBoxODButtons::OnDragBegin() {
+    return FillDragData();
+}
+
+void CListBoxODButtons::OnDragEnd(const izav::DragEnd&) {
+    // A drop on a category has redone the list already (DragButton); a drop
+    // on a layout page takes a copy.
+}
+
+void CListBoxODButtons::OnLeftDown(wxMouseEvent& event) {
+    IZAV_TRACE(TRACE_FREQUENT, "CListBoxODButtons::OnLButtonDown");
+    event.Skip();
+    izav::CDragManager::Get().Arm(this, event.GetPosition(), this);
+}
+
+void CListBoxODButtons::OnMouseWheel(wxMouseEvent&) {
+    IZAV_TRACE(TRACE_FREQUENT, "CListBoxODButtons::OnMouseWheel");
 }
 
 // --- Category tree -------------------------------------------------------
@@ -438,6 +609,9 @@ wxDragResult COleTreeCtrlDropTarget::Decide(const wxPoint& at, bool ctrl) {
     q.inSourceRect = m_tree->GetDragSourceRect().Contains(m_tree->ClientToScreen(at));
     q.overItem = item.IsOk();
     q.itemText = m_tree->GetText(item);
+    // A button dragged from the gallery's own list: no source view, a gallery id.
+    q.fromGallery =
+        !ui::DragData().GetSourcePageView() && ui::DragData().GetClipboard().GetOriginalID() >= 0;
     const wxDragResult result = ToWx(izav::gallery::DecideDrop(q));
     if (result != wxDragNone)
         m_tree->MarkItem(item);
@@ -468,19 +642,38 @@ izav::DragEffect COleTreeCtrlDropTarget::OnDrop(const wxPoint& at, izav::DragEff
 }
 
 bool COleTreeCtrlDropTarget::Drop(const wxPoint& at, wxDragResult effect) {
-    CClipboard& clip = ui::DragData().GetClipboard();
+    CDragDropData& data = ui::DragData();
+    CClipboard& clip = data.GetClipboard();
     bool removeSource = false;
     int flags = 0;
     const wxTreeItemId item = m_tree->HitTest(at, flags);
+    const bool onCategory = item.IsOk() && !izav::gallery::IsAllItem(m_tree->GetText(item));
+    const int category = m_tree->GetCategory(item);
+    const int type = clip.GetClipboardType();
     auto* bitmapPage = dynamic_cast<CPropPgeGalBitmap*>(m_tree->GetParentView());
-    if (bitmapPage && item.IsOk() && clip.GetClipboardType() == CB_GALLERY_BITMAP &&
-        !izav::gallery::IsAllItem(m_tree->GetText(item))) {
-        const int category = m_tree->GetCategory(item);
+    auto* buttonPage = dynamic_cast<CPropPgeGalButton*>(m_tree->GetParentView());
+    if (bitmapPage && onCategory && type == CB_GALLERY_BITMAP) {
         if (effect == wxDragMove)
             removeSource =
                 bitmapPage->DragBitmap(category, clip.GetText(), false) && !bitmapPage->ShowsAll();
         else if (effect == wxDragCopy)
             bitmapPage->DragBitmap(category, clip.GetText(), true);
+    } else if (buttonPage && onCategory && (effect == wxDragCopy || effect == wxDragMove)) {
+        const bool fromLayout = type == CB_BUTTON && data.GetSourcePageView();
+        const bool fromGallery =
+            (type == CB_BUTTON && !data.GetSourcePageView() && clip.GetOriginalID() >= 0) ||
+            type == CB_GALLERY_BUTTON;
+        if (fromLayout) {
+            // Built for the source view's document, whose store holds its pictures.
+            if (std::unique_ptr<CWidgetButton> b = clip.GetWidgetButton(clip.GetDocBase()))
+                buttonPage->DragButton(category, b.get(), -1);
+        } else if (fromGallery && effect == wxDragCopy) {
+            CBitmapSet& store = buttonPage->List()->Store();
+            if (std::unique_ptr<CWidgetButton> b = clip.GetWidgetButton(&store))
+                buttonPage->DragButton(category, b.get(), -1);
+        } else if (fromGallery) {
+            buttonPage->DragButton(category, nullptr, clip.GetOriginalID());
+        }
     }
     m_tree->MarkItem({});
     clip.SetClipboardType(CB_EMPTY);

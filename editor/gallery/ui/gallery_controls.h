@@ -18,9 +18,13 @@
 #include "editor/docview/drag_manager.h"
 #include "editor/gallery/bitmap_page_logic.h"
 
+class CBitmapSet;
+class CCeBitmap;
 class CDragDropData;
 class CPropPgeGal;
 class CPropPgeGalBitmap;
+class CPropPgeGalButton;
+class CWidgetButton;
 class CPropShtGallery;
 
 namespace izav::gallery::ui {
@@ -36,6 +40,12 @@ void SetDragData(CDragDropData* data);
 // edge the picture keeps 2 pixels from. An empty rectangle for a picture or
 // area without size.
 wxRect OutputBitmap(const wxRect& area, const wxSize& picture, int left);
+
+// A model picture as a window bitmap (a PNG picture drawn over white); an
+// invalid bitmap for none.
+wxBitmap BitmapOf(const CCeBitmap* picture);
+// Draws a picture into its place, scaled when the place is not its size.
+void DrawPicture(wxDC& dc, const wxBitmap& picture, const wxRect& to);
 
 } // namespace izav::gallery::ui
 
@@ -88,6 +98,58 @@ private:
     CPropShtGallery* m_sheet = nullptr;
     CPropPgeGalBitmap* m_page = nullptr;
     int m_dragged = -1; // the entry of the drag in progress
+};
+
+// The button list: entries of 50 pixels with the state-0 and state-1
+// pictures, the label in the remote's face and the button's size. It owns
+// its buttons and the bitmap store their picture indexes refer to.
+class CListBoxODButtons : public wxVListBox, public izav::IDragSource {
+public:
+    static constexpr int kEntryHeight = 50;
+
+    CListBoxODButtons(wxWindow* parent, wxWindowID id);
+    ~CListBoxODButtons() override;
+
+    void SetDlgOwner(CPropShtGallery* sheet) { m_sheet = sheet; }
+    void SetParentView(CPropPgeGalButton* page) { m_page = page; }
+    CPropPgeGalButton* GetParentView() const { return m_page; }
+
+    // Appends a button with its BUT_ID; its entry index.
+    int AddButton(std::unique_ptr<CWidgetButton> button, int galleryId);
+    CWidgetButton* GetButton(int entry) const;
+    int GetButtonId(int entry) const;
+    // Deletes the buttons, empties the bitmap store and the list.
+    void RemoveAllButtons();
+    int Count() const { return static_cast<int>(m_buttons.size()); }
+    CBitmapSet& Store() { return *m_store; }
+    // The window picture of a store index (made once).
+    const wxBitmap& Picture(int index) const;
+
+    // The Delete key: asks "Are you sure to delete this button ?".
+    void DeleteSelected();
+    // Fills the transfer object as a drag of the selected entry does.
+    bool FillDragData();
+
+    bool OnDragBegin() override;
+    void OnDragEnd(const izav::DragEnd& end) override;
+
+private:
+    void OnDrawItem(wxDC& dc, const wxRect& rect, size_t n) const override;
+    wxCoord OnMeasureItem(size_t n) const override;
+    void OnDrawBackground(wxDC& dc, const wxRect& rect, size_t n) const override;
+    void OnKeyDown(wxKeyEvent& event);
+    void OnLeftDown(wxMouseEvent& event);
+    void OnMouseWheel(wxMouseEvent& event);
+
+    struct Entry {
+        std::unique_ptr<CWidgetButton> button;
+        int id = -1;
+    };
+    std::vector<Entry> m_buttons;
+    std::unique_ptr<CBitmapSet> m_store;
+    mutable std::map<int, wxBitmap> m_pictures;
+    CPropShtGallery* m_sheet = nullptr;
+    CPropPgeGalButton* m_page = nullptr;
 };
 
 class CTreeCtrlCategories;

@@ -1,22 +1,36 @@
 #include "editor/gallery/ui/gallery_sheet.h"
 
+#include <strings.h>
+
+#include <array>
+
 #include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/dcclient.h>
+#include <wx/dcmemory.h>
 #include <wx/display.h>
+#include <wx/imaglist.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
+#include <wx/treectrl.h>
 
 #include "editor/dialogs/dlg_import_bitmap.h"
+#include "editor/dialogs/dlg_import_button.h"
 #include "editor/dialogs/dlg_input_string.h"
 #include "editor/documents/shell_services.h"
 #include "editor/gallery/connect_texts.h"
 #include "editor/gallery/gallery_database.h"
 #include "editor/gallery/odbc_connection.h"
 #include "editor/gallery/ui/gallery_controls.h"
+#include "editor/model/ce_bitmap.h"
 #include "editor/model/trace_log.h"
+#include "editor/model/widget_button.h"
+#include "editor/views/view_drawing.h"
 #include "platform/app_paths.h"
 #include "platform/registry.h"
 
 namespace gal = izav::gallery;
+namespace ui = izav::gallery::ui;
 
 namespace {
 
@@ -48,6 +62,42 @@ bool CPropPgeGal::IsBitmapPage() const {
 }
 bool CPropPgeGal::IsButtonPage() const {
     return false;
+}
+
+std::optional<int> CPropPgeGal::ShownCategory() const {
+    if (!Tree())
+        return std::nullopt;
+    const wxTreeItemId item = Tree()->GetSelection();
+    if (!item.IsOk() || gal::IsAllItem(Tree()->GetText(item)))
+        return std::nullopt;
+    return Tree()->GetCategory(item);
+}
+
+void CPropPgeGal::ShowNewCategory(const gal::CBitmapPageLogic::NewCategoryResult& result,
+                                  const std::string& name) {
+    CTreeCtrlCategories* tree = Tree();
+    if (!tree)
+        return;
+    wxTreeItemId item;
+    if (result.kind == gal::CBitmapPageLogic::NewCategoryResult::Added)
+        item = tree->AddItem(name, result.id);
+    else if (result.kind == gal::CBitmapPageLogic::NewCategoryResult::Existing)
+        for (const auto& it : tree->Items())
+            if (tree->GetCategory(it) == result.id)
+                item = it;
+    if (item.IsOk()) {
+        tree->SelectItem(item);
+        tree->EnsureVisible(item);
+    }
+}
+
+std::optional<std::string> CPropPgeGal::AskNewCategory() {
+    izav::dialogs::CDlgInputString ask(this);
+    ask.SetLabel("Enter new category");
+    ask.SetDlgHeader("Add category");
+    if (ask.ShowModal() != wxID_OK)
+        return std::nullopt;
+    return ask.GetInputString();
 }
 
 // --- Bitmap page -----------------------------------------------------------
@@ -105,13 +155,6 @@ bool CPropPgeGalBitmap::ShowsAll() const {
     return item.IsOk() && gal::IsAllItem(m_tree->GetText(item));
 }
 
-std::optional<int> CPropPgeGalBitmap::ShownCategory() const {
-    const wxTreeItemId item = m_tree->GetSelection();
-    if (!item.IsOk() || gal::IsAllItem(m_tree->GetText(item)))
-        return std::nullopt;
-    return m_tree->GetCategory(item);
-}
-
 void CPropPgeGalBitmap::OnSelchangedCategories() {
     IZAV_TRACE(TRACE_FREQUENT, "CPropPgeGalBitmap::OnSelchangedCategories");
     m_list->ResetContent();
@@ -145,18 +188,7 @@ void CPropPgeGalBitmap::OnSelchangeListBitmaps() {
 }
 
 void CPropPgeGalBitmap::NewCategory(const std::string& name) {
-    const auto result = Logic().NewCategory(name);
-    wxTreeItemId item;
-    if (result.kind == gal::CBitmapPageLogic::NewCategoryResult::Added)
-        item = m_tree->AddItem(name, result.id);
-    else if (result.kind == gal::CBitmapPageLogic::NewCategoryResult::Existing)
-        for (const auto& it : m_tree->Items())
-            if (m_tree->GetCategory(it) == result.id)
-                item = it;
-    if (item.IsOk()) {
-        m_tree->SelectItem(item);
-        m_tree->EnsureVisible(item);
-    }
+    ShowNewCategory(Logic().NewCategory(name), name);
 }
 
 void CPropPgeGalBitmap::ImportFiles(const std::vector<std::filesystem::path>& files) {
@@ -172,11 +204,8 @@ void CPropPgeGalBitmap::ImportFiles(const std::vector<std::filesystem::path>& fi
 
 void CPropPgeGalBitmap::OnNewCat(wxCommandEvent&) {
     IZAV_TRACE(TRACE_COMMAND, "CPropPgeGalBitmap::OnNewCat");
-    izav::dialogs::CDlgInputString ask(this);
-    ask.SetLabel("Enter new category");
-    ask.SetDlgHeader("Add category");
-    if (ask.ShowModal() == wxID_OK)
-        NewCategory(ask.GetInputString());
+    if (const auto name = AskNewCategory())
+        NewCategory(*name);
 }
 
 void CPropPgeGalBitmap::OnImport(wxCommandEvent&) {
@@ -215,37 +244,297 @@ bool CPropPgeGalBitmap::DragBitmap(int category, const std::string& fileName, bo
 
 // --- Button page -----------------------------------------------------------
 
+namespace {
+
+// The action list's pictures: beep, delay, IR code, and two spare marks,
+// 16 by 16.
+wxBitmap ActionPicture(int which) {
+    static const wxColour fills[] = {
+        {220, 60, 60}, {60, 140, 220}, {40, 160, 70}, {200, 160, 40}, {140, 80, 180}};
+    wxBitmap picture(16, 16);
+    wxMemoryDC dc(picture);
+    dc.SetBackground(*wxWHITE_BRUSH);
+    dc.Clear();
+    dc.SetBrush(wxBrush(fills[which]));
+    dc.SetPen(wxPen(fills[which].ChangeLightness(60)));
+    switch (which) {
+    case 0: // a loudspeaker
+        dc.DrawRectangle(2, 5, 4, 6);
+        dc.DrawPolygon(
+            3, std::array<wxPoint, 3>{wxPoint(6, 5), wxPoint(12, 1), wxPoint(12, 15)}.data());
+        break;
+    case 1: // a clock
+        dc.DrawCircle(8, 8, 7);
+        dc.DrawLine(8, 8, 8, 3);
+        dc.DrawLine(8, 8, 12, 8);
+        break;
+    default: // a remote's beam
+        dc.DrawRectangle(1, 5, 7, 6);
+        dc.DrawLine(9, 4, 15, 1);
+        dc.DrawLine(9, 8, 15, 8);
+        dc.DrawLine(9, 12, 15, 15);
+        break;
+    }
+    dc.SelectObject(wxNullBitmap);
+    return picture;
+}
+
+// An action list item's action index in the button.
+class ActionIndex : public wxTreeItemData {
+public:
+    explicit ActionIndex(int i) : index(i) {}
+    int index;
+};
+
+// The window the default button is drawn in; the page does the drawing.
+class CPreviewArea : public wxWindow {
+public:
+    CPreviewArea(wxWindow* parent, CPropPgeGalButton* page)
+        : wxWindow(parent, CPropPgeGalButton::IDC_PREVIEW, wxDefaultPosition, wxSize(200, 90)),
+          m_page(page) {
+        SetBackgroundStyle(wxBG_STYLE_PAINT);
+        Bind(wxEVT_PAINT, [this](wxPaintEvent&) {
+            wxPaintDC dc(this);
+            dc.SetBackground(wxBrush(GetParent()->GetBackgroundColour()));
+            dc.Clear();
+            m_page->DrawPreview(dc, GetClientRect());
+        });
+    }
+
+private:
+    CPropPgeGalButton* m_page;
+};
+
+} // namespace
+
 CPropPgeGalButton::CPropPgeGalButton(wxWindow* parent, CPropShtGallery* sheet)
     : CPropPgeGal(parent, "Buttons"), m_sheet(sheet) {
     SetDlgOwner(sheet);
     auto* cats = new wxStaticBoxSizer(wxVERTICAL, this, "Categories");
-    m_tree = new CTreeCtrlCategories(cats->GetStaticBox(), 1086);
+    m_tree = new CTreeCtrlCategories(cats->GetStaticBox(), IDC_TREE);
     cats->Add(m_tree, 1, wxEXPAND | wxALL, 4);
+    m_new = new wxButton(cats->GetStaticBox(), IDC_NEW, "New category...");
+    m_import = new wxButton(cats->GetStaticBox(), IDC_IMPORT, "Import...");
+    auto* catButtons = new wxBoxSizer(wxHORIZONTAL);
+    catButtons->Add(m_new, 0, wxRIGHT, 4);
+    catButtons->Add(m_import, 0);
+    cats->Add(catButtons, 0, wxALL, 4);
+
+    auto* buttons = new wxStaticBoxSizer(wxVERTICAL, this, "Buttons");
+    m_list = new CListBoxODButtons(buttons->GetStaticBox(), IDC_LIST);
+    buttons->Add(m_list, 1, wxEXPAND | wxALL, 4);
+    m_default = new wxButton(buttons->GetStaticBox(), IDC_DEFAULT, "Set as Default");
+    buttons->Add(m_default, 0, wxALL, 4);
+    // Kept for the layout of the original window; they do nothing.
+    auto* duplicate = new wxButton(buttons->GetStaticBox(), IDC_DUPLICATE, "Duplicate");
+    auto* properties = new wxButton(buttons->GetStaticBox(), IDC_PROPERTIES, "Properties ...");
+    duplicate->Hide();
+    properties->Hide();
+
+    auto* actions = new wxStaticBoxSizer(wxVERTICAL, this, "Action List");
+    m_actions =
+        new wxTreeCtrl(actions->GetStaticBox(), IDC_ACTIONS, wxDefaultPosition, wxSize(170, 160),
+                       wxTR_HIDE_ROOT | wxTR_NO_LINES | wxTR_SINGLE | wxBORDER_SUNKEN);
+    actions->Add(m_actions, 1, wxEXPAND | wxALL, 4);
+    m_include = new wxCheckBox(actions->GetStaticBox(), IDC_INCLUDE, "Include action list");
+    actions->Add(m_include, 0, wxALL, 4);
+    auto* preview = new wxStaticBoxSizer(wxVERTICAL, this, "Default button");
+    m_preview = new CPreviewArea(preview->GetStaticBox(), this);
+    preview->Add(m_preview, 1, wxEXPAND | wxALL, 4);
+    auto* right = new wxBoxSizer(wxVERTICAL);
+    right->Add(actions, 1, wxEXPAND | wxBOTTOM, 6);
+    right->Add(preview, 0, wxEXPAND);
+
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     row->Add(cats, 0, wxEXPAND | wxALL, 6);
+    row->Add(buttons, 1, wxEXPAND | wxALL, 6);
+    row->Add(right, 0, wxEXPAND | wxALL, 6);
     SetSizer(row);
+
+    m_tree->Bind(wxEVT_TREE_SEL_CHANGED, [this](wxTreeEvent&) { OnSelchangedCategories(); });
+    m_list->Bind(wxEVT_LISTBOX, [this](wxCommandEvent&) { OnSelchangeListButtons(); });
+    m_new->Bind(wxEVT_BUTTON, &CPropPgeGalButton::OnNewCat, this);
+    m_import->Bind(wxEVT_BUTTON, &CPropPgeGalButton::OnImport, this);
+    m_default->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnSetAsDefault(); });
+    m_include->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { OnIncludeActionList(); });
+    m_import->Disable();
+    m_preview->Disable();
+}
+
+CPropPgeGalButton::~CPropPgeGalButton() = default;
+
+gal::CButtonPageLogic CPropPgeGalButton::Logic() const {
+    return gal::CButtonPageLogic(m_sheet ? m_sheet->Connection() : nullptr,
+                                 CPropShtGallery::GetPathBitmaps());
 }
 
 void CPropPgeGalButton::OnInitDialog() {
     IZAV_TRACE(TRACE_FUNCTION, "CPropPgeGalButton::OnInitDialog");
+    auto* images = new wxImageList(16, 16, true, 5);
+    for (int i = 0; i < 5; ++i)
+        images->Add(ActionPicture(i));
+    m_actions->AssignImageList(images);
+    m_actions->DeleteAllItems();
+    m_actions->AddRoot("");
     m_tree->SetParentView(this);
+    m_list->SetParentView(this);
+    m_list->SetDlgOwner(m_sheet);
     m_tree->Initialize();
     m_tree->AddItem(" All", -1);
-    COdbcConnection* c = m_sheet ? m_sheet->Connection() : nullptr;
-    if (!c)
+    CRegistry reg;
+    SetIncludeActions(ToInt(reg.GetRegistryValue("Gallery_LastIncludeActions")) == 1 ? 1 : 0);
+    for (const auto& c : Logic().Categories())
+        m_tree->AddItem(c.name, c.id);
+    ShowDefaultButton();
+}
+
+void CPropPgeGalButton::SetIncludeActions(int value) {
+    m_includeActions = value;
+    if (m_include)
+        m_include->SetValue(value == 1);
+}
+
+void CPropPgeGalButton::OnIncludeActionList() {
+    IZAV_TRACE(TRACE_COMMAND, "CPropPgeGalButton::OnIncludeActionList");
+    m_includeActions = m_include->GetValue() ? 1 : 0;
+    CRegistry reg;
+    reg.SaveRegistryValue("Gallery_LastIncludeActions", static_cast<uint32_t>(m_includeActions));
+}
+
+void CPropPgeGalButton::RefreshButtonListBox() {
+    IZAV_TRACE(TRACE_FUNCTION, "CPropPgeGalButton::RefreshButtonListBox");
+    m_list->RemoveAllButtons();
+    const wxTreeItemId item = m_tree->GetSelection();
+    if (!item.IsOk()) {
+        m_import->Disable();
+        RefreshActionList();
         return;
-    for (const auto& row : gal::ReadCategories(c, gal::kButtonGroup))
-        m_tree->AddItem(row.category.CAT_NAME, row.category.CAT_ID);
+    }
+    const std::optional<int> category = ShownCategory();
+    m_import->Enable(category.has_value());
+    m_list->Freeze();
+    for (gal::GalleryButton& b : Logic().Buttons(category, m_list->Store()))
+        m_list->AddButton(std::move(b.button), b.id);
+    m_list->Thaw();
+    m_list->Refresh();
+    RefreshActionList();
+}
+
+void CPropPgeGalButton::RefreshActionList() {
+    const int selected = m_list->GetSelection();
+    const CWidgetButton* button = m_list->GetButton(selected);
+    m_preview->Enable(button != nullptr);
+    m_actions->DeleteAllItems();
+    const wxTreeItemId root = m_actions->AddRoot("");
+    if (!button)
+        return;
+    for (const gal::ActionListItem& line : gal::ActionListItems(*button))
+        m_actions->AppendItem(root, wxString::FromUTF8(line.text), line.image, -1,
+                              new ActionIndex(line.index));
+}
+
+void CPropPgeGalButton::NewCategory(const std::string& name) {
+    ShowNewCategory(Logic().NewCategory(name), name);
+}
+
+void CPropPgeGalButton::OnNewCat(wxCommandEvent&) {
+    IZAV_TRACE(TRACE_COMMAND, "CPropPgeGalButton::OnNewCat");
+    if (const auto name = AskNewCategory())
+        NewCategory(*name);
+}
+
+void CPropPgeGalButton::ImportButton(const CWidgetButton* button) {
+    const std::optional<int> category = ShownCategory();
+    if (category && button)
+        DragButton(*category, button, -1);
+}
+
+void CPropPgeGalButton::OnImport(wxCommandEvent&) {
+    IZAV_TRACE(TRACE_COMMAND, "CPropPgeGalButton::OnImport");
+    if (!ShownCategory())
+        return;
+    izav::dialogs::CDlgImportButton dialog(this, CPropShtGallery::OpenDocuments());
+    if (dialog.ShowModal() == wxID_OK)
+        ImportButton(dialog.GetSelectedButton());
+}
+
+void CPropPgeGalButton::OnSetAsDefault() {
+    IZAV_TRACE(TRACE_COMMAND, "CPropPgeGalButton::OnSetAsDefault");
+    const int selected = m_list->GetSelection();
+    if (selected == wxNOT_FOUND)
+        return;
+    Logic().SetAsDefault(m_list->GetButtonId(selected));
+    ShowDefaultButton();
+}
+
+void CPropPgeGalButton::ShowDefaultButton() {
+    IZAV_TRACE(TRACE_FUNCTION, "CPropPgeGalButton::ShowDefaultButton");
+    m_defaultButton = Logic().ReadDefaultPreview();
+    m_defaultPicture.reset();
+    if (m_defaultButton && !m_defaultButton->picture.empty()) {
+        auto picture = std::make_unique<CCeBitmap>();
+        const std::string ext = CCeBitmap::GetFileExtension(m_defaultButton->picture);
+        const bool png = strcasecmp(ext.c_str(), "png") == 0;
+        if (png ? picture->LoadPNG(m_defaultButton->picture, false)
+                : picture->SetBitmap(m_defaultButton->picture))
+            m_defaultPicture = std::move(picture);
+    }
+    m_preview->Refresh();
+}
+
+void CPropPgeGalButton::DrawPreview(wxDC& dc, const wxRect& area) const {
+    if (!m_defaultButton)
+        return;
+    const gal::DefaultPreview& b = *m_defaultButton;
+    const auto place =
+        gal::LayoutPreview(area.x, area.y, area.width, area.height, b.width, b.height, b.fontSize);
+    if (!place)
+        return;
+    const wxRect to(place->x, place->y, place->width, place->height);
+    if (m_defaultPicture) {
+        // A picture larger than the area shrinks with the button.
+        ui::DrawPicture(
+            dc, ui::BitmapOf(m_defaultPicture.get()),
+            wxRect(
+                to.GetTopLeft(),
+                wxSize(static_cast<int>(m_defaultPicture->GetDimension().GetWidth() / place->scale),
+                       static_cast<int>(m_defaultPicture->GetDimension().GetHeight() /
+                                        place->scale))));
+    } else {
+        const wxColour back = izav::views::ColourFromRef(static_cast<COLORREF>(b.backColour));
+        dc.SetBrush(wxBrush(back));
+        dc.SetPen(wxPen(back));
+        dc.DrawRectangle(to);
+    }
+    if (b.label.empty())
+        return;
+    dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
+    dc.SetTextForeground(izav::views::ColourFromRef(static_cast<COLORREF>(b.textColour)));
+    dc.SetFont(izav::views::FaceFont(std::max(1, place->fontTenths) / 10.0));
+    dc.DrawLabel(wxString::FromUTF8(b.label), to, wxALIGN_CENTER);
+}
+
+bool CPropPgeGalButton::DeleteCategory(int category) {
+    const bool deleted = Logic().DeleteCategory(category);
+    if (deleted)
+        RefreshActionList();
+    return deleted;
 }
 
 bool CPropPgeGalButton::RenameCategory(int category, const std::string& name) {
-    COdbcConnection* c = m_sheet ? m_sheet->Connection() : nullptr;
-    if (!c || name.empty() || gal::IsAllItem(name))
-        return false;
-    const auto existing = gal::FindCategory(c, gal::kButtonGroup, name);
-    if (existing && existing->category.CAT_ID != category)
-        return false;
-    return gal::RenameCategory(c, category, name);
+    return Logic().RenameCategory(category, name);
+}
+
+bool CPropPgeGalButton::DeleteButton(int button) {
+    const bool deleted = Logic().DeleteButton(button);
+    ShowDefaultButton(); // the default may have been this button
+    return deleted;
+}
+
+bool CPropPgeGalButton::DragButton(int category, const CWidgetButton* button, int galleryId) {
+    const bool moved = Logic().DragButton(category, button, &m_list->Store(), galleryId);
+    RefreshButtonListBox();
+    return moved;
 }
 
 // --- Sheet -----------------------------------------------------------------
@@ -422,8 +711,23 @@ void CPropShtGallery::RestoreSelection() {
         m_buttonPage->SetIncludeActions(include);
 }
 
+static std::function<std::vector<CDocBase*>()>& OpenDocumentsSource() {
+    static std::function<std::vector<CDocBase*>()> source;
+    return source;
+}
+
+void CPropShtGallery::SetOpenDocuments(std::function<std::vector<CDocBase*>()> source) {
+    OpenDocumentsSource() = std::move(source);
+}
+
+std::vector<CDocBase*> CPropShtGallery::OpenDocuments() {
+    return OpenDocumentsSource() ? OpenDocumentsSource()() : std::vector<CDocBase*>();
+}
+
 int CPropShtGallery::OwnMessageHandler(int code) {
     if (code == 1) {
+        // The main frame closes the window: what the user chose is kept too.
+        SaveSelection();
         SavePosition();
         Destroy();
     }

@@ -5,18 +5,27 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <wx/dialog.h>
 #include <wx/notebook.h>
 #include <wx/panel.h>
 
 #include "editor/gallery/bitmap_page_logic.h"
+#include "editor/gallery/button_page_logic.h"
 
+class CCeBitmap;
+class CDocBase;
 class COdbcConnection;
 class CListBoxODBitmaps;
+class CListBoxODButtons;
+class CWidgetButton;
+class wxCheckBox;
+class wxTreeCtrl;
 class CTreeCtrlCategories;
 class CPropShtGallery;
 class wxButton;
@@ -39,6 +48,16 @@ public:
     // The screen rectangle of the list of the last drag (empty before one).
     void SetDragSourceRect(const wxRect& rect) { m_dragSource = rect; }
     wxRect GetDragSourceRect() const { return m_dragSource; }
+
+    // The category shown (empty under " All" and without a selection).
+    std::optional<int> ShownCategory() const;
+
+protected:
+    // Selects the new (or the existing) category in the tree.
+    void ShowNewCategory(const izav::gallery::CBitmapPageLogic::NewCategoryResult& result,
+                         const std::string& name);
+    // Asks "Enter new category"; empty when cancelled.
+    std::optional<std::string> AskNewCategory();
 
 private:
     CPropShtGallery* m_owner = nullptr;
@@ -70,8 +89,6 @@ public:
     // Imports files into the selected category, as "Import..." does after its dialog.
     void ImportFiles(const std::vector<std::filesystem::path>& files);
 
-    // The category shown (empty under " All" and without a selection).
-    std::optional<int> ShownCategory() const;
     bool ShowsAll() const;
     CListBoxODBitmaps* List() const { return m_list; }
     wxButton* ImportButton() const { return m_import; }
@@ -89,22 +106,82 @@ private:
     wxButton* m_import = nullptr;
 };
 
-// The button page: its category tree (button group). The button list, the
-// action tree and the default-button preview are not built yet.
+// The button page: the button categories, the buttons of the chosen one,
+// the chosen button's action list and the gallery's default button.
 class CPropPgeGalButton : public CPropPgeGal {
 public:
+    enum {
+        IDC_TREE = 1086,
+        IDC_LIST = 1003,
+        IDC_ACTIONS = 1030,
+        IDC_INCLUDE = 1021,
+        IDC_NEW = 1012,
+        IDC_DEFAULT = 1029,
+        IDC_IMPORT = 1085,
+        IDC_PREVIEW = 1089,
+        IDC_DUPLICATE = 1088,
+        IDC_PROPERTIES = 1087
+    };
+
     CPropPgeGalButton(wxWindow* parent, CPropShtGallery* sheet);
+    ~CPropPgeGalButton() override;
+
     bool IsButtonPage() const override { return true; }
+    bool DeleteCategory(int category) override;
     bool RenameCategory(int category, const std::string& name) override;
     CTreeCtrlCategories* Tree() const override { return m_tree; }
+
+    bool DeleteButton(int button);
+    // A button dropped on a category: a copy of `button` (galleryId -1) or a
+    // move of the gallery button; the list is refreshed afterwards.
+    bool DragButton(int category, const CWidgetButton* button, int galleryId);
+
+    // The handlers, callable by tests.
     void OnInitDialog();
+    void OnSelchangedCategories() { RefreshButtonListBox(); }
+    void OnSelchangeListButtons() { RefreshActionList(); }
+    void OnIncludeActionList();
+    void OnSetAsDefault();
+    // Adds (or selects) a category by name, as "New category..." does after its question.
+    void NewCategory(const std::string& name);
+    // Stores a configuration's button into the selected category, as
+    // "Import..." does after its dialog.
+    void ImportButton(const CWidgetButton* button);
+
+    void RefreshButtonListBox();
+    void RefreshActionList();
+    void ShowDefaultButton();
+    // The default button's preview drawn into `area` of a DC.
+    void DrawPreview(wxDC& dc, const wxRect& area) const;
+
     int GetIncludeActions() const { return m_includeActions; }
-    void SetIncludeActions(int value) { m_includeActions = value; }
+    void SetIncludeActions(int value);
+
+    CListBoxODButtons* List() const { return m_list; }
+    wxTreeCtrl* ActionTree() const { return m_actions; }
+    wxWindow* PreviewArea() const { return m_preview; }
+    wxCheckBox* IncludeActionsControl() const { return m_include; }
+    wxButton* ImportButtonControl() const { return m_import; }
+    wxButton* DefaultButtonControl() const { return m_default; }
+    const std::optional<izav::gallery::DefaultPreview>& Preview() const { return m_defaultButton; }
 
 private:
+    izav::gallery::CButtonPageLogic Logic() const;
+    void OnNewCat(wxCommandEvent&);
+    void OnImport(wxCommandEvent&);
+
     CPropShtGallery* m_sheet;
     CTreeCtrlCategories* m_tree = nullptr;
+    CListBoxODButtons* m_list = nullptr;
+    wxTreeCtrl* m_actions = nullptr;
+    wxCheckBox* m_include = nullptr;
+    wxButton* m_new = nullptr;
+    wxButton* m_default = nullptr;
+    wxButton* m_import = nullptr;
+    wxWindow* m_preview = nullptr;
     int m_includeActions = 0;
+    std::optional<izav::gallery::DefaultPreview> m_defaultButton;
+    std::unique_ptr<CCeBitmap> m_defaultPicture;
 };
 
 class CPropShtGallery : public wxDialog {
@@ -126,7 +203,11 @@ public:
 
     void SetTreeCtrlWhileEditing(CTreeCtrlCategories* tree) { m_editing = tree; }
     CTreeCtrlCategories* GetTreeCtrlWhileEditing() const { return m_editing; }
+    // Code 1 from the main frame: the window stores its selection and place and goes.
     int OwnMessageHandler(int code);
+    // Where "Import..." of the button page finds the open configurations (the shell's).
+    static void SetOpenDocuments(std::function<std::vector<CDocBase*>()> source);
+    static std::vector<CDocBase*> OpenDocuments();
 
     void SavePosition();
     void RestorePosition();

@@ -404,6 +404,9 @@ public:
     IPageView* FindViewPage(const CFolderPage* page) const override { return IsPageOpen(page); }
     CRect RecalculateRect(const CRect& r) const override { return r; }
     void RefreshLayout() override { m_log.Add("RefreshLayout"); }
+    void InsertWidgetFromTree(int kind) override {
+        m_log.Add("InsertWidgetFromTree " + std::to_string(kind));
+    }
     void OpenPage(CFolderPage* page, bool show) override {
         m_log.Add("OpenPage " + m_nameOf(page) + " show=" + std::to_string(show));
         if (!IsPageOpen(page))

@@ -3,6 +3,7 @@
 #include "support/gui/gui_environment.h"
 
 #include <algorithm>
+#include <chrono>
 #include <typeinfo>
 
 #include <gtest/gtest.h>
@@ -94,7 +95,13 @@ CModalDriver& CModalDriver::ChooseFile(const std::filesystem::path& path) {
                 file->GetPaths(paths);
                 return paths.empty() ? wxString() : paths[0];
             };
-            PumpUntil([&] { return chosen() == wanted; }, std::chrono::seconds(5));
+            // The chooser reads its folder in the background and may put
+            // its own choice back meanwhile (more so on a busy machine):
+            // the path is given again until it holds.
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            while (!PumpUntil([&] { return chosen() == wanted; }, std::chrono::milliseconds(300)) &&
+                   std::chrono::steady_clock::now() < until)
+                file->SetPath(wanted);
             d->EndModal(wxID_OK);
         });
         return int(wxID_NONE);
