@@ -227,10 +227,17 @@ TEST_F(E2e, BadInputGivesOneMessageAndKeepsEverything) {
         std::ofstream out(damaged, std::ios::binary);
         out << "PK\x03\x04 this is no configuration";
     }
-    // The refusal of the damaged file comes from the loading job under its
-    // progress window; driving that pair from here is not done yet (see the
-    // closing note), so the file is only made.
-    (void)damaged;
+    // Refused before any job starts: the file dialog, then one message.
+    m_modals.ChooseFile(damaged).AnswerMessage(wxID_OK);
+    E2eSession::Send(ID_FILE_OPEN_DOC);
+    izav::test::PumpUntil([&] { return m_modals.Pending() == 0; });
+    EXPECT_TRUE(E2eSession::Documents().empty());
+    size_t messages = 0;
+    for (const auto& shown : m_modals.Shown())
+        messages += shown.className == "wxMessageDialog";
+    EXPECT_EQ(messages, 1u);
+    EXPECT_EQ(m_modals.Shown().size(), 2u);
+    E2eSession::Shot("s6", "damaged-refused");
 
     // A configuration saved once, then a Save As below a regular file.
     CDocRIV4100* doc = NewConfiguration(m_modals);
