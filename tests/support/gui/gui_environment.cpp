@@ -23,6 +23,10 @@ namespace izav::test {
 namespace {
 
 bool g_started = false;
+CApplicationFactory& Factory() {
+    static CApplicationFactory factory;
+    return factory;
+}
 // Workers' tasks run in wx's loop, as in the program (CWxUiThread).
 std::unique_ptr<izav::CUiThreadScope> g_uiThread;
 
@@ -65,6 +69,10 @@ void FailOnAssert(const wxString& file, int line, const wxString& func, const wx
 
 } // namespace
 
+void SetApplicationFactory(CApplicationFactory factory) {
+    Factory() = std::move(factory);
+}
+
 void CGuiEnvironment::SetUp() {
     wxSetAssertHandler(FailOnAssert);
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
@@ -87,7 +95,7 @@ void CGuiEnvironment::SetUp() {
             std::fprintf(stderr, "the display refused the connection; trying again\n");
             std::this_thread::sleep_for(std::chrono::milliseconds(200 * attempt));
         }
-        wxApp::SetInstance(new CTestApp);
+        wxApp::SetInstance(Factory().make ? Factory().make() : new CTestApp);
         entered = wxEntryStart(argc, argv);
     }
     if (!entered)
@@ -109,6 +117,8 @@ void CGuiEnvironment::SetUp() {
 void CGuiEnvironment::TearDown() {
     if (!g_started)
         return;
+    if (Factory().exit)
+        Factory().exit();
     // Windows a test left behind go with the application.
     for (wxWindow* w : wxTopLevelWindows)
         w->Destroy();

@@ -16,7 +16,19 @@
 
 #include "support/require.h"
 
+class wxApp;
+
 namespace izav::test {
+
+// The application object a test executable runs: by default a bare wx
+// application; the end-to-end tests put the editor's own in its place. The
+// factory is set before main (a static initializer); `exit`, when given,
+// runs before wx ends (the application's own end).
+struct CApplicationFactory {
+    std::function<wxApp*()> make;
+    std::function<void()> exit;
+};
+void SetApplicationFactory(CApplicationFactory factory);
 
 class CGuiEnvironment : public ::testing::Environment {
 public:

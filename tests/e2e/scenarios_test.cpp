@@ -1,0 +1,266 @@
+// Scenarios of a user's session with the whole editor: each ends with the
+// model, the history and the file on disk checked.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include <wx/wx.h>
+
+#include "e2e_fixture.h"
+#include "editor/dialogs/dlg_label.h"
+#include "editor/documents/commands.h"
+#include "editor/documents/doc_riv4100.h"
+#include "editor/docview/command_ids.h"
+#include "editor/docview/drag_manager.h"
+#include "editor/model/folder_page.h"
+#include "editor/model/widget_button.h"
+#include "editor/shell/config_edit_app.h"
+#include "editor/shell/dlg_welcome.h"
+#include "editor/shell/main_frame.h"
+#include "editor/views/child_frame.h"
+#include "editor/views/layout_canvas.h"
+#include "editor/views/scroll_view_base.h"
+#include "editor/views/tree_view.h"
+#include "editor/views/view_page.h"
+#include "editor/views/view_widget.h"
+#include "support/documents/history_checks.h"
+#include "support/gui/gui_environment.h"
+#include "support/gui/modal_driver.h"
+
+namespace fs = std::filesystem;
+using izav::test::CModalDriver;
+using izav::test::E2eSession;
+using izav::test::PumpUntilIdle;
+
+namespace {
+
+class E2e : public ::testing::Test {
+protected:
+    void SetUp() override { IZAV_REQUIRE_GUI(); }
+    void TearDown() override {
+        E2eSession::CloseAll();
+        EXPECT_EQ(m_modals.Pending(), 0u);
+    }
+    CModalDriver m_modals;
+};
+
+std::string ReadAll(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+// File > New answers the welcome dialog with Create.
+CDocRIV4100* NewConfiguration(CModalDriver& modals) {
+    const size_t before = E2eSession::Documents().size();
+    modals.Drive([](wxDialog* d) {
+        auto* welcome = dynamic_cast<CDlgRIV4100Welcome*>(d);
+        ASSERT_NE(welcome, nullptr);
+        welcome->OnCreate();
+        welcome->OnOK();
+    });
+    E2eSession::Send(ID_FILE_NEW_DOC);
+    const auto docs = E2eSession::Documents();
+    return docs.size() == before + 1 ? docs.back() : nullptr;
+}
+
+CFolder* Device(CDocRIV4100& doc, int index) {
+    return doc.GetFolder(index);
+}
+
+// The item of the tree whose text is `text`, searched depth first.
+wxTreeItemId FindItem(CTreeViewRIV4100& tree, const wxTreeItemId& from, const std::string& text) {
+    if (from.IsOk() && tree.GetItemText(from).utf8_string() == text)
+        return from;
+    wxTreeItemIdValue cookie;
+    for (wxTreeItemId c = tree.GetFirstChild(from, cookie); c.IsOk();
+         c = tree.GetNextChild(from, cookie))
+        if (const wxTreeItemId found = FindItem(tree, c, text); found.IsOk())
+            return found;
+    return {};
+}
+
+// A click on the item in the tree, as the user selects it.
+void SelectInTree(CTreeViewRIV4100& tree, const std::string& text) {
+    const wxTreeItemId item = FindItem(tree, tree.GetRootItem(), text);
+    ASSERT_TRUE(item.IsOk()) << text;
+    tree.SelectItem(item);
+    PumpUntilIdle();
+}
+
+// A left click at the canvas point (with Ctrl: added to the selection). The
+// button comes up where it went down: a press on an item armed a drag, which
+// a release without motion ends as a click.
+void ClickAt(CLayoutCanvas& canvas, const CPoint& at, bool ctrl) {
+    wxMouseEvent event(wxEVT_LEFT_DOWN);
+    event.SetPosition(wxPoint(at.x, at.y));
+    event.SetLeftDown(true);
+    event.SetControlDown(ctrl);
+    event.SetEventObject(&canvas);
+    canvas.ProcessWindowEvent(event);
+    if (izav::CDragManager::Get().IsArmed())
+        izav::CDragManager::Get().Release(canvas.ClientToScreen(wxPoint(at.x, at.y)),
+                                          ctrl ? wxMOD_CONTROL : 0);
+    PumpUntilIdle();
+}
+
+void ClickInLayout(CFrameBase& child, const CWidget* item, bool ctrl) {
+    CViewWidget* shown = child.GetLayoutView()->FindViewWidget(item);
+    ASSERT_NE(shown, nullptr);
+    const CRect r = shown->GetScrnCoordinates();
+    ClickAt(*child.GetCanvas(), CPoint{r.left + 3, r.top + 3}, ctrl);
+}
+
+// A click on the open page's free space, as the user selects the page.
+void ClickOnPage(CFrameBase& child) {
+    const CRect r = child.GetLayoutView()->GetCurrentPageView()->GetScrnCoordinates();
+    ClickAt(*child.GetCanvas(), CPoint{r.right - 3, r.bottom - 3}, false);
+}
+
+// Scenario 1: a new configuration built through the tree, the layout and the
+// label dialog, saved, closed, reopened from the recent list; then the whole
+// history walked back and forth.
+TEST_F(E2e, NewConfigurationBuiltSavedAndReopenedFromTheRecentList) {
+    const fs::path folder = E2eSession::Workspace("scenario1");
+    const fs::path file = folder / "x.viz";
+    CDocRIV4100* doc = NewConfiguration(m_modals);
+    ASSERT_NE(doc, nullptr);
+    CFrameBase* child = E2eSession::ChildOf(doc);
+    ASSERT_NE(child, nullptr);
+    CTreeViewRIV4100& tree = *child->GetTreeView();
+    const std::string start = izav::test::ModelSnapshot(*doc);
+    E2eSession::Shot("s1", "new");
+
+    // The tree: a device after the home device, and a page in it.
+    SelectInTree(tree, "Home");
+    E2eSession::Send(ID_INSERT_DEVICE);
+    ASSERT_EQ(doc->GetNrOfFolders(), 3);
+    CFolder* tv = Device(*doc, 2);
+    EXPECT_EQ(tv->GetFolderName(), "New Device");
+    SelectInTree(tree, "New Device");
+    E2eSession::Send(ID_INSERT_PAGE);
+    ASSERT_EQ(tv->GetNrOfFolders(), 1);
+    auto* page = dynamic_cast<CFolderPage*>(tv->GetFolder(0));
+    ASSERT_NE(page, nullptr);
+    E2eSession::Shot("s1", "device-and-page");
+
+    // The layout: the page opened, three buttons.
+    SelectInTree(tree, page->GetFolderName());
+    E2eSession::Send(ID_VIEW_OPENPAGE);
+    ASSERT_NE(child->GetLayoutView()->GetCurrentPageView(), nullptr);
+    ClickOnPage(*child);
+    EXPECT_TRUE(E2eSession::Enabled(ID_INSERT_BUTTON));
+    for (int i = 0; i < 3; ++i)
+        E2eSession::Send(ID_INSERT_BUTTON);
+    ASSERT_EQ(page->GetNrOfWidgets(), 3);
+    E2eSession::Shot("s1", "three-buttons");
+
+    // The first button's label through the label dialog.
+    auto* first = dynamic_cast<CWidgetButton*>(page->GetWidget(0));
+    ASSERT_NE(first, nullptr);
+    ClickInLayout(*child, first, false);
+    ASSERT_EQ(E2eSession::App().GetSelection()->GetSelection(), SEL_BUTTON);
+    EXPECT_EQ(E2eSession::App().GetSelection()->GetWidgetButton(), first);
+    const std::string label = "Vol+ \xe9 & <1>"; // model text, Windows-1252
+    m_modals.Drive([&](wxDialog* d) {
+        auto* dialog = dynamic_cast<izav::dialogs::CDlgLabel*>(d);
+        ASSERT_NE(dialog, nullptr);
+        dialog->GetEdit()->SetValue(wxString::FromUTF8("Vol+ \xc3\xa9 & <1>"));
+        wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+        ok.SetEventObject(dialog->FindWindow(wxID_OK));
+        dialog->ProcessWindowEvent(ok);
+    });
+    E2eSession::Send(ID_EDIT_LABEL);
+    EXPECT_EQ(first->GetLabel(), label);
+    E2eSession::Shot("s1", "label");
+
+    const std::string built = izav::test::ModelSnapshot(*doc);
+    EXPECT_TRUE(izav::test::CheckLinkInvariant(*doc).empty());
+
+    // The history, walked to the start and back to the end.
+    int steps = 0;
+    while (E2eSession::Enabled(ID_EDIT_UNDO_DOC) && steps < 100) {
+        E2eSession::Send(ID_EDIT_UNDO_DOC);
+        ++steps;
+    }
+    EXPECT_EQ(izav::test::ModelSnapshot(*doc), start);
+    E2eSession::Shot("s1", "undone");
+    for (int i = 0; i < steps; ++i)
+        E2eSession::Send(ID_EDIT_REDO_DOC);
+    EXPECT_FALSE(E2eSession::Enabled(ID_EDIT_REDO_DOC));
+    EXPECT_EQ(izav::test::ModelSnapshot(*doc), built);
+    E2eSession::Shot("s1", "redone");
+
+    // Save As, close, reopen from the recent list.
+    // The writing runs as a job under its progress window.
+    m_modals.ChooseFile(file).Watch([](wxDialog*) {});
+    E2eSession::Send(ID_FILE_SAVEAS_DOC);
+    ASSERT_TRUE(izav::test::PumpUntil([&] { return !doc->GetModified(); }));
+    ASSERT_TRUE(fs::is_regular_file(file));
+    EXPECT_FALSE(doc->GetModified());
+    // Saving gives every button and key without actions its dummy delay.
+    const std::string saved = izav::test::ModelSnapshot(*doc);
+
+    E2eSession::Send(ID_FILE_CLOSE_DOC);
+    ASSERT_TRUE(E2eSession::Documents().empty());
+    m_modals.Watch([](wxDialog*) {});
+    E2eSession::Send(ID_FILE_MRU_FIRST);
+    izav::test::PumpUntil([] { return !E2eSession::Documents().empty(); });
+    ASSERT_EQ(E2eSession::Documents().size(), 1u);
+    CDocRIV4100* reopened = E2eSession::Documents().front();
+    EXPECT_EQ(izav::test::ModelSnapshot(*reopened), saved);
+    EXPECT_FALSE(reopened->GetModified());
+    EXPECT_FALSE(reopened->GetUndoRedo().CanUndo());
+    E2eSession::Shot("s1", "reopened");
+}
+
+// Scenario 6: bad input through the windows. A damaged VIZ chosen in the open
+// dialog: one message, no window, nothing changed. Save As into a folder the
+// write fails in (a path below a regular file, which fails even for root):
+// one message, the document still modified, the old file untouched.
+TEST_F(E2e, BadInputGivesOneMessageAndKeepsEverything) {
+    const fs::path folder = E2eSession::Workspace("scenario6");
+    const fs::path damaged = folder / "damaged.viz";
+    {
+        std::ofstream out(damaged, std::ios::binary);
+        out << "PK\x03\x04 this is no configuration";
+    }
+    // Refused before any job starts: the file dialog, then one message.
+    m_modals.ChooseFile(damaged).AnswerMessage(wxID_OK);
+    E2eSession::Send(ID_FILE_OPEN_DOC);
+    izav::test::PumpUntil([&] { return m_modals.Pending() == 0; });
+    EXPECT_TRUE(E2eSession::Documents().empty());
+    size_t messages = 0;
+    for (const auto& shown : m_modals.Shown())
+        messages += shown.className == "wxMessageDialog";
+    EXPECT_EQ(messages, 1u);
+    EXPECT_EQ(m_modals.Shown().size(), 2u);
+    E2eSession::Shot("s6", "damaged-refused");
+
+    // A configuration saved once, then a Save As below a regular file.
+    CDocRIV4100* doc = NewConfiguration(m_modals);
+    ASSERT_NE(doc, nullptr);
+    const fs::path good = folder / "good.viz";
+    m_modals.ChooseFile(good).Watch([](wxDialog*) {});
+    E2eSession::Send(ID_FILE_SAVEAS_DOC);
+    ASSERT_TRUE(izav::test::PumpUntil([&] { return !doc->GetModified(); }));
+    const std::string before = ReadAll(good);
+    ASSERT_FALSE(before.empty());
+    doc->SetModified(true);
+    // /proc takes no new file, whoever asks (the tests run as root, where a
+    // read-only folder of our own would still be written).
+    const fs::path blocked = "/proc";
+    const size_t shownBefore = m_modals.Shown().size();
+    m_modals.ChooseFile(blocked / "x.viz").Watch([](wxDialog*) {}).AnswerMessage(wxID_OK);
+    E2eSession::Send(ID_FILE_SAVEAS_DOC);
+    izav::test::PumpUntil([&] { return m_modals.Pending() == 0; });
+    EXPECT_EQ(m_modals.Shown().size(),
+              shownBefore + 3); // the file dialog, the progress, one message
+    EXPECT_TRUE(doc->GetModified());
+    EXPECT_EQ(ReadAll(good), before);
+    E2eSession::Shot("s6", "save-refused");
+}
+
+} // namespace
