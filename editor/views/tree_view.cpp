@@ -673,6 +673,12 @@ bool CTreeViewRIV4100::PostCloseFrame() {
 
 void CTreeViewRIV4100::OnSelChangedEvent(wxTreeEvent& event) {
     event.Skip();
+    // With nothing selected the tree selects its root by itself at the next
+    // idle time (after a press in the layout took its item away). The root
+    // is hidden and nobody can choose it: that is no choice of the user's,
+    // and the layout's selection stays.
+    if (event.GetItem().IsOk() && event.GetItem() == GetRootItem())
+        return;
     OnSelchanged();
 }
 

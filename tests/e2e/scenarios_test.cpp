@@ -193,6 +193,13 @@ TEST_F(E2e, NewConfigurationBuiltSavedAndReopenedFromTheRecentList) {
     EXPECT_EQ(izav::test::ModelSnapshot(*doc), built);
     E2eSession::Shot("s1", "redone");
 
+    // A selected button carries its selection mark in the model, which a
+    // file does not keep: the comparison below is of what is saved.
+    for (int t = 0; t < doc->GetNrOfFolders(); ++t)
+        for (int k = 0; k < doc->GetFolder(t)->GetNrOfFolders(); ++k)
+            if (auto* p = dynamic_cast<CFolderPage*>(doc->GetFolder(t)->GetFolder(k)))
+                p->ResetAllWidgetsToUnSelectedState();
+
     // Save As, close, reopen from the recent list.
     // The writing runs as a job under its progress window.
     m_modals.ChooseFile(file).Watch([](wxDialog*) {});
