@@ -37,11 +37,14 @@ public:
         SetSize(FromDIP(wxSize(240, 180)));
         SetMinSize(GetSize());
         Bind(wxEVT_PAINT, &CPreview::OnPaint, this);
-        Bind(wxEVT_IDLE, &CPreview::OnIdle, this);
+        // GTK's dialog tells its extra control of a new selection or filter
+        // by an update event; idle time is the other chance to look.
+        Bind(wxEVT_IDLE, [this](wxIdleEvent&) { Follow(); });
+        Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent&) { Follow(); });
     }
 
 private:
-    void OnIdle(wxIdleEvent&) {
+    void Follow() {
         auto* dialog = dynamic_cast<wxFileDialog*>(wxGetTopLevelParent(this));
         if (!dialog)
             return;
