@@ -46,12 +46,14 @@ public:
 private:
     void Follow() {
         auto* dialog = dynamic_cast<wxFileDialog*>(wxGetTopLevelParent(this));
-        if (!dialog)
+        // Before the dialog is up GTK has no filter to name (and wx asserts
+        // on asking).
+        if (!dialog || !dialog->IsShown())
             return;
         const wxString file = dialog->GetCurrentlySelectedFilename();
         int filter = dialog->GetCurrentlySelectedFilterIndex();
         if (filter == wxNOT_FOUND)
-            filter = dialog->GetFilterIndex();
+            filter = m_filter;
         if (file == m_file && filter == m_filter)
             return;
         m_file = file;
