@@ -71,6 +71,8 @@ public:
     // The position code of the page shown, as SetActiveTab takes it; -1 for
     // a page no code names.
     virtual int GetActiveTab() const = 0;
+    // The page shown becomes the active window and takes the keyboard focus.
+    virtual void FocusActivePage() {}
     virtual void Refresh(int refreshCode) = 0;
     virtual IBitmapPage* GetPageButtonBitmap() = 0;
     virtual IBitmapPage* GetPagePanelBitmap() = 0;

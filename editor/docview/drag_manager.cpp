@@ -83,7 +83,7 @@ bool CDragManager::Begin(wxWindow* window, IDragSource* source, const wxPoint& p
 void CDragManager::Cancel() {
     if (m_state == State::Idle)
         return;
-    const DragEnd end{m_state == State::Dragging, true, DragEffect::None};
+    const DragEnd end{m_state == State::Dragging, true, DragEffect::None, m_lastScreen};
     LeaveTarget();
     Finish(&end);
 }
@@ -127,7 +127,7 @@ void CDragManager::Forget(IDragSource* source) {
         return;
     // Nobody is left to hear how it ended.
     m_source = nullptr;
-    const DragEnd end{m_state == State::Dragging, true, DragEffect::None};
+    const DragEnd end{m_state == State::Dragging, true, DragEffect::None, m_lastScreen};
     LeaveTarget();
     Finish(&end);
 }
@@ -202,7 +202,7 @@ void CDragManager::Release(const wxPoint& screen, int modifiers) {
     const DragEffect offered = m_effect;
     if (!target || !window || offered == DragEffect::None) {
         LeaveTarget();
-        const DragEnd end{true, true, DragEffect::None};
+        const DragEnd end{true, true, DragEffect::None, screen};
         Finish(&end);
         return;
     }
@@ -217,7 +217,7 @@ void CDragManager::Release(const wxPoint& screen, int modifiers) {
     IDragSource* source = m_dropSource;
     m_dropSource = nullptr;
     if (source)
-        source->OnDragEnd(DragEnd{true, done == DragEffect::None, done});
+        source->OnDragEnd(DragEnd{true, done == DragEffect::None, done, screen});
 }
 
 void CDragManager::LeaveTarget() {

@@ -49,6 +49,8 @@ struct DragEnd {
     bool cancelled = false;
     // What the target answered from its OnDrop; None when cancelled.
     DragEffect effect = DragEffect::None;
+    // Where the pointer was at the end (screen coordinates).
+    wxPoint screen = wxDefaultPosition;
 };
 
 class IDragSource {

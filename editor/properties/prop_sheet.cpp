@@ -312,6 +312,12 @@ void CPropShtProperties::SetActiveTab(int code) {
     ActivatePage(page);
 }
 
+void CPropShtProperties::FocusActivePage() {
+    Raise();
+    if (wxWindow* page = m_book ? m_book->GetCurrentPage() : nullptr)
+        page->SetFocus();
+}
+
 int CPropShtProperties::GetActiveTab() const {
     const int index = m_book ? m_book->GetSelection() : wxNOT_FOUND;
     if (index == wxNOT_FOUND)

@@ -95,6 +95,7 @@ public:
     int GetSelection() const override { return m_set; }
     void SetActiveTab(int code) override;
     int GetActiveTab() const override;
+    void FocusActivePage() override;
     using wxDialog::Refresh;
     // The refresh codes; 1 saves the position and closes the window.
     void Refresh(int code) override;

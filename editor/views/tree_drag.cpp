@@ -209,8 +209,12 @@ izav::DragEffect CTreeViewRIV4100::OnDrop(const wxPoint&, izav::DragEffect, int)
     return copy ? izav::DragEffect::Copy : izav::DragEffect::Move;
 }
 
-void CTreeViewRIV4100::OnDragEnd(const izav::DragEnd&) {
-    // A drag no tree took leaves nothing armed.
-    if (TreeDragState().sourceTree == this)
-        TreeDragState().Clear();
+void CTreeViewRIV4100::OnDragEnd(const izav::DragEnd& end) {
+    CTreeDragState& drag = TreeDragState();
+    // A drag no tree took (still armed) ends as a press where the pointer
+    // is; then nothing stays armed.
+    if (drag.sourceTree == this && drag.armed && end.started && end.screen != wxDefaultPosition)
+        OnLButtonDown(ScreenToClient(end.screen), false);
+    if (drag.sourceTree == this)
+        drag.Clear();
 }

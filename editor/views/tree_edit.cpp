@@ -871,8 +871,15 @@ void CTreeViewRIV4100::OnLButtonDown(const wxPoint& point, bool control) {
             drag.copy = control;
         }
     }
-    if (same)
+    if (same) {
         SetFocus();
+    } else if (onItem) {
+        // A choice in the tree while the Properties sheet is open goes on
+        // in the sheet.
+        IMainFrame* main = MainWindow();
+        if (IPropertiesSheet* sheet = main ? main->GetPropertiesSheet() : nullptr)
+            sheet->FocusActivePage();
+    }
 }
 
 void CTreeViewRIV4100::OnLeftDownEvent(wxMouseEvent& event) {

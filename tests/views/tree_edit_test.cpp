@@ -5,6 +5,8 @@
 // configuration and between two; the layout view's Insert New Page.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -449,6 +451,24 @@ TEST_F(TreeEdit, DeleteClosesTheOpenPagesAndTheSheetAndReopensItOnItsTab) {
             seen.push_back(line);
     EXPECT_EQ(seen, expected);
     EXPECT_NE(f.app.frame.GetPropertiesSheet(), nullptr);
+}
+
+TEST_F(TreeEdit, AChoiceInTheTreeGoesOnInTheOpenSheet) {
+    TreeEditFixture f;
+    Config& c = f.a;
+    wxGetTopLevelParent(c.tree)->Show();
+    ASSERT_TRUE(izav::test::PumpUntil([&] { return c.tree->IsShownOnScreen(); }));
+    const auto press = [&](const std::string& text) {
+        wxRect rect;
+        c.tree->GetBoundingRect(c.Item(text), rect, true);
+        f.app.log.Clear();
+        c.tree->OnLButtonDown(rect.GetLeftTop() + wxPoint(3, 3), false);
+        return std::count(f.app.log.calls.begin(), f.app.log.calls.end(), "FocusActivePage");
+    };
+    EXPECT_EQ(press("TV"), 0); // no sheet open
+    f.app.frame.OpenSheet(true);
+    EXPECT_EQ(press("DVD"), 1);
+    EXPECT_EQ(press("DVD"), 0); // the same item again: the tree keeps the focus
 }
 
 TEST_F(TreeEdit, AnInsertionTheDocumentRefusesLeavesTreeAndHistoryAlone) {
@@ -934,6 +954,16 @@ TEST_F(TreeEdit, TheDragManagerCarriesATreeDragToTheTreeUnderThePointer) {
     manager.MoveTo(centre(b, "TV Properties"), 0);
     manager.Release(centre(b, "TV Properties"), 0);
     EXPECT_EQ(a.PageNames("Radio"), V{"Tuner"});
+    EXPECT_FALSE(TreeDragState().armed);
+
+    // A drag no tree takes ends as a press where it was let go.
+    a.tree->OnLButtonDown(a.tree->ScreenToClient(centre(a, "Tuner")), false);
+    ASSERT_TRUE(manager.Start(a.tree, a.tree));
+    under = a.tree;
+    manager.MoveTo(centre(a, "TV Properties"), 0);
+    EXPECT_EQ(manager.GetCurrentEffect(), izav::DragEffect::None);
+    manager.Release(centre(a, "TV Properties"), 0);
+    EXPECT_EQ(a.tree->GetSelection(), a.Item("TV Properties"));
     EXPECT_FALSE(TreeDragState().armed);
 }
 

@@ -80,6 +80,7 @@ public:
         activeTab = code;
     }
     int GetActiveTab() const override { return activeTab; }
+    void FocusActivePage() override { m_log.Add("FocusActivePage"); }
     int activeTab = -1;
     void Refresh(int code) override { m_log.Add("Refresh " + std::to_string(code)); }
     IBitmapPage* GetPageButtonBitmap() override { return &m_button; }

@@ -17,6 +17,7 @@
 #include <wx/evtloop.h>
 #include <wx/image.h>
 #include <wx/init.h>
+#include <wx/log.h>
 #include <wx/window.h>
 
 namespace izav::test {
@@ -95,6 +96,9 @@ void CGuiEnvironment::SetUp() {
             std::fprintf(stderr, "the display refused the connection; trying again\n");
             std::this_thread::sleep_for(std::chrono::milliseconds(200 * attempt));
         }
+        // What a failed start logs goes to stderr: wx would show it in a
+        // message box at the next start, which nobody answers here.
+        delete wxLog::SetActiveTarget(new wxLogStderr);
         wxApp::SetInstance(Factory().make ? Factory().make() : new CTestApp);
         entered = wxEntryStart(argc, argv);
     }
