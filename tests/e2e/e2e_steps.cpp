@@ -1,0 +1,116 @@
+#include "e2e_steps.h"
+
+#include <fstream>
+#include <sstream>
+
+#include <wx/wx.h>
+
+#include "e2e_fixture.h"
+#include "editor/dialogs/dlg_label.h"
+#include "editor/documents/commands.h"
+#include "editor/documents/doc_riv4100.h"
+#include "editor/docview/command_ids.h"
+#include "editor/docview/drag_manager.h"
+#include "editor/model/folder_page.h"
+#include "editor/model/widget_button.h"
+#include "editor/shell/config_edit_app.h"
+#include "editor/shell/dlg_welcome.h"
+#include "editor/shell/main_frame.h"
+#include "editor/views/child_frame.h"
+#include "editor/views/layout_canvas.h"
+#include "editor/views/scroll_view_base.h"
+#include "editor/views/tree_view.h"
+#include "editor/views/view_page.h"
+#include "editor/views/view_widget.h"
+#include "support/documents/history_checks.h"
+#include "support/gui/gui_environment.h"
+#include "support/gui/modal_driver.h"
+
+namespace fs = std::filesystem;
+
+namespace izav::test {
+
+void E2e::SetUp() {
+    IZAV_REQUIRE_GUI();
+}
+
+void E2e::TearDown() {
+    E2eSession::CloseAll();
+    EXPECT_EQ(m_modals.Pending(), 0u);
+}
+
+std::string ReadAll(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+// File > New answers the welcome dialog with Create.
+CDocRIV4100* NewConfiguration(CModalDriver& modals) {
+    const size_t before = E2eSession::Documents().size();
+    modals.Drive([](wxDialog* d) {
+        auto* welcome = dynamic_cast<CDlgRIV4100Welcome*>(d);
+        ASSERT_NE(welcome, nullptr);
+        welcome->OnCreate();
+        welcome->OnOK();
+    });
+    E2eSession::Send(ID_FILE_NEW_DOC);
+    const auto docs = E2eSession::Documents();
+    return docs.size() == before + 1 ? docs.back() : nullptr;
+}
+
+CFolder* Device(CDocRIV4100& doc, int index) {
+    return doc.GetFolder(index);
+}
+
+// The item of the tree whose text is `text`, searched depth first.
+wxTreeItemId FindItem(CTreeViewRIV4100& tree, const wxTreeItemId& from, const std::string& text) {
+    if (from.IsOk() && tree.GetItemText(from).utf8_string() == text)
+        return from;
+    wxTreeItemIdValue cookie;
+    for (wxTreeItemId c = tree.GetFirstChild(from, cookie); c.IsOk();
+         c = tree.GetNextChild(from, cookie))
+        if (const wxTreeItemId found = FindItem(tree, c, text); found.IsOk())
+            return found;
+    return {};
+}
+
+// A click on the item in the tree, as the user selects it.
+void SelectInTree(CTreeViewRIV4100& tree, const std::string& text) {
+    const wxTreeItemId item = FindItem(tree, tree.GetRootItem(), text);
+    ASSERT_TRUE(item.IsOk()) << text;
+    tree.SelectItem(item);
+    PumpUntilIdle();
+}
+
+// A left click at the canvas point (with Ctrl: added to the selection). The
+// button comes up where it went down: a press on an item armed a drag, which
+// a release without motion ends as a click.
+void ClickAt(CLayoutCanvas& canvas, const CPoint& at, bool ctrl) {
+    wxMouseEvent event(wxEVT_LEFT_DOWN);
+    event.SetPosition(wxPoint(at.x, at.y));
+    event.SetLeftDown(true);
+    event.SetControlDown(ctrl);
+    event.SetEventObject(&canvas);
+    canvas.ProcessWindowEvent(event);
+    if (izav::CDragManager::Get().IsArmed())
+        izav::CDragManager::Get().Release(canvas.ClientToScreen(wxPoint(at.x, at.y)),
+                                          ctrl ? wxMOD_CONTROL : 0);
+    PumpUntilIdle();
+}
+
+void ClickInLayout(CFrameBase& child, const CWidget* item, bool ctrl) {
+    CViewWidget* shown = child.GetLayoutView()->FindViewWidget(item);
+    ASSERT_NE(shown, nullptr);
+    const CRect r = shown->GetScrnCoordinates();
+    ClickAt(*child.GetCanvas(), CPoint{r.left + 3, r.top + 3}, ctrl);
+}
+
+// A click on the open page's free space, as the user selects the page.
+void ClickOnPage(CFrameBase& child) {
+    const CRect r = child.GetLayoutView()->GetCurrentPageView()->GetScrnCoordinates();
+    ClickAt(*child.GetCanvas(), CPoint{r.right - 3, r.bottom - 3}, false);
+}
+
+} // namespace izav::test
