@@ -386,4 +386,48 @@ TEST_F(E2e, AButtonDraggedToAnotherPageAndAPageMovedBetweenConfigurationsLoadAsS
     EXPECT_EQ(WhatAFileKeeps(SnapshotInFreshProcess(den)), saved[1]);
 }
 
+// A second window in the same session: with a button of one configuration
+// selected, the user brings the other configuration's window to the front
+// (its tab, no click in it) and gives Edit > Delete, Cut and Copy. They are
+// greyed there, and neither configuration changes.
+TEST_F(E2e, TheCommandsOfOneWindowLeaveTheOtherWindowsSelectionAlone) {
+    CDocRIV4100* a = NewConfiguration(m_modals);
+    ASSERT_NE(a, nullptr);
+    CDocRIV4100* b = NewConfiguration(m_modals);
+    ASSERT_NE(b, nullptr);
+    CFrameBase* childA = E2eSession::ChildOf(a);
+    ASSERT_NE(childA, nullptr);
+    Activate(a);
+    OpenPage(*childA, "Home Page");
+    ClickOnPage(*childA);
+    E2eSession::Send(ID_INSERT_BUTTON);
+    auto* homePage = dynamic_cast<CFolderPage*>(a->GetFolder(1)->GetFolder(0));
+    ASSERT_NE(homePage, nullptr);
+    ASSERT_EQ(homePage->GetNrOfWidgets(), 1);
+    ClickInLayout(*childA, homePage->GetWidget(0), false);
+    ASSERT_EQ(E2eSession::App().GetSelection()->GetSelection(), SEL_BUTTON);
+    EXPECT_TRUE(E2eSession::Enabled(ID_EDIT_DELETE_DOC));
+
+    Activate(b);
+    ASSERT_EQ(E2eSession::App().GetSelection()->GetDocument(), a);
+    const std::string beforeA = ModelSnapshot(*a);
+    const std::string beforeB = ModelSnapshot(*b);
+    const int entriesA = a->GetUndoRedo().GetNrOfElements(false);
+    E2eSession::Shot("s2b", "other-window");
+    for (const int command : {ID_EDIT_DELETE_DOC, ID_EDIT_CUT_DOC, ID_EDIT_COPY_DOC}) {
+        EXPECT_FALSE(E2eSession::Enabled(command)) << command;
+        E2eSession::Send(command);
+    }
+    EXPECT_EQ(homePage->GetNrOfWidgets(), 1);
+    EXPECT_EQ(ModelSnapshot(*a), beforeA);
+    EXPECT_EQ(ModelSnapshot(*b), beforeB);
+    EXPECT_EQ(a->GetUndoRedo().GetNrOfElements(false), entriesA);
+    EXPECT_FALSE(b->GetUndoRedo().CanUndo());
+
+    // Back in the first window, the button is still the selection there.
+    Activate(a);
+    ClickInLayout(*childA, homePage->GetWidget(0), false);
+    EXPECT_TRUE(E2eSession::Enabled(ID_EDIT_DELETE_DOC));
+}
+
 } // namespace
