@@ -103,7 +103,7 @@ std::string SnapshotInFreshProcess(const fs::path& file) {
 // (the watch buttons a save adds have one; the file has no field for it) and
 // the actions of an item with a GID (the GID stands for them; the file keeps
 // only it, while a save gives every actionless button and key its delay).
-std::string WhatAFileKeeps(const std::string& snapshot) {
+std::string WithoutFormatDrops(const std::string& snapshot) {
     static const std::regex transparency(" transp -?[0-9]+/-?[0-9]+");
     static const std::regex withGid(" gid [0-9]+ ");
     static const std::regex actions("( ?\\[[^\\]]*\\])*\\s*$");
@@ -377,13 +377,13 @@ TEST_F(E2e, AButtonDraggedToAnotherPageAndAPageMovedBetweenConfigurationsLoadAsS
         m_modals.Watch([](wxDialog*) {});
         E2eSession::Send(ID_FILE_SAVE_DOC);
         ASSERT_TRUE(PumpUntil([&] { return !docs[i]->GetModified(); }));
-        saved[i] = WhatAFileKeeps(ModelSnapshot(*docs[i]));
+        saved[i] = WithoutFormatDrops(ModelSnapshot(*docs[i]));
     }
     E2eSession::Shot("s2", "saved");
 
     // Each file, loaded by a fresh process, is what the editor holds.
-    EXPECT_EQ(WhatAFileKeeps(SnapshotInFreshProcess(living)), saved[0]);
-    EXPECT_EQ(WhatAFileKeeps(SnapshotInFreshProcess(den)), saved[1]);
+    EXPECT_EQ(WithoutFormatDrops(SnapshotInFreshProcess(living)), saved[0]);
+    EXPECT_EQ(WithoutFormatDrops(SnapshotInFreshProcess(den)), saved[1]);
 }
 
 // A second window in the same session: with a button of one configuration
