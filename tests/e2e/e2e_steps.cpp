@@ -1,6 +1,7 @@
 #include "e2e_steps.h"
 
 #include <fstream>
+#include <regex>
 #include <sstream>
 
 #include <wx/wx.h>
@@ -111,6 +112,14 @@ void ClickInLayout(CFrameBase& child, const CWidget* item, bool ctrl) {
 void ClickOnPage(CFrameBase& child) {
     const CRect r = child.GetLayoutView()->GetCurrentPageView()->GetScrnCoordinates();
     ClickAt(*child.GetCanvas(), CPoint{r.right - 3, r.bottom - 3}, false);
+}
+
+// --- The gallery scenario's steps ---
+
+std::string FileKept(const std::string& snapshot) {
+    static const std::regex inactive(R"( s2\([^)]*\) s3\([^)]*\))");
+    static const std::regex refs(R"( refs [0-9]+)");
+    return std::regex_replace(std::regex_replace(snapshot, inactive, ""), refs, "");
 }
 
 } // namespace izav::test

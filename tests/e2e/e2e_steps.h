@@ -53,4 +53,12 @@ void ClickInLayout(CFrameBase& child, const CWidget* item, bool ctrl);
 // A click on the open page's free space, as the user selects the page.
 void ClickOnPage(CFrameBase& child);
 
+// --- The gallery scenario's steps ---
+
+// A model snapshot (ModelSnapshot) as far as a configuration file keeps it:
+// a button's file record holds the pictures and colours of its active states
+// only (a button made from the gallery's default button has inactive ones
+// too), so those, and the picture use counts they add, are left out.
+std::string FileKept(const std::string& snapshot);
+
 } // namespace izav::test

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include <wx/checkbox.h>
 #include <wx/notebook.h>
 #include <wx/wx.h>
 
@@ -27,6 +28,7 @@
 #include "editor/gallery/gallery_transfer.h"
 #include "editor/gallery/ui/gallery_controls.h"
 #include "editor/gallery/ui/gallery_sheet.h"
+#include "editor/model/action.h"
 #include "editor/model/bitmap_set.h"
 #include "editor/model/ce_bitmap.h"
 #include "editor/model/folder_page.h"
@@ -41,6 +43,7 @@
 #include "editor/views/view_page.h"
 #include "editor/views/view_widget.h"
 #include "platform/app_paths.h"
+#include "support/documents/history_checks.h"
 #include "support/gallery/gallery_fixture.h"
 #include "support/gui/gui_environment.h"
 #include "support/gui/pixels.h"
@@ -224,6 +227,14 @@ bool SamePicture(const CCeBitmap* a, const CCeBitmap* b) {
     return a && b && (CBitmapSet::ComparePNG(*a, *b) || CBitmapSet::Compare(*a, *b));
 }
 
+// The check mark the menu shows for a command now.
+bool Checked(int command) {
+    wxUpdateUIEvent event(izav::WxIdOfCommand(command));
+    event.SetEventObject(&E2eSession::Frame());
+    E2eSession::Frame().ProcessWindowEvent(event);
+    return event.GetSetChecked() && event.GetChecked();
+}
+
 void PressKey(wxWindow* window, int key) {
     wxKeyEvent e(wxEVT_KEY_DOWN);
     e.m_keyCode = key;
@@ -276,10 +287,12 @@ TEST_F(E2e, AButtonGoesThroughTheGalleryIntoAnotherConfigurationAndTheGalleryMov
 
     // The gallery through its command, beside the main window (where the
     // user moves it), on its button page.
+    EXPECT_FALSE(Checked(ID_TOOLS_GALLERY));
     E2eSession::Send(ID_TOOLS_GALLERY);
     CPropShtGallery* sheet = GallerySheet();
     ASSERT_NE(sheet, nullptr);
     EXPECT_TRUE(sheet->IsShown());
+    EXPECT_TRUE(Checked(ID_TOOLS_GALLERY));
     E2eSession::Frame().SetSize(0, 0, 800, 1000);
     sheet->Move(800, 0);
     sheet->Notebook()->SetSelection(1);
@@ -356,6 +369,9 @@ TEST_F(E2e, AButtonGoesThroughTheGalleryIntoAnotherConfigurationAndTheGalleryMov
     EXPECT_TRUE(SamePicture(b->GetBitmapSet()->GetBitmap(dropped->GetBitmap(0)), face));
     EXPECT_EQ(pageA->GetNrOfWidgets(), 1);
     EXPECT_TRUE(b->GetModified());
+    // B's copy lives in B: its document, its picture store.
+    EXPECT_EQ(ModelSnapshot(*b).find("WRONG"), std::string::npos);
+    EXPECT_TRUE(CheckLinkInvariant(*b).empty());
     EXPECT_EQ(b->GetUndoRedo().GetNrOfElements(false), historyB + 1);
     E2eSession::Shot("s5", "button-in-b");
     // The drop is one step of B's history.
@@ -366,6 +382,53 @@ TEST_F(E2e, AButtonGoesThroughTheGalleryIntoAnotherConfigurationAndTheGalleryMov
     ASSERT_EQ(pageB->GetNrOfWidgets(), 1);
     EXPECT_EQ(dynamic_cast<CWidgetButton*>(pageB->GetWidget(0))->GetLabel(), "Vol+");
     E2eSession::Shot("s5", "undone-and-redone");
+
+    // With "Include action list" ticked a gallery button brings its actions:
+    // the starter gallery's "Beep" dropped on B's page beeps there.
+    wxCheckBox* include = buttons->IncludeActionsControl();
+    include->SetValue(true);
+    wxCommandEvent tick(wxEVT_CHECKBOX, include->GetId());
+    tick.SetEventObject(include);
+    tick.SetInt(1);
+    include->ProcessWindowEvent(tick);
+    EXPECT_EQ(buttons->GetIncludeActions(), 1);
+    tree->SelectItem(tree->FindItem("Standard"));
+    PumpUntilIdle();
+    ASSERT_EQ(list->Count(), 3);
+    ASSERT_EQ(list->GetButton(1)->GetLabel(), "Beep");
+    const wxPoint lowerOnB = childB->GetCanvas()->ClientToScreen(
+        wxPoint((pageRect.left + pageRect.right) / 2, pageRect.bottom - 60));
+    EXPECT_EQ(DragWithMouse(list, wxPoint(20, CListBoxODButtons::kEntryHeight + 20), lowerOnB),
+              izav::DragEffect::Copy);
+    ASSERT_EQ(pageB->GetNrOfWidgets(), 2);
+    auto* beep = dynamic_cast<CWidgetButton*>(pageB->GetWidget(1));
+    ASSERT_NE(beep, nullptr);
+    EXPECT_EQ(beep->GetLabel(), "Beep");
+    ASSERT_EQ(beep->GetActionSet().GetNrOfActions(), 1);
+    auto* sound = dynamic_cast<CActionBeep*>(beep->GetActionSet().GetAction(0));
+    ASSERT_NE(sound, nullptr);
+    EXPECT_EQ(sound->GetFrequency(), 2000);
+    EXPECT_EQ(b->GetUndoRedo().GetNrOfElements(false), historyB + 2);
+    EXPECT_TRUE(CheckLinkInvariant(*b).empty());
+    E2eSession::Shot("s5", "beep-in-b");
+
+    // B saved, closed and opened again: the gallery's buttons, pictures and
+    // actions are in the file.
+    const fs::path fileB = folder / "b.viz";
+    m_modals.ChooseFile(fileB).Watch([](wxDialog*) {});
+    E2eSession::Send(ID_FILE_SAVEAS_DOC);
+    ASSERT_TRUE(PumpUntil([&] { return !b->GetModified(); }));
+    ASSERT_TRUE(fs::is_regular_file(fileB));
+    const std::string savedB = ModelSnapshot(*b);
+    E2eSession::Send(ID_FILE_CLOSE_DOC);
+    ASSERT_EQ(E2eSession::Documents().size(), 1u);
+    m_modals.ChooseFile(fileB).Watch([](wxDialog*) {});
+    E2eSession::Send(ID_FILE_OPEN_DOC);
+    PumpUntil([] { return E2eSession::Documents().size() == 2; });
+    ASSERT_EQ(E2eSession::Documents().size(), 2u);
+    CDocRIV4100* reopenedB = E2eSession::Documents().back();
+    EXPECT_EQ(FileKept(ModelSnapshot(*reopenedB)), FileKept(savedB));
+    E2eSession::Shot("s5", "b-reopened");
 
     // File > Export Gallery: the file dialog, then the message that it went.
     const std::string exported = GalleryContent();
@@ -432,8 +495,22 @@ TEST_F(E2e, AButtonGoesThroughTheGalleryIntoAnotherConfigurationAndTheGalleryMov
     ASSERT_EQ(sheet->ButtonPage()->List()->Count(), 1);
     EXPECT_EQ(sheet->ButtonPage()->List()->GetButton(0)->GetLabel(), "Vol+");
     GalleryShot(*sheet, "imported");
+
+    // Imported again with Replace: the gallery is emptied first, so it
+    // holds the export once, not twice.
+    m_modals.ChooseFile(gef)
+        .Drive([](wxDialog* d) { d->EndModal(izav::dialogs::CDlgImportGallery::kReplace); })
+        .AnswerMessage(wxID_OK);
+    E2eSession::Send(ID_FILE_GALLERY_IMPORT);
+    PumpUntil([&] { return m_modals.Pending() == 0; });
+    EXPECT_EQ(m_modals.Shown().back().message,
+              "Data has been successfully imported into the Gallery!");
+    EXPECT_EQ(GalleryContent(), exported);
+    ASSERT_NE(GallerySheet(), nullptr);
+
     E2eSession::Send(ID_TOOLS_GALLERY);
     EXPECT_EQ(GallerySheet(), nullptr);
+    EXPECT_FALSE(Checked(ID_TOOLS_GALLERY));
 }
 
 } // namespace

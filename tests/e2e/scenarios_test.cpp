@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <regex>
 #include <sstream>
 
 #include <wx/wx.h>
@@ -35,16 +34,6 @@ namespace fs = std::filesystem;
 using namespace izav::test;
 
 namespace {
-
-// A model snapshot as far as a configuration file keeps it: a button's file
-// record holds the pictures and colours of its active states only (a button
-// made from the gallery's default button has inactive ones too), so those,
-// and the picture use counts they add, are left out.
-std::string FileKept(const std::string& snapshot) {
-    static const std::regex inactive(R"( s2\([^)]*\) s3\([^)]*\))");
-    static const std::regex refs(R"( refs [0-9]+)");
-    return std::regex_replace(std::regex_replace(snapshot, inactive, ""), refs, "");
-}
 
 // Scenario 1: a new configuration built through the tree, the layout and the
 // label dialog, saved, closed, reopened from the recent list; then the whole
