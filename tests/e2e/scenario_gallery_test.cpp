@@ -296,7 +296,12 @@ TEST_F(E2e, AButtonGoesThroughTheGalleryIntoAnotherConfigurationAndTheGalleryMov
     E2eSession::Frame().SetSize(0, 0, 800, 1000);
     sheet->Move(800, 0);
     sheet->Notebook()->SetSelection(1);
-    PumpUntilIdle();
+    // The drags find windows by their places on the screen: both windows
+    // are where they were put before one begins.
+    EXPECT_TRUE(PumpUntil([&] {
+        return sheet->ClientToScreen(wxPoint(0, 0)).x >= 800 &&
+               E2eSession::Frame().GetScreenRect().GetRight() < 800;
+    }));
     CPropPgeGalButton* buttons = sheet->ButtonPage();
     ASSERT_NE(buttons, nullptr);
     CTreeCtrlCategories* tree = buttons->Tree();
