@@ -446,6 +446,9 @@ TEST_F(E2e, AButtonGoesThroughTheGalleryIntoAnotherConfigurationAndTheGalleryMov
     EXPECT_EQ(m_modals.Pending(), 0u);
     ASSERT_TRUE(fs::is_regular_file(gef));
     EXPECT_EQ(izav::ReadGalleryComment(gef), izav::kGalleryExportComment);
+    // The open Gallery window still works on the gallery: the export did
+    // not take its connection away.
+    EXPECT_NE(sheet->Connection(), nullptr);
     EXPECT_EQ(m_modals.Shown().back().message,
               "Your gallery database has been successfully exported!");
     GalleryShot(*sheet, "exported");
