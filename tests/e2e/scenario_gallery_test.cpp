@@ -432,7 +432,7 @@ TEST_F(E2e, AButtonGoesThroughTheGalleryIntoAnotherConfigurationAndTheGalleryMov
     PumpUntil([] { return E2eSession::Documents().size() == 2; });
     ASSERT_EQ(E2eSession::Documents().size(), 2u);
     CDocRIV4100* reopenedB = E2eSession::Documents().back();
-    EXPECT_EQ(FileKept(ModelSnapshot(*reopenedB)), FileKept(savedB));
+    EXPECT_EQ(WhatAFileKeeps(ModelSnapshot(*reopenedB)), WhatAFileKeeps(savedB));
     E2eSession::Shot("s5", "b-reopened");
 
     // File > Export Gallery: the file dialog, then the message that it went.
