@@ -20,10 +20,13 @@
 #include "editor/model/folder_page.h"
 #include "editor/model/widget_button.h"
 #include "editor/model/widget_panel.h"
+#include "editor/shell/dlg_custom_file.h"
+#include "editor/shell/import_rules.h"
 #include "editor/views/child_frame.h"
 #include "editor/views/scroll_view_base.h"
 #include "editor/views/tree_view.h"
 #include "platform/app_paths.h"
+#include "platform/registry.h"
 #include "platform/string_table.h"
 #include "support/documents/history_checks.h"
 #include "support/gui/gui_environment.h"
@@ -186,6 +189,8 @@ TEST_F(E2e, ZevImportedSavedAsVizAndReopenedEqual) {
     EXPECT_EQ(CountShown(m_modals, "wxMessageDialog"), 1u);
     CDocRIV4100* doc = E2eSession::Documents().front();
     EXPECT_TRUE(ImportLeftovers().empty()) << ImportLeftovers().front();
+    // The welcome dialog offers it first among the files imported last.
+    EXPECT_EQ(CRegistry().GetImportFilePath(izav::ImportFileValueName(1)), zev.string());
 
     // A configuration window with the file's devices and pages in its tree;
     // the import must be saved somewhere of the user's.
@@ -274,6 +279,20 @@ TEST_F(E2e, DamagedZevGivesOneMessageAndNoWindow) {
         EXPECT_TRUE(ImportLeftovers().empty()) << ImportLeftovers().front();
         E2eSession::Shot("s3", std::string("damaged-") + c.name);
     }
+
+    // A file that is no ZEV is refused in the file dialog itself, which comes
+    // again until the user cancels it.
+    const fs::path other = folder / "notes.txt";
+    WriteBytes(other, good);
+    const size_t before = m_modals.Shown().size();
+    m_modals.ChooseFile(other).AnswerMessage(wxID_OK).CancelFile();
+    E2eSession::Send(ID_FILE_IMPORT_ZEV);
+    PumpUntil([&] { return m_modals.Pending() == 0; });
+    EXPECT_TRUE(E2eSession::Documents().empty());
+    ASSERT_EQ(m_modals.Shown().size(), before + 3);
+    EXPECT_EQ(m_modals.Shown()[before + 1].message, izav::kImportRefusedText);
+    EXPECT_EQ(m_modals.Shown()[before + 2].className, "wxFileDialog");
+    EXPECT_TRUE(ImportLeftovers().empty()) << ImportLeftovers().front();
 }
 
 } // namespace
