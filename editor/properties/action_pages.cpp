@@ -1,5 +1,7 @@
 #include "editor/properties/action_pages.h"
 
+#include <utility>
+
 #include <wx/artprov.h>
 #include <wx/dcclient.h>
 #include <wx/sizer.h>
@@ -201,22 +203,19 @@ CPropPgeActionList::CPropPgeActionList(CPropShtProperties& sheet, const wxString
     m_buttons[0] = remove, m_buttons[1] = up, m_buttons[2] = down, m_buttons[3] = link;
     m_buttons[4] = jump, m_buttons[5] = irCode, m_buttons[6] = delay, m_buttons[7] = beep;
 
-    Bind(
-        wxEVT_BUTTON, [this](wxCommandEvent&) { OnAddircode(); }, ID_ADD_IRCODE);
-    Bind(
-        wxEVT_BUTTON, [this](wxCommandEvent&) { OnCreatelink(); }, ID_CREATE_LINK);
-    Bind(
-        wxEVT_BUTTON, [this](wxCommandEvent&) { OnAdddelay(); }, ID_ADD_DELAY);
-    Bind(
-        wxEVT_BUTTON, [this](wxCommandEvent&) { OnAddbeep(); }, ID_ADD_BEEP);
-    Bind(
-        wxEVT_BUTTON, [this](wxCommandEvent&) { OnCreatejump(); }, ID_CREATE_JUMP);
-    Bind(
-        wxEVT_BUTTON, [this](wxCommandEvent&) { OnMoveup(); }, ID_MOVE_UP);
-    Bind(
-        wxEVT_BUTTON, [this](wxCommandEvent&) { OnMovedown(); }, ID_MOVE_DOWN);
-    Bind(
-        wxEVT_BUTTON, [this](wxCommandEvent&) { OnDelete(); }, ID_DELETE);
+    using Handler = void (CPropPgeActionList::*)();
+    static constexpr std::pair<int, Handler> kButtons[] = {
+        {ID_ADD_IRCODE, &CPropPgeActionList::OnAddircode},
+        {ID_CREATE_LINK, &CPropPgeActionList::OnCreatelink},
+        {ID_ADD_DELAY, &CPropPgeActionList::OnAdddelay},
+        {ID_ADD_BEEP, &CPropPgeActionList::OnAddbeep},
+        {ID_CREATE_JUMP, &CPropPgeActionList::OnCreatejump},
+        {ID_MOVE_UP, &CPropPgeActionList::OnMoveup},
+        {ID_MOVE_DOWN, &CPropPgeActionList::OnMovedown},
+        {ID_DELETE, &CPropPgeActionList::OnDelete}};
+    for (const auto& [id, handler] : kButtons)
+        Bind(
+            wxEVT_BUTTON, [this, handler = handler](wxCommandEvent&) { (this->*handler)(); }, id);
     m_normal->Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { OnActiontypeActions(); });
     m_special->Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { OnActiontypeGids(); });
     m_gids->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { OnSelchangeGid(); });
