@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include <wx/listctrl.h>
 #include <wx/wx.h>
 
 #include "e2e_fixture.h"
@@ -21,6 +22,7 @@
 #include "editor/model/widget_button.h"
 #include "editor/model/widget_panel.h"
 #include "editor/shell/dlg_custom_file.h"
+#include "editor/shell/dlg_welcome.h"
 #include "editor/shell/import_rules.h"
 #include "editor/views/child_frame.h"
 #include "editor/views/scroll_view_base.h"
@@ -240,6 +242,50 @@ TEST_F(E2e, ZevImportedSavedAsVizAndReopenedEqual) {
     EXPECT_FALSE(reopened->GetUndoRedo().CanUndo());
     ExpectFixtureContent(*reopened);
     E2eSession::Shot("s3", "reopened");
+}
+
+// The second road in: File > New's welcome dialog, its list of the files
+// imported last, the entry chosen and OK. The conversion runs under the
+// dialog (the warning, the progress), the converted file opens after it.
+TEST_F(E2e, ZevImportedFromTheWelcomeDialogsList) {
+    const fs::path folder = E2eSession::Workspace("scenario3-welcome");
+    const fs::path zev = folder / "listed.zev";
+    WriteBytes(zev, ImportFixture().bytes);
+    CRegistry registry;
+    izav::AddToImportFileList(registry, zev.string());
+
+    bool listed = false;
+    m_modals.Drive([&](wxDialog* d) {
+        auto* welcome = dynamic_cast<CDlgRIV4100Welcome*>(d);
+        wxListView* list = welcome ? welcome->GetList(CDlgRIV4100Welcome::kChoiceImport) : nullptr;
+        listed =
+            list && list->GetItemCount() >= 2 && list->GetItemText(1).utf8_string() == zev.string();
+        if (!listed) {
+            d->EndModal(wxID_CANCEL);
+            return;
+        }
+        welcome->OnImport();
+        list->Select(0, false);
+        list->Select(1);
+        welcome->OnOK();
+    });
+    m_modals.AnswerMessage(wxID_OK).Watch([](wxDialog*) {}).Watch([](wxDialog*) {});
+    E2eSession::Send(ID_FILE_NEW_DOC);
+    PumpUntil([&] { return m_modals.Pending() == 0; });
+    ASSERT_TRUE(listed);
+    ASSERT_EQ(E2eSession::Documents().size(), 1u);
+    ASSERT_EQ(m_modals.Shown().size(), 4u);
+    EXPECT_EQ(m_modals.Shown()[1].message, izav::LoadString(IDS_IMPORT_WARNING));
+    EXPECT_EQ(CountShown(m_modals, "wxMessageDialog"), 1u);
+    CDocRIV4100* doc = E2eSession::Documents().front();
+    EXPECT_NE(E2eSession::ChildOf(doc), nullptr);
+    EXPECT_TRUE(doc->GetModified());
+    EXPECT_TRUE(doc->IsUntitled());
+    EXPECT_FALSE(doc->GetUndoRedo().CanUndo());
+    ExpectFixtureContent(*doc);
+    EXPECT_TRUE(ImportLeftovers().empty()) << ImportLeftovers().front();
+    EXPECT_EQ(registry.GetImportFilePath(izav::ImportFileValueName(1)), zev.string());
+    E2eSession::Shot("s3", "welcome-imported");
 }
 
 // A damaged ZEV chosen: the warning, the conversion's progress, then one
