@@ -17,6 +17,8 @@
 #include "e2e_steps.h"
 #include "editor/documents/doc_riv4100.h"
 #include "editor/docview/command_ids.h"
+#include "editor/files/archive_comment.h"
+#include "editor/files/factory.h"
 #include "editor/model/folder_device.h"
 #include "editor/model/folder_page.h"
 #include "editor/model/widget_button.h"
@@ -221,6 +223,11 @@ TEST_F(E2e, ZevImportedSavedAsVizAndReopenedEqual) {
     ASSERT_TRUE(fs::is_regular_file(file));
     EXPECT_FALSE(doc->IsUntitled());
     EXPECT_EQ(doc->GetFileName(), file.string());
+    // A configuration of the editor's own, no longer typed as an import.
+    CFactory factory;
+    EXPECT_EQ(factory.GetDocumentType(file), CONFIG_DOC_RIV4100);
+    EXPECT_EQ(factory.GetDocumentVersionMajor(file), 3);
+    EXPECT_EQ(factory.GetDocumentVersionMinor(file), 100);
     // Saving gives every button and key without actions its dummy delay.
     const std::string saved = ModelSnapshot(*doc);
     E2eSession::Shot("s3", "saved");
