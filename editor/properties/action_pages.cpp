@@ -549,6 +549,20 @@ void CPropPgeActionList::PrepareIRCode(CDlgAddIRCodeRIV4100& dialog) const {
     dialog.SetDocument(m_sheet.GetDocument());
 }
 
+void CPropPgeActionList::Record(CFolderDevice* codeSetOf) {
+    std::unique_ptr<CUndoRedoElement> element = Entry();
+    if (codeSetOf) {
+        element->SetFolderDevice(codeSetOf);
+        element->SetDeviceExtendedData(codeSetOf->GetExtendedData());
+    }
+    m_sheet.GetDocument()->GetUndoRedo().AddElement(std::move(element), false, false);
+}
+
+CFolderDevice* CPropPgeActionList::DeviceWithoutCodeSet() const {
+    CFolderDevice* device = Device();
+    return device && !device->GetExtendedData().IsValid() ? device : nullptr;
+}
+
 bool CPropPgeActionList::TakeDatabaseCode(const CDlgAddIRCodeRIV4100& dialog) {
     const izav::dialogs::IRNumbers& numbers = dialog.GetNumbers();
     // Without a database (or a row) there is no function to send.
@@ -588,7 +602,7 @@ void CPropPgeActionList::OnAddircode() {
         // One database code per button or key: a second one is dropped.
         if (m_databaseCode || dialog.GetNumbers().function < 0)
             return;
-        Record();
+        Record(DeviceWithoutCodeSet());
         TakeDatabaseCode(dialog);
     } else {
         Record();
@@ -619,7 +633,7 @@ void CPropPgeActionList::DoIRCode(int index) {
     } else {
         if (other || dialog.GetNumbers().function < 0)
             return;
-        Record();
+        Record(DeviceWithoutCodeSet());
         dialog.GetIRInfo(*code);
         code->SetIRCodeName(dialog.GetIRName());
         TakeDatabaseCode(dialog);
@@ -840,8 +854,7 @@ CFolderDevice* CPropPgeButtonActions::Device() const {
     return DeviceOf(m_sheet.GetPage());
 }
 
-void CPropPgeButtonActions::Record() {
-    CDocBase* document = m_sheet.GetDocument();
+std::unique_ptr<CUndoRedoElement> CPropPgeButtonActions::Entry() {
     CWidgetButton* button = m_sheet.GetButton();
     auto element = std::make_unique<CUndoRedoElement>();
     element->SetElementType(UNDO_BUTTON_ACTIONS);
@@ -849,7 +862,7 @@ void CPropPgeButtonActions::Record() {
     element->CreateCopyWidgetButton(*button);
     element->SetFunctionID(button->GetFunctionID());
     element->SetGID(button->GetGID());
-    document->GetUndoRedo().AddElement(std::move(element), false, false);
+    return element;
 }
 
 void CPropPgeButtonActions::PrepareJump(CDlgCreateJump& dialog) {
@@ -956,14 +969,13 @@ CFolderDevice* CPropPgeRIV4100Hardkeys::Device() const {
     return m_sheet.GetDevice();
 }
 
-void CPropPgeRIV4100Hardkeys::Record() {
-    CDocBase* document = m_sheet.GetDocument();
+std::unique_ptr<CUndoRedoElement> CPropPgeRIV4100Hardkeys::Entry() {
     CFolderDevice* device = m_sheet.GetDevice();
     auto element = std::make_unique<CUndoRedoElement>();
     element->SetElementType(UNDO_DEVICE_ACTIONS);
     element->SetFolderDevice(device);
     element->SetDeviceActions(*device);
-    document->GetUndoRedo().AddElement(std::move(element), false, false);
+    return element;
 }
 
 void CPropPgeRIV4100Hardkeys::PrepareJump(CDlgCreateJump&) {}
