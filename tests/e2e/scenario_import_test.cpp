@@ -292,7 +292,7 @@ TEST_F(E2e, ZevImportedFromTheWelcomeDialogsList) {
     ExpectFixtureContent(*doc);
     EXPECT_TRUE(ImportLeftovers().empty()) << ImportLeftovers().front();
     EXPECT_EQ(registry.GetImportFilePath(izav::ImportFileValueName(1)), zev.string());
-    E2eSession::Shot("s3", "welcome-imported");
+    E2eSession::Shot("s3-welcome", "imported");
 }
 
 // A damaged ZEV chosen: the warning, the conversion's progress, then one
@@ -330,7 +330,7 @@ TEST_F(E2e, DamagedZevGivesOneMessageAndNoWindow) {
         EXPECT_EQ(failure.className, "wxMessageDialog");
         EXPECT_EQ(failure.message.rfind("Error ", 0), 0u) << failure.message;
         EXPECT_TRUE(ImportLeftovers().empty()) << ImportLeftovers().front();
-        E2eSession::Shot("s3", std::string("damaged-") + c.name);
+        E2eSession::Shot("s3-damaged", c.name);
     }
 
     // A file that is no ZEV is refused in the file dialog itself, which comes
