@@ -121,7 +121,8 @@ public:
     static void CleanUpDir(const std::filesystem::path& folder);
     // Gives every file below `folder` the attribute byte (0: writable).
     static void SetFileAttributes(const std::filesystem::path& folder, unsigned attributes);
-    // Offers the configuration an earlier run left in RECOVERY; true when it
+    // Offers the configuration an earlier run left in RECOVERY (found there
+    // at this start; never the copy of a download of this run); true when it
     // was reopened (or accepted while there is no main window). What is not
     // reopened or let go stays for the next start.
     bool OpenRecoveryFile();
@@ -148,6 +149,9 @@ private:
     bool m_keepRecovery = false;
     bool m_newConfiguration = false; // the welcome dialog's Create, until the document takes it
     bool m_recoveryOffered = false;
+    // A configuration an earlier run left in RECOVERY at this start: the
+    // only one to offer (a download of this run writes its own copy there).
+    bool m_recoveryLeftOver = false;
     CCeDatabase m_database; // the IR code database
     CCeDatabase m_databaseGallery;
     CCeDatabase m_databaseImport;
