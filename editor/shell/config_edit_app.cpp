@@ -482,9 +482,7 @@ void CConfigEditApp::CleanUp() {
         return;
     for (const char* name : {"DATA", "SIMULATOR", "DATA_UPLOAD"})
         CleanUpDir(m_applicationPath / izav::WorkingFolderName(name));
-    // The recovery file waits for the next start unless this run offered it
-    // and the user let it go.
-    if (m_recoveryOffered && !m_keepRecovery)
+    if (!KeepsRecoveryAtExit())
         CleanUpDir(m_applicationPath / izav::WorkingFolderName("RECOVERY"));
 }
 

@@ -101,8 +101,8 @@ public:
     bool InitializeApplicationPath();
 
     // The end: closes the IR code database and empties the working folders
-    // (RECOVERY only when this run offered its file and the user did not keep
-    // it). Nothing is emptied before the application folder is known.
+    // (RECOVERY unless KeepsRecoveryAtExit). Nothing is emptied before the
+    // application folder is known.
     void CleanUp();
 
     // The one document template ("Vevarud", *.viz) joining the configuration
@@ -115,6 +115,12 @@ public:
 
     // Marks that this run offered the recovery file (the opening does).
     void SetRecoveryOffered() { m_recoveryOffered = true; }
+    // Whether the end leaves RECOVERY as it is: when the user kept its file,
+    // or when an earlier run's file was never offered (a start without the
+    // welcome step). The copy of this run's own download goes.
+    bool KeepsRecoveryAtExit() const {
+        return m_keepRecovery || (m_recoveryLeftOver && !m_recoveryOffered);
+    }
 
     // Empties `folder` (made writable first) and keeps it; a folder outside
     // the application folder is refused.

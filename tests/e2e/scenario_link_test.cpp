@@ -294,6 +294,8 @@ TEST_F(E2eRemote, DownloadToTheRemoteAndUploadBack) {
     // The copy this download keeps is no earlier run's left-over: the
     // recovery offer (the welcome step's, whenever it comes) asks nothing.
     EXPECT_FALSE(E2eSession::App().OpenRecoveryFile());
+    // A normal end removes it: it is for a run that does not get there.
+    EXPECT_FALSE(E2eSession::App().KeepsRecoveryAtExit());
     const std::string sent = ModelSnapshot(*doc);
     E2eSession::Shot("s4", "downloaded");
 
