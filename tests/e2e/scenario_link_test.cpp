@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <dlfcn.h>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -98,11 +99,30 @@ private:
     FakeSearchRemote m_search;
 };
 
+// A message box is GTK's own dialog, which ends only through its response
+// (EndModal cannot end it): a test that meets one where it expected another
+// window fails, and does not hang on it.
+void EndMessageBox(wxDialog* box) {
+    constexpr int kGtkResponseCancel = -6;
+    using Respond = void (*)(void* dialog, int response);
+    // GTK's own, loaded with the toolkit.
+    static const auto respond =
+        reinterpret_cast<Respond>(::dlsym(RTLD_DEFAULT, "gtk_dialog_response"));
+    if (respond)
+        respond(box->GetHandle(), kGtkResponseCancel);
+}
+
 // "Looking for Vevaruds" answered as a user does it: the first remote found
 // picked in the list (which fills the address field), then OK. A window with
 // nothing found is cancelled, and the test fails.
 std::function<void(wxDialog*)> ChooseFirstRemote(const std::string& scenario) {
     return [scenario](wxDialog* d) {
+        if (auto* box = dynamic_cast<wxMessageDialogBase*>(d)) {
+            ADD_FAILURE() << "a message in place of the choice: "
+                          << box->GetMessage().utf8_string();
+            EndMessageBox(d);
+            return;
+        }
         EXPECT_EQ(d->GetTitle().utf8_string(), "Looking for Vevaruds");
         auto* found = dynamic_cast<wxListBox*>(d->FindWindow(kFoundListId));
         auto* target = dynamic_cast<wxTextCtrl*>(d->FindWindow(kTargetFieldId));
