@@ -2,8 +2,8 @@
 // to a fake remote on loopback and uploaded back through the program's own
 // commands and windows (the search, the choice of a remote, the progress
 // window), and a remote that drops the connection in the middle of a
-// download. Each ends with the model, the history, the bytes on the wire and
-// the working folders checked.
+// download or an upload. Each ends with the model, the history, the bytes on
+// the wire and the working folders checked.
 #include <gtest/gtest.h>
 
 #include <algorithm>
