@@ -28,3 +28,31 @@ TEST(GuiHarness, ReadsBackWhatAWindowShows) {
     frame->Destroy();
     izav::test::PumpUntilIdle();
 }
+
+// Every read asks the display again: a window read twice, changed in
+// between, shows the change (cairo keeps what it last read from the screen
+// unless it is told otherwise).
+TEST(GuiHarness, EachReadShowsTheWindowAsItIsThen) {
+    IZAV_REQUIRE_GUI();
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "pixels", wxPoint(40, 40), wxSize(200, 150));
+    auto* panel = new wxPanel(frame);
+    panel->SetBackgroundColour(wxColour(200, 30, 60));
+    frame->Show();
+    ASSERT_TRUE(izav::test::PumpUntil([&] { return panel->IsShownOnScreen(); }));
+    const wxImage before = izav::test::CaptureWindow(panel);
+    panel->SetBackgroundColour(wxColour(20, 160, 90));
+    panel->Refresh();
+    const wxImage after = izav::test::CaptureWindow(panel);
+    ASSERT_TRUE(before.IsOk());
+    ASSERT_TRUE(after.IsOk());
+    const auto middle = [](const wxImage& image) {
+        return izav::test::PixelAt(image, image.GetWidth() / 2, image.GetHeight() / 2)
+            .GetAsString(wxC2S_HTML_SYNTAX)
+            .utf8_string();
+    };
+    EXPECT_EQ(middle(before), "#C81E3C");
+    EXPECT_EQ(middle(after), "#14A05A")
+        << "saved as " << izav::test::SaveImage(after, "GuiHarness.second-read");
+    frame->Destroy();
+    izav::test::PumpUntilIdle();
+}
