@@ -9,13 +9,27 @@
 #include "support/gui/gui_environment.h"
 #include "support/gui/pixels.h"
 
-TEST(GuiHarness, ReadsBackWhatAWindowShows) {
-    IZAV_REQUIRE_GUI();
+namespace {
+
+// A small frame filled by a red panel, shown; the panel, or null (and no
+// frame) when it did not come up.
+wxPanel* ShowRedPanel() {
     auto* frame = new wxFrame(nullptr, wxID_ANY, "pixels", wxPoint(40, 40), wxSize(200, 150));
     auto* panel = new wxPanel(frame);
     panel->SetBackgroundColour(wxColour(200, 30, 60));
     frame->Show();
-    ASSERT_TRUE(izav::test::PumpUntil([&] { return panel->IsShownOnScreen(); }));
+    if (izav::test::PumpUntil([&] { return panel->IsShownOnScreen(); }))
+        return panel;
+    frame->Destroy();
+    return nullptr;
+}
+
+} // namespace
+
+TEST(GuiHarness, ReadsBackWhatAWindowShows) {
+    IZAV_REQUIRE_GUI();
+    wxPanel* panel = ShowRedPanel();
+    ASSERT_NE(panel, nullptr);
     const wxImage shown = izav::test::CaptureWindow(panel);
     ASSERT_TRUE(shown.IsOk());
     wxImage expected(shown.GetWidth(), shown.GetHeight());
@@ -25,7 +39,7 @@ TEST(GuiHarness, ReadsBackWhatAWindowShows) {
                              << izav::test::SaveImage(shown, "GuiHarness.panel");
     expected.SetRGB(3, 4, 0, 0, 0);
     EXPECT_EQ(izav::test::ComparePixels(shown, expected, 2).first, wxPoint(3, 4));
-    frame->Destroy();
+    panel->GetParent()->Destroy();
     izav::test::PumpUntilIdle();
 }
 
@@ -34,11 +48,8 @@ TEST(GuiHarness, ReadsBackWhatAWindowShows) {
 // unless it is told otherwise).
 TEST(GuiHarness, EachReadShowsTheWindowAsItIsThen) {
     IZAV_REQUIRE_GUI();
-    auto* frame = new wxFrame(nullptr, wxID_ANY, "pixels", wxPoint(40, 40), wxSize(200, 150));
-    auto* panel = new wxPanel(frame);
-    panel->SetBackgroundColour(wxColour(200, 30, 60));
-    frame->Show();
-    ASSERT_TRUE(izav::test::PumpUntil([&] { return panel->IsShownOnScreen(); }));
+    wxPanel* panel = ShowRedPanel();
+    ASSERT_NE(panel, nullptr);
     const wxImage before = izav::test::CaptureWindow(panel);
     panel->SetBackgroundColour(wxColour(20, 160, 90));
     panel->Refresh();
@@ -53,6 +64,6 @@ TEST(GuiHarness, EachReadShowsTheWindowAsItIsThen) {
     EXPECT_EQ(middle(before), "#C81E3C");
     EXPECT_EQ(middle(after), "#14A05A")
         << "saved as " << izav::test::SaveImage(after, "GuiHarness.second-read");
-    frame->Destroy();
+    panel->GetParent()->Destroy();
     izav::test::PumpUntilIdle();
 }
