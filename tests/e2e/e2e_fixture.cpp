@@ -45,6 +45,9 @@ wxApp* MakeEditor() {
     std::ofstream(config / "gtk-3.0" / "settings.ini")
         << "[Settings]\ngtk-enable-animations=0\ngtk-overlay-scrolling=0\n";
     ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    // The data sources the first start registers go into this run's own
+    // file, not the user's.
+    ::setenv("ODBCINI", (g_home->Root() / "odbc.ini").c_str(), 1);
     ::setenv("DUVORUDIZAV_SHARE", (fs::path(IZAV_BUILD_DIR) / "share" / "DuvorudIzav").c_str(), 1);
     // The scenarios open their files themselves: no welcome question.
     CRegistryStore::Instance().CreateKey(CRegistry::GetSettingsKey());
