@@ -67,14 +67,26 @@ void EndEditor() {
     app->OnExit();
 }
 
+// The splash clicked away and the start's last step (the welcome step: the
+// layout toolbox shown) taken before the first scenario; else the splash's
+// timer takes it at some step of a scenario, sooner or later as the machine
+// is fast, and moves the windows under that step.
+void FinishStart() {
+    CWndSplash::HideSplashScreen();
+    PumpUntil([] { return E2eSession::Frame().IsWelcomeStepDone(); }, std::chrono::seconds(30));
+    PumpUntilIdle();
+}
+
 const bool g_registered = [] {
-    SetApplicationFactory({MakeEditor, [] {
+    SetApplicationFactory({MakeEditor,
+                           [] {
                                EndEditor();
                                PumpUntilIdle();
                                // Before the settings store ends with the
                                // program's statics.
                                g_home.reset();
-                           }});
+                           },
+                           FinishStart});
     return true;
 }();
 

@@ -116,6 +116,8 @@ void CGuiEnvironment::SetUp() {
     g_started = true;
     InstallUnexpectedModalGuard();
     PumpUntilIdle();
+    if (Factory().started)
+        Factory().started();
 }
 
 void CGuiEnvironment::TearDown() {
