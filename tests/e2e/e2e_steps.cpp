@@ -20,7 +20,6 @@
 #include "editor/shell/config_edit_app.h"
 #include "editor/shell/dlg_welcome.h"
 #include "editor/shell/main_frame.h"
-#include "editor/shell/wnd_splash.h"
 #include "editor/views/child_frame.h"
 #include "editor/views/layout_canvas.h"
 #include "editor/views/scroll_view_base.h"
@@ -37,11 +36,6 @@ namespace izav::test {
 
 void E2e::SetUp() {
     IZAV_REQUIRE_GUI();
-    // The start's picture ends (as a click on it ends it), and with it the
-    // welcome step runs: before the scenario, not at a moment the picture's
-    // timer picks.
-    CWndSplash::HideSplashScreen();
-    PumpUntilIdle();
 }
 
 void E2e::TearDown() {
