@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "support/temp_home.h"
+#include "support/translator/section_lines.h"
 #include "translator/config/krf_action_list.h"
 #include "translator/config/krf_actions.h"
 #include "translator/config/krf_doc.h"
@@ -86,7 +87,9 @@ protected:
         m_doc->BeginXmlJob(m_dir, product, dialect);
         return *m_doc->XmlV2Job();
     }
-    std::string Section(int s) { return m_doc->XmlV2Job()->sections[s]; }
+    std::string Section(int s) {
+        return izav::test::zev::SectionLines(m_doc->XmlV2Job()->sections[s].View());
+    }
     // What the V_1_0 writers wrote straight to the fragment file (CR LF kept).
     std::string Written() {
         EXPECT_TRUE(m_file->Commit());

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "support/temp_home.h"
+#include "support/translator/section_lines.h"
 #include "translator/config/krf_action_list.h"
 #include "translator/config/krf_bitmap.h"
 #include "translator/config/krf_doc.h"
@@ -90,7 +91,9 @@ protected:
         m_doc->BeginXmlV2Job(m_dir, product);
         return *m_doc->XmlV2Job();
     }
-    std::string Section(KRFXmlV2Job::Section s) { return m_doc->XmlV2Job()->sections[s]; }
+    std::string Section(KRFXmlV2Job::Section s) {
+        return izav::test::zev::SectionLines(m_doc->XmlV2Job()->sections[s].View());
+    }
 
     // A device module with one page, added to the document.
     CKRFModule* AddDevice(const std::string& name, bool templ = false, int chain = 1) {

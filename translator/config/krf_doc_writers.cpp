@@ -328,7 +328,7 @@ bool CKRFDoc::WriteXmlV2Document(KRFXmlFile& out) {
         KRFAppend(tail, "\t\t</%s>", KRFXmlV2Job::kSectionNames[s]);
         tail += "\n\n";
         WriteLine(file, tail);
-        std::string().swap(job.sections[s]);
+        job.sections[s].Release();
     }
     StepProgress();
 

@@ -20,7 +20,7 @@ constexpr int kExtraKeySlot = 25;
 // One colour element: V_2_0 nests an RGB element holding the 16-level grey
 // x 17; V_3_0 writes the three numbers in the element, the palette colour
 // on colour models.
-void AppendColour(std::string& out, bool v3, const char* name, int grey16, int paletteIndex) {
+void AppendColour(KRFText& out, bool v3, const char* name, int grey16, int paletteIndex) {
     KRFAppend(out, "<%s>", name);
     if (!v3) {
         const int v = grey16 * 17;
@@ -35,7 +35,7 @@ void AppendColour(std::string& out, bool v3, const char* name, int grey16, int p
     KRFAppend(out, "</%s>\n", name);
 }
 
-void AppendFont(std::string& out, bool v3, int code) {
+void AppendFont(KRFText& out, bool v3, int code) {
     out += "\t\t\t\t<Font>";
     if (v3) {
         if (code == 0)
@@ -78,14 +78,14 @@ uint32_t CKRFDoc::ItemId(CKRFWidget* widget) {
     return id;
 }
 
-std::string& CKRFDoc::BeginItemV2(KRFXmlFile* file, CKRFWidget* w, const std::string& text,
-                                  const char* kind, bool breakAfterTag, int x, int y, uint32_t& id,
-                                  int64_t& label) {
+KRFText& CKRFDoc::BeginItemV2(KRFXmlFile* file, CKRFWidget* w, const std::string& text,
+                              const char* kind, bool breakAfterTag, int x, int y, uint32_t& id,
+                              int64_t& label) {
     label = text.empty() ? -1 : WriteStringV2(file, text);
     id = ItemId(w);
     // The item goes straight into its section: nothing the item's writers
     // call in between (strings, actions, lists) writes items.
-    std::string& out = (*m_xmlJob)[KRFXmlV2Job::kItems];
+    KRFText& out = (*m_xmlJob)[KRFXmlV2Job::kItems];
     KRFAppend(out, "\t\t\t<%s id=\"%d\">", "ITEM", id);
     if (breakAfterTag)
         out += "\n";
@@ -100,7 +100,7 @@ std::string& CKRFDoc::BeginItemV2(KRFXmlFile* file, CKRFWidget* w, const std::st
     return out;
 }
 
-void CKRFDoc::EndItemV2(std::string& out, const char* kind) {
+void CKRFDoc::EndItemV2(KRFText& out, const char* kind) {
     if (m_xmlJob->V3())
         KRFAppend(out,
                   "</%s>\n<ReadOnly>false</ReadOnly><Hidden>false</Hidden>"
@@ -149,7 +149,7 @@ uint32_t CKRFDoc::WriteButtonV2(KRFXmlFile* file, CKRFButton* b, int x, int y) {
         return 0;
     uint32_t id = 0;
     int64_t label = -1;
-    std::string& out = BeginItemV2(file, b, b->Label(), "BUTTON", false, x, y, id, label);
+    KRFText& out = BeginItemV2(file, b, b->Label(), "BUTTON", false, x, y, id, label);
     const bool v3 = m_xmlJob->V3();
     const auto colour = [&](const char* name, int pressed, int entry) {
         AppendColour(out, v3, name, b->Colour16(kActive, pressed, entry),
@@ -185,7 +185,7 @@ uint32_t CKRFDoc::WritePanelV2(KRFXmlFile* file, CKRFFrame* f, int x, int y) {
         return 0;
     uint32_t id = 0;
     int64_t label = -1;
-    std::string& out = BeginItemV2(file, f, f->FrameText(), "PANEL", false, x, y, id, label);
+    KRFText& out = BeginItemV2(file, f, f->FrameText(), "PANEL", false, x, y, id, label);
     const bool v3 = m_xmlJob->V3();
     AppendColour(out, v3, "TextColor", f->Colour16(kText), f->ColourIndex(kText));
     AppendColour(out, v3, "BGColor", f->Colour16(kBackground), f->ColourIndex(kBackground));
@@ -205,7 +205,7 @@ uint32_t CKRFDoc::WriteStatusFieldV2(KRFXmlFile* file, CKRFButton* b, int x, int
         return 0;
     uint32_t id = 0;
     int64_t label = -1;
-    std::string& out = BeginItemV2(file, b, b->Label(), "STATUSFIELD", true, x, y, id, label);
+    KRFText& out = BeginItemV2(file, b, b->Label(), "STATUSFIELD", true, x, y, id, label);
     const bool v3 = m_xmlJob->V3();
     AppendColour(out, v3, "TextColor", b->Colour16(kActive, kReleased, kText),
                  b->ColourIndex(kActive, kReleased, kText));
@@ -257,7 +257,7 @@ CKRFPanel* CKRFDoc::WritePageV2(KRFXmlFile* file, CKRFPanel* page, const CKRFMod
     const auto at = std::find(pages.begin(), pages.end(), page);
     CKRFPanel* next = at == pages.end() || at + 1 == pages.end() ? nullptr : *(at + 1);
 
-    std::string& out = (*m_xmlJob)[KRFXmlV2Job::kPages];
+    KRFText& out = (*m_xmlJob)[KRFXmlV2Job::kPages];
     KRFAppend(out, "\t\t\t<%s id=\"%d\">", "PAGE", page->Id());
     out += "\n";
     const bool v3 = m_xmlJob->V3();
@@ -314,7 +314,7 @@ void CKRFDoc::WriteKeyV2(KRFXmlFile* file, CKRFActionList* list, uint32_t gid, i
         KRFAppend(out, "\t\t\t\t<UDP_FunctionID>%X</UDP_FunctionID>\n", unsigned{function});
     KRFAppend(out, "\t\t\t</%s>", "KEY");
     out += "\n";
-    (*m_xmlJob)[KRFXmlV2Job::kKeys] += out;
+    (*m_xmlJob)[KRFXmlV2Job::kKeys].Append(out);
 }
 
 CKRFModule* CKRFDoc::NextOfPass(const CKRFModule* module, int list, bool templates) const {
@@ -343,13 +343,12 @@ CKRFModule* CKRFDoc::WriteModuleV2(KRFXmlFile* file, CKRFModule* module, int lis
     uint8_t device = 0, function = 0;
     const bool hasCode = FirstCodeIds(module->ActionList(), brand, codeSet, device, function);
     job.identity = KRFModuleIdentity{device, codeSet, brand};
-    std::string& ext = job[KRFXmlV2Job::kModuleExtDatas];
+    KRFText& ext = job[KRFXmlV2Job::kModuleExtDatas];
     KRFAppend(ext, "\t\t\t<%s id=\"%d\">", "MODULEEXTDATA", extId);
     ext += "\n";
     if (hasCode) {
         KRFAppend(ext, "\t\t\t\t<UDP_TRXDeviceID>%X</UDP_TRXDeviceID>\n", unsigned{device});
-        ext +=
-            KRFFormatText("\t\t\t\t<UDP_TRXCodeSetID>%X</UDP_TRXCodeSetID>\n", unsigned{codeSet});
+        KRFAppend(ext, "\t\t\t\t<UDP_TRXCodeSetID>%X</UDP_TRXCodeSetID>\n", unsigned{codeSet});
         KRFAppend(ext, "\t\t\t\t<UDP_TRXBrandID>%X</UDP_TRXBrandID>\n", unsigned{brand});
     }
     if (module->RfExtender() != 0) {
@@ -391,12 +390,12 @@ CKRFModule* CKRFDoc::WriteModuleV2(KRFXmlFile* file, CKRFModule* module, int lis
         nextRef = FirstModule(2);
 
     // 7. The record.
-    std::string& out = job[KRFXmlV2Job::kModules];
+    KRFText& out = job[KRFXmlV2Job::kModules];
     KRFAppend(out, "\t\t\t<%s id=\"%d\">", "MODULE", module->Id());
     out += "\n";
     const bool v3 = job.V3();
-    out += v3 ? FormatPositionV3(0, 0) : FormatPositionV2(0, 0);
-    out += v3 ? FormatDimensionV3(160, 100) : FormatDimensionV2(160, 100);
+    out.Append(v3 ? FormatPositionV3(0, 0) : FormatPositionV2(0, 0));
+    out.Append(v3 ? FormatDimensionV3(160, 100) : FormatDimensionV2(160, 100));
     KRFAppend(out, "\t\t\t\t<ReadOnly>%s</ReadOnly>\n", TrueFalse(module->IsReadOnly()));
     if (name >= 0)
         KRFAppend(out, "\t\t\t\t<Name id=\"%d\"/>\n", name);

@@ -167,7 +167,7 @@ void CKRFDoc::WriteBitmapV2(KRFXmlFile* file, CKRFBitmap* bitmap, std::string_vi
     }
     job->writtenBitmapFiles.push_back(target);
     job->writtenBitmaps.insert(id);
-    std::string& out = (*job)[KRFXmlV2Job::kBitmaps];
+    KRFText& out = (*job)[KRFXmlV2Job::kBitmaps];
     KRFAppend(out, "\t\t\t<%s id=\"%d\">", "BITMAP", id);
     out += "\n";
     KRFAppend(out, "\t\t\t\t<FileName>%s</FileName>\n", fileName);
@@ -180,25 +180,26 @@ int64_t CKRFDoc::WriteStringV2(KRFXmlFile* file, std::string_view text) {
     if (!file || !job)
         return -1;
     const uint32_t id = TranslateApp().NextId();
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string value;
-    value.reserve(text.size());
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (IsPlainChar(byte)) {
-            value += c;
-        } else {
-            value += "\\x";
-            value += kHex[byte >> 4];
-            value += kHex[byte & 15];
-        }
-    }
-    std::string& out = (*job)[KRFXmlV2Job::kStrings];
+    KRFText& out = (*job)[KRFXmlV2Job::kStrings];
     KRFAppend(out, "\t\t\t<%s id=\"%d\">", "STRING", id);
     out += "\n";
     KRFAppend(out, "\t\t\t\t<ReadOnly>%s</ReadOnly>\n", "false");
     out += "\t\t\t\t<Value>";
-    out += value;
+    // Plain characters as they are, every other byte as \x and two digits.
+    static constexpr char kHex[] = "0123456789abcdef";
+    char* d = out.Room(4 * text.size());
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (IsPlainChar(byte)) {
+            *d++ = c;
+        } else {
+            *d++ = '\\';
+            *d++ = 'x';
+            *d++ = kHex[byte >> 4];
+            *d++ = kHex[byte & 15];
+        }
+    }
+    out.SetEnd(d);
     out += "</Value>\n";
     KRFAppend(out, "\t\t\t</%s>", "STRING");
     out += "\n";
@@ -222,7 +223,7 @@ void CKRFDoc::WriteJumpAliasV2(KRFXmlFile* file, CKRFPanel* page) {
     CKRFModule* module = ModuleOfPage(page);
     if (!file || !page || !job || !module)
         return;
-    std::string& out = (*job)[KRFXmlV2Job::kActions];
+    KRFText& out = (*job)[KRFXmlV2Job::kActions];
     KRFAppend(out, "\t\t\t<%s>", "JUMPALIAS");
     KRFAppend(out, "\t\t\t\t<ModuleRef id=\"%d\"/>\n", module->Id());
     KRFAppend(out, "\t\t\t\t<PageRef id=\"%d\"/>\n", page->Id());
@@ -269,14 +270,14 @@ uint32_t CKRFDoc::WriteActionListOf(KRFXmlFile* file, CKRFActionList* list, bool
     }
     job->usedListIds.insert(listId);
 
-    std::string& lists = (*job)[timerList ? KRFXmlV2Job::kTimerLists : KRFXmlV2Job::kActionLists];
+    KRFText& lists = (*job)[timerList ? KRFXmlV2Job::kTimerLists : KRFXmlV2Job::kActionLists];
     KRFAppend(lists, "\t\t\t<ACTIONLIST id=\"%d\">", listId);
     for (int i = 0; i < list->Count(); ++i)
         WriteActionV2(file, list->At(i), forceSpecific, lists);
     const KRFJumpTarget target = list->JumpTarget();
     if (IsPageTarget(target) && ModuleOfPage(target.page)) {
         const uint32_t id = TranslateApp().NextId();
-        std::string& actions = (*job)[KRFXmlV2Job::kActions];
+        KRFText& actions = (*job)[KRFXmlV2Job::kActions];
         KRFAppend(actions, "\t\t\t<ACTION id=\"%d\">", id);
         WriteJumpAliasV2(file, target.page);
         actions += "\t\t\t</ACTION>";
@@ -287,7 +288,7 @@ uint32_t CKRFDoc::WriteActionListOf(KRFXmlFile* file, CKRFActionList* list, bool
 }
 
 void CKRFDoc::WriteActionV2(KRFXmlFile* file, CKRFAction* action, bool forceSpecific,
-                            std::string& lists) {
+                            KRFText& lists) {
     KRFXmlV2Job& job = *m_xmlJob;
     auto& app = TranslateApp();
     if (!action)
@@ -296,7 +297,7 @@ void CKRFDoc::WriteActionV2(KRFXmlFile* file, CKRFAction* action, bool forceSpec
     if (!job.writtenActions.insert(id))
         id = app.NextId();
 
-    std::string& actions = job[KRFXmlV2Job::kActions];
+    KRFText& actions = job[KRFXmlV2Job::kActions];
     const bool v3 = job.V3();
     const auto open = [&](uint32_t elementId) {
         KRFAppend(actions, "\t\t\t<ACTION id=\"%d\">", elementId);
@@ -382,16 +383,14 @@ void CKRFDoc::WriteActionV2(KRFXmlFile* file, CKRFAction* action, bool forceSpec
             actions += kDuration;
             KRFAppend(actions, "\t\t\t\t\t<Code>%d", sif.size());
             static constexpr char kHex[] = "0123456789abcdef";
-            const size_t at = actions.size();
-            actions.resize(at + sif.size() * 3);
-            char* d = actions.data() + at;
+            char* d = actions.Room(sif.size() * 3);
             for (const uint8_t byte : sif) {
                 *d++ = ' ';
                 if (byte >= 16)
                     *d++ = kHex[byte >> 4];
                 *d++ = kHex[byte & 15];
             }
-            actions.resize(static_cast<size_t>(d - actions.data()));
+            actions.SetEnd(d);
             actions += "</Code>\n";
             if (v3 && nameId >= 0) // V_3_0 names the code after it
                 KRFAppend(actions, "\t\t\t\t\t<Name id=\"%d\"/>\n", nameId);
@@ -492,7 +491,7 @@ void CKRFDoc::WriteUserTimerV3(KRFXmlFile* file, CKRFActionTimer* timer, int64_t
     KRFXmlV2Job* job = m_xmlJob.get();
     if (!timer || !job)
         return;
-    std::string& out = (*job)[KRFXmlV2Job::kUserTimers];
+    KRFText& out = (*job)[KRFXmlV2Job::kUserTimers];
     if (id != UserTimerState(0)) {
         KRFAppend(out, "\t\t\t\t<Next id=\"%d\"/>\n", id);
         KRFAppend(out, "\t\t\t</%s>", "USERTIMER");
@@ -511,9 +510,9 @@ void CKRFDoc::WriteUserTimerV3(KRFXmlFile* file, CKRFActionTimer* timer, int64_t
     KRFAppend(out, "\t\t\t\t<RepeatEndDate>%s</RepeatEndDate>", date);
     out += "\t\t\t\t<RepeatEndDateUsed>false</RepeatEndDateUsed>";
     const uint8_t days = timer->Start().days;
-    out += days == 0      ? "\t\t\t\t<RepeatRate>NONE</RepeatRate>"
-           : days == 0xFF ? "\t\t\t\t<RepeatRate>DAILY</RepeatRate>"
-                          : "\t\t\t\t<RepeatRate>WEEKLY</RepeatRate>";
+    out.Append(days == 0      ? "\t\t\t\t<RepeatRate>NONE</RepeatRate>"
+               : days == 0xFF ? "\t\t\t\t<RepeatRate>DAILY</RepeatRate>"
+                              : "\t\t\t\t<RepeatRate>WEEKLY</RepeatRate>");
     KRFAppend(out, "\t\t\t\t<RepeatDays>%s</RepeatDays>", RepeatDaysText(days));
     const int64_t label = WriteStringV3(file, KRFFormatText("Timer %d", UserTimerState(2)));
     if (label >= 0)

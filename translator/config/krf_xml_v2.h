@@ -81,28 +81,26 @@ struct KRFXmlV2Job {
         "Bitmaps", "ModuleExtDatas", "Actions", "ActionLists", "Strings", "Items",
         "Keys",    "Pages",          "Modules", "UserTimers",  ""};
 
-    std::string sections[kAllSections];
-    std::string& operator[](Section s) { return sections[s]; }
+    // The sections' text, each line feed stored as CR LF already.
+    KRFText sections[kAllSections];
+    KRFText& operator[](Section s) { return sections[s]; }
 
-    // A section that grows past this goes to its spill file (line feeds
-    // stored as CR LF already) and its buffer is used again, so the text of
-    // a large document is neither held whole nor moved as it grows.
+    // A section that grows past this goes to its spill file and its buffer
+    // is used again, so the text of a large document is neither held whole
+    // nor moved as it grows.
     static size_t& SpillSize() {
         static size_t size = size_t{1} << 20; // tests make it small
         return size;
     }
     std::filesystem::path spillFolder; // empty: sections stay in memory
     KRFSpillFile spills[kAllSections];
-    std::string spillText;
     void SpillLargeSections() {
         if (spillFolder.empty())
             return;
         for (int s = 0; s < kAllSections; ++s) {
             if (sections[s].size() < SpillSize() || sections[s].empty())
                 continue;
-            spillText.clear();
-            KRFAppendCrLf(spillText, sections[s]);
-            if (!spills[s].Append(spillFolder, spillText))
+            if (!spills[s].Append(spillFolder, sections[s].View()))
                 failed = true;
             sections[s].clear(); // its room stays for what follows
         }
@@ -110,7 +108,7 @@ struct KRFXmlV2Job {
     // The whole text of a section: what was spilled, then what is held.
     void WriteSection(KRFXmlFile& file, int s) {
         file.WriteSpilled(spills[s]);
-        file.Write(sections[s]);
+        file.WriteStored(sections[s].View());
     }
 
     // The folder the bitmap files go to ("Bitmaps" beside the XML file) and
