@@ -38,6 +38,28 @@ char* PutNumber(char* d, char conversion, long long number) {
     return std::to_chars(d, d + 10, negative ? 0u - word : word).ptr;
 }
 
+// Copies a run of a literal (at most 255 bytes) in a few fixed-size moves,
+// the last one overlapping; a copy of a size only known at run time would be
+// a string instruction that costs more to start than these runs take.
+inline char* PutRun(char* d, const char* s, size_t n) {
+    if (n >= 16) {
+        for (size_t i = 0; i + 16 < n; i += 16)
+            __builtin_memcpy(d + i, s + i, 16);
+        __builtin_memcpy(d + n - 16, s + n - 16, 16);
+    } else if (n >= 8) {
+        __builtin_memcpy(d, s, 8);
+        __builtin_memcpy(d + n - 8, s + n - 8, 8);
+    } else if (n >= 4) {
+        __builtin_memcpy(d, s, 4);
+        __builtin_memcpy(d + n - 4, s + n - 4, 4);
+    } else if (n > 0) {
+        d[0] = s[0];
+        d[n / 2] = s[n / 2];
+        d[n - 1] = s[n - 1];
+    }
+    return d + n;
+}
+
 // Copies `text` to `d`, each line feed as CR LF when `crlf`.
 template <bool crlf> char* PutText(char* d, std::string_view text) {
     if constexpr (!crlf) {
@@ -61,8 +83,7 @@ char* FillPieces(char* d, const krf_detail::Pieces& format, const krf_detail::Fo
     size_t next = 0;
     for (uint8_t i = 0; i < format.count; ++i) {
         const krf_detail::Pieces::Piece& piece = format.pieces[i];
-        std::memcpy(d, format.text + piece.at, piece.size);
-        d += piece.size;
+        d = PutRun(d, format.text + piece.at, piece.size);
         switch (piece.end) {
         case 0:
             break;
