@@ -148,6 +148,37 @@ void KRFAppend(Out& out, const KRFFormat& format, const Values&... values) {
     }
 }
 
+namespace krf_detail {
+// A literal as a template argument: its pieces are then cut once, into a
+// constant of the program, instead of being built at every call.
+template <size_t N> struct Literal {
+    consteval Literal(const char (&literal)[N]) { // NOLINT: implicit on purpose
+        for (size_t i = 0; i < N; ++i)
+            text[i] = literal[i];
+    }
+    char text[N];
+};
+template <Literal L> inline constexpr Pieces kFormatPieces{L.text, true};
+} // namespace krf_detail
+
+// KRFAppend<"format">(out, values...): the same for the writers that run
+// for every record.
+template <krf_detail::Literal L, class Out, class... Values>
+void KRFAppend(Out& out, const Values&... values) {
+    if constexpr (sizeof...(Values) == 0) {
+        krf_detail::AppendFormat(out, krf_detail::kFormatPieces<L>, nullptr, 0);
+    } else {
+        const krf_detail::FormatArg args[] = {krf_detail::FormatArg(values)...};
+        krf_detail::AppendFormat(out, krf_detail::kFormatPieces<L>, args, sizeof...(Values));
+    }
+}
+
+// KRFPut<"text">(out): a fixed text, cut into lines once.
+template <krf_detail::Literal L> void KRFPut(KRFText& out) {
+    static constexpr krf_detail::Pieces kPieces{L.text, false};
+    krf_detail::AppendFormat(out, kPieces, nullptr, 0);
+}
+
 template <class... Values> std::string KRFFormatText(KRFFormat format, const Values&... values) {
     std::string out;
     KRFAppend(out, format, values...);
