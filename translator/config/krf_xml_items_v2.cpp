@@ -21,11 +21,13 @@ constexpr int kExtraKeySlot = 25;
 // x 17; V_3_0 writes the three numbers in the element, the palette colour
 // on colour models.
 void AppendColour(KRFText& out, bool v3, const char* name, int grey16, int paletteIndex) {
-    KRFAppend<"<%s>">(out, name);
     if (!v3) {
         const int v = grey16 * 17;
-        KRFAppend<"\n<RGB>%d %d %d</RGB>\n">(out, v, v, v);
-    } else if (TranslateApp().IsColourModel()) {
+        KRFAppend<"<%s>\n<RGB>%d %d %d</RGB>\n</%s>\n">(out, name, v, v, v, name);
+        return;
+    }
+    KRFAppend<"<%s>">(out, name);
+    if (TranslateApp().IsColourModel()) {
         const ZEVRgb c = ZEVPaletteRgb[static_cast<size_t>(std::clamp(paletteIndex, 0, 255))];
         KRFAppend<"%d %d %d">(out, c.red, c.green, c.blue);
     } else {
@@ -36,20 +38,17 @@ void AppendColour(KRFText& out, bool v3, const char* name, int grey16, int palet
 }
 
 void AppendFont(KRFText& out, bool v3, int code) {
-    KRFPut<"\t\t\t\t<Font>">(out);
     if (v3) {
         if (code == 0)
-            KRFPut<"NONE 0">(out);
+            KRFPut<"\t\t\t\t<Font>NONE 0</Font>\n">(out);
         else
-            KRFAppend<"STANDARD %d">(out, CKRFDoc::FontSizeOf(code));
-        KRFPut<"</Font>\n">(out);
-        return;
+            KRFAppend<"\t\t\t\t<Font>STANDARD %d</Font>\n">(out, CKRFDoc::FontSizeOf(code));
+    } else if (code == 0) {
+        KRFPut<"\t\t\t\t<Font>\t\t\t\t\t<NameSize>NONE 0</NameSize>\n\t\t\t\t</Font>">(out);
+    } else {
+        KRFAppend<"\t\t\t\t<Font>\t\t\t\t\t<NameSize>STANDARD %d</NameSize>\n\t\t\t\t</Font>">(
+            out, CKRFDoc::FontSizeOf(code));
     }
-    if (code == 0)
-        KRFPut<"\t\t\t\t\t<NameSize>NONE 0</NameSize>\n">(out);
-    else
-        KRFAppend<"\t\t\t\t\t<NameSize>STANDARD %d</NameSize>\n">(out, CKRFDoc::FontSizeOf(code));
-    KRFPut<"\t\t\t\t</Font>">(out);
 }
 
 const char* TrueFalse(bool value) {
@@ -86,9 +85,10 @@ KRFText& CKRFDoc::BeginItemV2(KRFXmlFile* file, CKRFWidget* w, const std::string
     // The item goes straight into its section: nothing the item's writers
     // call in between (strings, actions, lists) writes items.
     KRFText& out = (*m_xmlJob)[KRFXmlV2Job::kItems];
-    KRFAppend<"\t\t\t<%s id=\"%d\">">(out, "ITEM", id);
     if (breakAfterTag)
-        KRFPut<"\n">(out);
+        KRFAppend<"\t\t\t<ITEM id=\"%d\">\n">(out, id);
+    else
+        KRFAppend<"\t\t\t<ITEM id=\"%d\">">(out, id);
     if (m_xmlJob->V3())
         KRFAppend<"<%s>\n<Position>%d %d</Position>\n<Dimension>%d %d</Dimension>\n">(
             out, kind, x, y, w->Width(), w->Height());

@@ -181,10 +181,8 @@ int64_t CKRFDoc::WriteStringV2(KRFXmlFile* file, std::string_view text) {
         return -1;
     const uint32_t id = TranslateApp().NextId();
     KRFText& out = (*job)[KRFXmlV2Job::kStrings];
-    KRFAppend<"\t\t\t<%s id=\"%d\">">(out, "STRING", id);
-    KRFPut<"\n">(out);
-    KRFAppend<"\t\t\t\t<ReadOnly>%s</ReadOnly>\n">(out, "false");
-    KRFPut<"\t\t\t\t<Value>">(out);
+    KRFAppend<"\t\t\t<STRING id=\"%d\">\n\t\t\t\t<ReadOnly>false</ReadOnly>\n\t\t\t\t<Value>">(out,
+                                                                                               id);
     // Plain characters as they are, every other byte as \x and two digits.
     static constexpr char kHex[] = "0123456789abcdef";
     char* d = out.Room(4 * text.size());
@@ -200,9 +198,7 @@ int64_t CKRFDoc::WriteStringV2(KRFXmlFile* file, std::string_view text) {
         }
     }
     out.SetEnd(d);
-    KRFPut<"</Value>\n">(out);
-    KRFAppend<"\t\t\t</%s>">(out, "STRING");
-    KRFPut<"\n">(out);
+    KRFPut<"</Value>\n\t\t\t</STRING>\n">(out);
     return id;
 }
 
@@ -300,12 +296,10 @@ void CKRFDoc::WriteActionV2(KRFXmlFile* file, CKRFAction* action, bool forceSpec
     KRFText& actions = job[KRFXmlV2Job::kActions];
     const bool v3 = job.V3();
     const auto open = [&](uint32_t elementId) {
-        KRFAppend<"\t\t\t<ACTION id=\"%d\">">(actions, elementId);
-        KRFPut<"\n">(actions);
+        KRFAppend<"\t\t\t<ACTION id=\"%d\">\n">(actions, elementId);
     };
     const auto close = [&](uint32_t elementId) {
-        KRFPut<"\t\t\t</ACTION>">(actions);
-        KRFPut<"\n">(actions);
+        KRFPut<"\t\t\t</ACTION>\n">(actions);
         KRFAppend<"\t\t\t\t<Action id=\"%d\"/>\n">(lists, elementId);
     };
 
@@ -342,7 +336,7 @@ void CKRFDoc::WriteActionV2(KRFXmlFile* file, CKRFAction* action, bool forceSpec
     }
     case ACTION_IRCODE: {
         const auto* code = static_cast<const CKRFActionIRCode*>(action);
-        static constexpr char kDuration[] =
+        static constexpr krf_detail::Literal kDuration =
             "\t\t\t\t\t<Duration>\n\t\t\t\t\t\t<WhilePressed/>\t\t\t\t\t</Duration>\n";
         auto [cached, fresh] = job.sifCache.try_emplace(code);
         if (fresh) {
@@ -378,7 +372,7 @@ void CKRFDoc::WriteActionV2(KRFXmlFile* file, CKRFAction* action, bool forceSpec
             KRFPut<"\t\t\t\t<BASICIRCODE>">(actions);
             if (!v3 && nameId >= 0)
                 KRFAppend<"\t\t\t\t\t<Name id=\"%d\"/>\n">(actions, nameId);
-            actions += kDuration;
+            KRFPut<kDuration>(actions);
             KRFAppend<"\t\t\t\t\t<Code>%d">(actions, sif.size());
             static constexpr char kHex[] = "0123456789abcdef";
             char* d = actions.Room(sif.size() * 3);
@@ -395,13 +389,13 @@ void CKRFDoc::WriteActionV2(KRFXmlFile* file, CKRFAction* action, bool forceSpec
             KRFPut<"\t\t\t\t</BASICIRCODE>">(actions);
         } else if (database) {
             KRFPut<"\t\t\t\t<DBCODE>">(actions);
-            actions += kDuration;
+            KRFPut<kDuration>(actions);
             KRFPut<"\t\t\t\t</DBCODE>">(actions);
         } else {
             KRFAppend<"\t\t\t\t<SPECIFICDBCODE>\t\t\t\t\t<UDP_FunctionID>%X</UDP_FunctionID>\n"
                       "\t\t\t\t<ModuleExtData id=\"%d\"/>\n">(actions, unsigned{code->FunctionId()},
                                                               id);
-            actions += kDuration;
+            KRFPut<kDuration>(actions);
             KRFPut<"\t\t\t\t</SPECIFICDBCODE>">(actions);
         }
         KRFPut<"\t\t\t\t</IRCODE>">(actions);
