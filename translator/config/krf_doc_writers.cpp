@@ -240,6 +240,7 @@ bool CKRFDoc::WriteXmlV2Document(KRFXmlFile& out) {
         if (job.failed)
             return false;
     }
+    job.bitmapsComplete = true;
 
     // The System module exists from the start: under the home-page rule the
     // home page and the home module's keys are written as its own.

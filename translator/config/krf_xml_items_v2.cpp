@@ -60,10 +60,16 @@ const char* TrueFalse(bool value) {
 uint32_t CKRFDoc::BitmapRef(CKRFBitmap* bitmap) const {
     if (!bitmap || !m_xmlJob)
         return 0;
+    KRFXmlV2Job& job = *m_xmlJob;
+    if (job.bitmapsComplete)
+        if (const uint32_t* known = job.bitmapRefs.Find(bitmap))
+            return *known;
     CKRFBitmap* kept = TranslateApp().MappedBitmap(bitmap);
-    if (!kept || !kept->Id() || !m_xmlJob->writtenBitmaps.count(kept->Id()))
-        return 0;
-    return kept->Id();
+    const uint32_t ref =
+        !kept || !kept->Id() || !job.writtenBitmaps.count(kept->Id()) ? 0 : kept->Id();
+    if (job.bitmapsComplete)
+        job.bitmapRefs.Add(bitmap, ref);
+    return ref;
 }
 
 uint32_t CKRFDoc::ItemId(CKRFWidget* widget) {

@@ -574,6 +574,7 @@ bool CKRFDoc::WriteXmlV1Document(KRFXmlFile& out) {
         if (job.failed)
             return false;
     }
+    job.bitmapsComplete = true;
     KRFAppend(bitmaps, "\t\t</%s>", "Bitmaps");
     bitmaps += "\n\n";
     job.WriteSection(out, KRFXmlV2Job::kBitmaps); // some of it may have gone to its spill file

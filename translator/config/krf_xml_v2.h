@@ -15,6 +15,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "translator/config/krf_table.h"
 #include "translator/config/krf_xml_file.h"
 
 class CKRFActionList;
@@ -121,6 +122,10 @@ struct KRFXmlV2Job {
 
     // Bitmaps that got their record, by id.
     KRFIdSet writtenBitmaps;
+    // BitmapRef's answers, kept once the Bitmaps section is complete: which
+    // bitmap stands for which and which were written are fixed from then on.
+    bool bitmapsComplete = false;
+    KRFTable<const CKRFBitmap*, uint32_t> bitmapRefs;
     // Action list -> id of the KEY record that owns it.
     std::unordered_map<const CKRFActionList*, uint32_t> keyRecords;
     // Action ids already written; one met again is written under a fresh id.
