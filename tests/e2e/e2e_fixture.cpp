@@ -36,6 +36,9 @@ wxApp* MakeEditor() {
     fs::create_directories(g_runtime);
     fs::permissions(g_runtime, fs::perms::owner_all, fs::perm_options::replace);
     ::setenv("XDG_RUNTIME_DIR", g_runtime.c_str(), 1);
+    // The data sources the first start registers go into this run's own
+    // file, not the user's.
+    ::setenv("ODBCINI", (g_home->Root() / "odbc.ini").c_str(), 1);
     ::setenv("DUVORUDIZAV_SHARE", (fs::path(IZAV_BUILD_DIR) / "share" / "DuvorudIzav").c_str(), 1);
     // The scenarios open their files themselves: no welcome question.
     CRegistryStore::Instance().CreateKey(CRegistry::GetSettingsKey());

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "support/temp_home.h"
-#include "support/translator/section_lines.h"
+#include "support/translator/xml_text.h"
 #include "translator/config/krf_action_list.h"
 #include "translator/config/krf_actions.h"
 #include "translator/config/krf_doc.h"
@@ -26,26 +26,15 @@
 #include "translator/config/translate_app.h"
 #include "translator/config/trx_api.h"
 
-namespace fs = std::filesystem;
+    namespace fs = std::filesystem;
 
 namespace {
 
+using izav::test::Count;
+using izav::test::ReadFile;
+
 constexpr uint32_t kGrey = 0x00060001;   // LZK1400: grey, key names
 constexpr uint32_t kColour = 0x00060301; // LZK2900: colour
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-size_t Count(const std::string& text, const std::string& what) {
-    size_t n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
-        ++n;
-    return n;
-}
 
 std::string Contains(const std::string& text, const std::string& what) {
     return text.find(what) == std::string::npos ? "missing: " + what : "";
@@ -88,7 +77,7 @@ protected:
         return *m_doc->XmlV2Job();
     }
     std::string Section(int s) {
-        return izav::test::zev::SectionLines(m_doc->XmlV2Job()->sections[s].View());
+        return izav::test::SectionLines(m_doc->XmlV2Job()->sections[s].View());
     }
     // What the V_1_0 writers wrote straight to the fragment file (CR LF kept).
     std::string Written() {
