@@ -16,15 +16,37 @@ template <class F> double SecondsPerRun(F&& run, int runs) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / runs;
 }
 
-template <class Op, class Floor>
-void CheckAgainstFloor(benchmark::State& state, Op&& op, Floor&& floor, int runs, double limit,
-                       const char* failure) {
-    const double f = SecondsPerRun(floor, runs);
-    const double o = SecondsPerRun(op, runs);
+// The same for an operation that leaves something to undo before the next
+// run (a document to close): `after` runs between the runs, untimed.
+template <class F, class After> double SecondsPerRun(F&& run, After&& after, int runs) {
+    std::chrono::steady_clock::duration spent{};
+    for (int i = 0; i < runs; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        run();
+        spent += std::chrono::steady_clock::now() - start;
+        after();
+    }
+    return std::chrono::duration<double>(spent).count() / runs;
+}
+
+// The same where each run of the operation and of the floor leaves
+// something that `opAfter` and `floorAfter` undo, untimed, before the next.
+template <class Op, class OpAfter, class Floor, class FloorAfter>
+void CheckAgainstFloor(benchmark::State& state, Op&& op, OpAfter&& opAfter, Floor&& floor,
+                       FloorAfter&& floorAfter, int runs, double limit, const char* failure) {
+    const double f = SecondsPerRun(floor, floorAfter, runs);
+    const double o = SecondsPerRun(op, opAfter, runs);
     state.counters["floor_us"] = f * 1e6;
     state.counters["ratio"] = o / f;
     if (o > limit * f)
         state.SkipWithError(failure);
+}
+
+template <class Op, class Floor>
+void CheckAgainstFloor(benchmark::State& state, Op&& op, Floor&& floor, int runs, double limit,
+                       const char* failure) {
+    CheckAgainstFloor(
+        state, op, [] {}, floor, [] {}, runs, limit, failure);
 }
 
 } // namespace izav::bench

@@ -14,9 +14,9 @@
 #include "editor/shell/main_frame.h"
 #include "editor/shell/wnd_splash.h"
 #include "editor/views/child_frame.h"
-#include "platform/registry.h"
 #include "support/gui/gui_environment.h"
 #include "support/gui/pixels.h"
+#include "support/shell/editor_run.h"
 #include "support/temp_home.h"
 
 namespace fs = std::filesystem;
@@ -27,19 +27,11 @@ namespace {
 // The run's private home, made before the application starts (it reads its
 // folders once) and removed after it ended.
 std::unique_ptr<TempHome> g_home;
-fs::path g_runtime;
 
 wxApp* MakeEditor() {
     g_home = std::make_unique<TempHome>();
-    // The one-editor-per-user lock of this run, apart from any other editor.
-    g_runtime = g_home->Root() / "runtime";
-    fs::create_directories(g_runtime);
-    fs::permissions(g_runtime, fs::perms::owner_all, fs::perm_options::replace);
-    ::setenv("XDG_RUNTIME_DIR", g_runtime.c_str(), 1);
-    ::setenv("DUVORUDIZAV_SHARE", (fs::path(IZAV_BUILD_DIR) / "share" / "DuvorudIzav").c_str(), 1);
     // The scenarios open their files themselves: no welcome question.
-    CRegistryStore::Instance().CreateKey(CRegistry::GetSettingsKey());
-    CRegistry().SaveRegistryValue("Welcome", 0);
+    PrepareEditorRun(*g_home, IZAV_BUILD_DIR);
     return new CConfigEditApp;
 }
 

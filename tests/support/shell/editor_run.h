@@ -1,0 +1,28 @@
+// Makes ready for the editor's own application object to run in this
+// process (the end-to-end tests, the opening benchmark): in the private
+// `home`, with a one-editor-per-user lock apart from any other editor, the
+// program's installed data laid out by the build in `buildDir`, and no
+// welcome question. Call it before the application starts: it reads its
+// folders once.
+#pragma once
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/registry.h"
+#include "support/temp_home.h"
+
+namespace izav::test {
+
+inline void PrepareEditorRun(const TempHome& home, const std::filesystem::path& buildDir) {
+    namespace fs = std::filesystem;
+    const fs::path runtime = home.Root() / "runtime";
+    fs::create_directories(runtime);
+    fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
+    ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    ::setenv("DUVORUDIZAV_SHARE", (buildDir / "share" / "DuvorudIzav").c_str(), 1);
+    CRegistryStore::Instance().CreateKey(CRegistry::GetSettingsKey());
+    CRegistry().SaveRegistryValue("Welcome", 0);
+}
+
+} // namespace izav::test
