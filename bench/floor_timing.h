@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <string>
 
 namespace izav::bench {
 
@@ -31,22 +32,37 @@ template <class F, class After> double SecondsPerRun(F&& run, After&& after, int
 
 // The same where each run of the operation and of the floor leaves
 // something that `opAfter` and `floorAfter` undo, untimed, before the next.
+// The two take turns, so that a machine that is busier for a while weighs
+// on both alike.
 template <class Op, class OpAfter, class Floor, class FloorAfter>
 void CheckAgainstFloor(benchmark::State& state, Op&& op, OpAfter&& opAfter, Floor&& floor,
                        FloorAfter&& floorAfter, int runs, double limit, const char* failure) {
-    const double f = SecondsPerRun(floor, floorAfter, runs);
-    const double o = SecondsPerRun(op, opAfter, runs);
+    double f = 0.0, o = 0.0;
+    for (int i = 0; i < runs; ++i) {
+        f += SecondsPerRun(floor, floorAfter, 1);
+        o += SecondsPerRun(op, opAfter, 1);
+    }
+    f /= runs;
+    o /= runs;
     state.counters["floor_us"] = f * 1e6;
     state.counters["ratio"] = o / f;
-    if (o > limit * f)
-        state.SkipWithError(failure);
+    if (o > limit * f) {
+        // The table shows no counters of a failed run: the message says the ratio.
+        static std::string message;
+        message = std::string(failure) + " (ratio " + std::to_string(o / f) + ")";
+        state.SkipWithError(message.c_str());
+    }
 }
 
 template <class Op, class Floor>
 void CheckAgainstFloor(benchmark::State& state, Op&& op, Floor&& floor, int runs, double limit,
                        const char* failure) {
-    CheckAgainstFloor(
-        state, op, [] {}, floor, [] {}, runs, limit, failure);
+    const double f = SecondsPerRun(floor, runs);
+    const double o = SecondsPerRun(op, runs);
+    state.counters["floor_us"] = f * 1e6;
+    state.counters["ratio"] = o / f;
+    if (o > limit * f)
+        state.SkipWithError(failure);
 }
 
 } // namespace izav::bench

@@ -5,13 +5,15 @@
 // application object and main window in this process, File Open's path
 // (the load runs as a job under the progress window, the configuration
 // window comes up with its tree filled), then the home page opened as a
-// double click in the tree opens it and the layout view painted as its
-// paint handler paints it. It may cost at most 1.3 times the floor; a run
-// above that is reported as an error. The peak memory of both is reported.
+// double click in the tree opens it, until the layout canvas's own paint
+// has drawn it. The two take turns; the opening may cost at most 1.3 times
+// the floor, a run above that is reported as an error. What each adds to
+// the resident set at its peak is reported beside the process's peak.
 // Needs a display (make bench runs it under Xvfb).
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -41,14 +43,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kRuns = 3;
+constexpr int kRuns = 5;
 
 struct OpenFixture {
     std::unique_ptr<izav::test::TempHome> home;
     fs::path file;
     CMainFrame* frame = nullptr;
     izav::CDocManagerRIV4100* manager = nullptr;
-    wxBitmap canvasPicture;
     std::string failure;
 
     OpenFixture() {
@@ -104,19 +105,19 @@ struct OpenFixture {
         if (!item.IsOk())
             return false;
         tree->SelectItem(item);
+        // The first paint of the canvas after the page is open draws it.
+        // (The canvas goes with the document; the fixture outlives it.)
+        m_painted = false;
+        canvas->Bind(wxEVT_PAINT, [this](wxPaintEvent& event) {
+            m_painted = true;
+            event.Skip();
+        });
         tree->OnDblclk();
-        izav::test::DispatchUntilIdle();
-        if (layout->GetNrOfFolders() != 1)
-            return false;
-        const wxSize size = canvas->wxWindow::GetClientSize();
-        if (size.x <= 0 || size.y <= 0)
-            return false;
-        if (!canvasPicture.IsOk() || canvasPicture.GetSize() != size)
-            canvasPicture.Create(size.x, size.y, 24);
-        wxMemoryDC dc(canvasPicture);
-        canvas->DoPrepareDC(dc);
-        canvas->PaintInto(dc, true);
-        return true;
+        const bool drawn =
+            izav::test::DispatchUntil([&] { return m_painted; }, std::chrono::seconds(10));
+        m_canvas = canvas;
+        m_layout = layout;
+        return drawn;
     }
 
     void Close() {
@@ -137,10 +138,21 @@ struct OpenFixture {
         return doc;
     }
 
-    // Whether the page's buttons reached the picture: their bitmaps are no
-    // plain white.
-    bool PictureShowsThePage() const {
-        const wxImage image = canvasPicture.ConvertToImage();
+    // Whether the open page is the home page and its buttons reach the
+    // canvas's picture: their bitmaps are no plain grey.
+    bool PictureShowsThePage() {
+        if (!m_canvas || !m_layout || m_layout->GetNrOfFolders() != 1)
+            return false;
+        const wxSize size = m_canvas->wxWindow::GetClientSize();
+        if (size.x <= 0 || size.y <= 0)
+            return false;
+        wxBitmap picture(size.x, size.y, 24);
+        {
+            wxMemoryDC dc(picture);
+            m_canvas->DoPrepareDC(dc);
+            m_canvas->PaintInto(dc, true);
+        }
+        const wxImage image = picture.ConvertToImage();
         int coloured = 0;
         for (int y = 0; y < image.GetHeight(); y += 2)
             for (int x = 0; x < image.GetWidth(); x += 2)
@@ -149,6 +161,10 @@ struct OpenFixture {
                     ++coloured;
         return coloured > 1000;
     }
+
+    bool m_painted = false;
+    CLayoutCanvas* m_canvas = nullptr;
+    CScrollViewRIV4100* m_layout = nullptr;
 };
 
 OpenFixture& Fixture() {
@@ -182,8 +198,6 @@ void BM_OpenUntilFirstPageDrawn(benchmark::State& state) {
         state, [&] { fx.Open(); }, [&] { fx.Close(); }, [&] { loaded = fx.Load(); },
         [&] { loaded.reset(); }, kRuns, 1.3,
         "opening costs more than 1.3 times the reader's load of the same file");
-    std::fprintf(stderr, "DEBUG ratio %f floor %f\n", state.counters["ratio"].value,
-                 state.counters["floor_us"].value);
     state.counters["open_peak_MiB"] = openPeak;
     state.counters["load_peak_MiB"] = loadPeak;
     state.counters["peak_rss_MiB"] = izav::bench::PeakRssMiB();

@@ -4,7 +4,10 @@
 // without it. Needs a started wx application.
 #pragma once
 
+#include <chrono>
+#include <functional>
 #include <memory>
+#include <thread>
 
 #include <wx/app.h>
 #include <wx/apptrait.h>
@@ -33,6 +36,20 @@ inline void DispatchUntilIdle() {
             busy = true;
         if (!busy && !loop->Pending() && !wxTheApp->HasPendingEvents())
             break;
+    }
+}
+
+// Pumps until `done` answers true (what the toolkit does in its own time,
+// such as a paint at its next frame) or `limit` has passed; the last answer.
+inline bool DispatchUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+    const auto until = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        DispatchUntilIdle();
+        if (done())
+            return true;
+        if (std::chrono::steady_clock::now() > until)
+            return false;
+        std::this_thread::yield();
     }
 }
 
