@@ -43,7 +43,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kRuns = 5;
+constexpr int kRuns = 7;
 
 struct OpenFixture {
     std::unique_ptr<izav::test::TempHome> home;
