@@ -107,6 +107,32 @@ wxTreeItemId AppendDevice(wxTreeCtrl* tree, const CDocRIV4100& doc, int index, i
                             new CTargetItem(index, device));
 }
 
+// The tree emptied and filled with the devices of `doc`: `onDevice(item,
+// device, home)` for each device shown.
+template <class OnDevice>
+void ForEachDevice(wxTreeCtrl* tree, CDocRIV4100* doc, int homeImage, OnDevice onDevice) {
+    tree->DeleteAllItems();
+    tree->AddRoot("");
+    if (!doc)
+        return;
+    for (int i = 0; i < doc->GetNrOfFolders(); ++i) {
+        CFolderDevice* device = nullptr;
+        const wxTreeItemId deviceItem = AppendDevice(tree, *doc, i, homeImage, device);
+        if (deviceItem.IsOk())
+            onDevice(deviceItem, device, device->GetFolderType() == FOLDER_HOME_DEVICE);
+    }
+}
+
+// The pages of the device a jump or link can reach: home pages in the home
+// device, ordinary pages elsewhere.
+template <class OnPage> void ForEachPage(CFolderDevice* device, bool home, OnPage onPage) {
+    for (int j = 0; j < device->GetNrOfFolders(); ++j) {
+        auto* page = dynamic_cast<CFolderPage*>(device->GetFolder(j));
+        if (page && page->GetFolderType() == (home ? FOLDER_HOME_PAGE : FOLDER_PAGE))
+            onPage(j, page);
+    }
+}
+
 // OK and a double click on a leaf run `check`; true ends the dialog with OK.
 void BindOK(wxDialog* dialog, wxTreeCtrl* tree, std::function<bool()> check) {
     izav::dialogs::BindCheckedOK(dialog, check);
@@ -143,35 +169,23 @@ int CDlgCreateJump::ShowModal() {
 }
 
 void CDlgCreateJump::PopulateTree(CFolderPage* select) {
-    m_tree->DeleteAllItems();
-    m_tree->AddRoot("");
-    CDocRIV4100* doc = Network();
-    if (!doc)
-        return;
-    for (int i = 0; i < doc->GetNrOfFolders(); ++i) {
-        CFolderDevice* device = nullptr;
-        const wxTreeItemId deviceItem = AppendDevice(m_tree, *doc, i, IMG_HOME_DEVICE, device);
-        if (!deviceItem.IsOk())
-            continue;
-        const bool home = device->GetFolderType() == FOLDER_HOME_DEVICE;
-        for (int j = 0; j < device->GetNrOfFolders(); ++j) {
-            auto* page = dynamic_cast<CFolderPage*>(device->GetFolder(j));
-            if (!page || page->GetFolderType() != (home ? FOLDER_HOME_PAGE : FOLDER_PAGE))
-                continue;
-            int pageImage = IMG_PAGE;
-            wxString text = Name(*page, home && page->IsHidden());
-            if (page->IsHidden() && !home) {
-                pageImage = IMG_HIDDEN_PAGE;
-            } else if (page == m_current) {
-                pageImage = IMG_CURRENT_PAGE;
-                text += kCurrent;
-            }
-            const wxTreeItemId item = m_tree->AppendItem(deviceItem, text, pageImage, -1,
-                                                         new CTargetItem(j, device, page));
-            if (select && page == select)
-                Choose(m_tree, item, deviceItem);
-        }
-    }
+    ForEachDevice(m_tree, Network(), IMG_HOME_DEVICE,
+                  [&](wxTreeItemId deviceItem, CFolderDevice* device, bool home) {
+                      ForEachPage(device, home, [&](int j, CFolderPage* page) {
+                          int pageImage = IMG_PAGE;
+                          wxString text = Name(*page, home && page->IsHidden());
+                          if (page->IsHidden() && !home) {
+                              pageImage = IMG_HIDDEN_PAGE;
+                          } else if (page == m_current) {
+                              pageImage = IMG_CURRENT_PAGE;
+                              text += kCurrent;
+                          }
+                          const wxTreeItemId item = m_tree->AppendItem(
+                              deviceItem, text, pageImage, -1, new CTargetItem(j, device, page));
+                          if (select && page == select)
+                              Choose(m_tree, item, deviceItem);
+                      });
+                  });
 }
 
 bool CDlgCreateJump::OnOK() {
@@ -279,32 +293,21 @@ void CDlgCreateLink::LoadHardkeys(wxTreeItemId parent, CFolderDevice* home) {
 }
 
 void CDlgCreateLink::PopulateTree() {
-    m_tree->DeleteAllItems();
-    m_tree->AddRoot("");
-    CDocRIV4100* doc = Network();
-    if (!doc)
-        return;
-    for (int i = 0; i < doc->GetNrOfFolders(); ++i) {
-        CFolderDevice* device = nullptr;
-        const wxTreeItemId deviceItem = AppendDevice(m_tree, *doc, i, IMG_HOME_DEVICE, device);
-        if (!deviceItem.IsOk())
-            continue;
-        const bool home = device->GetFolderType() == FOLDER_HOME_DEVICE;
-        if (home)
-            LoadHardkeys(deviceItem, device);
-        for (int j = 0; j < device->GetNrOfFolders(); ++j) {
-            auto* page = dynamic_cast<CFolderPage*>(device->GetFolder(j));
-            if (!page || page->GetFolderType() != (home ? FOLDER_HOME_PAGE : FOLDER_PAGE))
-                continue;
-            const int pageImage = page->IsHidden() && !home ? IMG_HIDDEN_PAGE : IMG_PAGE;
-            const wxTreeItemId item =
-                m_tree->AppendItem(deviceItem, Name(*page, home && page->IsHidden()), pageImage, -1,
-                                   new CTargetItem(j, device, page));
-            LoadButtons(item, device, page);
-        }
-        if (m_selectDevice == device && !m_selectButton && !m_selectHardkey && !m_selectPage)
-            m_tree->Expand(deviceItem);
-    }
+    ForEachDevice(
+        m_tree, Network(), IMG_HOME_DEVICE,
+        [&](wxTreeItemId deviceItem, CFolderDevice* device, bool home) {
+            if (home)
+                LoadHardkeys(deviceItem, device);
+            ForEachPage(device, home, [&](int j, CFolderPage* page) {
+                const int pageImage = page->IsHidden() && !home ? IMG_HIDDEN_PAGE : IMG_PAGE;
+                const wxTreeItemId item =
+                    m_tree->AppendItem(deviceItem, Name(*page, home && page->IsHidden()), pageImage,
+                                       -1, new CTargetItem(j, device, page));
+                LoadButtons(item, device, page);
+            });
+            if (m_selectDevice == device && !m_selectButton && !m_selectHardkey && !m_selectPage)
+                m_tree->Expand(deviceItem);
+        });
 }
 
 bool CDlgCreateLink::OnOK() {

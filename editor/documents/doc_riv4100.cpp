@@ -314,7 +314,11 @@ std::optional<bool> CDocRIV4100::OnUpdateCommand(int commandId) const {
     CCommandUiState state;
     if (const IApplication* app = izav::App())
         state.clipboardType = app->GetClipboardType();
-    if (const ISelection* selection = izav::Selection()) {
+    // The one selection of the session may lie in another configuration's
+    // window (the user brought this one to the front by its tab): this
+    // document's commands then have nothing selected.
+    if (const ISelection* selection = izav::Selection();
+        selection && selection->GetDocument() == this) {
         state.selectionKind = selection->GetSelection();
         state.homeFolderSelected = selection->GetFolderHome() != nullptr;
         if (const CFolderPage* page = selection->GetFolderPage()) {

@@ -16,6 +16,7 @@
 class CDocBase;
 class CDocRIV4100;
 class CFolder;
+class CFolderDevice;
 class CWidget;
 class IPropertiesSheet;
 
@@ -81,6 +82,9 @@ private:
     void DeviceRF(CUndoRedoElement& e);
     void DeviceActions(CUndoRedoElement& e);
     void WatchDevice(CUndoRedoElement& e);
+    // The code set an action list's first database code gave the device, when
+    // the entry kept the one before (the counter-entry keeps the present one).
+    void KeptCodeSet(CUndoRedoElement& e, CUndoRedoElement& c, CFolderDevice* device);
 
     // Frames (widget groups).
     void Regroup(CUndoRedoElement& e);

@@ -320,10 +320,19 @@ void CHistoryStep::DeviceActions(CUndoRedoElement& e) {
         }
         c.GetDeviceCopy().GetHardkeySet().AddHardkey(std::move(counter));
     }
+    KeptCodeSet(e, c, device);
     Hint(HINT_DEVICE_ACTIONS, device);
     Modified();
     Sheet(REFRESH_BUTTON_ACTIONS_PAGE, keys > 0 ? TAB_HARDKEYS : TAB_BUTTON_ACTIONS);
     Push();
+}
+
+void CHistoryStep::KeptCodeSet(CUndoRedoElement& e, CUndoRedoElement& c, CFolderDevice* device) {
+    if (!device || !e.HasDeviceExtendedData())
+        return;
+    c.SetFolderDevice(device);
+    c.SetDeviceExtendedData(device->GetExtendedData());
+    device->SetExtendedData(e.GetDeviceExtendedData());
 }
 
 void CHistoryStep::WatchDevice(CUndoRedoElement& e) {

@@ -273,6 +273,7 @@ void CHistoryStep::ButtonActions(CUndoRedoElement& e) {
     RestoreOutgoingLinks(button->GetActionSet(), button->GetDocument());
     button->SetFunctionID(e.GetFunctionID());
     button->SetGID(e.GetGID());
+    KeptCodeSet(e, c, e.GetFolderDevice());
     Modified();
     Sheet(REFRESH_BUTTON_ACTIONS_PAGE, TAB_BUTTON_ACTIONS);
     Push();

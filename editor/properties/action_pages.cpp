@@ -1,5 +1,7 @@
 #include "editor/properties/action_pages.h"
 
+#include <utility>
+
 #include <wx/artprov.h>
 #include <wx/dcclient.h>
 #include <wx/sizer.h>
@@ -201,22 +203,19 @@ CPropPgeActionList::CPropPgeActionList(CPropShtProperties& sheet, const wxString
     m_buttons[0] = remove, m_buttons[1] = up, m_buttons[2] = down, m_buttons[3] = link;
     m_buttons[4] = jump, m_buttons[5] = irCode, m_buttons[6] = delay, m_buttons[7] = beep;
 
-    Bind(
-        wxEVT_BUTTON, [this](wxCommandEvent&) { OnAddircode(); }, ID_ADD_IRCODE);
-    Bind(
-        wxEVT_BUTTON, [this](wxCommandEvent&) { OnCreatelink(); }, ID_CREATE_LINK);
-    Bind(
-        wxEVT_BUTTON, [this](wxCommandEvent&) { OnAdddelay(); }, ID_ADD_DELAY);
-    Bind(
-        wxEVT_BUTTON, [this](wxCommandEvent&) { OnAddbeep(); }, ID_ADD_BEEP);
-    Bind(
-        wxEVT_BUTTON, [this](wxCommandEvent&) { OnCreatejump(); }, ID_CREATE_JUMP);
-    Bind(
-        wxEVT_BUTTON, [this](wxCommandEvent&) { OnMoveup(); }, ID_MOVE_UP);
-    Bind(
-        wxEVT_BUTTON, [this](wxCommandEvent&) { OnMovedown(); }, ID_MOVE_DOWN);
-    Bind(
-        wxEVT_BUTTON, [this](wxCommandEvent&) { OnDelete(); }, ID_DELETE);
+    using Handler = void (CPropPgeActionList::*)();
+    static constexpr std::pair<int, Handler> kButtons[] = {
+        {ID_ADD_IRCODE, &CPropPgeActionList::OnAddircode},
+        {ID_CREATE_LINK, &CPropPgeActionList::OnCreatelink},
+        {ID_ADD_DELAY, &CPropPgeActionList::OnAdddelay},
+        {ID_ADD_BEEP, &CPropPgeActionList::OnAddbeep},
+        {ID_CREATE_JUMP, &CPropPgeActionList::OnCreatejump},
+        {ID_MOVE_UP, &CPropPgeActionList::OnMoveup},
+        {ID_MOVE_DOWN, &CPropPgeActionList::OnMovedown},
+        {ID_DELETE, &CPropPgeActionList::OnDelete}};
+    for (const auto& [id, handler] : kButtons)
+        Bind(
+            wxEVT_BUTTON, [this, handler = handler](wxCommandEvent&) { (this->*handler)(); }, id);
     m_normal->Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { OnActiontypeActions(); });
     m_special->Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { OnActiontypeGids(); });
     m_gids->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { OnSelchangeGid(); });
@@ -550,6 +549,20 @@ void CPropPgeActionList::PrepareIRCode(CDlgAddIRCodeRIV4100& dialog) const {
     dialog.SetDocument(m_sheet.GetDocument());
 }
 
+void CPropPgeActionList::Record(CFolderDevice* codeSetOf) {
+    std::unique_ptr<CUndoRedoElement> element = Entry();
+    if (codeSetOf) {
+        element->SetFolderDevice(codeSetOf);
+        element->SetDeviceExtendedData(codeSetOf->GetExtendedData());
+    }
+    m_sheet.GetDocument()->GetUndoRedo().AddElement(std::move(element), false, false);
+}
+
+CFolderDevice* CPropPgeActionList::DeviceWithoutCodeSet() const {
+    CFolderDevice* device = Device();
+    return device && !device->GetExtendedData().IsValid() ? device : nullptr;
+}
+
 bool CPropPgeActionList::TakeDatabaseCode(const CDlgAddIRCodeRIV4100& dialog) {
     const izav::dialogs::IRNumbers& numbers = dialog.GetNumbers();
     // Without a database (or a row) there is no function to send.
@@ -589,7 +602,7 @@ void CPropPgeActionList::OnAddircode() {
         // One database code per button or key: a second one is dropped.
         if (m_databaseCode || dialog.GetNumbers().function < 0)
             return;
-        Record();
+        Record(DeviceWithoutCodeSet());
         TakeDatabaseCode(dialog);
     } else {
         Record();
@@ -620,7 +633,7 @@ void CPropPgeActionList::DoIRCode(int index) {
     } else {
         if (other || dialog.GetNumbers().function < 0)
             return;
-        Record();
+        Record(DeviceWithoutCodeSet());
         dialog.GetIRInfo(*code);
         code->SetIRCodeName(dialog.GetIRName());
         TakeDatabaseCode(dialog);
@@ -841,8 +854,7 @@ CFolderDevice* CPropPgeButtonActions::Device() const {
     return DeviceOf(m_sheet.GetPage());
 }
 
-void CPropPgeButtonActions::Record() {
-    CDocBase* document = m_sheet.GetDocument();
+std::unique_ptr<CUndoRedoElement> CPropPgeButtonActions::Entry() {
     CWidgetButton* button = m_sheet.GetButton();
     auto element = std::make_unique<CUndoRedoElement>();
     element->SetElementType(UNDO_BUTTON_ACTIONS);
@@ -850,7 +862,7 @@ void CPropPgeButtonActions::Record() {
     element->CreateCopyWidgetButton(*button);
     element->SetFunctionID(button->GetFunctionID());
     element->SetGID(button->GetGID());
-    document->GetUndoRedo().AddElement(std::move(element), false, false);
+    return element;
 }
 
 void CPropPgeButtonActions::PrepareJump(CDlgCreateJump& dialog) {
@@ -957,14 +969,13 @@ CFolderDevice* CPropPgeRIV4100Hardkeys::Device() const {
     return m_sheet.GetDevice();
 }
 
-void CPropPgeRIV4100Hardkeys::Record() {
-    CDocBase* document = m_sheet.GetDocument();
+std::unique_ptr<CUndoRedoElement> CPropPgeRIV4100Hardkeys::Entry() {
     CFolderDevice* device = m_sheet.GetDevice();
     auto element = std::make_unique<CUndoRedoElement>();
     element->SetElementType(UNDO_DEVICE_ACTIONS);
     element->SetFolderDevice(device);
     element->SetDeviceActions(*device);
-    document->GetUndoRedo().AddElement(std::move(element), false, false);
+    return element;
 }
 
 void CPropPgeRIV4100Hardkeys::PrepareJump(CDlgCreateJump&) {}

@@ -27,6 +27,7 @@ class CDlgCreateJump;
 class CDlgCreateLink;
 class CFolderDevice;
 class CHardkey;
+class CUndoRedoElement;
 class CWidgetButton;
 
 class CPropPgeActionList : public CPropPage {
@@ -79,8 +80,8 @@ protected:
     virtual bool MayEdit() const { return Actions() != nullptr; }
     // The device whose code set names the functions.
     virtual CFolderDevice* Device() const = 0;
-    // Pushes the history entry that takes the list back.
-    virtual void Record() = 0;
+    // The history entry that takes the list back.
+    virtual std::unique_ptr<CUndoRedoElement> Entry() = 0;
     // The IR code types listed like a database code.
     virtual bool ListsAsDatabaseCode(int irCodeType) const = 0;
     virtual void PrepareJump(CDlgCreateJump& dialog) = 0;
@@ -89,6 +90,11 @@ protected:
     virtual bool StoresEditedDelay() const = 0;
 
 private:
+    // Pushes the entry of Entry(); with `codeSetOf`, the entry also gives that
+    // device its present code set back (a first database code sets it).
+    void Record(CFolderDevice* codeSetOf = nullptr);
+    // The device a database code gives its code set to; null when it has one.
+    CFolderDevice* DeviceWithoutCodeSet() const;
     // Swaps the selected action with the one below (or above) it.
     void MoveSelected(bool down);
     // The list being edited; null when the sheet's selection has none.
@@ -135,7 +141,7 @@ public:
 protected:
     CWidgetButton* OwnerButton() const override;
     CFolderDevice* Device() const override;
-    void Record() override;
+    std::unique_ptr<CUndoRedoElement> Entry() override;
     bool ListsAsDatabaseCode(int type) const override { return type == 0 || type == 3; }
     void PrepareJump(CDlgCreateJump& dialog) override;
     void PrepareLink(CDlgCreateLink& dialog) override;
@@ -173,7 +179,7 @@ protected:
     CHardkey* OwnerKey() const override { return GetCurrentHardkey(); }
     bool MayEdit() const override;
     CFolderDevice* Device() const override;
-    void Record() override;
+    std::unique_ptr<CUndoRedoElement> Entry() override;
     bool ListsAsDatabaseCode(int type) const override { return type == 0 || type == 1; }
     void PrepareJump(CDlgCreateJump& dialog) override;
     void PrepareLink(CDlgCreateLink& dialog) override;

@@ -37,6 +37,7 @@
 #include "editor/shell/open_rules.h"
 #include "editor/shell/program_data.h"
 #include "editor/shell/recent_menu.h"
+#include "editor/shell/recovery_file.h"
 #include "editor/shell/single_instance.h"
 #include "editor/shell/wnd_splash.h"
 #include "editor/views/child_frame.h"
@@ -168,6 +169,8 @@ bool CConfigEditApp::OnInit() {
         ShowStartupError(61458);
         return false;
     }
+    m_recoveryLeftOver =
+        !izav::FindRecoveryFile(m_applicationPath / izav::WorkingFolderName("RECOVERY")).empty();
     // What the installation provides for each user: the gallery and the IR
     // code database with their data sources, made once from the installed
     // schemas; what exists stays as it is. The editor runs without them.
@@ -479,9 +482,7 @@ void CConfigEditApp::CleanUp() {
         return;
     for (const char* name : {"DATA", "SIMULATOR", "DATA_UPLOAD"})
         CleanUpDir(m_applicationPath / izav::WorkingFolderName(name));
-    // The recovery file waits for the next start unless this run offered it
-    // and the user let it go.
-    if (m_recoveryOffered && !m_keepRecovery)
+    if (!KeepsRecoveryAtExit())
         CleanUpDir(m_applicationPath / izav::WorkingFolderName("RECOVERY"));
 }
 

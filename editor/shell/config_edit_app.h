@@ -101,8 +101,8 @@ public:
     bool InitializeApplicationPath();
 
     // The end: closes the IR code database and empties the working folders
-    // (RECOVERY only when this run offered its file and the user did not keep
-    // it). Nothing is emptied before the application folder is known.
+    // (RECOVERY unless KeepsRecoveryAtExit). Nothing is emptied before the
+    // application folder is known.
     void CleanUp();
 
     // The one document template ("Vevarud", *.viz) joining the configuration
@@ -115,13 +115,20 @@ public:
 
     // Marks that this run offered the recovery file (the opening does).
     void SetRecoveryOffered() { m_recoveryOffered = true; }
+    // Whether the end leaves RECOVERY as it is: when the user kept its file,
+    // or when an earlier run's file was never offered (a start without the
+    // welcome step). The copy of this run's own download goes.
+    bool KeepsRecoveryAtExit() const {
+        return m_keepRecovery || (m_recoveryLeftOver && !m_recoveryOffered);
+    }
 
     // Empties `folder` (made writable first) and keeps it; a folder outside
     // the application folder is refused.
     static void CleanUpDir(const std::filesystem::path& folder);
     // Gives every file below `folder` the attribute byte (0: writable).
     static void SetFileAttributes(const std::filesystem::path& folder, unsigned attributes);
-    // Offers the configuration an earlier run left in RECOVERY; true when it
+    // Offers the configuration an earlier run left in RECOVERY (found there
+    // at this start; never the copy of a download of this run); true when it
     // was reopened (or accepted while there is no main window). What is not
     // reopened or let go stays for the next start.
     bool OpenRecoveryFile();
@@ -148,6 +155,9 @@ private:
     bool m_keepRecovery = false;
     bool m_newConfiguration = false; // the welcome dialog's Create, until the document takes it
     bool m_recoveryOffered = false;
+    // A configuration an earlier run left in RECOVERY at this start: the
+    // only one to offer (a download of this run writes its own copy there).
+    bool m_recoveryLeftOver = false;
     CCeDatabase m_database; // the IR code database
     CCeDatabase m_databaseGallery;
     CCeDatabase m_databaseImport;

@@ -18,7 +18,9 @@ void CConfigEditApp::SetFileAttributes(const std::filesystem::path& folder, unsi
 
 bool CConfigEditApp::OpenRecoveryFile() {
     IZAV_TRACE_FN("CConfigEditApp::OpenRecoveryFile");
-    if (m_applicationPath.empty())
+    // What this run wrote there itself is no left-over, whenever the welcome
+    // step comes.
+    if (m_applicationPath.empty() || !m_recoveryLeftOver)
         return false;
     std::function<bool(const std::string&)> reopen;
     if (CMainFrame* frame = m_frame)

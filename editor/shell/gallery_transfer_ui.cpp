@@ -83,9 +83,16 @@ void CMainFrame::OnFileGalleryExport() {
     IZAV_TRACE(TRACE_COMMAND, "CMainFrame::OnFileGalleryExport");
     wxBusyCursor wait;
     IApplication* app = izav::App();
-    if (!app || !app->OpenDatabaseGallery(izav::GalleryConnectText()))
+    if (!app)
         return;
-    app->CloseDatabaseGallery();
+    // The gallery must open. A connection the Gallery window holds already
+    // shows that it does; closing it would leave the window working on none
+    // (its changes not stored, though it shows them).
+    if (!app->GetDatabaseGallery()) {
+        if (!app->OpenDatabaseGallery(izav::GalleryConnectText()))
+            return;
+        app->CloseDatabaseGallery();
+    }
     // Only the program's own gallery folder is packed, whatever the data
     // source's settings name.
     const std::filesystem::path folder = izav::ApplicationFolder() / "Gallery";

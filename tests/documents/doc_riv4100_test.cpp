@@ -256,7 +256,14 @@ TEST(DocRIV4100Commands, UpdateReadsTheSelectionTheClipboardAndTheLayoutView) {
     CDocRIV4100& doc = f.NewDocument();
     auto* page = dynamic_cast<CFolderPage*>(doc.GetFolder(1)->GetFolder(0));
     f.app.selection.kind = SEL_TREE_PAGE;
+    // Another configuration's selection leaves this one's commands nothing.
+    const auto other = std::make_unique<CDocRIV4100>();
+    f.app.selection.document = other.get();
+    EXPECT_EQ(doc.OnUpdateCommand(ID_EDIT_PASTE_DOC), std::optional<bool>(false));
+    EXPECT_EQ(doc.OnUpdateCommand(ID_EDIT_DELETE_DOC), std::optional<bool>(false));
+    f.app.selection.document = &doc;
     EXPECT_EQ(doc.OnUpdateCommand(ID_EDIT_PASTE_DOC), std::optional<bool>(true));
+    EXPECT_EQ(doc.OnUpdateCommand(ID_EDIT_DELETE_DOC), std::optional<bool>(true));
     f.app.selection.kind = SEL_PAGE;
     f.app.selection.page = page;
     f.app.selection.viewPage = true;

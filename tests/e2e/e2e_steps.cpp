@@ -1,11 +1,14 @@
 #include "e2e_steps.h"
 
 #include <fstream>
+#include <functional>
+#include <regex>
 #include <sstream>
 
 #include <wx/wx.h>
 
 #include "e2e_fixture.h"
+#include "editor/dialogs/dlg_create_jump.h"
 #include "editor/dialogs/dlg_label.h"
 #include "editor/documents/commands.h"
 #include "editor/documents/doc_riv4100.h"
@@ -13,6 +16,7 @@
 #include "editor/docview/drag_manager.h"
 #include "editor/model/folder_page.h"
 #include "editor/model/widget_button.h"
+#include "editor/properties/prop_sheet.h"
 #include "editor/shell/config_edit_app.h"
 #include "editor/shell/dlg_welcome.h"
 #include "editor/shell/main_frame.h"
@@ -111,6 +115,113 @@ void ClickInLayout(CFrameBase& child, const CWidget* item, bool ctrl) {
 void ClickOnPage(CFrameBase& child) {
     const CRect r = child.GetLayoutView()->GetCurrentPageView()->GetScrnCoordinates();
     ClickAt(*child.GetCanvas(), CPoint{r.right - 3, r.bottom - 3}, false);
+}
+
+// --- The Properties sheet and the controls of its pages and dialogs ---
+
+CPropShtProperties* PropertiesSheet() {
+    return dynamic_cast<CPropShtProperties*>(E2eSession::Frame().GetPropertiesSheet());
+}
+
+CPropShtProperties* OpenProperties() {
+    if (!PropertiesSheet())
+        E2eSession::Send(ID_VIEW_PROPERTIES);
+    return PropertiesSheet();
+}
+
+void CloseProperties() {
+    if (PropertiesSheet())
+        E2eSession::Send(ID_VIEW_PROPERTIES);
+}
+
+void ShowTab(CPropShtProperties& sheet, int page) {
+    wxNotebook* book = sheet.GetNotebook();
+    const int index = book->FindPage(sheet.GetPage(static_cast<CPropShtProperties::Page>(page)));
+    ASSERT_NE(index, wxNOT_FOUND) << "page " << page << " is not on the sheet";
+    // As a click on the tab: the book tells its pages of the change.
+    book->SetSelection(static_cast<size_t>(index));
+    PumpUntilIdle();
+}
+
+wxButton* ButtonLabelled(wxWindow* parent, const std::string& label) {
+    for (wxWindow* child : parent->GetChildren()) {
+        if (auto* button = dynamic_cast<wxButton*>(child);
+            button && button->GetLabel().utf8_string() == label && button->IsEnabled())
+            return button;
+        if (wxButton* found = ButtonLabelled(child, label))
+            return found;
+    }
+    return nullptr;
+}
+
+void Click(wxButton* button) {
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(button->IsEnabled());
+    wxCommandEvent event(wxEVT_BUTTON, button->GetId());
+    event.SetEventObject(button);
+    button->ProcessWindowEvent(event);
+    PumpUntilIdle();
+}
+
+void ClickOK(wxDialog* dialog) {
+    Click(dynamic_cast<wxButton*>(dialog->FindWindow(wxID_OK)));
+}
+
+namespace {
+
+// The entry selected, then the event the control sends for a user's choice.
+void ChooseEntry(wxControlWithItems* list, wxEventType type, int index) {
+    ASSERT_GE(index, 0);
+    ASSERT_LT(index, static_cast<int>(list->GetCount()));
+    list->SetSelection(index);
+    wxCommandEvent event(type, list->GetId());
+    event.SetEventObject(list);
+    event.SetInt(index);
+    list->ProcessWindowEvent(event);
+    PumpUntilIdle();
+}
+
+} // namespace
+
+void Choose(wxListBox* list, int index) {
+    ChooseEntry(list, wxEVT_LISTBOX, index);
+}
+
+void Choose(wxChoice* list, int index) {
+    ChooseEntry(list, wxEVT_CHOICE, index);
+}
+
+void Type(wxTextCtrl* edit, const std::string& text) {
+    edit->SetValue(wxString::FromUTF8(text));
+    PumpUntilIdle();
+}
+
+void ChooseTarget(wxTreeCtrl* tree, const CFolderPage* target) {
+    std::function<wxTreeItemId(wxTreeItemId)> walk = [&](wxTreeItemId parent) -> wxTreeItemId {
+        wxTreeItemIdValue cookie;
+        for (wxTreeItemId i = tree->GetFirstChild(parent, cookie); i.IsOk();
+             i = tree->GetNextChild(parent, cookie)) {
+            auto* data = dynamic_cast<izav::dialogs::CTargetItem*>(tree->GetItemData(i));
+            if (data && data->page == target && !data->button && !data->hardkey)
+                return i;
+            if (const wxTreeItemId found = walk(i); found.IsOk())
+                return found;
+        }
+        return {};
+    };
+    const wxTreeItemId item = walk(tree->GetRootItem());
+    ASSERT_TRUE(item.IsOk()) << "the target is not in the tree";
+    tree->SelectItem(item);
+    PumpUntilIdle();
+}
+
+std::string WhatAFileKeeps(const std::string& snapshot) {
+    static const std::regex kept[] = {std::regex(" frames [0-9]+"), std::regex(" group [0-9]+"),
+                                      std::regex(" s[23]\\([^)]*\\)"), std::regex(" refs [0-9]+")};
+    std::string out = snapshot;
+    for (const std::regex& r : kept)
+        out = std::regex_replace(out, r, "");
+    return out;
 }
 
 } // namespace izav::test

@@ -17,6 +17,15 @@ class CFrameBase;
 class CLayoutCanvas;
 class CTreeViewRIV4100;
 class CWidget;
+class CFolderPage;
+class wxTreeCtrl;
+class CPropShtProperties;
+class wxButton;
+class wxDialog;
+class wxChoice;
+class wxListBox;
+class wxTextCtrl;
+class wxWindow;
 
 namespace izav::test {
 
@@ -52,5 +61,34 @@ void ClickInLayout(CFrameBase& child, const CWidget* item, bool ctrl);
 
 // A click on the open page's free space, as the user selects the page.
 void ClickOnPage(CFrameBase& child);
+
+// --- The Properties sheet and the controls of its pages and dialogs ---
+
+// The Properties sheet as View > Properties opens it (null when closed).
+CPropShtProperties* PropertiesSheet();
+CPropShtProperties* OpenProperties();
+void CloseProperties();
+
+// A click on the sheet's tab of `page` (it must be inserted).
+void ShowTab(CPropShtProperties& sheet, int page);
+
+// The enabled button below `parent` whose text is `label`; null when none.
+wxButton* ButtonLabelled(wxWindow* parent, const std::string& label);
+// A click on the button: its command event, from the button.
+void Click(wxButton* button);
+void ClickOK(wxDialog* dialog);
+// The user picks entry `index` of a list (its selection event follows).
+void Choose(wxListBox* list, int index);
+void Choose(wxChoice* list, int index);
+// The user types `text` over the text of `edit` (UTF-8).
+void Type(wxTextCtrl* edit, const std::string& text);
+
+// The user picks the page `target` in a jump or link dialog's tree.
+void ChooseTarget(wxTreeCtrl* tree, const CFolderPage* target);
+
+// A model snapshot without what a configuration file does not keep: the
+// groups of a page, the inactive states of a button and the reference
+// counts of the bitmaps (the inactive states hold references too).
+std::string WhatAFileKeeps(const std::string& snapshot);
 
 } // namespace izav::test

@@ -21,6 +21,7 @@
 #include "editor/gallery/ui/gallery_controls.h"
 #include "editor/gallery/ui/gallery_sheet.h"
 #include "editor/model/widget_button.h"
+#include "gallery_ui/picture_checks.h"
 #include "platform/registry.h"
 #include "support/documents/fake_services.h"
 #include "support/gallery/gallery_fixture.h"
@@ -106,17 +107,7 @@ TEST_F(ButtonPageTest, ACategoryFillsTheListAndAChosenButtonShowsItsActions) {
     const CWidgetButton* button = list->GetButton(0);
     const wxBitmap& face = list->Picture(button->GetBitmap(0));
     ASSERT_TRUE(face.IsOk());
-    const wxRect where =
-        ui::OutputBitmap(wxRect(0, 0, list->GetClientSize().x / 3, 50), face.GetSize(), 0);
-    const wxImage expected = face.ConvertToImage().Scale(where.width, where.height);
-    const wxColour want(expected.GetRed(where.width / 2, where.height / 2),
-                        expected.GetGreen(where.width / 2, where.height / 2),
-                        expected.GetBlue(where.width / 2, where.height / 2));
-    const wxColour got =
-        izav::test::PixelAt(shot, where.x + where.width / 2, where.y + where.height / 2);
-    EXPECT_NEAR(got.Red(), want.Red(), 24);
-    EXPECT_NEAR(got.Green(), want.Green(), 24);
-    EXPECT_NEAR(got.Blue(), want.Blue(), 24);
+    EXPECT_TRUE(ShowsPictureIn(shot, face, wxRect(0, 0, list->GetClientSize().x / 3, 50)));
     EXPECT_TRUE(page->ImportButtonControl()->IsEnabled());
     izav::test::SaveScreenshot(izav::test::ScreenshotFolder() / "gallery_buttons.png");
 

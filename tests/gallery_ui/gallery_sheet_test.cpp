@@ -19,6 +19,7 @@
 #include "editor/documents/drag_drop_data.h"
 #include "editor/gallery/database_setup.h"
 #include "editor/gallery/ui/gallery_controls.h"
+#include "gallery_ui/picture_checks.h"
 #include "platform/registry.h"
 #include "support/gallery/gallery_fixture.h"
 #include "support/gui/gui_environment.h"
@@ -83,17 +84,7 @@ TEST_F(GallerySheetTest, AChosenCategoryFillsTheListAndDrawsItsPictures) {
     ASSERT_TRUE(picture.IsOk());
     const wxImage shot = izav::test::CaptureWindow(list);
     ASSERT_TRUE(shot.IsOk());
-    const wxRect where =
-        ui::OutputBitmap(wxRect(0, 0, list->GetClientSize().x / 2, 50), picture.GetSize(), 0);
-    const wxImage expected = picture.ConvertToImage().Scale(where.width, where.height);
-    const wxColour want(expected.GetRed(where.width / 2, where.height / 2),
-                        expected.GetGreen(where.width / 2, where.height / 2),
-                        expected.GetBlue(where.width / 2, where.height / 2));
-    const wxColour got =
-        izav::test::PixelAt(shot, where.x + where.width / 2, where.y + where.height / 2);
-    EXPECT_NEAR(got.Red(), want.Red(), 24);
-    EXPECT_NEAR(got.Green(), want.Green(), 24);
-    EXPECT_NEAR(got.Blue(), want.Blue(), 24);
+    EXPECT_TRUE(ShowsPictureIn(shot, picture, wxRect(0, 0, list->GetClientSize().x / 2, 50)));
     izav::test::SaveImage(shot, "gallery_bitmap_list.png");
     izav::test::SaveScreenshot(izav::test::ScreenshotFolder() / "gallery_sheet.png");
     sheet->Destroy();

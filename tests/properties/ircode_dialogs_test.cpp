@@ -10,7 +10,9 @@
 
 #include "editor/dialogs/action_values.h"
 #include "editor/gallery/ce_database.h"
+#include "editor/model/folder.h"
 #include "editor/model/folder_device.h"
+#include "editor/model/hardkey.h"
 #include "editor/properties/action_pages.h"
 #include "editor/properties/dlg_add_ircode.h"
 #include "support/gui/modal_driver.h"
@@ -146,7 +148,46 @@ TEST_F(IRCodeDialogs, OneDatabaseCodePerButtonAndItFixesTheDeviceCodeSet) {
     f.doc->OnEditUndo();
     EXPECT_EQ(f.button->GetNrOfActions(), 0);
     EXPECT_TRUE(CheckLinkInvariant(*f.doc).empty());
-    (void)before;
+    // That step gives the device its earlier code set back as well, and its
+    // redo the code set of the code.
+    EXPECT_EQ(izav::test::ModelSnapshot(*f.doc), before);
+    f.doc->OnEditRedo();
+    EXPECT_EQ(f.button->GetNrOfActions(), 1);
+    EXPECT_EQ(f.Device()->GetExtendedData().GetCodeSetId().GetCodeSetId(), 9000);
+    EXPECT_EQ(f.Device()->GetExtendedData().GetDeviceId().GetDeviceId(), 13);
+}
+
+TEST_F(IRCodeDialogs, AHardKeysFirstDatabaseCodeUndoesWithTheDeviceCodeSet) {
+    IRFixture f;
+    CFolderSet::AddHardkeysRIV4100(f.device);
+    CExtendedData none;
+    CCodeSetID noCodeSet;
+    noCodeSet.SetCodeSetId(-1);
+    none.SetCodeSetId(noCodeSet);
+    f.Device()->SetExtendedData(none);
+    f.Selection().GetCtrlDevice().SetFolderDevice(f.Device());
+    f.Select(SEL_TREE_DEVICE);
+    f.sheet->SetActiveTab(TAB_HARDKEYS);
+    auto& page = f.Page<CPropPgeRIV4100Hardkeys>(CPropShtProperties::PAGE_HARDKEYS);
+    ASSERT_TRUE(page.IsInserted());
+    const std::string before = izav::test::ModelSnapshot(*f.doc);
+    f.modals.Drive([](wxDialog* dialog) {
+        auto* d = dynamic_cast<CDlgAddIRCodeRIV4100*>(dialog);
+        ASSERT_NE(d, nullptr);
+        d->Functions()->SetStringSelection("Mute");
+        d->OnSelchangeFunctions();
+        ASSERT_TRUE(d->OnOK());
+        d->EndModal(wxID_OK);
+    });
+    page.OnAddircode();
+    EXPECT_EQ(f.TopType(), UNDO_DEVICE_ACTIONS);
+    EXPECT_EQ(f.Device()->GetHardkey(0)->GetFunctionID().GetFunctionId(), 7);
+    EXPECT_EQ(f.Device()->GetExtendedData().GetCodeSetId().GetCodeSetId(), 9000);
+    const std::string after = izav::test::ModelSnapshot(*f.doc);
+    f.doc->OnEditUndo();
+    EXPECT_EQ(izav::test::ModelSnapshot(*f.doc), before);
+    f.doc->OnEditRedo();
+    EXPECT_EQ(izav::test::ModelSnapshot(*f.doc), after);
 }
 
 TEST_F(IRCodeDialogs, WithoutADatabaseNothingIsAdded) {

@@ -132,6 +132,28 @@ TEST(EditorStart, LogLevelMissingWritesOnlyErrorLines) {
               std::string::npos);
 }
 
+// A run that asks nobody (no welcome step's question) leaves the recovery
+// file an earlier run left for the next start, and empties the other
+// working folders.
+TEST(EditorStart, AnEarlierRunsRecoveryFileNobodyWasAskedAboutOutlivesTheRun) {
+    IZAV_REQUIRE_GUI();
+    StartPlaces places;
+    places.InstallKey(0);
+    const fs::path home = places.root / "home";
+    for (const char* folder : {"RECOVERY", "DATA"}) {
+        fs::create_directories(home / folder);
+        ::chmod((home / folder).c_str(), 0700);
+    }
+    ::chmod(home.c_str(), 0700);
+    std::ofstream(home / "RECOVERY" / "recovery.viz") << "left by a run that crashed";
+    std::ofstream(home / "DATA" / "work.xml") << "stale";
+    const auto result = RunEditor(places.Env(false));
+    ASSERT_TRUE(result.exited) << result.errors;
+    EXPECT_EQ(result.status, 0) << result.errors;
+    EXPECT_EQ(ReadFile(home / "RECOVERY" / "recovery.viz"), "left by a run that crashed");
+    EXPECT_FALSE(fs::exists(home / "DATA" / "work.xml"));
+}
+
 // The first instance, played by the test: it holds the lock and listens.
 class FirstInstance : public wxServer {
 public:

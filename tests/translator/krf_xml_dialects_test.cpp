@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "support/temp_home.h"
+#include "support/translator/xml_text.h"
 #include "translator/config/krf_action_list.h"
 #include "translator/config/krf_actions.h"
 #include "translator/config/krf_doc.h"
@@ -29,22 +30,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using izav::test::Count;
+using izav::test::ReadFile;
+
 constexpr uint32_t kGrey = 0x00060001;   // LZK1400: grey, key names
 constexpr uint32_t kColour = 0x00060301; // LZK2900: colour
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-size_t Count(const std::string& text, const std::string& what) {
-    size_t n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
-        ++n;
-    return n;
-}
 
 std::string Contains(const std::string& text, const std::string& what) {
     return text.find(what) == std::string::npos ? "missing: " + what : "";

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "support/temp_home.h"
+#include "support/translator/xml_text.h"
 #include "translator/config/krf_action_list.h"
 #include "translator/config/krf_bitmap.h"
 #include "translator/config/krf_doc.h"
@@ -28,6 +29,9 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+using izav::test::Count;
+using izav::test::ReadFile;
 
 constexpr uint32_t kGrey = 0x00060001; // LZK1400: grey, screen 219
 
@@ -56,20 +60,6 @@ std::unique_ptr<CKRFActionIRCode> DbCode(uint16_t brand, uint16_t codeSet, uint8
 
 CKRFActionList* NewList() {
     return new CKRFActionList();
-}
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-size_t Count(const std::string& text, const std::string& what) {
-    size_t n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
-        ++n;
-    return n;
 }
 
 class KRFXmlV2 : public ::testing::Test {

@@ -93,14 +93,51 @@ wxBitmap BitmapOf(const CCeBitmap* picture) {
 
 namespace ui = izav::gallery::ui;
 
+// --- Both lists ----------------------------------------------------------
+
+CGalleryListBox::CGalleryListBox(wxWindow* parent, wxWindowID id, const wxSize& size,
+                                 const char* name)
+    : wxVListBox(parent, id, wxDefaultPosition, size, wxBORDER_SUNKEN), m_name(name) {
+    Bind(wxEVT_KEY_DOWN, &CGalleryListBox::OnKeyDown, this);
+    Bind(wxEVT_LEFT_DOWN, &CGalleryListBox::OnLeftDown, this);
+    Bind(wxEVT_MOUSEWHEEL, &CGalleryListBox::OnMouseWheel, this);
+}
+
+wxCoord CGalleryListBox::OnMeasureItem(size_t) const {
+    return kEntryHeight;
+}
+
+void CGalleryListBox::OnDrawBackground(wxDC& dc, const wxRect& rect, size_t n) const {
+    const wxColour back =
+        wxSystemSettings::GetColour(IsSelected(n) ? wxSYS_COLOUR_HIGHLIGHT : wxSYS_COLOUR_WINDOW);
+    dc.SetBrush(wxBrush(back));
+    dc.SetPen(wxPen(back, 1));
+    dc.DrawRectangle(rect);
+}
+
+void CGalleryListBox::OnKeyDown(wxKeyEvent& event) {
+    if (event.GetKeyCode() != WXK_DELETE) {
+        event.Skip();
+        return;
+    }
+    DeleteSelected();
+}
+
+void CGalleryListBox::OnLeftDown(wxMouseEvent& event) {
+    IZAV_TRACE(TRACE_FREQUENT, std::string(m_name) + "::OnLButtonDown");
+    event.Skip(); // the list selects the entry under the cursor
+    izav::CDragManager::Get().Arm(this, event.GetPosition(), this);
+}
+
+void CGalleryListBox::OnMouseWheel(wxMouseEvent&) {
+    IZAV_TRACE(TRACE_FREQUENT, std::string(m_name) + "::OnMouseWheel");
+    // Swallowed: the list does not scroll by the wheel.
+}
+
 // --- Bitmap list ---------------------------------------------------------
 
 CListBoxODBitmaps::CListBoxODBitmaps(wxWindow* parent, wxWindowID id)
-    : wxVListBox(parent, id, wxDefaultPosition, wxSize(260, 300), wxBORDER_SUNKEN) {
-    Bind(wxEVT_KEY_DOWN, &CListBoxODBitmaps::OnKeyDown, this);
-    Bind(wxEVT_LEFT_DOWN, &CListBoxODBitmaps::OnLeftDown, this);
-    Bind(wxEVT_MOUSEWHEEL, &CListBoxODBitmaps::OnMouseWheel, this);
-}
+    : CGalleryListBox(parent, id, wxSize(260, 300), "CListBoxODBitmaps") {}
 
 int CListBoxODBitmaps::AddEntry(const std::string& text) {
     m_entries.push_back({text, -1});
@@ -154,19 +191,6 @@ const wxBitmap& CListBoxODBitmaps::GetPicture(int entry) const {
     return m_pictures[m_entries[entry].picture];
 }
 
-wxCoord CListBoxODBitmaps::OnMeasureItem(size_t) const {
-    return kEntryHeight;
-}
-
-void CListBoxODBitmaps::OnDrawBackground(wxDC& dc, const wxRect& rect, size_t n) const {
-    const bool selected = IsSelected(n);
-    const wxColour back =
-        wxSystemSettings::GetColour(selected ? wxSYS_COLOUR_HIGHLIGHT : wxSYS_COLOUR_WINDOW);
-    dc.SetBrush(wxBrush(back));
-    dc.SetPen(wxPen(back, 1));
-    dc.DrawRectangle(rect);
-}
-
 void CListBoxODBitmaps::OnDrawItem(wxDC& dc, const wxRect& rect, size_t n) const {
     const wxBitmap& picture = GetPicture(static_cast<int>(n));
     if (!picture.IsOk())
@@ -191,14 +215,6 @@ void CListBoxODBitmaps::DeleteSelected() {
     if (Count() > 0)
         SetSelection(std::min(selected, Count() - 1));
     m_page->OnSelchangeListBitmaps();
-}
-
-void CListBoxODBitmaps::OnKeyDown(wxKeyEvent& event) {
-    if (event.GetKeyCode() != WXK_DELETE) {
-        event.Skip();
-        return;
-    }
-    DeleteSelected();
 }
 
 bool CListBoxODBitmaps::FillDragData() {
@@ -230,26 +246,11 @@ void CListBoxODBitmaps::OnDragEnd(const izav::DragEnd& end) {
         SetSelection(std::max(0, dragged - 1));
 }
 
-void CListBoxODBitmaps::OnLeftDown(wxMouseEvent& event) {
-    IZAV_TRACE(TRACE_FREQUENT, "CListBoxODBitmaps::OnLButtonDown");
-    event.Skip(); // the list selects the entry under the cursor
-    izav::CDragManager::Get().Arm(this, event.GetPosition(), this);
-}
-
-void CListBoxODBitmaps::OnMouseWheel(wxMouseEvent&) {
-    IZAV_TRACE(TRACE_FREQUENT, "CListBoxODBitmaps::OnMouseWheel");
-    // Swallowed: the list does not scroll by the wheel.
-}
-
 // --- Button list ---------------------------------------------------------
 
 CListBoxODButtons::CListBoxODButtons(wxWindow* parent, wxWindowID id)
-    : wxVListBox(parent, id, wxDefaultPosition, wxSize(300, 300), wxBORDER_SUNKEN),
-      m_store(std::make_unique<CBitmapSet>()) {
-    Bind(wxEVT_KEY_DOWN, &CListBoxODButtons::OnKeyDown, this);
-    Bind(wxEVT_LEFT_DOWN, &CListBoxODButtons::OnLeftDown, this);
-    Bind(wxEVT_MOUSEWHEEL, &CListBoxODButtons::OnMouseWheel, this);
-}
+    : CGalleryListBox(parent, id, wxSize(300, 300), "CListBoxODButtons"),
+      m_store(std::make_unique<CBitmapSet>()) {}
 
 CListBoxODButtons::~CListBoxODButtons() = default;
 
@@ -283,18 +284,6 @@ const wxBitmap& CListBoxODButtons::Picture(int index) const {
     if (found == m_pictures.end())
         found = m_pictures.emplace(index, ui::BitmapOf(m_store->GetBitmap(index))).first;
     return found->second;
-}
-
-wxCoord CListBoxODButtons::OnMeasureItem(size_t) const {
-    return kEntryHeight;
-}
-
-void CListBoxODButtons::OnDrawBackground(wxDC& dc, const wxRect& rect, size_t n) const {
-    const wxColour back =
-        wxSystemSettings::GetColour(IsSelected(n) ? wxSYS_COLOUR_HIGHLIGHT : wxSYS_COLOUR_WINDOW);
-    dc.SetBrush(wxBrush(back));
-    dc.SetPen(wxPen(back, 1));
-    dc.DrawRectangle(rect);
 }
 
 void CListBoxODButtons::OnDrawItem(wxDC& dc, const wxRect& rect, size_t n) const {
@@ -344,14 +333,6 @@ void CListBoxODButtons::DeleteSelected() {
     m_page->RefreshActionList();
 }
 
-void CListBoxODButtons::OnKeyDown(wxKeyEvent& event) {
-    if (event.GetKeyCode() != WXK_DELETE) {
-        event.Skip();
-        return;
-    }
-    DeleteSelected();
-}
-
 bool CListBoxODButtons::FillDragData() {
     CWidgetButton* button = GetButton(GetSelection());
     if (!button)
@@ -387,16 +368,6 @@ bool CListBoxODButtons::OnDragBegin() {
 void CListBoxODButtons::OnDragEnd(const izav::DragEnd&) {
     // A drop on a category has redone the list already (DragButton); a drop
     // on a layout page takes a copy.
-}
-
-void CListBoxODButtons::OnLeftDown(wxMouseEvent& event) {
-    IZAV_TRACE(TRACE_FREQUENT, "CListBoxODButtons::OnLButtonDown");
-    event.Skip();
-    izav::CDragManager::Get().Arm(this, event.GetPosition(), this);
-}
-
-void CListBoxODButtons::OnMouseWheel(wxMouseEvent&) {
-    IZAV_TRACE(TRACE_FREQUENT, "CListBoxODButtons::OnMouseWheel");
 }
 
 // --- Category tree -------------------------------------------------------

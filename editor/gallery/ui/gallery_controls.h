@@ -49,10 +49,32 @@ void DrawPicture(wxDC& dc, const wxBitmap& picture, const wxRect& to);
 
 } // namespace izav::gallery::ui
 
-class CListBoxODBitmaps : public wxVListBox, public izav::IDragSource {
+// What the gallery's two lists share: entries of 50 pixels on the window's
+// or the highlight's colour, Delete deleting the selected entry, a press
+// arming the drag of the entry under it, no scrolling by the wheel.
+class CGalleryListBox : public wxVListBox, public izav::IDragSource {
 public:
     static constexpr int kEntryHeight = 50;
 
+    // The Delete key (a handler tests call straight away).
+    virtual void DeleteSelected() = 0;
+
+protected:
+    // `name` names the list in the trace.
+    CGalleryListBox(wxWindow* parent, wxWindowID id, const wxSize& size, const char* name);
+
+private:
+    wxCoord OnMeasureItem(size_t n) const override;
+    void OnDrawBackground(wxDC& dc, const wxRect& rect, size_t n) const override;
+    void OnKeyDown(wxKeyEvent& event);
+    void OnLeftDown(wxMouseEvent& event);
+    void OnMouseWheel(wxMouseEvent& event);
+
+    const char* m_name;
+};
+
+class CListBoxODBitmaps : public CGalleryListBox {
+public:
     CListBoxODBitmaps(wxWindow* parent, wxWindowID id);
 
     void SetDlgOwner(CPropShtGallery* sheet) { m_sheet = sheet; }
@@ -70,8 +92,7 @@ public:
     // The picture of an entry, or an invalid bitmap.
     const wxBitmap& GetPicture(int entry) const;
 
-    // The Delete key (a handler tests call straight away).
-    void DeleteSelected();
+    void DeleteSelected() override;
     // Fills the transfer object as a drag of the selected entry does.
     bool FillDragData();
 
@@ -82,11 +103,6 @@ public:
 
 private:
     void OnDrawItem(wxDC& dc, const wxRect& rect, size_t n) const override;
-    wxCoord OnMeasureItem(size_t n) const override;
-    void OnDrawBackground(wxDC& dc, const wxRect& rect, size_t n) const override;
-    void OnKeyDown(wxKeyEvent& event);
-    void OnLeftDown(wxMouseEvent& event);
-    void OnMouseWheel(wxMouseEvent& event);
 
     struct Entry {
         std::string text;
@@ -103,10 +119,8 @@ private:
 // The button list: entries of 50 pixels with the state-0 and state-1
 // pictures, the label in the remote's face and the button's size. It owns
 // its buttons and the bitmap store their picture indexes refer to.
-class CListBoxODButtons : public wxVListBox, public izav::IDragSource {
+class CListBoxODButtons : public CGalleryListBox {
 public:
-    static constexpr int kEntryHeight = 50;
-
     CListBoxODButtons(wxWindow* parent, wxWindowID id);
     ~CListBoxODButtons() override;
 
@@ -125,8 +139,8 @@ public:
     // The window picture of a store index (made once).
     const wxBitmap& Picture(int index) const;
 
-    // The Delete key: asks "Are you sure to delete this button ?".
-    void DeleteSelected();
+    // Asks "Are you sure to delete this button ?".
+    void DeleteSelected() override;
     // Fills the transfer object as a drag of the selected entry does.
     bool FillDragData();
 
@@ -135,11 +149,6 @@ public:
 
 private:
     void OnDrawItem(wxDC& dc, const wxRect& rect, size_t n) const override;
-    wxCoord OnMeasureItem(size_t n) const override;
-    void OnDrawBackground(wxDC& dc, const wxRect& rect, size_t n) const override;
-    void OnKeyDown(wxKeyEvent& event);
-    void OnLeftDown(wxMouseEvent& event);
-    void OnMouseWheel(wxMouseEvent& event);
 
     struct Entry {
         std::unique_ptr<CWidgetButton> button;

@@ -54,6 +54,31 @@ struct RawConnection {
             SQLFreeHandle(SQL_HANDLE_STMT, stmt);
         return done;
     }
+    // Every row of a query, each value as text ("NULL" for none); false
+    // when it could not run.
+    bool Rows(const std::string& sql, std::vector<std::vector<std::string>>& rows) {
+        SQLHSTMT stmt = SQL_NULL_HSTMT;
+        std::string text = sql;
+        SQLSMALLINT columns = 0;
+        bool done =
+            ok && SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, dbc, &stmt)) &&
+            SQL_SUCCEEDED(SQLExecDirect(stmt, reinterpret_cast<SQLCHAR*>(text.data()), SQL_NTS)) &&
+            SQL_SUCCEEDED(SQLNumResultCols(stmt, &columns));
+        while (done && SQL_SUCCEEDED(SQLFetch(stmt))) {
+            std::vector<std::string> row;
+            for (SQLSMALLINT c = 1; c <= columns; ++c) {
+                char value[512] = {};
+                SQLLEN indicator = 0;
+                done = done && SQL_SUCCEEDED(SQLGetData(stmt, c, SQL_C_CHAR, value, sizeof value,
+                                                        &indicator));
+                row.push_back(indicator == SQL_NULL_DATA ? "NULL" : value);
+            }
+            rows.push_back(std::move(row));
+        }
+        if (stmt)
+            SQLFreeHandle(SQL_HANDLE_STMT, stmt);
+        return done;
+    }
     SQLHENV env = SQL_NULL_HENV;
     SQLHDBC dbc = SQL_NULL_HDBC;
     bool ok = false, connected = false;
@@ -177,6 +202,14 @@ int GalleryFixture::QueryInt(const fs::path& file, const std::string& sql) {
     if (!c.Exec(sql, &value))
         return -999;
     return value;
+}
+
+bool GalleryFixture::QueryRows(const fs::path& file, const std::string& sql,
+                               std::vector<std::vector<std::string>>& rows) {
+    if (!fs::is_regular_file(file))
+        return false;
+    RawConnection c(file);
+    return c.Rows(sql, rows);
 }
 
 void GalleryFixture::PutImportPicture(const std::string& name, const std::string& bytes) {

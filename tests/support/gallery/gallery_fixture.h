@@ -51,6 +51,10 @@ public:
     static bool Exec(const std::filesystem::path& file, const std::vector<std::string>& sql);
     // One integer of a test query (-999 when none).
     static int QueryInt(const std::filesystem::path& file, const std::string& sql);
+    // Every row of a test query, values as text ("NULL" for none); false
+    // when the file is missing or the query fails.
+    static bool QueryRows(const std::filesystem::path& file, const std::string& sql,
+                          std::vector<std::vector<std::string>>& rows);
     // A small file in Import/Bitmaps (or Gallery/Bitmaps).
     void PutImportPicture(const std::string& name, const std::string& bytes = "picture");
     void PutGalleryPicture(const std::string& name, const std::string& bytes = "old picture");

@@ -1,9 +1,9 @@
 // Makes ready for the editor's own application object to run in this
 // process (the end-to-end tests, the opening benchmark): in the private
-// `home`, with a one-editor-per-user lock apart from any other editor, the
-// program's installed data laid out by the build in `buildDir`, and no
-// welcome question. Call it before the application starts: it reads its
-// folders once.
+// `home`, with a one-editor-per-user lock apart from any other editor and a
+// data source file of its own, the program's installed data laid out by the
+// build in `buildDir`, and no welcome question. Call it before the
+// application starts: it reads its folders once.
 #pragma once
 
 #include <cstdlib>
@@ -20,6 +20,9 @@ inline void PrepareEditorRun(const TempHome& home, const std::filesystem::path& 
     fs::create_directories(runtime);
     fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
     ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    // The data sources the first start registers go into this run's own
+    // file, not the user's.
+    ::setenv("ODBCINI", (home.Root() / "odbc.ini").c_str(), 1);
     ::setenv("DUVORUDIZAV_SHARE", (buildDir / "share" / "DuvorudIzav").c_str(), 1);
     CRegistryStore::Instance().CreateKey(CRegistry::GetSettingsKey());
     CRegistry().SaveRegistryValue("Welcome", 0);

@@ -1,0 +1,351 @@
+// Scenario 3: an older binary ZEV file brought in through File > Import the
+// way a user does it (the file dialog, the warning, the conversion under its
+// progress window), checked against what the file holds, saved as VIZ and
+// reopened. And a damaged ZEV: one message, no window.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <wx/listctrl.h>
+#include <wx/wx.h>
+
+#include "e2e_fixture.h"
+#include "e2e_steps.h"
+#include "editor/documents/doc_riv4100.h"
+#include "editor/docview/command_ids.h"
+#include "editor/files/archive_comment.h"
+#include "editor/files/factory.h"
+#include "editor/model/folder_device.h"
+#include "editor/model/folder_page.h"
+#include "editor/model/widget_button.h"
+#include "editor/model/widget_panel.h"
+#include "editor/shell/dlg_custom_file.h"
+#include "editor/shell/dlg_welcome.h"
+#include "editor/shell/import_rules.h"
+#include "editor/views/child_frame.h"
+#include "editor/views/scroll_view_base.h"
+#include "editor/views/tree_view.h"
+#include "platform/app_paths.h"
+#include "platform/registry.h"
+#include "platform/string_table.h"
+#include "support/documents/history_checks.h"
+#include "support/gui/gui_environment.h"
+#include "support/translator/zev_builder.h"
+
+namespace fs = std::filesystem;
+
+using namespace izav::test;
+
+namespace {
+
+constexpr int IDS_IMPORT_WARNING = 61491;
+
+void WriteBytes(const fs::path& file, const std::vector<uint8_t>& bytes) {
+    std::ofstream out(file, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+}
+
+size_t CountShown(const CModalDriver& modals, const std::string& className, size_t from = 0) {
+    size_t n = 0;
+    for (size_t i = from; i < modals.Shown().size(); ++i)
+        n += modals.Shown()[i].className == className;
+    return n;
+}
+
+// What a conversion leaves where the program keeps its own files: the packed
+// import goes once it is open, the working folder is emptied.
+std::vector<std::string> ImportLeftovers() {
+    std::vector<std::string> left;
+    std::error_code ec;
+    const fs::path app = izav::ApplicationFolder();
+    for (const auto& entry : fs::directory_iterator(app, ec))
+        if (entry.path().extension() == ".viz")
+            left.push_back(entry.path().filename().string());
+    const fs::path data = app / "Data";
+    if (fs::is_directory(data, ec))
+        for (const auto& entry : fs::directory_iterator(data, ec))
+            left.push_back("Data/" + entry.path().filename().string());
+    return left;
+}
+
+CFolderPage* PageOf(CDocRIV4100& doc, int folder, int page) {
+    CFolder* f = doc.GetFolder(folder);
+    return f ? dynamic_cast<CFolderPage*>(f->GetFolder(page)) : nullptr;
+}
+
+std::string LabelOf(CFolderPage& page, int index) {
+    CWidget* w = page.GetWidget(index);
+    if (auto* button = dynamic_cast<CWidgetButton*>(w))
+        return button->GetLabel();
+    if (auto* panel = dynamic_cast<CWidgetPanel*>(w))
+        return panel->GetLabel();
+    return "?";
+}
+
+// The generated fixture (tests/support/translator/zev_builder.h) with its
+// header's home-page flag cleared, as the editor shows it: the file's home
+// module is the home device with its pages "home" and "second", "TV" the
+// first device with its page "tv", the "Off" module is not built, "System"
+// follows TV.
+zev::Fixture ImportFixture() {
+    zev::Fixture fixture = zev::BuildFixture(0x00060001);
+    fixture.bytes[fixture.at["header"] + 3] &= ~4u; // attributes, big-endian
+    return fixture;
+}
+
+void ExpectFixtureContent(CDocRIV4100& doc) {
+    ASSERT_EQ(doc.GetNrOfFolders(), 4);
+    EXPECT_EQ(doc.GetFolder(0)->GetFolderType(), FOLDER_ROOT);
+    // Nothing the user could see lies under the root, which no VIZ keeps.
+    EXPECT_EQ(doc.GetFolder(0)->GetNrOfFolders(), 0);
+    EXPECT_EQ(doc.GetFolder(1)->GetFolderType(), FOLDER_HOME_DEVICE);
+    EXPECT_EQ(doc.GetFolder(1)->GetFolderName(), "Home");
+    EXPECT_EQ(doc.GetFolder(2)->GetFolderName(), "TV");
+    EXPECT_EQ(doc.GetFolder(3)->GetFolderName(), "System");
+    ASSERT_EQ(doc.GetFolder(1)->GetNrOfFolders(), 2);
+    ASSERT_EQ(doc.GetFolder(2)->GetNrOfFolders(), 1);
+    EXPECT_EQ(doc.GetFolder(3)->GetNrOfFolders(), 0);
+
+    // "Play" at 10,20 and the frame "Group" at 0,100 with "Stop" in it; the
+    // screen's top margin comes on top of the file's places.
+    CFolderPage* home = PageOf(doc, 1, 0);
+    ASSERT_NE(home, nullptr);
+    EXPECT_EQ(home->GetFolderName(), "home");
+    ASSERT_EQ(home->GetNrOfWidgets(), 3);
+    EXPECT_EQ(LabelOf(*home, 0), "Play");
+    EXPECT_EQ(LabelOf(*home, 1), "Group");
+    EXPECT_EQ(LabelOf(*home, 2), "Stop");
+    EXPECT_EQ(home->GetWidget(0)->GetPosition(false).x, 10);
+    EXPECT_EQ(home->GetWidget(0)->GetPosition(false).y, 71);
+    EXPECT_EQ(home->GetWidget(1)->GetPosition(false).y, 151);
+
+    CFolderPage* second = PageOf(doc, 1, 1);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->GetFolderName(), "second");
+    ASSERT_EQ(second->GetNrOfWidgets(), 1);
+    EXPECT_EQ(LabelOf(*second, 0), "Play");
+
+    CFolderPage* tv = PageOf(doc, 2, 0);
+    ASSERT_NE(tv, nullptr);
+    EXPECT_EQ(tv->GetFolderName(), "tv");
+    ASSERT_EQ(tv->GetNrOfWidgets(), 1);
+    EXPECT_EQ(LabelOf(*tv, 0), "Stop");
+    EXPECT_EQ(tv->GetWidget(0)->GetPosition(false).x, 30);
+    EXPECT_EQ(tv->GetWidget(0)->GetPosition(false).y, 91);
+
+    // Both places of "Stop" alias "Play" and jump to "second"; the frame
+    // holds its member.
+    auto* play = dynamic_cast<CWidgetButton*>(home->GetWidget(0));
+    ASSERT_NE(play, nullptr);
+    EXPECT_EQ(play->IsLinked(), 2);
+    EXPECT_EQ(second->IsLinked(), 2);
+    auto* stop = dynamic_cast<CWidgetButton*>(tv->GetWidget(0));
+    ASSERT_NE(stop, nullptr);
+    EXPECT_EQ(stop->GetNrOfActions(), 4);
+    EXPECT_TRUE(CheckLinkInvariant(doc).empty());
+}
+
+// The model as a VIZ file keeps it: the root folder is not written (an
+// import's root is the file's system module, with hard keys a new root has
+// not), and a page record has no hidden flag.
+std::string WhatAVizKeeps(const std::string& snapshot) {
+    std::istringstream in(snapshot);
+    std::string out, line;
+    bool root = false;
+    while (std::getline(in, line)) {
+        if (line.rfind("top ", 0) == 0)
+            root = line.find("' type 0 ") != std::string::npos;
+        if (root)
+            continue;
+        if (line.rfind("  page '", 0) == 0)
+            if (const size_t at = line.rfind("' hidden 1 "); at != std::string::npos)
+                line.replace(at, 11, "' hidden 0 ");
+        out += line + "\n";
+    }
+    return out;
+}
+
+// File > Import as a user goes through it: the file dialog chooses the file,
+// the warning is read and confirmed, the conversion and then the opening run
+// under their progress windows.
+TEST_F(E2e, ZevImportedSavedAsVizAndReopenedEqual) {
+    const fs::path folder = E2eSession::Workspace("scenario3");
+    const fs::path zev = folder / "fixture.zev";
+    WriteBytes(zev, ImportFixture().bytes);
+    const fs::path file = folder / "imported.viz";
+    ASSERT_TRUE(E2eSession::Enabled(ID_FILE_IMPORT_ZEV));
+
+    m_modals.ChooseFile(zev).AnswerMessage(wxID_OK).Watch([](wxDialog*) {});
+    m_modals.Watch([](wxDialog*) {}); // the opening's progress
+    E2eSession::Send(ID_FILE_IMPORT_ZEV);
+    ASSERT_TRUE(PumpUntil([] { return !E2eSession::Documents().empty(); }));
+    PumpUntil([&] { return m_modals.Pending() == 0; });
+    ASSERT_EQ(E2eSession::Documents().size(), 1u);
+    ASSERT_EQ(m_modals.Shown().size(), 4u);
+    EXPECT_EQ(m_modals.Shown()[0].className, "wxFileDialog");
+    EXPECT_EQ(m_modals.Shown()[1].className, "wxMessageDialog");
+    EXPECT_EQ(m_modals.Shown()[1].message, izav::LoadString(IDS_IMPORT_WARNING));
+    EXPECT_EQ(CountShown(m_modals, "wxMessageDialog"), 1u);
+    CDocRIV4100* doc = E2eSession::Documents().front();
+    EXPECT_TRUE(ImportLeftovers().empty()) << ImportLeftovers().front();
+    // The welcome dialog offers it first among the files imported last.
+    EXPECT_EQ(CRegistry().GetImportFilePath(izav::ImportFileValueName(1)), zev.string());
+
+    // A configuration window with the file's devices and pages in its tree;
+    // the import must be saved somewhere of the user's.
+    CFrameBase* child = E2eSession::ChildOf(doc);
+    ASSERT_NE(child, nullptr);
+    CTreeViewRIV4100& tree = *child->GetTreeView();
+    for (const char* item : {"Home", "home", "second", "TV", "tv", "System"})
+        EXPECT_TRUE(FindItem(tree, tree.GetRootItem(), item).IsOk()) << item;
+    EXPECT_FALSE(FindItem(tree, tree.GetRootItem(), "Off").IsOk());
+    EXPECT_TRUE(doc->GetModified());
+    EXPECT_TRUE(doc->IsUntitled());
+    EXPECT_FALSE(doc->GetUndoRedo().CanUndo());
+    ExpectFixtureContent(*doc);
+    E2eSession::Shot("s3", "imported");
+
+    // A page of the import opened in the layout, as the user looks at it.
+    SelectInTree(tree, "home");
+    E2eSession::Send(ID_VIEW_OPENPAGE);
+    ASSERT_NE(child->GetLayoutView()->GetCurrentPageView(), nullptr);
+    E2eSession::Shot("s3", "page-open");
+
+    // Save As VIZ through the file dialog and the progress window.
+    m_modals.ChooseFile(file).Watch([](wxDialog*) {});
+    E2eSession::Send(ID_FILE_SAVEAS_DOC);
+    ASSERT_TRUE(PumpUntil([&] { return !doc->GetModified(); }));
+    ASSERT_TRUE(fs::is_regular_file(file));
+    EXPECT_FALSE(doc->IsUntitled());
+    EXPECT_EQ(doc->GetFileName(), file.string());
+    // A configuration of the editor's own, no longer typed as an import.
+    CFactory factory;
+    EXPECT_EQ(factory.GetDocumentType(file), CONFIG_DOC_RIV4100);
+    EXPECT_EQ(factory.GetDocumentVersionMajor(file), 3);
+    EXPECT_EQ(factory.GetDocumentVersionMinor(file), 100);
+    // Saving gives every button and key without actions its dummy delay.
+    const std::string saved = ModelSnapshot(*doc);
+    E2eSession::Shot("s3", "saved");
+
+    E2eSession::Send(ID_FILE_CLOSE_DOC);
+    ASSERT_TRUE(E2eSession::Documents().empty());
+    E2eSession::Shot("s3", "closed");
+
+    // File > Open, the saved file chosen: equal to what was saved.
+    m_modals.ChooseFile(file).Watch([](wxDialog*) {});
+    E2eSession::Send(ID_FILE_OPEN_DOC);
+    ASSERT_TRUE(PumpUntil([] { return !E2eSession::Documents().empty(); }));
+    PumpUntil([&] { return m_modals.Pending() == 0; });
+    ASSERT_EQ(E2eSession::Documents().size(), 1u);
+    CDocRIV4100* reopened = E2eSession::Documents().front();
+    EXPECT_NE(E2eSession::ChildOf(reopened), nullptr);
+    EXPECT_EQ(WhatAVizKeeps(ModelSnapshot(*reopened)), WhatAVizKeeps(saved));
+    EXPECT_FALSE(reopened->GetModified());
+    EXPECT_FALSE(reopened->GetUndoRedo().CanUndo());
+    ExpectFixtureContent(*reopened);
+    E2eSession::Shot("s3", "reopened");
+}
+
+// The second road in: File > New's welcome dialog, its list of the files
+// imported last, the entry chosen and OK. The conversion runs under the
+// dialog (the warning, the progress), the converted file opens after it.
+TEST_F(E2e, ZevImportedFromTheWelcomeDialogsList) {
+    const fs::path folder = E2eSession::Workspace("scenario3-welcome");
+    const fs::path zev = folder / "listed.zev";
+    WriteBytes(zev, ImportFixture().bytes);
+    CRegistry registry;
+    izav::AddToImportFileList(registry, zev.string());
+
+    bool listed = false;
+    m_modals.Drive([&](wxDialog* d) {
+        auto* welcome = dynamic_cast<CDlgRIV4100Welcome*>(d);
+        wxListView* list = welcome ? welcome->GetList(CDlgRIV4100Welcome::kChoiceImport) : nullptr;
+        listed =
+            list && list->GetItemCount() >= 2 && list->GetItemText(1).utf8_string() == zev.string();
+        if (!listed) {
+            d->EndModal(wxID_CANCEL);
+            return;
+        }
+        welcome->OnImport();
+        list->Select(0, false);
+        list->Select(1);
+        welcome->OnOK();
+    });
+    m_modals.AnswerMessage(wxID_OK).Watch([](wxDialog*) {}).Watch([](wxDialog*) {});
+    E2eSession::Send(ID_FILE_NEW_DOC);
+    PumpUntil([&] { return m_modals.Pending() == 0; });
+    ASSERT_TRUE(listed);
+    ASSERT_EQ(E2eSession::Documents().size(), 1u);
+    ASSERT_EQ(m_modals.Shown().size(), 4u);
+    EXPECT_EQ(m_modals.Shown()[1].message, izav::LoadString(IDS_IMPORT_WARNING));
+    EXPECT_EQ(CountShown(m_modals, "wxMessageDialog"), 1u);
+    CDocRIV4100* doc = E2eSession::Documents().front();
+    EXPECT_NE(E2eSession::ChildOf(doc), nullptr);
+    EXPECT_TRUE(doc->GetModified());
+    EXPECT_TRUE(doc->IsUntitled());
+    EXPECT_FALSE(doc->GetUndoRedo().CanUndo());
+    ExpectFixtureContent(*doc);
+    EXPECT_TRUE(ImportLeftovers().empty()) << ImportLeftovers().front();
+    EXPECT_EQ(registry.GetImportFilePath(izav::ImportFileValueName(1)), zev.string());
+    E2eSession::Shot("s3-welcome", "imported");
+}
+
+// A damaged ZEV chosen: the warning, the conversion's progress, then one
+// message with the translator's reason; no window, nothing left behind.
+TEST_F(E2e, DamagedZevGivesOneMessageAndNoWindow) {
+    const fs::path folder = E2eSession::Workspace("scenario3-damaged");
+    const std::vector<uint8_t> good = ImportFixture().bytes;
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+    };
+    const std::string text = "this is no configuration";
+    const std::vector<Case> cases = {
+        {"cut", std::vector<uint8_t>(good.begin(), good.begin() + good.size() / 3)},
+        {"text", std::vector<uint8_t>(text.begin(), text.end())},
+        {"empty", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path zev = folder / (std::string(c.name) + ".zev");
+        WriteBytes(zev, c.bytes);
+        const size_t before = m_modals.Shown().size();
+        m_modals.ChooseFile(zev)
+            .AnswerMessage(wxID_OK)
+            .Watch([](wxDialog*) {})
+            .AnswerMessage(wxID_OK);
+        E2eSession::Send(ID_FILE_IMPORT_ZEV);
+        PumpUntil([&] { return m_modals.Pending() == 0; });
+        EXPECT_EQ(m_modals.Pending(), 0u);
+        EXPECT_TRUE(E2eSession::Documents().empty());
+        ASSERT_EQ(m_modals.Shown().size(), before + 4);
+        // The warning before the conversion, one message after it.
+        EXPECT_EQ(CountShown(m_modals, "wxMessageDialog", before), 2u);
+        const CShownModal& failure = m_modals.Shown().back();
+        EXPECT_EQ(failure.className, "wxMessageDialog");
+        EXPECT_EQ(failure.message.rfind("Error ", 0), 0u) << failure.message;
+        EXPECT_TRUE(ImportLeftovers().empty()) << ImportLeftovers().front();
+        E2eSession::Shot("s3-damaged", c.name);
+    }
+
+    // A file that is no ZEV is refused in the file dialog itself, which comes
+    // again until the user cancels it.
+    const fs::path other = folder / "notes.txt";
+    WriteBytes(other, good);
+    const size_t before = m_modals.Shown().size();
+    m_modals.ChooseFile(other).AnswerMessage(wxID_OK).CancelFile();
+    E2eSession::Send(ID_FILE_IMPORT_ZEV);
+    PumpUntil([&] { return m_modals.Pending() == 0; });
+    EXPECT_TRUE(E2eSession::Documents().empty());
+    ASSERT_EQ(m_modals.Shown().size(), before + 3);
+    EXPECT_EQ(m_modals.Shown()[before + 1].message, izav::kImportRefusedText);
+    EXPECT_EQ(m_modals.Shown()[before + 2].className, "wxFileDialog");
+    EXPECT_TRUE(ImportLeftovers().empty()) << ImportLeftovers().front();
+}
+
+} // namespace
