@@ -6,14 +6,17 @@
 #include <cstring>
 #include <fstream>
 #include <string>
-#include <sys/resource.h>
 
+#include "bench/big_configuration.h"
+#include "bench/peak_memory.h"
 #include "editor/files/factory_riv4100.h"
 #include "platform/app_paths.h"
 #include "support/files/writer_document.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
+using izav::bench::PeakRssMiB;
+using izav::bench::StatusMiB;
 
 namespace {
 
@@ -26,32 +29,8 @@ struct BigConfiguration {
     BigConfiguration() {
         root = fs::temp_directory_path() / "izav-bench-viz-writer";
         fs::remove_all(root);
-        fs::create_directories(root / "images");
         ::setenv("DUVORUDIZAV_HOME", (root / "home").c_str(), 1);
-        std::vector<int> bitmaps;
-        for (int b = 0; b < 500; ++b) {
-            const fs::path file = root / "images" / ("b" + std::to_string(b) + ".bmp");
-            izav::test::WriteTestBmp(file, b + 1, 120, 80);
-            bitmaps.push_back(doc.SetBitmap(file));
-        }
-        doc.AddRoot();
-        int n = 0;
-        for (int m = 0; m < 100; ++m) {
-            CFolderDevice* device = doc.AddDevice(m == 0 ? FOLDER_HOME_DEVICE : FOLDER_DEVICE,
-                                                  "Device " + std::to_string(m));
-            for (int p = 0; p < 20; ++p) {
-                CFolderPage* page = doc.AddPage(device, "Page" + std::to_string(p),
-                                                m == 0 ? FOLDER_HOME_PAGE : FOLDER_PAGE);
-                for (int b = 0; b < 30; ++b, ++n) {
-                    CWidgetButton* button =
-                        doc.AddButton(page, "B" + std::to_string(b), (b % 6) * 90, (b / 6) * 50);
-                    const int index = bitmaps[static_cast<size_t>(n % 500)];
-                    button->SetBitmap(0, index, doc.GetBitmapDimension(index));
-                    doc.AddBitmapReference(index);
-                    button->AddAction(izav::test::MakeDelay(0.1f));
-                }
-            }
-        }
+        izav::bench::BuildBigConfiguration(doc, root / "images");
     }
     ~BigConfiguration() { fs::remove_all(root); }
 };
@@ -59,27 +38,6 @@ struct BigConfiguration {
 BigConfiguration& Config() {
     static BigConfiguration config;
     return config;
-}
-
-double PeakRssMiB() {
-    rusage usage{};
-    ::getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_maxrss) / 1024.0;
-}
-
-// A field of /proc/self/status ("VmRSS:", "VmHWM:") in MiB, 0 if missing.
-double StatusMiB(const char* field) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind(field, 0) == 0)
-            return static_cast<double>(std::stoull(line.substr(std::strlen(field)))) / 1024.0;
-    return 0;
-}
-
-// Starts a new peak (VmHWM) from the present resident size.
-void ResetPeak() {
-    std::ofstream("/proc/self/clear_refs") << "5";
 }
 
 } // namespace
@@ -144,7 +102,7 @@ static void BM_SavePeakBesideTheModel(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         model = StatusMiB("VmRSS:");
-        ResetPeak();
+        izav::bench::ResetPeakRss();
         state.ResumeTiming();
         if (!CFactoryRIV4100().SaveArchitecture(&config.doc, true, target))
             state.SkipWithError("SaveArchitecture failed");

@@ -5,13 +5,13 @@
 // each (the shrinking) is outside the measured loop. Needs a display.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <filesystem>
 #include <memory>
 
 #include <wx/dcmemory.h>
 #include <wx/frame.h>
 
+#include "bench/floor_timing.h"
 #include "editor/model/bitmap_set.h"
 #include "editor/properties/bitmap_pages.h"
 #include "support/image_fixtures.h"
@@ -67,13 +67,6 @@ PreviewFixture& Fixture() {
     return fixture;
 }
 
-template <class F> double SecondsPerRun(F&& run, int runs) {
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < runs; ++i)
-        run();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / runs;
-}
-
 void RepaintOf(benchmark::State& state, bool large) {
     PreviewFixture& fx = Fixture();
     if (!fx.preview || !fx.large || !fx.small) {
@@ -87,9 +80,9 @@ void RepaintOf(benchmark::State& state, bool large) {
     if (!large)
         return;
     fx.Repaint(fx.small);
-    const double smallRun = SecondsPerRun([&] { fx.Repaint(fx.small); }, 200);
+    const double smallRun = izav::bench::SecondsPerRun([&] { fx.Repaint(fx.small); }, 200);
     fx.Repaint(fx.large);
-    const double largeRun = SecondsPerRun([&] { fx.Repaint(fx.large); }, 200);
+    const double largeRun = izav::bench::SecondsPerRun([&] { fx.Repaint(fx.large); }, 200);
     state.counters["small_us"] = smallRun * 1e6;
     state.counters["ratio"] = largeRun / smallRun;
     if (largeRun > 2.0 * smallRun)

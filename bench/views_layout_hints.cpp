@@ -5,9 +5,9 @@
 // reported as an error. Needs a display (make bench runs it under Xvfb).
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <memory>
 
+#include "bench/floor_timing.h"
 #include "support/views/layout_fixture.h"
 
 namespace {
@@ -48,13 +48,6 @@ HintFixture& Fixture() {
     return fixture;
 }
 
-template <class F> double SecondsPerRun(F&& run, int runs) {
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < runs; ++i)
-        run();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / runs;
-}
-
 void BM_Hint104TenPagesOf50Items(benchmark::State& state) {
     HintFixture& fx = Fixture();
     if (!fx.f) {
@@ -63,8 +56,8 @@ void BM_Hint104TenPagesOf50Items(benchmark::State& state) {
     }
     for (auto _ : state)
         fx.Hint();
-    const double floor = SecondsPerRun([&] { fx.Floor(); }, 2000);
-    const double hint = SecondsPerRun([&] { fx.Hint(); }, 2000);
+    const double floor = izav::bench::SecondsPerRun([&] { fx.Floor(); }, 2000);
+    const double hint = izav::bench::SecondsPerRun([&] { fx.Hint(); }, 2000);
     state.counters["floor_us"] = floor * 1e6;
     state.counters["ratio"] = hint / floor;
     if (hint > 3.0 * floor)

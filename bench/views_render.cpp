@@ -5,10 +5,10 @@
 // reported as an error. Needs a display (make bench runs it under Xvfb).
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <memory>
 #include <vector>
 
+#include "bench/floor_timing.h"
 #include "editor/views/view_bitmap.h"
 #include "support/views/views_fixture.h"
 
@@ -65,13 +65,6 @@ RenderFixture& Fixture() {
     return fixture;
 }
 
-template <class F> double SecondsPerRun(F&& run, int runs) {
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < runs; ++i)
-        run();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / runs;
-}
-
 void BM_RenderPage200Buttons(benchmark::State& state) {
     RenderFixture& fx = Fixture();
     if (!fx.f) {
@@ -82,8 +75,8 @@ void BM_RenderPage200Buttons(benchmark::State& state) {
     for (auto _ : state)
         fx.Render();
     // The floor and the render once more, side by side, for the ratio.
-    const double floor = SecondsPerRun([&] { fx.Floor(); }, 20);
-    const double render = SecondsPerRun([&] { fx.Render(); }, 20);
+    const double floor = izav::bench::SecondsPerRun([&] { fx.Floor(); }, 20);
+    const double render = izav::bench::SecondsPerRun([&] { fx.Render(); }, 20);
     state.counters["floor_ms"] = floor * 1e3;
     state.counters["ratio"] = render / floor;
     if (render > 2.0 * floor)

@@ -5,12 +5,12 @@
 // Needs a display (make bench runs it under Xvfb).
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <memory>
 #include <string>
 
 #include <wx/frame.h>
 
+#include "bench/floor_timing.h"
 #include "editor/model/folder_device.h"
 #include "editor/model/folder_page.h"
 #include "editor/views/tree_view.h"
@@ -73,14 +73,13 @@ struct PopulateFixture {
         const wxTreeItemId root = bare->AddRoot(wxString());
         for (int h = 0; h < doc->GetNrOfFolders(); ++h) {
             CFolder* folder = doc->GetFolder(h);
-            const wxTreeItemId item =
-                bare->AppendItem(root, wxString::FromUTF8(folder->GetFolderName()), 1, 1,
-                                 new wxTreeItemData);
+            const wxTreeItemId item = bare->AppendItem(
+                root, wxString::FromUTF8(folder->GetFolderName()), 1, 1, new wxTreeItemData);
             bare->AppendItem(item, wxString::FromUTF8(folder->GetFolderName() + " Properties"), 3,
                              3, new wxTreeItemData);
             for (int i = 0; i < folder->GetNrOfFolders(); ++i)
-                bare->AppendItem(item, wxString::FromUTF8(folder->GetFolder(i)->GetFolderName()),
-                                 2, 2, new wxTreeItemData);
+                bare->AppendItem(item, wxString::FromUTF8(folder->GetFolder(i)->GetFolderName()), 2,
+                                 2, new wxTreeItemData);
         }
         bare->Thaw();
     }
@@ -91,13 +90,6 @@ PopulateFixture& Fixture() {
     return fixture;
 }
 
-template <class F> double SecondsPerRun(F&& run, int runs) {
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < runs; ++i)
-        run();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / runs;
-}
-
 void BM_PopulateTree100DevicesOf20Pages(benchmark::State& state) {
     PopulateFixture& fx = Fixture();
     if (!fx.tree) {
@@ -106,8 +98,8 @@ void BM_PopulateTree100DevicesOf20Pages(benchmark::State& state) {
     }
     for (auto _ : state)
         fx.Populate();
-    const double floor = SecondsPerRun([&] { fx.Floor(); }, 20);
-    const double fill = SecondsPerRun([&] { fx.Populate(); }, 20);
+    const double floor = izav::bench::SecondsPerRun([&] { fx.Floor(); }, 20);
+    const double fill = izav::bench::SecondsPerRun([&] { fx.Populate(); }, 20);
     state.counters["floor_ms"] = floor * 1e3;
     state.counters["ratio"] = fill / floor;
     if (fill > 2.0 * floor)

@@ -5,8 +5,6 @@
 // the two is what counts (goal: the load within 1.5 times the floor).
 #include <benchmark/benchmark.h>
 
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +14,8 @@
 
 #include <pugixml.hpp>
 
+#include "bench/load_document.h"
+#include "bench/peak_memory.h"
 #include "editor/files/archive_comment.h"
 #include "editor/files/compression.h"
 #include "editor/files/config_document.h"
@@ -26,50 +26,14 @@
 #include "platform/app_paths.h"
 
 namespace fs = std::filesystem;
+using izav::bench::BenchDocument;
+using izav::bench::PeakRssMiB;
+using izav::bench::ResetPeakRss;
+using izav::bench::StatusMiB;
 
 namespace {
 
 constexpr int kDevices = 100, kPages = 20, kButtons = 30, kBitmaps = 500;
-
-double PeakRssMiB() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_maxrss) / 1024.0;
-}
-
-// The resident set (VmRSS) or its peak (VmHWM) in MiB; 0 when unknown.
-double StatusMiB(const char* key) {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);) {
-        if (line.rfind(key, 0) == 0)
-            return std::strtod(line.c_str() + std::strlen(key) + 1, nullptr) / 1024.0;
-    }
-    return 0.0;
-}
-
-// Starts the peak of the resident set afresh (Linux keeps it per process).
-void ResetPeakRss() {
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
-
-class BenchDocument : public IConfigDocument {
-public:
-    ~BenchDocument() override { m_folders.RemoveAllFolders(); }
-    float GetZoomFactor() const override { return 1.0f; }
-    bool RemoveBitmap(int index) override { return m_bitmaps.RemoveBitmap(index); }
-    CFolderSet* GetTopFolders() override { return &m_folders; }
-    bool IsNetworkFamily() const override { return true; }
-    CBitmapSet* GetBitmapSet() override { return &m_bitmaps; }
-    fs::path GetFileName() const override { return m_file; }
-    COLORREF GetColor(int) const override { return 0; }
-    CSysPropsZOR120& GetSystemProperties() override { return m_props; }
-    fs::path m_file;
-
-private:
-    CBitmapSet m_bitmaps;
-    CFolderSet m_folders;
-    CSysPropsZOR120 m_props;
-};
 
 std::string Bmp(int width, int height, int seed) {
     const int row = (width * 3 + 3) & ~3;

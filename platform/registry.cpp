@@ -341,8 +341,13 @@ bool CRegistryStore::CreateKey(const std::string& key) {
 std::optional<std::string> CRegistryStore::ReadRaw(const std::string& key, const std::string& name,
                                                    bool* isDword) {
     std::lock_guard lock(m_mutex);
-    FileLock fileLock(m_file);
-    ReloadIfChanged();
+    // Every write replaces the file whole: while it is the file that was
+    // read, the copy in memory is what it holds and a read needs no lock
+    // on it (the windows read settings at every update of their commands).
+    if (!m_impl->loaded || !m_impl->errors.empty() || StampOf(m_file) != m_impl->stamp) {
+        FileLock fileLock(m_file);
+        ReloadIfChanged();
+    }
     const std::string* value = m_impl->ini.Find(GroupOf(key), NameOf(name));
     if (!value)
         return std::nullopt;

@@ -228,10 +228,10 @@ bool CDocRIV4100::LoadWith(ILoadReader& reader) {
         // The file's name is a path's (UTF-8), not model text.
         const izav::UiText name = izav::UiText::FromUtf8(izav::FileNamePart(GetFileName()));
         SetProgressText("Loading " + name + "...");
-        izav::RunOnJobUiThread([tree] {
-            if (tree)
-                tree->ResetProgressValue();
-        });
+        // The tree's fill value is safe to reset from here: the load need
+        // not wait until the window (still coming up) serves the worker.
+        if (tree)
+            tree->ResetProgressValue();
         m_loadReader.store(&reader);
         try {
             CDocConfigAdapter config(*this);

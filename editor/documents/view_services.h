@@ -196,6 +196,8 @@ public:
     virtual void PopulateHome() = 0;
     virtual void ResetData() = 0; // texts and folder indexes, without rebuilding
 
+    // The fill's progress: reset by a load job's worker, read by the
+    // progress window; both are safe from any thread.
     virtual void ResetProgressValue() = 0;
     virtual int GetProgressValue() const = 0;
 

@@ -36,23 +36,46 @@ int CFactory::ReadCommentNumber(std::string_view comment, std::string_view key, 
     return negative ? -value : value;
 }
 
-int CFactory::GetDocumentType(const std::filesystem::path& file) const {
-    IZAV_TRACE_FN("CFactory::GetDocumentType");
-    std::string ext = GetFileExtension(file.filename().string());
+namespace {
+
+// The comment of a file whose name ends in ".viz" (in any case); empty for
+// any other name, a file that cannot be read, or one without a comment.
+std::string ConfigurationComment(const std::filesystem::path& file) {
+    std::string ext = CFactory::GetFileExtension(file.filename().string());
     std::transform(ext.begin(), ext.end(), ext.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     if (ext != "viz")
-        return CONFIG_DOC_NONE;
-    std::string comment;
+        return {};
     try {
-        comment = izav::CCompression().GetGlobalComment(file);
+        return izav::CCompression().GetGlobalComment(file);
     } catch (const CFileException& e) {
         IZAV_TRACE(TRACE_ERROR, std::string("CFactory::GetDocumentType: ") + e.what());
-        return CONFIG_DOC_NONE;
+        return {};
     }
+}
+
+} // namespace
+
+int CFactory::GetDocumentType(const std::filesystem::path& file) const {
+    IZAV_TRACE_FN("CFactory::GetDocumentType");
+    const std::string comment = ConfigurationComment(file);
     if (comment.empty())
         return CONFIG_DOC_NONE;
     return ReadCommentNumber(comment, "Type:", 5);
+}
+
+CFactory::DocumentKind CFactory::GetDocumentKind(const std::filesystem::path& file) const {
+    IZAV_TRACE_FN("CFactory::GetDocumentKind");
+    DocumentKind kind;
+    const std::string comment = ConfigurationComment(file);
+    if (comment.empty())
+        return kind;
+    kind.type = ReadCommentNumber(comment, "Type:", 5);
+    if (kind.type != -1) {
+        kind.major = ReadCommentNumber(comment, "Version:", 8);
+        kind.minor = ReadCommentNumber(comment, "Version:", 12);
+    }
+    return kind;
 }
 
 namespace {

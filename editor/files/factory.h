@@ -32,6 +32,16 @@ public:
     int GetDocumentVersionMajor(const std::filesystem::path& file) const;
     int GetDocumentVersionMinor(const std::filesystem::path& file) const;
 
+    // The three together from one reading of the archive (opening a large
+    // file asks for all three): the type as GetDocumentType gives it, and
+    // while it is not -1 the version as the two above give it. Never raises.
+    struct DocumentKind {
+        int type = -1;
+        int major = -1;
+        int minor = -1;
+    };
+    DocumentKind GetDocumentKind(const std::filesystem::path& file) const;
+
     // The text after the last "." of the name, empty when it has none.
     static std::string GetFileExtension(std::string_view name);
 

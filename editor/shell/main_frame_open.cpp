@@ -16,7 +16,6 @@
 #include "editor/shell/main_frame.h"
 #include "editor/shell/open_rules.h"
 #include "editor/shell/status_bar_position.h"
-#include "platform/exceptions.h"
 #include "platform/notifier.h"
 #include "platform/registry.h"
 #include "platform/string_table.h"
@@ -219,8 +218,9 @@ bool CMainFrame::OpenFile(const std::string& path, bool asUntitled, bool saveAsR
     if (m_statusBar)
         m_statusBar->Refresh();
 
-    CFactory factory;
-    const int type = factory.GetDocumentType(path);
+    // The archive is read once for its type and version.
+    const CFactory::DocumentKind kind = CFactory().GetDocumentKind(path);
+    const int type = kind.type;
 
     // The Properties sheet shows the selection of the document that is
     // being replaced; it comes back with the new one's.
@@ -237,18 +237,7 @@ bool CMainFrame::OpenFile(const std::string& path, bool asUntitled, bool saveAsR
         }
     } reopenAtEnd{*this, reopen};
 
-    int major = -1, minor = -1;
-    if (type != -1) {
-        try {
-            major = factory.GetDocumentVersionMajor(path);
-            minor = factory.GetDocumentVersionMinor(path);
-        } catch (const CFileException& e) {
-            IZAV_TRACE(TRACE_ERROR, std::string("ERROR: CMainFrame::OpenFile: ") + e.what());
-            izav::Notifier().MessageBox(IDS_LOAD_FAILED, izav::MsgButtons::OK,
-                                        izav::MsgIcon::Warning);
-            return false;
-        }
-    }
+    const int major = kind.major, minor = kind.minor;
 
     bool imported = false;
     switch (izav::ClassifyOpen(type, major, minor)) {

@@ -309,6 +309,11 @@ CDocRIV4100* CTreeViewRIV4100::GetDocument() const {
 void CTreeViewRIV4100::OnInitialUpdate() {
     IZAV_TRACE_FN("CTreeViewRIV4100::OnInitialUpdate");
     SetFont(m_font);
+    // A window that comes up while a load job fills the document waits for
+    // the job, which fills the tree when it is done: the model is the
+    // worker's until then.
+    if (CDocRIV4100* doc = GetDocument(); doc && doc->IsJobOwningModel())
+        return;
     PopulateTree();
 }
 

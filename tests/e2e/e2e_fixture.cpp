@@ -15,9 +15,9 @@
 #include "editor/shell/main_frame.h"
 #include "editor/shell/wnd_splash.h"
 #include "editor/views/child_frame.h"
-#include "platform/registry.h"
 #include "support/gui/gui_environment.h"
 #include "support/gui/pixels.h"
+#include "support/shell/editor_run.h"
 #include "support/temp_home.h"
 
 namespace fs = std::filesystem;
@@ -28,33 +28,11 @@ namespace {
 // The run's private home, made before the application starts (it reads its
 // folders once) and removed after it ended.
 std::unique_ptr<TempHome> g_home;
-fs::path g_runtime;
 
 wxApp* MakeEditor() {
     g_home = std::make_unique<TempHome>();
-    // The one-editor-per-user lock of this run, apart from any other editor.
-    g_runtime = g_home->Root() / "runtime";
-    fs::create_directories(g_runtime);
-    fs::permissions(g_runtime, fs::perms::owner_all, fs::perm_options::replace);
-    ::setenv("XDG_RUNTIME_DIR", g_runtime.c_str(), 1);
-    // GTK's own settings of this run: no fades and no overlay scroll bars,
-    // whose indicators come and go with the clock. A step's picture then
-    // shows the step only, the same at every run.
-    const fs::path config = g_home->Root() / "config";
-    fs::create_directories(config / "gtk-3.0");
-    std::ofstream(config / "gtk-3.0" / "settings.ini")
-        << "[Settings]\ngtk-enable-animations=0\ngtk-overlay-scrolling=0\n";
-    ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
-    // The data sources the first start registers go into this run's own
-    // file, not the user's.
-    ::setenv("ODBCINI", (g_home->Root() / "odbc.ini").c_str(), 1);
-    ::setenv("DUVORUDIZAV_SHARE", (fs::path(IZAV_BUILD_DIR) / "share" / "DuvorudIzav").c_str(), 1);
     // The scenarios open their files themselves: no welcome question.
-    CRegistryStore::Instance().CreateKey(CRegistry::GetSettingsKey());
-    CRegistry().SaveRegistryValue("Welcome", 0);
-    // A user who has picked a label font on the label page before: new
-    // buttons get it, so their labels show in the layout (at 0 they don't).
-    CRegistry().SaveRegistryValue("Label-Font Size", 10);
+    PrepareEditorRun(*g_home, IZAV_BUILD_DIR);
     return new CConfigEditApp;
 }
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
@@ -480,7 +481,7 @@ public:
         m_log.Add("SelectItem " + std::to_string(item));
         return item != kNoTreeItem;
     }
-    int progress = 0;
+    std::atomic<int> progress{0}; // the worker resets it, the window reads it
 
 private:
     CallLog& m_log;

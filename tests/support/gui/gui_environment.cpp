@@ -3,6 +3,7 @@
 #include "platform/ui_marshaller.h"
 #include "support/gui/modal_driver.h"
 #include "support/gui/pixels.h"
+#include "support/gui/pump_events.h"
 
 #include <cctype>
 #include <cstdio>
@@ -141,28 +142,7 @@ bool CGuiEnvironment::IsStarted() {
 void PumpUntilIdle() {
     if (!g_started || !wxTheApp)
         return;
-    // A temporary loop when none runs, so that Pending/Dispatch and the idle
-    // handlers work as they do in the program.
-    std::unique_ptr<wxEventLoopBase> own;
-    wxEventLoopActivator* activator = nullptr;
-    if (!wxEventLoopBase::GetActive()) {
-        own.reset(wxTheApp->GetTraits()->CreateEventLoop());
-        activator = new wxEventLoopActivator(own.get());
-    }
-    wxEventLoopBase* loop = wxEventLoopBase::GetActive();
-    for (int round = 0; round < 1000; ++round) {
-        bool busy = false;
-        while (loop->Pending()) {
-            loop->Dispatch();
-            busy = true;
-        }
-        wxTheApp->ProcessPendingEvents();
-        if (wxTheApp->ProcessIdle())
-            busy = true;
-        if (!busy && !loop->Pending() && !wxTheApp->HasPendingEvents())
-            break;
-    }
-    delete activator;
+    DispatchUntilIdle();
 }
 
 bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {

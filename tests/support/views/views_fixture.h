@@ -38,11 +38,12 @@ public:
 };
 
 // For a program without the GUI test harness (the benchmark): starts wx
-// once for the process without a main loop; later calls do nothing. False
-// when no display could be opened.
-inline bool StartWx() {
-    static const bool started = [] {
-        wxApp::SetInstance(new ViewsBenchApp);
+// once for the process without a main loop, with the application `make`
+// makes (a bare one unless given); later calls do nothing. False when no
+// display could be opened or the application did not start.
+inline bool StartWx(wxApp* (*make)() = nullptr) {
+    static const bool started = [make] {
+        wxApp::SetInstance(make ? make() : new ViewsBenchApp);
         static int argc = 1;
         static char arg0[] = "bench_views";
         static char* argv[] = {arg0, nullptr};
