@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <map>
 #include <memory>
 
@@ -36,6 +37,14 @@ wxApp* MakeEditor() {
     fs::create_directories(g_runtime);
     fs::permissions(g_runtime, fs::perms::owner_all, fs::perm_options::replace);
     ::setenv("XDG_RUNTIME_DIR", g_runtime.c_str(), 1);
+    // GTK's own settings of this run: no fades and no overlay scroll bars,
+    // whose indicators come and go with the clock. A step's picture then
+    // shows the step only, the same at every run.
+    const fs::path config = g_home->Root() / "config";
+    fs::create_directories(config / "gtk-3.0");
+    std::ofstream(config / "gtk-3.0" / "settings.ini")
+        << "[Settings]\ngtk-enable-animations=0\ngtk-overlay-scrolling=0\n";
+    ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
     // The data sources the first start registers go into this run's own
     // file, not the user's.
     ::setenv("ODBCINI", (g_home->Root() / "odbc.ini").c_str(), 1);
@@ -43,6 +52,9 @@ wxApp* MakeEditor() {
     // The scenarios open their files themselves: no welcome question.
     CRegistryStore::Instance().CreateKey(CRegistry::GetSettingsKey());
     CRegistry().SaveRegistryValue("Welcome", 0);
+    // A user who has picked a label font on the label page before: new
+    // buttons get it, so their labels show in the layout (at 0 they don't).
+    CRegistry().SaveRegistryValue("Label-Font Size", 10);
     return new CConfigEditApp;
 }
 
@@ -55,14 +67,26 @@ void EndEditor() {
     app->OnExit();
 }
 
+// The splash clicked away and the start's last step (the welcome step: the
+// layout toolbox shown) taken before the first scenario; else the splash's
+// timer takes it at some step of a scenario, sooner or later as the machine
+// is fast, and moves the windows under that step.
+void FinishStart() {
+    CWndSplash::HideSplashScreen();
+    PumpUntil([] { return E2eSession::Frame().IsWelcomeStepDone(); }, std::chrono::seconds(30));
+    PumpUntilIdle();
+}
+
 const bool g_registered = [] {
-    SetApplicationFactory({MakeEditor, [] {
+    SetApplicationFactory({MakeEditor,
+                           [] {
                                EndEditor();
                                PumpUntilIdle();
                                // Before the settings store ends with the
                                // program's statics.
                                g_home.reset();
-                           }});
+                           },
+                           FinishStart});
     return true;
 }();
 
@@ -116,11 +140,8 @@ bool E2eSession::Enabled(int command) {
 
 void E2eSession::Shot(const std::string& scenario, const std::string& step) {
     static std::map<std::string, int> counts;
-    char number[8];
+    char number[16];
     std::snprintf(number, sizeof number, "%02d", ++counts[scenario]);
-    // GTK paints in its frame cycle: a moment's pumping lets the picture
-    // catch up (the picture only, no check waits on it).
-    PumpUntil([] { return false; }, std::chrono::milliseconds(150));
     SaveImage(CaptureWindow(&Frame()), "e2e-" + scenario + "-" + number + "-" + step);
 }
 

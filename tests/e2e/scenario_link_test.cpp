@@ -29,7 +29,6 @@
 #include "editor/model/folder_page.h"
 #include "editor/shell/config_edit_app.h"
 #include "editor/shell/main_frame.h"
-#include "editor/shell/wnd_splash.h"
 #include "editor/views/child_frame.h"
 #include "editor/views/tree_view.h"
 #include "platform/app_paths.h"
@@ -260,11 +259,6 @@ class E2eRemote : public E2e {
 protected:
     void SetUp() override {
         E2e::SetUp();
-        // The start's picture ends (as a click on it ends it), and with it
-        // the welcome step runs: before the scenario, not at a moment the
-        // picture's timer picks.
-        CWndSplash::HideSplashScreen();
-        PumpUntilIdle();
         m_network.emplace();
     }
     std::optional<LoopbackNetwork> m_network;

@@ -26,7 +26,7 @@
 #include "translator/config/translate_app.h"
 #include "translator/config/trx_api.h"
 
-namespace fs = std::filesystem;
+    namespace fs = std::filesystem;
 
 namespace {
 
@@ -76,7 +76,9 @@ protected:
         m_doc->BeginXmlJob(m_dir, product, dialect);
         return *m_doc->XmlV2Job();
     }
-    std::string Section(int s) { return m_doc->XmlV2Job()->sections[s]; }
+    std::string Section(int s) {
+        return izav::test::SectionLines(m_doc->XmlV2Job()->sections[s].View());
+    }
     // What the V_1_0 writers wrote straight to the fragment file (CR LF kept).
     std::string Written() {
         EXPECT_TRUE(m_file->Commit());

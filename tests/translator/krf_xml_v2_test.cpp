@@ -80,7 +80,9 @@ protected:
         m_doc->BeginXmlV2Job(m_dir, product);
         return *m_doc->XmlV2Job();
     }
-    std::string Section(KRFXmlV2Job::Section s) { return m_doc->XmlV2Job()->sections[s]; }
+    std::string Section(KRFXmlV2Job::Section s) {
+        return izav::test::SectionLines(m_doc->XmlV2Job()->sections[s].View());
+    }
 
     // A device module with one page, added to the document.
     CKRFModule* AddDevice(const std::string& name, bool templ = false, int chain = 1) {
@@ -132,6 +134,44 @@ TEST(KRFXmlHelpers, Forms) {
                                          {5, 16}, {6, 16}, {7, 10}, {-1, 10}};
     for (const auto& [code, size] : fonts)
         EXPECT_EQ(CKRFDoc::FontSizeOf(code), size) << code;
+}
+
+// A format fills the same into a text and into a section, which stores each
+// line feed (the format's own and a value's) as CR LF; formats of many
+// pieces and long runs take the same road as short ones.
+TEST(KRFXmlHelpers, FormatsFillTextsAndSectionsAlike) {
+    const std::string longRun(300, 'r');
+    struct Case {
+        std::string text;    // KRFFormatText's answer
+        std::string section; // what a section holds after KRFAppend
+    };
+    const auto both = [](KRFFormat format, const auto&... values) {
+        KRFText section;
+        KRFAppend(section, format, values...);
+        return Case{KRFFormatText(format, values...), std::string(section.View())};
+    };
+    const std::pair<Case, std::string> cases[] = {
+        {both("%d|%u|%X|%x", -1, -1, -1, 255), "-1|4294967295|FFFFFFFF|ff"},
+        {both("<%s id=\"%d\">\n", "ITEM", 0), "<ITEM id=\"0\">\n"},
+        {both("100%%\n"), "100%\n"},
+        {both("cut%"), "cut"},
+        {both("%d and %d\n", 7), "7 and \n"},
+        {both("%s|%s", std::string("a\nb"), ""), "a\nb|"},
+        {both("\n%d\n%d\n%d\n%d\n%d\n%d\n%d\n%d\n%d%%", 1, 2, 3, 4, 5, 6, 7, 8, 9),
+         "\n1\n2\n3\n4\n5\n6\n7\n8\n9%"},
+        {both("%s\n%d", longRun, 2147483647), longRun + "\n2147483647"},
+    };
+    for (const auto& [got, want] : cases) {
+        EXPECT_EQ(got.text, want);
+        std::string crlf;
+        KRFAppendCrLf(crlf, want);
+        EXPECT_EQ(got.section, crlf) << want;
+    }
+    const std::string literal = std::string(260, 'x') + "\n%d\n";
+    KRFText section;
+    section += "\t\t\t<ACTION>\n100%\n";
+    section.Append(literal);
+    EXPECT_EQ(section.View(), "\t\t\t<ACTION>\r\n100%\r\n" + std::string(260, 'x') + "\r\n%d\r\n");
 }
 
 TEST(KRFXmlHelpers, WriteLineNeedsAFile) {

@@ -9,13 +9,27 @@
 #include "support/gui/gui_environment.h"
 #include "support/gui/pixels.h"
 
-TEST(GuiHarness, ReadsBackWhatAWindowShows) {
-    IZAV_REQUIRE_GUI();
+namespace {
+
+// A small frame filled by a red panel, shown; the panel, or null (and no
+// frame) when it did not come up.
+wxPanel* ShowRedPanel() {
     auto* frame = new wxFrame(nullptr, wxID_ANY, "pixels", wxPoint(40, 40), wxSize(200, 150));
     auto* panel = new wxPanel(frame);
     panel->SetBackgroundColour(wxColour(200, 30, 60));
     frame->Show();
-    ASSERT_TRUE(izav::test::PumpUntil([&] { return panel->IsShownOnScreen(); }));
+    if (izav::test::PumpUntil([&] { return panel->IsShownOnScreen(); }))
+        return panel;
+    frame->Destroy();
+    return nullptr;
+}
+
+} // namespace
+
+TEST(GuiHarness, ReadsBackWhatAWindowShows) {
+    IZAV_REQUIRE_GUI();
+    wxPanel* panel = ShowRedPanel();
+    ASSERT_NE(panel, nullptr);
     const wxImage shown = izav::test::CaptureWindow(panel);
     ASSERT_TRUE(shown.IsOk());
     wxImage expected(shown.GetWidth(), shown.GetHeight());
@@ -25,6 +39,31 @@ TEST(GuiHarness, ReadsBackWhatAWindowShows) {
                              << izav::test::SaveImage(shown, "GuiHarness.panel");
     expected.SetRGB(3, 4, 0, 0, 0);
     EXPECT_EQ(izav::test::ComparePixels(shown, expected, 2).first, wxPoint(3, 4));
-    frame->Destroy();
+    panel->GetParent()->Destroy();
+    izav::test::PumpUntilIdle();
+}
+
+// Every read asks the display again: a window read twice, changed in
+// between, shows the change (cairo keeps what it last read from the screen
+// unless it is told otherwise).
+TEST(GuiHarness, EachReadShowsTheWindowAsItIsThen) {
+    IZAV_REQUIRE_GUI();
+    wxPanel* panel = ShowRedPanel();
+    ASSERT_NE(panel, nullptr);
+    const wxImage before = izav::test::CaptureWindow(panel);
+    panel->SetBackgroundColour(wxColour(20, 160, 90));
+    panel->Refresh();
+    const wxImage after = izav::test::CaptureWindow(panel);
+    ASSERT_TRUE(before.IsOk());
+    ASSERT_TRUE(after.IsOk());
+    const auto middle = [](const wxImage& image) {
+        return izav::test::PixelAt(image, image.GetWidth() / 2, image.GetHeight() / 2)
+            .GetAsString(wxC2S_HTML_SYNTAX)
+            .utf8_string();
+    };
+    EXPECT_EQ(middle(before), "#C81E3C");
+    EXPECT_EQ(middle(after), "#14A05A")
+        << "saved as " << izav::test::SaveImage(after, "GuiHarness.second-read");
+    panel->GetParent()->Destroy();
     izav::test::PumpUntilIdle();
 }

@@ -200,13 +200,12 @@ private:
     uint32_t ItemId(CKRFWidget* widget);
     // The label's STRING, the ITEM tag, the kind tag, position and dimension,
     // written into the Items, which it answers.
-    std::string& BeginItemV2(KRFXmlFile* file, CKRFWidget* widget, const std::string& text,
-                             const char* kind, bool breakAfterTag, int x, int y, uint32_t& id,
-                             int64_t& label);
+    KRFText& BeginItemV2(KRFXmlFile* file, CKRFWidget* widget, const std::string& text,
+                         const char* kind, bool breakAfterTag, int x, int y, uint32_t& id,
+                         int64_t& label);
     // The kind's end and the item's fixed tail.
-    void EndItemV2(std::string& out, const char* kind);
-    void WriteActionV2(KRFXmlFile* file, CKRFAction* action, bool forceSpecific,
-                       std::string& lists);
+    void EndItemV2(KRFText& out, const char* kind);
+    void WriteActionV2(KRFXmlFile* file, CKRFAction* action, bool forceSpecific, KRFText& lists);
     void WriteActionV1(KRFXmlFile* file, CKRFAction* action);
     void StepProgress(int steps = 1);
     // Equal bitmaps are written once: each maps to the first equal one.

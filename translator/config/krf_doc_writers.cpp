@@ -240,6 +240,7 @@ bool CKRFDoc::WriteXmlV2Document(KRFXmlFile& out) {
         if (job.failed)
             return false;
     }
+    job.bitmapsComplete = true;
 
     // The System module exists from the start: under the home-page rule the
     // home page and the home module's keys are written as its own.
@@ -328,7 +329,7 @@ bool CKRFDoc::WriteXmlV2Document(KRFXmlFile& out) {
         KRFAppend(tail, "\t\t</%s>", KRFXmlV2Job::kSectionNames[s]);
         tail += "\n\n";
         WriteLine(file, tail);
-        std::string().swap(job.sections[s]);
+        job.sections[s].Release();
     }
     StepProgress();
 

@@ -239,8 +239,8 @@ std::string CKRFReader::ReadString(uint32_t pos) {
 CKRFBitmap* CKRFReader::ReadBitmap(uint32_t pos) {
     if (pos == 0 || m_abort != 0)
         return nullptr;
-    if (const auto it = m_bitmaps.find(pos); it != m_bitmaps.end())
-        return it->second;
+    if (CKRFBitmap* const* known = m_bitmaps.Find(pos))
+        return *known;
     if (pos >= m_file.size()) {
         Abort();
         return nullptr;
@@ -254,7 +254,7 @@ CKRFBitmap* CKRFReader::ReadBitmap(uint32_t pos) {
         return nullptr;
     }
     bitmap->AddUse();
-    m_bitmaps.emplace(pos, bitmap);
+    m_bitmaps.Add(pos, bitmap);
     return bitmap;
 }
 
@@ -390,8 +390,8 @@ CKRFActionIRCode* CKRFReader::ReadIRCode(uint32_t pos) {
 CKRFActionIRCode* CKRFReader::ReadIRCodeOf(uint32_t pos, bool databaseIds) {
     if (pos == 0 || m_abort != 0)
         return nullptr;
-    if (const auto it = m_codes.find(pos); it != m_codes.end())
-        return it->second;
+    if (CKRFActionIRCode* const* known = m_codes.Find(pos))
+        return *known;
     const auto length = Slice(pos, 2);
     if (m_abort != 0)
         return nullptr;
@@ -427,7 +427,7 @@ CKRFActionIRCode* CKRFReader::ReadIRCodeOf(uint32_t pos, bool databaseIds) {
     }
     CKRFActionIRCode* shared = code.release();
     shared->AddUse();
-    m_codes.emplace(pos, shared);
+    m_codes.Add(pos, shared);
     return shared;
 }
 
@@ -457,8 +457,8 @@ CKRFButton* CKRFReader::ReadButton(uint32_t pos) {
 CKRFButton* CKRFReader::ReadButtonOf(uint32_t pos, bool colourBytes) {
     if (pos == 0 || m_abort != 0)
         return nullptr;
-    if (const auto it = m_buttons.find(pos); it != m_buttons.end())
-        return it->second;
+    if (CKRFButton* const* known = m_buttons.Find(pos))
+        return *known;
     Nesting nesting(*this);
     const auto head = Slice(pos, colourBytes ? 50 : 38);
     if (m_abort != 0 || !Spend())
@@ -467,7 +467,7 @@ CKRFButton* CKRFReader::ReadButtonOf(uint32_t pos, bool colourBytes) {
     button->SetSize(U16(head, 0), U16(head, 2));
     // In the map before its contents: an alias in its own actions finds it.
     button->AddUse();
-    m_buttons.emplace(pos, button);
+    m_buttons.Add(pos, button);
     for (int s = 0; s < 4; ++s)
         button->SetBitmap(s >> 1, s & 1, ReadBitmap(U32(head, 18 + 4 * static_cast<size_t>(s))));
     button->SetLabel(ReadString(U32(head, 8)));
@@ -566,9 +566,9 @@ CKRFPanel* CKRFReader::ReadPanel(uint32_t& pos) {
     if (m_abort != 0)
         return nullptr;
     const uint32_t next = U32(head, 0);
-    if (const auto it = m_panels.find(at); it != m_panels.end()) {
+    if (CKRFPanel* const* known = m_panels.Find(at)) {
         pos = next;
-        return it->second;
+        return *known;
     }
     if (!Spend(true))
         return nullptr;
@@ -579,7 +579,7 @@ CKRFPanel* CKRFReader::ReadPanel(uint32_t& pos) {
     panel->SetHidden((nameWord & kPanelHidden) != 0);
     // In the map before its children: a jump inside it finds it.
     panel->AddUse();
-    m_panels.emplace(at, panel);
+    m_panels.Add(at, panel);
     ReadChildren(*panel, uint64_t{at} + 10, head[9]);
     if (m_abort != 0)
         return nullptr;

@@ -27,6 +27,7 @@
 #include <unordered_set>
 
 #include "translator/config/krf_load_context.h"
+#include "translator/config/krf_table.h"
 
 class CKRFAction;
 class CKRFActionIRCode;
@@ -148,10 +149,12 @@ private:
     // One map per kind, so that a position read as two kinds never yields
     // an object of the wrong class. Each entry holds a use (modules: owned
     // until a chain takes them).
-    std::unordered_map<uint32_t, CKRFBitmap*> m_bitmaps;
-    std::unordered_map<uint32_t, CKRFButton*> m_buttons;
-    std::unordered_map<uint32_t, CKRFPanel*> m_panels;
-    std::unordered_map<uint32_t, CKRFActionIRCode*> m_codes;
+    // (A load meets a hundred thousand buttons and looks each bitmap up four
+    // times a button: open tables, not a node for each entry.)
+    KRFTable<uint32_t, CKRFBitmap*> m_bitmaps;
+    KRFTable<uint32_t, CKRFButton*> m_buttons;
+    KRFTable<uint32_t, CKRFPanel*> m_panels;
+    KRFTable<uint32_t, CKRFActionIRCode*> m_codes;
     std::unordered_map<uint32_t, CKRFModule*> m_modules;
     std::unordered_map<uint32_t, std::unique_ptr<CKRFModule>> m_unchained;
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -19,44 +20,99 @@ namespace {
 // Writes one number's digits at `d` (enough room for 11) and answers where
 // they end.
 char* PutNumber(char* d, char conversion, long long number) {
-    static constexpr char kLower[] = "0123456789abcdef";
-    static constexpr char kUpper[] = "0123456789ABCDEF";
-    char digits[12];
-    char* end = digits + sizeof digits;
-    char* p = end;
     const auto word = static_cast<uint32_t>(number);
     if (conversion == 'x' || conversion == 'X') {
+        static constexpr char kLower[] = "0123456789abcdef";
+        static constexpr char kUpper[] = "0123456789ABCDEF";
         const char* set = conversion == 'x' ? kLower : kUpper;
-        uint32_t v = word;
-        do {
-            *--p = set[v & 15];
-            v >>= 4;
-        } while (v);
-    } else {
-        const bool negative = conversion == 'd' && static_cast<int32_t>(word) < 0;
-        uint32_t v = negative ? 0u - word : word;
-        do {
-            *--p = static_cast<char>('0' + v % 10);
-            v /= 10;
-        } while (v);
-        if (negative)
-            *--p = '-';
+        int digits = 1;
+        while (digits < 8 && (word >> (4 * digits)) != 0)
+            ++digits;
+        for (int i = digits - 1; i >= 0; --i)
+            *d++ = set[(word >> (4 * i)) & 15];
+        return d;
     }
-    const auto n = static_cast<size_t>(end - p);
-    std::memcpy(d, p, n);
+    const bool negative = conversion == 'd' && static_cast<int32_t>(word) < 0;
+    if (negative)
+        *d++ = '-';
+    return std::to_chars(d, d + 10, negative ? 0u - word : word).ptr;
+}
+
+// Copies a run of a literal (at most 255 bytes) in a few fixed-size moves,
+// the last one overlapping; a copy of a size only known at run time would be
+// a string instruction that costs more to start than these runs take.
+inline char* PutRun(char* d, const char* s, size_t n) {
+    if (n >= 16) {
+        for (size_t i = 0; i + 16 < n; i += 16)
+            __builtin_memcpy(d + i, s + i, 16);
+        __builtin_memcpy(d + n - 16, s + n - 16, 16);
+    } else if (n >= 8) {
+        __builtin_memcpy(d, s, 8);
+        __builtin_memcpy(d + n - 8, s + n - 8, 8);
+    } else if (n >= 4) {
+        __builtin_memcpy(d, s, 4);
+        __builtin_memcpy(d + n - 4, s + n - 4, 4);
+    } else if (n > 0) {
+        d[0] = s[0];
+        d[n / 2] = s[n / 2];
+        d[n - 1] = s[n - 1];
+    }
     return d + n;
 }
 
-// The whole text of one format, made in `buffer` (which holds at least the
-// format's length plus every value's widest form); answers its length.
-size_t FillFormat(char* buffer, std::string_view format, const krf_detail::FormatArg* args,
-                  size_t count) {
-    char* d = buffer;
+// Copies `text` to `d`, each line feed as CR LF when `crlf`.
+template <bool crlf> char* PutText(char* d, std::string_view text) {
+    if constexpr (!crlf) {
+        std::memcpy(d, text.data(), text.size());
+        return d + text.size();
+    } else {
+        for (const char c : text) {
+            if (c == '\n')
+                *d++ = '\r';
+            *d++ = c;
+        }
+        return d;
+    }
+}
+
+// The whole text of a format at `d`, which has room for the format's fixed
+// text and every value's widest form; answers where it ends.
+template <bool crlf>
+char* FillPieces(char* d, const krf_detail::Pieces& format, const krf_detail::FormatArg* args,
+                 size_t count) {
+    size_t next = 0;
+    for (uint8_t i = 0; i < format.count; ++i) {
+        const krf_detail::Pieces::Piece& piece = format.pieces[i];
+        d = PutRun(d, format.text + piece.at, piece.size);
+        switch (piece.end) {
+        case 0:
+            break;
+        case '\n':
+            if constexpr (crlf)
+                *d++ = '\r';
+            *d++ = '\n';
+            break;
+        case '%':
+            *d++ = '%';
+            break;
+        default:
+            if (next >= count)
+                break; // a value too few: the conversion is left out
+            const krf_detail::FormatArg& a = args[next++];
+            d = piece.end == 's' ? PutText<crlf>(d, a.text) : PutNumber(d, piece.end, a.number);
+        }
+    }
+    return d;
+}
+
+// The same, read from the format at run time (a format of more pieces than
+// are kept); its line feeds are left as they are.
+char* FillSlowly(char* d, std::string_view format, const krf_detail::FormatArg* args,
+                 size_t count) {
     size_t next = 0;
     const char* p = format.data();
     const char* const end = p + format.size();
     while (p < end) {
-        // The fixed text up to the next conversion, at once.
         const auto* percent =
             static_cast<const char*>(std::memchr(p, '%', static_cast<size_t>(end - p)));
         const char* runEnd = percent ? percent : end;
@@ -71,36 +127,67 @@ size_t FillFormat(char* buffer, std::string_view format, const krf_detail::Forma
             continue;
         }
         if (next >= count)
-            continue; // a value too few: the conversion is left out
+            continue;
         const krf_detail::FormatArg& a = args[next++];
-        if (conversion == 's') {
-            std::memcpy(d, a.text.data(), a.text.size());
-            d += a.text.size();
-        } else {
-            d = PutNumber(d, conversion, a.number);
-        }
+        d = conversion == 's' ? PutText<false>(d, a.text) : PutNumber(d, conversion, a.number);
     }
-    return static_cast<size_t>(d - buffer);
+    return d;
+}
+
+size_t RoomFor(const krf_detail::Pieces& format, const krf_detail::FormatArg* args, size_t count,
+               bool crlf) {
+    size_t room = format.count == krf_detail::Pieces::kTooMany ? format.length : format.room;
+    for (size_t i = 0; i < count; ++i)
+        room += std::max<size_t>((crlf ? 2 : 1) * args[i].text.size(), 11);
+    return room;
 }
 
 } // namespace
 
-void krf_detail::AppendFormat(std::string& out, std::string_view format, const FormatArg* args,
+void krf_detail::AppendFormat(std::string& out, const Pieces& format, const FormatArg* args,
                               size_t count) {
-    // The pieces are short: the text is made on the stack and appended at
-    // once, unless a long text value makes it too large for that.
-    size_t room = format.size();
-    for (size_t i = 0; i < count; ++i)
-        room += std::max<size_t>(args[i].text.size(), 11);
-    constexpr size_t kStack = 512;
-    if (room <= kStack) {
-        char buffer[kStack];
-        out.append(buffer, FillFormat(buffer, format, args, count));
+    const size_t room = RoomFor(format, args, count, false);
+    const size_t at = out.size();
+    out.resize(at + room);
+    char* d = out.data() + at;
+    char* end = format.count == Pieces::kTooMany
+                    ? FillSlowly(d, {format.text, format.length}, args, count)
+                    : FillPieces<false>(d, format, args, count);
+    out.resize(static_cast<size_t>(end - out.data()));
+}
+
+void krf_detail::AppendFormat(KRFText& out, const Pieces& format, const FormatArg* args,
+                              size_t count) {
+    if (format.count == Pieces::kTooMany) {
+        std::string text;
+        AppendFormat(text, format, args, count);
+        out.Append(text);
         return;
     }
-    std::string text(room, '\0');
-    text.resize(FillFormat(text.data(), format, args, count));
-    out += text;
+    out.SetEnd(FillPieces<true>(out.Room(RoomFor(format, args, count, true)), format, args, count));
+}
+
+KRFText& KRFText::operator+=(const KRFLiteral& literal) {
+    krf_detail::AppendFormat(*this, literal, nullptr, 0);
+    return *this;
+}
+
+void KRFText::Append(std::string_view text) {
+    SetEnd(PutText<true>(Room(2 * text.size()), text));
+}
+
+void KRFText::reserve(size_t capacity) {
+    if (capacity > m_capacity)
+        Grow(capacity - m_size);
+}
+
+void KRFText::Grow(size_t n) {
+    const size_t capacity = std::max(m_size + n, 2 * m_capacity);
+    auto data = std::make_unique_for_overwrite<char[]>(capacity);
+    if (m_size)
+        std::memcpy(data.get(), m_data.get(), m_size);
+    m_data = std::move(data);
+    m_capacity = capacity;
 }
 
 std::unique_ptr<KRFXmlFile> KRFXmlFile::Create(const std::filesystem::path& target) {
@@ -184,6 +271,20 @@ void KRFXmlFile::Write(std::string_view text) {
     KRFAppendCrLf(m_buffer, text);
     if (m_buffer.size() >= kFlushSize)
         Flush();
+}
+
+void KRFXmlFile::WriteStored(std::string_view bytes) {
+    if (m_failed)
+        return;
+    if (m_buffer.size() + bytes.size() < kFlushSize) {
+        m_buffer.append(bytes);
+        return;
+    }
+    // Large: what is buffered, then the bytes straight from where they are.
+    if (Flush() && !izav::WriteAll(m_fd, bytes.data(), bytes.size()))
+        m_failed = true;
+    else if (!m_failed)
+        m_written += bytes.size();
 }
 
 void KRFXmlFile::WriteSpilled(const KRFSpillFile& spill) {

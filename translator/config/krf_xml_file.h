@@ -14,12 +14,105 @@
 #include <string>
 #include <string_view>
 
-struct KRFFormat {
+namespace krf_detail {
+// A literal cut, when the program is built, into runs of plain text, each
+// followed by what ends it: a line feed, a conversion (formats only) or
+// nothing. Filling it then copies the runs whole and never looks for a
+// percent sign or a line feed in the text again.
+struct Pieces {
+    struct Piece {
+        uint16_t at = 0;  // where the run starts in the text
+        uint8_t size = 0; // how long it is
+        char end = 0;     // '\n', a conversion letter, '%' for "%%", or 0
+    };
+    static constexpr int kMaxPieces = 16;
+
+    consteval Pieces(const char* literal, bool format)
+        : text(literal), length(std::char_traits<char>::length(literal)) {
+        size_t i = 0;
+        while (i < length) {
+            Piece piece;
+            piece.at = static_cast<uint16_t>(i);
+            while (i < length && literal[i] != '\n' && !(format && literal[i] == '%') &&
+                   i - piece.at < 255)
+                ++i;
+            piece.size = static_cast<uint8_t>(i - piece.at);
+            if (i < length && literal[i] == '\n') {
+                piece.end = '\n';
+                ++i;
+            } else if (i < length && literal[i] == '%') {
+                if (i + 1 < length) { // a lone percent sign at the end is left out
+                    piece.end = literal[i + 1];
+                    ++conversions;
+                }
+                i += 2;
+            }
+            if (count == kMaxPieces || length > 0xFFFF) {
+                count = kTooMany; // filled the slow way
+                break;
+            }
+            pieces[count++] = piece;
+            room += piece.size + (piece.end == '\n' ? 2 : piece.end == '%' ? 1 : 0);
+        }
+    }
+    static constexpr uint8_t kTooMany = 0xFF;
+    const char* text;
+    size_t length;   // counted when the program is built
+    size_t room = 0; // the fixed text's length, each line feed as CR LF
+    uint8_t count = 0;
+    uint8_t conversions = 0;
+    Piece pieces[kMaxPieces] = {};
+};
+} // namespace krf_detail
+
+struct KRFFormat : krf_detail::Pieces {
     // consteval: only a constant expression (a literal) makes a format.
     consteval KRFFormat(const char* format) // NOLINT: implicit on purpose
-        : text(format), length(std::char_traits<char>::length(format)) {}
-    const char* text;
-    size_t length; // counted when the program is built
+        : Pieces(format, true) {}
+};
+
+// A fixed text of the program, a percent sign being nothing but itself.
+struct KRFLiteral : krf_detail::Pieces {
+    consteval KRFLiteral(const char* literal) // NOLINT: implicit on purpose
+        : Pieces(literal, false) {}
+};
+
+// Text stored as it goes into the XML file: each "\n" appended is kept as
+// "\r\n" at once, so the text is written out as it is, never converted in
+// a pass of its own. Its room grows but is never filled before use.
+class KRFText {
+public:
+    KRFText() = default;
+    KRFText(const KRFText&) = delete;
+    KRFText& operator=(const KRFText&) = delete;
+
+    // A fixed text, cut into lines when the program is built.
+    KRFText& operator+=(const KRFLiteral& literal);
+    // Any other text: file data, made texts.
+    void Append(std::string_view text);
+
+    std::string_view View() const { return {m_data.get(), m_size}; }
+    size_t size() const { return m_size; }
+    bool empty() const { return m_size == 0; }
+    void clear() { m_size = 0; }
+    void reserve(size_t capacity);
+    void Release() { // gives its room back
+        m_data.reset();
+        m_size = m_capacity = 0;
+    }
+    // Room for `n` more bytes at the end, and where what was put there ends.
+    char* Room(size_t n) {
+        if (m_capacity - m_size < n)
+            Grow(n);
+        return m_data.get() + m_size;
+    }
+    void SetEnd(const char* end) { m_size = static_cast<size_t>(end - m_data.get()); }
+
+private:
+    void Grow(size_t n);
+    std::unique_ptr<char[]> m_data;
+    size_t m_size = 0;
+    size_t m_capacity = 0;
 };
 
 namespace krf_detail {
@@ -38,19 +131,52 @@ struct FormatArg {
     std::string_view text;
     bool isText = false;
 };
-void AppendFormat(std::string& out, std::string_view format, const FormatArg* args, size_t count);
+void AppendFormat(std::string& out, const Pieces& format, const FormatArg* args, size_t count);
+void AppendFormat(KRFText& out, const Pieces& format, const FormatArg* args, size_t count);
 } // namespace krf_detail
 
 // Appends the format with its %d, %u, %X, %x and %s filled with the values,
-// in order; "%%" is a percent sign. Texts are copied byte for byte.
-template <class... Values>
-void KRFAppend(std::string& out, KRFFormat format, const Values&... values) {
+// in order; "%%" is a percent sign. Texts are copied byte for byte (into a
+// KRFText, their line feeds as CR LF like the format's own).
+template <class Out, class... Values>
+void KRFAppend(Out& out, const KRFFormat& format, const Values&... values) {
     if constexpr (sizeof...(Values) == 0) {
-        krf_detail::AppendFormat(out, {format.text, format.length}, nullptr, 0);
+        krf_detail::AppendFormat(out, format, nullptr, 0);
     } else {
         const krf_detail::FormatArg args[] = {krf_detail::FormatArg(values)...};
-        krf_detail::AppendFormat(out, {format.text, format.length}, args, sizeof...(Values));
+        krf_detail::AppendFormat(out, format, args, sizeof...(Values));
     }
+}
+
+namespace krf_detail {
+// A literal as a template argument: its pieces are then cut once, into a
+// constant of the program, instead of being built at every call.
+template <size_t N> struct Literal {
+    consteval Literal(const char (&literal)[N]) { // NOLINT: implicit on purpose
+        for (size_t i = 0; i < N; ++i)
+            text[i] = literal[i];
+    }
+    char text[N];
+};
+template <Literal L> inline constexpr Pieces kFormatPieces{L.text, true};
+} // namespace krf_detail
+
+// KRFAppend<"format">(out, values...): the same for the writers that run
+// for every record.
+template <krf_detail::Literal L, class Out, class... Values>
+void KRFAppend(Out& out, const Values&... values) {
+    if constexpr (sizeof...(Values) == 0) {
+        krf_detail::AppendFormat(out, krf_detail::kFormatPieces<L>, nullptr, 0);
+    } else {
+        const krf_detail::FormatArg args[] = {krf_detail::FormatArg(values)...};
+        krf_detail::AppendFormat(out, krf_detail::kFormatPieces<L>, args, sizeof...(Values));
+    }
+}
+
+// KRFPut<"text">(out): a fixed text, cut into lines once.
+template <krf_detail::Literal L> void KRFPut(KRFText& out) {
+    static constexpr krf_detail::Pieces kPieces{L.text, false};
+    krf_detail::AppendFormat(out, kPieces, nullptr, 0);
 }
 
 template <class... Values> std::string KRFFormatText(KRFFormat format, const Values&... values) {
@@ -95,6 +221,8 @@ public:
     // Appends the text, each "\n" stored as "\r\n". After a failed write the
     // rest is ignored and Failed() stays true.
     void Write(std::string_view text);
+    // Appends text already in the file's form (a KRFText's).
+    void WriteStored(std::string_view bytes);
     // Appends what a spill file holds, byte for byte (its line feeds are
     // already stored as CR LF).
     void WriteSpilled(const KRFSpillFile& spill);

@@ -20,36 +20,35 @@ constexpr int kExtraKeySlot = 25;
 // One colour element: V_2_0 nests an RGB element holding the 16-level grey
 // x 17; V_3_0 writes the three numbers in the element, the palette colour
 // on colour models.
-void AppendColour(std::string& out, bool v3, const char* name, int grey16, int paletteIndex) {
-    KRFAppend(out, "<%s>", name);
+void AppendColour(KRFText& out, bool v3, const char* name, int grey16, int paletteIndex) {
     if (!v3) {
         const int v = grey16 * 17;
-        KRFAppend(out, "\n<RGB>%d %d %d</RGB>\n", v, v, v);
-    } else if (TranslateApp().IsColourModel()) {
-        const ZEVRgb c = ZEVPaletteRgb[static_cast<size_t>(std::clamp(paletteIndex, 0, 255))];
-        KRFAppend(out, "%d %d %d", c.red, c.green, c.blue);
-    } else {
-        const int v = grey16 * 17;
-        KRFAppend(out, "%d %d %d", v, v, v);
-    }
-    KRFAppend(out, "</%s>\n", name);
-}
-
-void AppendFont(std::string& out, bool v3, int code) {
-    out += "\t\t\t\t<Font>";
-    if (v3) {
-        if (code == 0)
-            out += "NONE 0";
-        else
-            KRFAppend(out, "STANDARD %d", CKRFDoc::FontSizeOf(code));
-        out += "</Font>\n";
+        KRFAppend<"<%s>\n<RGB>%d %d %d</RGB>\n</%s>\n">(out, name, v, v, v, name);
         return;
     }
-    if (code == 0)
-        out += "\t\t\t\t\t<NameSize>NONE 0</NameSize>\n";
-    else
-        KRFAppend(out, "\t\t\t\t\t<NameSize>STANDARD %d</NameSize>\n", CKRFDoc::FontSizeOf(code));
-    out += "\t\t\t\t</Font>";
+    KRFAppend<"<%s>">(out, name);
+    if (TranslateApp().IsColourModel()) {
+        const ZEVRgb c = ZEVPaletteRgb[static_cast<size_t>(std::clamp(paletteIndex, 0, 255))];
+        KRFAppend<"%d %d %d">(out, c.red, c.green, c.blue);
+    } else {
+        const int v = grey16 * 17;
+        KRFAppend<"%d %d %d">(out, v, v, v);
+    }
+    KRFAppend<"</%s>\n">(out, name);
+}
+
+void AppendFont(KRFText& out, bool v3, int code) {
+    if (v3) {
+        if (code == 0)
+            KRFPut<"\t\t\t\t<Font>NONE 0</Font>\n">(out);
+        else
+            KRFAppend<"\t\t\t\t<Font>STANDARD %d</Font>\n">(out, CKRFDoc::FontSizeOf(code));
+    } else if (code == 0) {
+        KRFPut<"\t\t\t\t<Font>\t\t\t\t\t<NameSize>NONE 0</NameSize>\n\t\t\t\t</Font>">(out);
+    } else {
+        KRFAppend<"\t\t\t\t<Font>\t\t\t\t\t<NameSize>STANDARD %d</NameSize>\n\t\t\t\t</Font>">(
+            out, CKRFDoc::FontSizeOf(code));
+    }
 }
 
 const char* TrueFalse(bool value) {
@@ -61,10 +60,16 @@ const char* TrueFalse(bool value) {
 uint32_t CKRFDoc::BitmapRef(CKRFBitmap* bitmap) const {
     if (!bitmap || !m_xmlJob)
         return 0;
+    KRFXmlV2Job& job = *m_xmlJob;
+    if (job.bitmapsComplete)
+        if (const uint32_t* known = job.bitmapRefs.Find(bitmap))
+            return *known;
     CKRFBitmap* kept = TranslateApp().MappedBitmap(bitmap);
-    if (!kept || !kept->Id() || !m_xmlJob->writtenBitmaps.count(kept->Id()))
-        return 0;
-    return kept->Id();
+    const uint32_t ref =
+        !kept || !kept->Id() || !job.writtenBitmaps.count(kept->Id()) ? 0 : kept->Id();
+    if (job.bitmapsComplete)
+        job.bitmapRefs.Add(bitmap, ref);
+    return ref;
 }
 
 uint32_t CKRFDoc::ItemId(CKRFWidget* widget) {
@@ -78,40 +83,36 @@ uint32_t CKRFDoc::ItemId(CKRFWidget* widget) {
     return id;
 }
 
-std::string& CKRFDoc::BeginItemV2(KRFXmlFile* file, CKRFWidget* w, const std::string& text,
-                                  const char* kind, bool breakAfterTag, int x, int y, uint32_t& id,
-                                  int64_t& label) {
+KRFText& CKRFDoc::BeginItemV2(KRFXmlFile* file, CKRFWidget* w, const std::string& text,
+                              const char* kind, bool breakAfterTag, int x, int y, uint32_t& id,
+                              int64_t& label) {
     label = text.empty() ? -1 : WriteStringV2(file, text);
     id = ItemId(w);
     // The item goes straight into its section: nothing the item's writers
     // call in between (strings, actions, lists) writes items.
-    std::string& out = (*m_xmlJob)[KRFXmlV2Job::kItems];
-    KRFAppend(out, "\t\t\t<%s id=\"%d\">", "ITEM", id);
+    KRFText& out = (*m_xmlJob)[KRFXmlV2Job::kItems];
     if (breakAfterTag)
-        out += "\n";
-    if (m_xmlJob->V3())
-        KRFAppend(out, "<%s>\n<Position>%d %d</Position>\n<Dimension>%d %d</Dimension>\n", kind, x,
-                  y, w->Width(), w->Height());
+        KRFAppend<"\t\t\t<ITEM id=\"%d\">\n">(out, id);
     else
-        KRFAppend(out,
-                  "<%s>\n<Position>\n\t<PosXPosY>%d %d</PosXPosY>\n</Position>\n"
-                  "<Dimension>\n\t<WidthHeight>%d %d</WidthHeight>\n</Dimension>\n",
-                  kind, x, y, w->Width(), w->Height());
+        KRFAppend<"\t\t\t<ITEM id=\"%d\">">(out, id);
+    if (m_xmlJob->V3())
+        KRFAppend<"<%s>\n<Position>%d %d</Position>\n<Dimension>%d %d</Dimension>\n">(
+            out, kind, x, y, w->Width(), w->Height());
+    else
+        KRFAppend<"<%s>\n<Position>\n\t<PosXPosY>%d %d</PosXPosY>\n</Position>\n"
+                  "<Dimension>\n\t<WidthHeight>%d %d</WidthHeight>\n</Dimension>\n">(
+            out, kind, x, y, w->Width(), w->Height());
     return out;
 }
 
-void CKRFDoc::EndItemV2(std::string& out, const char* kind) {
+void CKRFDoc::EndItemV2(KRFText& out, const char* kind) {
     if (m_xmlJob->V3())
-        KRFAppend(out,
-                  "</%s>\n<ReadOnly>false</ReadOnly><Hidden>false</Hidden>"
-                  "<TextAlignment>CENTER CENTER</TextAlignment>\t\t\t</ITEM>",
-                  kind);
+        KRFAppend<"</%s>\n<ReadOnly>false</ReadOnly><Hidden>false</Hidden>"
+                  "<TextAlignment>CENTER CENTER</TextAlignment>\t\t\t</ITEM>">(out, kind);
     else
-        KRFAppend(out,
-                  "</%s>\n<ReadOnly>false</ReadOnly><Hidden>false</Hidden>"
+        KRFAppend<"</%s>\n<ReadOnly>false</ReadOnly><Hidden>false</Hidden>"
                   "<TextAlignment><HorizontalVerticalAlignment>CENTER CENTER"
-                  "</HorizontalVerticalAlignment></TextAlignment>\n\t\t\t</ITEM>",
-                  kind);
+                  "</HorizontalVerticalAlignment></TextAlignment>\n\t\t\t</ITEM>">(out, kind);
 }
 
 KRFPlacedItem CKRFDoc::WriteWidgetV2(KRFXmlFile* file, CKRFWidget* widget, int x, int y) {
@@ -149,7 +150,7 @@ uint32_t CKRFDoc::WriteButtonV2(KRFXmlFile* file, CKRFButton* b, int x, int y) {
         return 0;
     uint32_t id = 0;
     int64_t label = -1;
-    std::string& out = BeginItemV2(file, b, b->Label(), "BUTTON", false, x, y, id, label);
+    KRFText& out = BeginItemV2(file, b, b->Label(), "BUTTON", false, x, y, id, label);
     const bool v3 = m_xmlJob->V3();
     const auto colour = [&](const char* name, int pressed, int entry) {
         AppendColour(out, v3, name, b->Colour16(kActive, pressed, entry),
@@ -161,20 +162,20 @@ uint32_t CKRFDoc::WriteButtonV2(KRFXmlFile* file, CKRFButton* b, int x, int y) {
     colour("BGColorPressed", kPressed, kBackground);
     AppendFont(out, v3, b->FontSizeCode());
     if (const uint32_t normal = BitmapRef(b->Bitmap(kActive, kReleased)))
-        KRFAppend(out, "\t\t\t\t<BitmapNormal id=\"%d\"/>\n", normal);
+        KRFAppend<"\t\t\t\t<BitmapNormal id=\"%d\"/>\n">(out, normal);
     if (const uint32_t pressed = BitmapRef(b->Bitmap(kActive, kPressed)))
-        KRFAppend(out, "\t\t\t\t<BitmapPressed id=\"%d\"/>\n", pressed);
+        KRFAppend<"\t\t\t\t<BitmapPressed id=\"%d\"/>\n">(out, pressed);
     if (label >= 0)
-        KRFAppend(out, "\t\t\t\t<Label id=\"%d\"/>\n", label);
+        KRFAppend<"\t\t\t\t<Label id=\"%d\"/>\n">(out, label);
     uint16_t brand = 0, codeSet = 0;
     uint8_t device = 0, function = 0;
     if (b->Gid() == 0 && FirstCodeIds(b->ActionList(), brand, codeSet, device, function))
-        KRFAppend(out, "\t\t\t\t<UDP_FunctionID>%X</UDP_FunctionID>\n", unsigned{function});
+        KRFAppend<"\t\t\t\t<UDP_FunctionID>%X</UDP_FunctionID>\n">(out, unsigned{function});
     if (b->Gid() != 0 && b->FirmKey() != 0 && b->FirmKey() != 5) {
-        KRFAppend(out, "\t\t\t\t<GID>%X</GID>\n", b->Gid());
+        KRFAppend<"\t\t\t\t<GID>%X</GID>\n">(out, b->Gid());
     } else if (b->ActionList() && b->ActionList()->IsUsed()) {
         if (const uint32_t list = WriteActionListV2(file, b->ActionList(), false))
-            KRFAppend(out, "\t\t\t\t<ActionList id=\"%d\"/>\n", list);
+            KRFAppend<"\t\t\t\t<ActionList id=\"%d\"/>\n">(out, list);
     }
     EndItemV2(out, "BUTTON");
     return id;
@@ -185,17 +186,17 @@ uint32_t CKRFDoc::WritePanelV2(KRFXmlFile* file, CKRFFrame* f, int x, int y) {
         return 0;
     uint32_t id = 0;
     int64_t label = -1;
-    std::string& out = BeginItemV2(file, f, f->FrameText(), "PANEL", false, x, y, id, label);
+    KRFText& out = BeginItemV2(file, f, f->FrameText(), "PANEL", false, x, y, id, label);
     const bool v3 = m_xmlJob->V3();
     AppendColour(out, v3, "TextColor", f->Colour16(kText), f->ColourIndex(kText));
     AppendColour(out, v3, "BGColor", f->Colour16(kBackground), f->ColourIndex(kBackground));
     AppendFont(out, v3, f->FontSizeCode());
     if (const uint32_t bitmap = BitmapRef(f->Bitmap()))
-        KRFAppend(out, "\t\t\t\t<Bitmap id=\"%d\"/>\n", bitmap);
+        KRFAppend<"\t\t\t\t<Bitmap id=\"%d\"/>\n">(out, bitmap);
     if (label >= 0)
-        KRFAppend(out, "\t\t\t\t<Label id=\"%d\"/>\n", label);
+        KRFAppend<"\t\t\t\t<Label id=\"%d\"/>\n">(out, label);
     if (f->Gid() != 0)
-        KRFAppend(out, "\t\t\t\t<GID>%X</GID>\n", f->Gid());
+        KRFAppend<"\t\t\t\t<GID>%X</GID>\n">(out, f->Gid());
     EndItemV2(out, "PANEL");
     return id;
 }
@@ -205,7 +206,7 @@ uint32_t CKRFDoc::WriteStatusFieldV2(KRFXmlFile* file, CKRFButton* b, int x, int
         return 0;
     uint32_t id = 0;
     int64_t label = -1;
-    std::string& out = BeginItemV2(file, b, b->Label(), "STATUSFIELD", true, x, y, id, label);
+    KRFText& out = BeginItemV2(file, b, b->Label(), "STATUSFIELD", true, x, y, id, label);
     const bool v3 = m_xmlJob->V3();
     AppendColour(out, v3, "TextColor", b->Colour16(kActive, kReleased, kText),
                  b->ColourIndex(kActive, kReleased, kText));
@@ -216,19 +217,19 @@ uint32_t CKRFDoc::WriteStatusFieldV2(KRFXmlFile* file, CKRFButton* b, int x, int
         {kActive, kReleased}, {kActive, kPressed}, {kInactive, kReleased}, {kInactive, kPressed}};
     for (const auto& s : kStates)
         if (const uint32_t bitmap = BitmapRef(b->Bitmap(s[0], s[1])))
-            KRFAppend(out, "\t\t\t\t<Bitmap id=\"%d\"/>\n", bitmap);
+            KRFAppend<"\t\t\t\t<Bitmap id=\"%d\"/>\n">(out, bitmap);
     if (label >= 0)
-        KRFAppend(out, "\t\t\t\t<Label id=\"%d\"/>\n", label);
-    KRFAppend(out, "\t\t\t\t<GID>%X</GID>\n", b->Gid());
+        KRFAppend<"\t\t\t\t<Label id=\"%d\"/>\n">(out, label);
+    KRFAppend<"\t\t\t\t<GID>%X</GID>\n">(out, b->Gid());
     EndItemV2(out, "STATUSFIELD");
-    out += "\n";
+    KRFPut<"\n">(out);
     return id;
 }
 
 void CKRFDoc::AddItemRefs(const CKRFWidget* item, const KRFPlacedItem& placed) {
     if (!item || !m_xmlJob || placed.id == 0)
         return;
-    KRFAppend((*m_xmlJob)[KRFXmlV2Job::kPages], "\t\t\t\t<Item id=\"%d\"/>\n", placed.id);
+    KRFAppend<"\t\t\t\t<Item id=\"%d\"/>\n">((*m_xmlJob)[KRFXmlV2Job::kPages], placed.id);
     if (item->Kind() != CB_FRAME)
         return;
     const auto* frame = static_cast<const CKRFFrame*>(item);
@@ -257,21 +258,21 @@ CKRFPanel* CKRFDoc::WritePageV2(KRFXmlFile* file, CKRFPanel* page, const CKRFMod
     const auto at = std::find(pages.begin(), pages.end(), page);
     CKRFPanel* next = at == pages.end() || at + 1 == pages.end() ? nullptr : *(at + 1);
 
-    std::string& out = (*m_xmlJob)[KRFXmlV2Job::kPages];
-    KRFAppend(out, "\t\t\t<%s id=\"%d\">", "PAGE", page->Id());
-    out += "\n";
+    KRFText& out = (*m_xmlJob)[KRFXmlV2Job::kPages];
+    KRFAppend<"\t\t\t<%s id=\"%d\">">(out, "PAGE", page->Id());
+    KRFPut<"\n">(out);
     const bool v3 = m_xmlJob->V3();
     if (v3 && name >= 0)
-        KRFAppend(out, "\t\t\t\t<Name id=\"%d\"/>\n", name);
-    KRFAppend(out, "\t\t\t\t<Hidden>%s</Hidden>\n", TrueFalse(page->IsHidden()));
+        KRFAppend<"\t\t\t\t<Name id=\"%d\"/>\n">(out, name);
+    KRFAppend<"\t\t\t\t<Hidden>%s</Hidden>\n">(out, TrueFalse(page->IsHidden()));
     if (!v3 && name >= 0)
-        KRFAppend(out, "\t\t\t\t<Name id=\"%d\"/>\n", name);
+        KRFAppend<"\t\t\t\t<Name id=\"%d\"/>\n">(out, name);
     for (int i = 0; i < page->ChildCount(); ++i)
         AddItemRefs(page->ChildAt(i), placed[static_cast<size_t>(i)]);
     if (next)
-        KRFAppend(out, "\t\t\t\t<Next id=\"%d\"/>\n", next->Id());
-    KRFAppend(out, "\t\t\t</%s>", "PAGE");
-    out += "\n";
+        KRFAppend<"\t\t\t\t<Next id=\"%d\"/>\n">(out, next->Id());
+    KRFAppend<"\t\t\t</%s>">(out, "PAGE");
+    KRFPut<"\n">(out);
     m_xmlJob->SpillLargeSections();
     return next;
 }
@@ -297,7 +298,7 @@ void CKRFDoc::WriteKeyV2(KRFXmlFile* file, CKRFActionList* list, uint32_t gid, i
         if (!label.empty()) {
             const int64_t labelId = WriteStringV2(file, label);
             if (labelId != -1)
-                KRFAppend(out, "\t\t\t\t<Label id=\"%d\"/>", labelId);
+                KRFAppend<"\t\t\t\t<Label id=\"%d\"/>">(out, labelId);
         }
         out += action;
         out += "</FIRMKEY>\n";
@@ -306,15 +307,15 @@ void CKRFDoc::WriteKeyV2(KRFXmlFile* file, CKRFActionList* list, uint32_t gid, i
         out += action;
         out += "</HARDKEY>\n";
     }
-    KRFAppend(out, "\t\t\t\t<KeyID>%d</KeyID>\n", keyId);
-    KRFAppend(out, "\t\t\t\t<ReadOnly>%s</ReadOnly>\n", "false");
+    KRFAppend<"\t\t\t\t<KeyID>%d</KeyID>\n">(out, keyId);
+    KRFAppend<"\t\t\t\t<ReadOnly>%s</ReadOnly>\n">(out, "false");
     uint16_t brand = 0, codeSet = 0;
     uint8_t device = 0, function = 0;
     if (FirstCodeIds(list, brand, codeSet, device, function))
-        KRFAppend(out, "\t\t\t\t<UDP_FunctionID>%X</UDP_FunctionID>\n", unsigned{function});
-    KRFAppend(out, "\t\t\t</%s>", "KEY");
+        KRFAppend<"\t\t\t\t<UDP_FunctionID>%X</UDP_FunctionID>\n">(out, unsigned{function});
+    KRFAppend<"\t\t\t</%s>">(out, "KEY");
     out += "\n";
-    (*m_xmlJob)[KRFXmlV2Job::kKeys] += out;
+    (*m_xmlJob)[KRFXmlV2Job::kKeys].Append(out);
 }
 
 CKRFModule* CKRFDoc::NextOfPass(const CKRFModule* module, int list, bool templates) const {
@@ -343,21 +344,20 @@ CKRFModule* CKRFDoc::WriteModuleV2(KRFXmlFile* file, CKRFModule* module, int lis
     uint8_t device = 0, function = 0;
     const bool hasCode = FirstCodeIds(module->ActionList(), brand, codeSet, device, function);
     job.identity = KRFModuleIdentity{device, codeSet, brand};
-    std::string& ext = job[KRFXmlV2Job::kModuleExtDatas];
-    KRFAppend(ext, "\t\t\t<%s id=\"%d\">", "MODULEEXTDATA", extId);
-    ext += "\n";
+    KRFText& ext = job[KRFXmlV2Job::kModuleExtDatas];
+    KRFAppend<"\t\t\t<%s id=\"%d\">">(ext, "MODULEEXTDATA", extId);
+    KRFPut<"\n">(ext);
     if (hasCode) {
-        KRFAppend(ext, "\t\t\t\t<UDP_TRXDeviceID>%X</UDP_TRXDeviceID>\n", unsigned{device});
-        ext +=
-            KRFFormatText("\t\t\t\t<UDP_TRXCodeSetID>%X</UDP_TRXCodeSetID>\n", unsigned{codeSet});
-        KRFAppend(ext, "\t\t\t\t<UDP_TRXBrandID>%X</UDP_TRXBrandID>\n", unsigned{brand});
+        KRFAppend<"\t\t\t\t<UDP_TRXDeviceID>%X</UDP_TRXDeviceID>\n">(ext, unsigned{device});
+        KRFAppend<"\t\t\t\t<UDP_TRXCodeSetID>%X</UDP_TRXCodeSetID>\n">(ext, unsigned{codeSet});
+        KRFAppend<"\t\t\t\t<UDP_TRXBrandID>%X</UDP_TRXBrandID>\n">(ext, unsigned{brand});
     }
     if (module->RfExtender() != 0) {
-        KRFAppend(ext, "\t\t\t\t<ExtenderID>%X</ExtenderID>\n", module->RfExtender() - 1);
-        KRFAppend(ext, "\t\t\t\t<ChannelID>%X</ChannelID>\n", RfChannel() - 1);
+        KRFAppend<"\t\t\t\t<ExtenderID>%X</ExtenderID>\n">(ext, module->RfExtender() - 1);
+        KRFAppend<"\t\t\t\t<ChannelID>%X</ChannelID>\n">(ext, RfChannel() - 1);
     }
-    KRFAppend(ext, "\t\t\t</%s>", "MODULEEXTDATA");
-    ext += "\n";
+    KRFAppend<"\t\t\t</%s>">(ext, "MODULEEXTDATA");
+    KRFPut<"\n">(ext);
 
     // 2. Pages.
     CKRFPanel* first = module->FirstPage();
@@ -391,36 +391,36 @@ CKRFModule* CKRFDoc::WriteModuleV2(KRFXmlFile* file, CKRFModule* module, int lis
         nextRef = FirstModule(2);
 
     // 7. The record.
-    std::string& out = job[KRFXmlV2Job::kModules];
-    KRFAppend(out, "\t\t\t<%s id=\"%d\">", "MODULE", module->Id());
-    out += "\n";
+    KRFText& out = job[KRFXmlV2Job::kModules];
+    KRFAppend<"\t\t\t<%s id=\"%d\">">(out, "MODULE", module->Id());
+    KRFPut<"\n">(out);
     const bool v3 = job.V3();
-    out += v3 ? FormatPositionV3(0, 0) : FormatPositionV2(0, 0);
-    out += v3 ? FormatDimensionV3(160, 100) : FormatDimensionV2(160, 100);
-    KRFAppend(out, "\t\t\t\t<ReadOnly>%s</ReadOnly>\n", TrueFalse(module->IsReadOnly()));
+    out.Append(v3 ? FormatPositionV3(0, 0) : FormatPositionV2(0, 0));
+    out.Append(v3 ? FormatDimensionV3(160, 100) : FormatDimensionV2(160, 100));
+    KRFAppend<"\t\t\t\t<ReadOnly>%s</ReadOnly>\n">(out, TrueFalse(module->IsReadOnly()));
     if (name >= 0)
-        KRFAppend(out, "\t\t\t\t<Name id=\"%d\"/>\n", name);
+        KRFAppend<"\t\t\t\t<Name id=\"%d\"/>\n">(out, name);
     if (first)
-        KRFAppend(out, "\t\t\t\t<FirstPage id=\"%d\"/>\n", first->Id());
+        KRFAppend<"\t\t\t\t<FirstPage id=\"%d\"/>\n">(out, first->Id());
     if (ownList != 0)
-        KRFAppend(out, "\t\t\t\t<ActionList id =\"%d\"/>\n", ownList);
+        KRFAppend<"\t\t\t\t<ActionList id =\"%d\"/>\n">(out, ownList);
     const auto tail = [&] {
         if (nextRef)
-            KRFAppend(out, "\t\t\t\t<Next id=\"%d\"/>\n", nextRef->Id());
-        KRFAppend(out, "\t\t\t\t<ModuleExtData id=\"%d\"/>\n", extId);
+            KRFAppend<"\t\t\t\t<Next id=\"%d\"/>\n">(out, nextRef->Id());
+        KRFAppend<"\t\t\t\t<ModuleExtData id=\"%d\"/>\n">(out, extId);
     };
     if (v3)
         tail(); // V_3_0 names Next and the extended data before the keys
     for (int slot = 0; slot < CKRFModule::kKeySlots; ++slot) {
         const auto record = job.keyRecords.find(module->KeyActionList(slot));
         if (module->KeyActionList(slot) && record != job.keyRecords.end() && KeyIdOf(slot) != 0)
-            KRFAppend(out, "\t\t\t\t<Key id=\"%d\"/>\n", record->second);
+            KRFAppend<"\t\t\t\t<Key id=\"%d\"/>\n">(out, record->second);
     }
-    KRFAppend(out, "\t\t\t\t<Key id=\"%d\"/>\n", extraId);
+    KRFAppend<"\t\t\t\t<Key id=\"%d\"/>\n">(out, extraId);
     if (!v3)
         tail();
-    KRFAppend(out, "\t\t\t</%s>", "MODULE");
-    out += "\n";
+    KRFAppend<"\t\t\t</%s>">(out, "MODULE");
+    KRFPut<"\n">(out);
     return next;
 }
 

@@ -167,12 +167,12 @@ void CKRFDoc::WriteBitmapV2(KRFXmlFile* file, CKRFBitmap* bitmap, std::string_vi
     }
     job->writtenBitmapFiles.push_back(target);
     job->writtenBitmaps.insert(id);
-    std::string& out = (*job)[KRFXmlV2Job::kBitmaps];
-    KRFAppend(out, "\t\t\t<%s id=\"%d\">", "BITMAP", id);
-    out += "\n";
-    KRFAppend(out, "\t\t\t\t<FileName>%s</FileName>\n", fileName);
-    KRFAppend(out, "\t\t\t</%s>", "BITMAP");
-    out += "\n";
+    KRFText& out = (*job)[KRFXmlV2Job::kBitmaps];
+    KRFAppend<"\t\t\t<%s id=\"%d\">">(out, "BITMAP", id);
+    KRFPut<"\n">(out);
+    KRFAppend<"\t\t\t\t<FileName>%s</FileName>\n">(out, fileName);
+    KRFAppend<"\t\t\t</%s>">(out, "BITMAP");
+    KRFPut<"\n">(out);
 }
 
 int64_t CKRFDoc::WriteStringV2(KRFXmlFile* file, std::string_view text) {
@@ -180,28 +180,25 @@ int64_t CKRFDoc::WriteStringV2(KRFXmlFile* file, std::string_view text) {
     if (!file || !job)
         return -1;
     const uint32_t id = TranslateApp().NextId();
+    KRFText& out = (*job)[KRFXmlV2Job::kStrings];
+    KRFAppend<"\t\t\t<STRING id=\"%d\">\n\t\t\t\t<ReadOnly>false</ReadOnly>\n\t\t\t\t<Value>">(out,
+                                                                                               id);
+    // Plain characters as they are, every other byte as \x and two digits.
     static constexpr char kHex[] = "0123456789abcdef";
-    std::string value;
-    value.reserve(text.size());
+    char* d = out.Room(4 * text.size());
     for (const char c : text) {
         const auto byte = static_cast<unsigned char>(c);
         if (IsPlainChar(byte)) {
-            value += c;
+            *d++ = c;
         } else {
-            value += "\\x";
-            value += kHex[byte >> 4];
-            value += kHex[byte & 15];
+            *d++ = '\\';
+            *d++ = 'x';
+            *d++ = kHex[byte >> 4];
+            *d++ = kHex[byte & 15];
         }
     }
-    std::string& out = (*job)[KRFXmlV2Job::kStrings];
-    KRFAppend(out, "\t\t\t<%s id=\"%d\">", "STRING", id);
-    out += "\n";
-    KRFAppend(out, "\t\t\t\t<ReadOnly>%s</ReadOnly>\n", "false");
-    out += "\t\t\t\t<Value>";
-    out += value;
-    out += "</Value>\n";
-    KRFAppend(out, "\t\t\t</%s>", "STRING");
-    out += "\n";
+    out.SetEnd(d);
+    KRFPut<"</Value>\n\t\t\t</STRING>\n">(out);
     return id;
 }
 
@@ -222,11 +219,11 @@ void CKRFDoc::WriteJumpAliasV2(KRFXmlFile* file, CKRFPanel* page) {
     CKRFModule* module = ModuleOfPage(page);
     if (!file || !page || !job || !module)
         return;
-    std::string& out = (*job)[KRFXmlV2Job::kActions];
-    KRFAppend(out, "\t\t\t<%s>", "JUMPALIAS");
-    KRFAppend(out, "\t\t\t\t<ModuleRef id=\"%d\"/>\n", module->Id());
-    KRFAppend(out, "\t\t\t\t<PageRef id=\"%d\"/>\n", page->Id());
-    KRFAppend(out, "\t\t\t</%s>", "JUMPALIAS");
+    KRFText& out = (*job)[KRFXmlV2Job::kActions];
+    KRFAppend<"\t\t\t<%s>">(out, "JUMPALIAS");
+    KRFAppend<"\t\t\t\t<ModuleRef id=\"%d\"/>\n">(out, module->Id());
+    KRFAppend<"\t\t\t\t<PageRef id=\"%d\"/>\n">(out, page->Id());
+    KRFAppend<"\t\t\t</%s>">(out, "JUMPALIAS");
 }
 
 CKRFModule* CKRFDoc::ModuleOfPage(const CKRFPanel* page) const {
@@ -269,25 +266,25 @@ uint32_t CKRFDoc::WriteActionListOf(KRFXmlFile* file, CKRFActionList* list, bool
     }
     job->usedListIds.insert(listId);
 
-    std::string& lists = (*job)[timerList ? KRFXmlV2Job::kTimerLists : KRFXmlV2Job::kActionLists];
-    KRFAppend(lists, "\t\t\t<ACTIONLIST id=\"%d\">", listId);
+    KRFText& lists = (*job)[timerList ? KRFXmlV2Job::kTimerLists : KRFXmlV2Job::kActionLists];
+    KRFAppend<"\t\t\t<ACTIONLIST id=\"%d\">">(lists, listId);
     for (int i = 0; i < list->Count(); ++i)
         WriteActionV2(file, list->At(i), forceSpecific, lists);
     const KRFJumpTarget target = list->JumpTarget();
     if (IsPageTarget(target) && ModuleOfPage(target.page)) {
         const uint32_t id = TranslateApp().NextId();
-        std::string& actions = (*job)[KRFXmlV2Job::kActions];
-        KRFAppend(actions, "\t\t\t<ACTION id=\"%d\">", id);
+        KRFText& actions = (*job)[KRFXmlV2Job::kActions];
+        KRFAppend<"\t\t\t<ACTION id=\"%d\">">(actions, id);
         WriteJumpAliasV2(file, target.page);
-        actions += "\t\t\t</ACTION>";
-        KRFAppend(lists, "\t\t\t\t<Action id=\"%d\"/>\n", id);
+        KRFPut<"\t\t\t</ACTION>">(actions);
+        KRFAppend<"\t\t\t\t<Action id=\"%d\"/>\n">(lists, id);
     }
-    lists += "\t\t\t</ACTIONLIST>";
+    KRFPut<"\t\t\t</ACTIONLIST>">(lists);
     return listId;
 }
 
 void CKRFDoc::WriteActionV2(KRFXmlFile* file, CKRFAction* action, bool forceSpecific,
-                            std::string& lists) {
+                            KRFText& lists) {
     KRFXmlV2Job& job = *m_xmlJob;
     auto& app = TranslateApp();
     if (!action)
@@ -296,16 +293,14 @@ void CKRFDoc::WriteActionV2(KRFXmlFile* file, CKRFAction* action, bool forceSpec
     if (!job.writtenActions.insert(id))
         id = app.NextId();
 
-    std::string& actions = job[KRFXmlV2Job::kActions];
+    KRFText& actions = job[KRFXmlV2Job::kActions];
     const bool v3 = job.V3();
     const auto open = [&](uint32_t elementId) {
-        KRFAppend(actions, "\t\t\t<ACTION id=\"%d\">", elementId);
-        actions += "\n";
+        KRFAppend<"\t\t\t<ACTION id=\"%d\">\n">(actions, elementId);
     };
     const auto close = [&](uint32_t elementId) {
-        actions += "\t\t\t</ACTION>";
-        actions += "\n";
-        KRFAppend(lists, "\t\t\t\t<Action id=\"%d\"/>\n", elementId);
+        KRFPut<"\t\t\t</ACTION>\n">(actions);
+        KRFAppend<"\t\t\t\t<Action id=\"%d\"/>\n">(lists, elementId);
     };
 
     switch (action->Type()) {
@@ -317,10 +312,9 @@ void CKRFDoc::WriteActionV2(KRFXmlFile* file, CKRFAction* action, bool forceSpec
         }
         const uint32_t whole = value / kDelayPiece, rest = value % kDelayPiece;
         const auto piece = [&](uint32_t elementId, uint32_t delay) {
-            KRFAppend(actions,
-                      "\t\t\t<ACTION id=\"%d\">\n\t\t\t\t<Delay>%d</Delay>\n\t\t\t</ACTION>\n",
-                      elementId, delay);
-            KRFAppend(lists, "\t\t\t\t<Action id=\"%d\"/>\n", elementId);
+            KRFAppend<"\t\t\t<ACTION id=\"%d\">\n\t\t\t\t<Delay>%d</Delay>\n\t\t\t</ACTION>\n">(
+                actions, elementId, delay);
+            KRFAppend<"\t\t\t\t<Action id=\"%d\"/>\n">(lists, elementId);
         };
         for (uint32_t n = 0; n < whole; ++n) {
             piece(id, kDelayPiece);
@@ -332,17 +326,17 @@ void CKRFDoc::WriteActionV2(KRFXmlFile* file, CKRFAction* action, bool forceSpec
     }
     case ACTION_BEEP: {
         const auto* beep = static_cast<const CKRFActionBeep*>(action);
-        KRFAppend(
-            actions,
+        KRFAppend<
             "\t\t\t<ACTION id=\"%d\">\n\t\t\t\t<Beep>\t\t\t\t\t<DurationFrequencyVolume>%d %d "
-            "%d</DurationFrequencyVolume>\n\t\t\t\t</Beep>\n",
-            id, beep->Duration() == 0 ? 100u : beep->Duration(), beep->Frequency(), beep->Volume());
+            "%d</DurationFrequencyVolume>\n\t\t\t\t</Beep>\n">(
+            actions, id, beep->Duration() == 0 ? 100u : beep->Duration(), beep->Frequency(),
+            beep->Volume());
         close(id);
         break;
     }
     case ACTION_IRCODE: {
         const auto* code = static_cast<const CKRFActionIRCode*>(action);
-        static constexpr char kDuration[] =
+        static constexpr krf_detail::Literal kDuration =
             "\t\t\t\t\t<Duration>\n\t\t\t\t\t\t<WhilePressed/>\t\t\t\t\t</Duration>\n";
         auto [cached, fresh] = job.sifCache.try_emplace(code);
         if (fresh) {
@@ -366,49 +360,45 @@ void CKRFDoc::WriteActionV2(KRFXmlFile* file, CKRFAction* action, bool forceSpec
         } else {
             if (code->CodeSetId() == 0 && code->DeviceId() == 0 && code->BrandId() == 0)
                 Trace(KRFFormatText("IR code %d has no SIF form and no database identity", id));
-            KRFAppend(job[KRFXmlV2Job::kModuleExtDatas],
-                      "\t\t\t<MODULEEXTDATA id=\"%d\">\n"
+            KRFAppend<"\t\t\t<MODULEEXTDATA id=\"%d\">\n"
                       "\t\t\t\t<UDP_TRXDeviceID>%X</UDP_TRXDeviceID>\n"
                       "\t\t\t\t<UDP_TRXCodeSetID>%X</UDP_TRXCodeSetID>\n"
-                      "\t\t\t\t<UDP_TRXBrandID>%X</UDP_TRXBrandID>\n\t\t\t</MODULEEXTDATA>",
-                      id, unsigned{code->DeviceId()}, unsigned{code->CodeSetId()},
-                      unsigned{code->BrandId()});
+                      "\t\t\t\t<UDP_TRXBrandID>%X</UDP_TRXBrandID>\n\t\t\t</MODULEEXTDATA>">(
+                job[KRFXmlV2Job::kModuleExtDatas], id, unsigned{code->DeviceId()},
+                unsigned{code->CodeSetId()}, unsigned{code->BrandId()});
         }
-        KRFAppend(actions, "\t\t\t<ACTION id=\"%d\">\n\t\t\t\t<IRCODE>", id);
+        KRFAppend<"\t\t\t<ACTION id=\"%d\">\n\t\t\t\t<IRCODE>">(actions, id);
         if (basic) {
-            actions += "\t\t\t\t<BASICIRCODE>";
+            KRFPut<"\t\t\t\t<BASICIRCODE>">(actions);
             if (!v3 && nameId >= 0)
-                KRFAppend(actions, "\t\t\t\t\t<Name id=\"%d\"/>\n", nameId);
-            actions += kDuration;
-            KRFAppend(actions, "\t\t\t\t\t<Code>%d", sif.size());
+                KRFAppend<"\t\t\t\t\t<Name id=\"%d\"/>\n">(actions, nameId);
+            KRFPut<kDuration>(actions);
+            KRFAppend<"\t\t\t\t\t<Code>%d">(actions, sif.size());
             static constexpr char kHex[] = "0123456789abcdef";
-            const size_t at = actions.size();
-            actions.resize(at + sif.size() * 3);
-            char* d = actions.data() + at;
+            char* d = actions.Room(sif.size() * 3);
             for (const uint8_t byte : sif) {
                 *d++ = ' ';
                 if (byte >= 16)
                     *d++ = kHex[byte >> 4];
                 *d++ = kHex[byte & 15];
             }
-            actions.resize(static_cast<size_t>(d - actions.data()));
-            actions += "</Code>\n";
+            actions.SetEnd(d);
+            KRFPut<"</Code>\n">(actions);
             if (v3 && nameId >= 0) // V_3_0 names the code after it
-                KRFAppend(actions, "\t\t\t\t\t<Name id=\"%d\"/>\n", nameId);
-            actions += "\t\t\t\t</BASICIRCODE>";
+                KRFAppend<"\t\t\t\t\t<Name id=\"%d\"/>\n">(actions, nameId);
+            KRFPut<"\t\t\t\t</BASICIRCODE>">(actions);
         } else if (database) {
-            actions += "\t\t\t\t<DBCODE>";
-            actions += kDuration;
-            actions += "\t\t\t\t</DBCODE>";
+            KRFPut<"\t\t\t\t<DBCODE>">(actions);
+            KRFPut<kDuration>(actions);
+            KRFPut<"\t\t\t\t</DBCODE>">(actions);
         } else {
-            KRFAppend(actions,
-                      "\t\t\t\t<SPECIFICDBCODE>\t\t\t\t\t<UDP_FunctionID>%X</UDP_FunctionID>\n"
-                      "\t\t\t\t<ModuleExtData id=\"%d\"/>\n",
-                      unsigned{code->FunctionId()}, id);
-            actions += kDuration;
-            actions += "\t\t\t\t</SPECIFICDBCODE>";
+            KRFAppend<"\t\t\t\t<SPECIFICDBCODE>\t\t\t\t\t<UDP_FunctionID>%X</UDP_FunctionID>\n"
+                      "\t\t\t\t<ModuleExtData id=\"%d\"/>\n">(actions, unsigned{code->FunctionId()},
+                                                              id);
+            KRFPut<kDuration>(actions);
+            KRFPut<"\t\t\t\t</SPECIFICDBCODE>">(actions);
         }
-        actions += "\t\t\t\t</IRCODE>";
+        KRFPut<"\t\t\t\t</IRCODE>">(actions);
         close(id);
         break;
     }
@@ -421,13 +411,13 @@ void CKRFDoc::WriteActionV2(KRFXmlFile* file, CKRFAction* action, bool forceSpec
         const int keyId = KeyIdOf(alias->KeyNumber());
         open(id);
         if (keyId != 0) {
-            actions += "\t\t\t\t<KEYALIAS>";
-            KRFAppend(actions, "\t\t\t\t\t<ModuleRef id=\"%d\"/>", target->second->Id());
+            KRFPut<"\t\t\t\t<KEYALIAS>">(actions);
+            KRFAppend<"\t\t\t\t\t<ModuleRef id=\"%d\"/>">(actions, target->second->Id());
             if (v3)
-                KRFAppend(actions, "\t\t\t\t\t<KeyId>%d</KeyId>", keyId);
+                KRFAppend<"\t\t\t\t\t<KeyId>%d</KeyId>">(actions, keyId);
             else
-                KRFAppend(actions, "\t\t\t\t\t<KeyRef id=\"%d\"/>", keyId);
-            actions += "\t\t\t\t</KEYALIAS>";
+                KRFAppend<"\t\t\t\t\t<KeyRef id=\"%d\"/>">(actions, keyId);
+            KRFPut<"\t\t\t\t</KEYALIAS>">(actions);
         }
         close(id);
         break;
@@ -448,10 +438,10 @@ void CKRFDoc::WriteActionV2(KRFXmlFile* file, CKRFAction* action, bool forceSpec
         if (!module)
             break; // a button on no page of the document
         open(id);
-        actions += "\t\t\t\t<BUTTONALIAS>";
-        KRFAppend(actions, "\t\t\t\t<ModuleRef id=\"%d\"/>\n", module->Id());
-        KRFAppend(actions, "\t\t\t\t<ButtonRef id=\"%d\"/>\n", button->Id());
-        actions += "\t\t\t\t</BUTTONALIAS>";
+        KRFPut<"\t\t\t\t<BUTTONALIAS>">(actions);
+        KRFAppend<"\t\t\t\t<ModuleRef id=\"%d\"/>\n">(actions, module->Id());
+        KRFAppend<"\t\t\t\t<ButtonRef id=\"%d\"/>\n">(actions, button->Id());
+        KRFPut<"\t\t\t\t</BUTTONALIAS>">(actions);
         close(id);
         break;
     }
@@ -459,10 +449,10 @@ void CKRFDoc::WriteActionV2(KRFXmlFile* file, CKRFAction* action, bool forceSpec
         const KRFJumpTarget target = static_cast<const CKRFActionJump*>(action)->Target();
         if (!IsPageTarget(target) || !ModuleOfPage(target.page))
             break;
-        KRFAppend(actions, "\t\t\t<ACTION id=\"%d\">", id);
+        KRFAppend<"\t\t\t<ACTION id=\"%d\">">(actions, id);
         WriteJumpAliasV2(file, target.page);
-        actions += "\t\t\t</ACTION>";
-        KRFAppend(lists, "\t\t\t\t<Action id=\"%d\"/>\n", id);
+        KRFPut<"\t\t\t</ACTION>">(actions);
+        KRFAppend<"\t\t\t\t<Action id=\"%d\"/>\n">(lists, id);
         break;
     }
     case ACTION_TIMER: {
@@ -492,32 +482,32 @@ void CKRFDoc::WriteUserTimerV3(KRFXmlFile* file, CKRFActionTimer* timer, int64_t
     KRFXmlV2Job* job = m_xmlJob.get();
     if (!timer || !job)
         return;
-    std::string& out = (*job)[KRFXmlV2Job::kUserTimers];
+    KRFText& out = (*job)[KRFXmlV2Job::kUserTimers];
     if (id != UserTimerState(0)) {
-        KRFAppend(out, "\t\t\t\t<Next id=\"%d\"/>\n", id);
-        KRFAppend(out, "\t\t\t</%s>", "USERTIMER");
+        KRFAppend<"\t\t\t\t<Next id=\"%d\"/>\n">(out, id);
+        KRFAppend<"\t\t\t</%s>">(out, "USERTIMER");
     }
-    KRFAppend(out, "\t\t\t<%s id=\"%d\">", "USERTIMER", id);
+    KRFAppend<"\t\t\t<%s id=\"%d\">">(out, "USERTIMER", id);
     const auto time = [](uint16_t stored) {
         const int minutes = static_cast<int16_t>(stored); // minutes after midnight, signed
         return KRFFormatText("%d:%d:00", minutes / 60, minutes % 60);
     };
-    KRFAppend(out, "\t\t\t\t<StartTime>%s</StartTime>", time(timer->Start().minutes));
-    KRFAppend(out, "\t\t\t\t<StopTime>%s</StopTime>", time(timer->Stop().minutes));
+    KRFAppend<"\t\t\t\t<StartTime>%s</StartTime>">(out, time(timer->Start().minutes));
+    KRFAppend<"\t\t\t\t<StopTime>%s</StopTime>">(out, time(timer->Stop().minutes));
     const std::tm today = Now();
     const std::string date =
         KRFFormatText("000;%d/%d/%d", today.tm_year + 1900, today.tm_mon + 1, today.tm_mday);
-    KRFAppend(out, "\t\t\t\t<StartDate>%s</StartDate>", date);
-    KRFAppend(out, "\t\t\t\t<RepeatEndDate>%s</RepeatEndDate>", date);
-    out += "\t\t\t\t<RepeatEndDateUsed>false</RepeatEndDateUsed>";
+    KRFAppend<"\t\t\t\t<StartDate>%s</StartDate>">(out, date);
+    KRFAppend<"\t\t\t\t<RepeatEndDate>%s</RepeatEndDate>">(out, date);
+    KRFPut<"\t\t\t\t<RepeatEndDateUsed>false</RepeatEndDateUsed>">(out);
     const uint8_t days = timer->Start().days;
-    out += days == 0      ? "\t\t\t\t<RepeatRate>NONE</RepeatRate>"
-           : days == 0xFF ? "\t\t\t\t<RepeatRate>DAILY</RepeatRate>"
-                          : "\t\t\t\t<RepeatRate>WEEKLY</RepeatRate>";
-    KRFAppend(out, "\t\t\t\t<RepeatDays>%s</RepeatDays>", RepeatDaysText(days));
+    out.Append(days == 0      ? "\t\t\t\t<RepeatRate>NONE</RepeatRate>"
+               : days == 0xFF ? "\t\t\t\t<RepeatRate>DAILY</RepeatRate>"
+                              : "\t\t\t\t<RepeatRate>WEEKLY</RepeatRate>");
+    KRFAppend<"\t\t\t\t<RepeatDays>%s</RepeatDays>">(out, RepeatDaysText(days));
     const int64_t label = WriteStringV3(file, KRFFormatText("Timer %d", UserTimerState(2)));
     if (label >= 0)
-        KRFAppend(out, "\t\t\t\t<Label id=\"%d\"/>", label);
+        KRFAppend<"\t\t\t\t<Label id=\"%d\"/>">(out, label);
 
     job->inTimer = true;
     const auto entryList = [&](const CKRFActionTimer::Entry& entry, KRFFormat piece) {
@@ -535,6 +525,6 @@ void CKRFDoc::WriteUserTimerV3(KRFXmlFile* file, CKRFActionTimer* timer, int64_t
     entryList(timer->Start(), "\t\t\t\t<StartActionList id=\"%d\"/>");
     entryList(timer->Stop(), "\t\t\t\t<StopActionList id=\"%d\"/>");
     job->inTimer = false;
-    out += "\t\t\t\t<Active>false</Active>";
+    KRFPut<"\t\t\t\t<Active>false</Active>">(out);
     UserTimerState(1) = static_cast<int32_t>(TranslateApp().NextId());
 }

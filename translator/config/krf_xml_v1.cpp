@@ -84,7 +84,7 @@ void CKRFDoc::WriteBitmapV1(KRFXmlFile* file, CKRFBitmap* bitmap, std::string_vi
     }
     job->writtenBitmapFiles.push_back(target);
     job->writtenBitmaps.insert(id);
-    std::string& out = (*job)[KRFXmlV2Job::kBitmaps];
+    KRFText& out = (*job)[KRFXmlV2Job::kBitmaps];
     KRFAppend(out, "\t\t\t<%s id=\"%d\">", "bitmap", id);
     out += "\n";
     out += "\t\t\t\t<type>1800</type>\n";
@@ -565,7 +565,7 @@ bool CKRFDoc::WriteXmlV1Document(KRFXmlFile& out) {
     WriteLine(file, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
     WriteLine(file, "<!--written by ZEVTranslateDLL-->");
     WriteLine(file, "<ConfigurationFile>");
-    std::string& bitmaps = job[KRFXmlV2Job::kBitmaps];
+    KRFText& bitmaps = job[KRFXmlV2Job::kBitmaps];
     KRFAppend(bitmaps, "\t\t<%s>", "Bitmaps");
     for (CKRFBitmap* b : registry) {
         if (app.MappedBitmap(b) == b)
@@ -574,10 +574,11 @@ bool CKRFDoc::WriteXmlV1Document(KRFXmlFile& out) {
         if (job.failed)
             return false;
     }
+    job.bitmapsComplete = true;
     KRFAppend(bitmaps, "\t\t</%s>", "Bitmaps");
     bitmaps += "\n\n";
     job.WriteSection(out, KRFXmlV2Job::kBitmaps); // some of it may have gone to its spill file
-    std::string().swap(bitmaps);
+    bitmaps.Release();
 
     const auto firstOf = [this](int chain, bool templates) -> CKRFModule* {
         for (const auto& m : m_modules.Chain(chain))

@@ -15,6 +15,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "translator/config/krf_table.h"
 #include "translator/config/krf_xml_file.h"
 
 class CKRFActionList;
@@ -81,28 +82,26 @@ struct KRFXmlV2Job {
         "Bitmaps", "ModuleExtDatas", "Actions", "ActionLists", "Strings", "Items",
         "Keys",    "Pages",          "Modules", "UserTimers",  ""};
 
-    std::string sections[kAllSections];
-    std::string& operator[](Section s) { return sections[s]; }
+    // The sections' text, each line feed stored as CR LF already.
+    KRFText sections[kAllSections];
+    KRFText& operator[](Section s) { return sections[s]; }
 
-    // A section that grows past this goes to its spill file (line feeds
-    // stored as CR LF already) and its buffer is used again, so the text of
-    // a large document is neither held whole nor moved as it grows.
+    // A section that grows past this goes to its spill file and its buffer
+    // is used again, so the text of a large document is neither held whole
+    // nor moved as it grows.
     static size_t& SpillSize() {
         static size_t size = size_t{1} << 20; // tests make it small
         return size;
     }
     std::filesystem::path spillFolder; // empty: sections stay in memory
     KRFSpillFile spills[kAllSections];
-    std::string spillText;
     void SpillLargeSections() {
         if (spillFolder.empty())
             return;
         for (int s = 0; s < kAllSections; ++s) {
             if (sections[s].size() < SpillSize() || sections[s].empty())
                 continue;
-            spillText.clear();
-            KRFAppendCrLf(spillText, sections[s]);
-            if (!spills[s].Append(spillFolder, spillText))
+            if (!spills[s].Append(spillFolder, sections[s].View()))
                 failed = true;
             sections[s].clear(); // its room stays for what follows
         }
@@ -110,7 +109,7 @@ struct KRFXmlV2Job {
     // The whole text of a section: what was spilled, then what is held.
     void WriteSection(KRFXmlFile& file, int s) {
         file.WriteSpilled(spills[s]);
-        file.Write(sections[s]);
+        file.WriteStored(sections[s].View());
     }
 
     // The folder the bitmap files go to ("Bitmaps" beside the XML file) and
@@ -123,6 +122,10 @@ struct KRFXmlV2Job {
 
     // Bitmaps that got their record, by id.
     KRFIdSet writtenBitmaps;
+    // BitmapRef's answers, kept once the Bitmaps section is complete: which
+    // bitmap stands for which and which were written are fixed from then on.
+    bool bitmapsComplete = false;
+    KRFTable<const CKRFBitmap*, uint32_t> bitmapRefs;
     // Action list -> id of the KEY record that owns it.
     std::unordered_map<const CKRFActionList*, uint32_t> keyRecords;
     // Action ids already written; one met again is written under a fresh id.

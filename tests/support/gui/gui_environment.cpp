@@ -2,6 +2,7 @@
 
 #include "platform/ui_marshaller.h"
 #include "support/gui/modal_driver.h"
+#include "support/gui/pixels.h"
 
 #include <cctype>
 #include <cstdio>
@@ -12,7 +13,6 @@
 
 #include <wx/app.h>
 #include <wx/apptrait.h>
-#include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
 #include <wx/evtloop.h>
 #include <wx/image.h>
@@ -116,6 +116,8 @@ void CGuiEnvironment::SetUp() {
     g_started = true;
     InstallUnexpectedModalGuard();
     PumpUntilIdle();
+    if (Factory().started)
+        Factory().started();
 }
 
 void CGuiEnvironment::TearDown() {
@@ -189,18 +191,13 @@ bool SaveScreenshot(const std::filesystem::path& file) {
     if (!g_started)
         return false;
     PumpUntilIdle();
-    wxScreenDC screen;
-    const wxSize size = screen.GetSize();
-    if (size.x <= 0 || size.y <= 0)
+    const wxSize size = wxScreenDC().GetSize();
+    const wxImage shot = ReadScreen(wxRect(size));
+    if (!shot.IsOk())
         return false;
-    wxBitmap shot(size);
-    {
-        wxMemoryDC memory(shot);
-        memory.Blit(0, 0, size.x, size.y, &screen, 0, 0);
-    }
     std::error_code ec;
     std::filesystem::create_directories(file.parent_path(), ec);
-    return shot.ConvertToImage().SaveFile(wxString::FromUTF8(file.string()), wxBITMAP_TYPE_PNG);
+    return shot.SaveFile(wxString::FromUTF8(file.string()), wxBITMAP_TYPE_PNG);
 }
 
 } // namespace izav::test

@@ -23,10 +23,12 @@ namespace izav::test {
 // The application object a test executable runs: by default a bare wx
 // application; the end-to-end tests put the editor's own in its place. The
 // factory is set before main (a static initializer); `exit`, when given,
-// runs before wx ends (the application's own end).
+// runs before wx ends (the application's own end); `started`, when given,
+// runs once the application has started, before the first test.
 struct CApplicationFactory {
     std::function<wxApp*()> make;
     std::function<void()> exit;
+    std::function<void()> started;
 };
 void SetApplicationFactory(CApplicationFactory factory);
 

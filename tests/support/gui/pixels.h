@@ -17,6 +17,9 @@ namespace izav::test {
 // The client area of a shown window as drawn on the screen, after pending
 // paints have run; an empty image when there is no display.
 wxImage CaptureWindow(wxWindow* window);
+// The screen's pixels in `area` (screen coordinates) as the display holds
+// them now; an empty image when there is no display.
+wxImage ReadScreen(const wxRect& area);
 wxImage ImageOf(const wxBitmap& bitmap);
 
 struct CPixelDiff {

@@ -1,5 +1,6 @@
-// Reading what the translator wrote: a whole file as bytes, and how often a
-// piece of text stands in it.
+// Reading what the translator wrote: a whole file as bytes, how often a
+// piece of text stands in it, and a section of a writing job as its writers
+// append it.
 #pragma once
 
 #include <cstddef>
@@ -7,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <string_view>
 
 namespace izav::test {
 
@@ -23,6 +25,17 @@ inline size_t Count(const std::string& text, const std::string& what) {
     for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
         ++n;
     return n;
+}
+
+// A section stores each line feed as CR LF (the file's form); this reads
+// "\n" again.
+inline std::string SectionLines(std::string_view stored) {
+    std::string text;
+    text.reserve(stored.size());
+    for (size_t i = 0; i < stored.size(); ++i)
+        if (!(stored[i] == '\r' && i + 1 < stored.size() && stored[i + 1] == '\n'))
+            text += stored[i];
+    return text;
 }
 
 } // namespace izav::test
