@@ -383,6 +383,30 @@ void CImportReader::AddHomePage(CFolderDevice* home) {
     home->AddFolder(std::move(page));
 }
 
+void CImportReader::MoveRootPagesHome(CFolderDevice* root, CFolderDevice* home) {
+    // The file's home page can arrive in its system module, which becomes the
+    // root: the tree shows no ordinary page under the root and no file keeps
+    // the root, so such a page would be lost to the user. It becomes a home
+    // page after the home device's own, in the system module's order; the
+    // aliases aimed at it follow in ResolveLinks.
+    for (int i = 0; i < root->GetNrOfFolders();) {
+        auto* page = dynamic_cast<CFolderPage*>(root->GetFolder(i));
+        if (!page || page->GetFolderType() != FOLDER_PAGE) {
+            ++i;
+            continue;
+        }
+        std::unique_ptr<CFolder> taken = root->DetachFolder(i);
+        page->SetFolderType(FOLDER_HOME_PAGE);
+        home->AddFolder(std::move(taken));
+        m_movedPages.insert(page);
+        IZAV_TRACE(TRACE_COMMAND, "page \"" + page->GetFolderName() +
+                                      "\" of the system module moved to the home device \"" +
+                                      home->GetFolderName() + "\" as a home page");
+    }
+    m_movedFrom = root;
+    m_movedTo = home;
+}
+
 bool CImportReader::AddModuleChain(int32_t first, bool templates) {
     std::unordered_set<int32_t> visited;
     for (int32_t id = first; id != 0;) {
@@ -442,6 +466,8 @@ CImportReader::Result CImportReader::BuildTree() {
     m_document.AddFolder(std::move(home), true);
     if (!AddPageChain(placedHome, true))
         return Result::Cancelled;
+    if (rootModule)
+        MoveRootPagesHome(rootModule, placedHome);
     if (placedHome->GetNrOfFolders() == 0)
         AddHomePage(placedHome);
 
@@ -450,8 +476,27 @@ CImportReader::Result CImportReader::BuildTree() {
     return Result::Loaded;
 }
 
+bool CImportReader::AimsAtMovedPage(const CActionAlias& alias) const {
+    if (m_movedPages.empty() || alias.GetFolderDevice() != m_movedFrom)
+        return false;
+    if (alias.GetAliasType() == ALIAS_JUMP)
+        return m_movedPages.count(alias.GetFolderPage()) > 0;
+    if (alias.GetAliasType() == ALIAS_BUTTON && alias.GetWidgetButton()) {
+        for (const CFolderPage* page : m_movedPages) {
+            if (page->GetWidgetIndex(alias.GetWidgetButton()) >= 0)
+                return true;
+        }
+    }
+    return false;
+}
+
 void CImportReader::ResolveLinks() {
     for (CActionAlias* alias : m_aliasCopies) {
+        // A page moved from the root to the home device takes the aliases
+        // naming it there along; the counts are raised afterwards, on the
+        // targets the alias names then.
+        if (AimsAtMovedPage(*alias))
+            alias->SetFolderDevice(m_movedTo);
         CFolderDevice* device = alias->GetFolderDevice();
         if (!device)
             continue;
@@ -517,6 +562,9 @@ void CImportReader::CleanUp() {
     // told by the model's back-references, so nothing is left dangling.
     m_frameMembers.clear();
     m_frameIds.clear();
+    m_movedPages.clear();
+    m_movedFrom = nullptr;
+    m_movedTo = nullptr;
     m_placedKeys.clear();
     m_actionLists.clear();
     m_items.clear();

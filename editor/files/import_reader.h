@@ -175,6 +175,10 @@ private:
     // Places the modules of a "Next" chain; false when cancelled.
     bool AddModuleChain(int32_t first, bool templates);
     void AddHomePage(CFolderDevice* home);
+    // Moves the root's ordinary pages to the home device as home pages.
+    void MoveRootPagesHome(CFolderDevice* root, CFolderDevice* home);
+    // Whether the alias names the root and a page moved from it.
+    bool AimsAtMovedPage(const CActionAlias& alias) const;
     void ResolveLinks();
     void CountLinks();
     void CheckFrames();
@@ -204,6 +208,10 @@ private:
     std::unordered_set<const CWidget*> m_frameMembers;
     std::vector<int32_t> m_frameIds; // the frames among the items
     std::unordered_set<const CHardkey*> m_placedKeys;
+    // The pages moved from the root (m_movedFrom) to the home device.
+    std::unordered_set<const CFolderPage*> m_movedPages;
+    CFolderDevice* m_movedFrom = nullptr;
+    CFolderDevice* m_movedTo = nullptr;
     size_t m_copiedBytes = 0; // what copies of actions and texts took so far
     bool m_budgetTraced = false;
 

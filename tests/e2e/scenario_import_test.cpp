@@ -19,6 +19,7 @@
 #include "editor/docview/command_ids.h"
 #include "editor/files/archive_comment.h"
 #include "editor/files/factory.h"
+#include "editor/model/action.h"
 #include "editor/model/folder_device.h"
 #include "editor/model/folder_page.h"
 #include "editor/model/widget_button.h"
@@ -87,18 +88,22 @@ std::string LabelOf(CFolderPage& page, int index) {
     return "?";
 }
 
-// The generated fixture (tests/support/translator/zev_builder.h) with its
-// header's home-page flag cleared, as the editor shows it: the file's home
-// module is the home device with its pages "home" and "second", "TV" the
-// first device with its page "tv", the "Off" module is not built, "System"
-// follows TV.
-zev::Fixture ImportFixture() {
+// The generated fixture (tests/support/translator/zev_builder.h). With its
+// header's home-page flag cleared the file's home module is the home device
+// with its pages "home" and "second". With the flag as the committed
+// fixtures have it (the home-page rule), the translator writes "home" into
+// its "System" module, which the editor makes the root, leaves "second" out,
+// and the editor brings "home" back to the home device. Either way "TV" is
+// the first device with its page "tv", the "Off" module is not built, and
+// "System" follows TV.
+zev::Fixture ImportFixture(bool homePageRule = false) {
     zev::Fixture fixture = zev::BuildFixture(0x00060001);
-    fixture.bytes[fixture.at["header"] + 3] &= ~4u; // attributes, big-endian
+    if (!homePageRule)
+        fixture.bytes[fixture.at["header"] + 3] &= ~4u; // attributes, big-endian
     return fixture;
 }
 
-void ExpectFixtureContent(CDocRIV4100& doc) {
+void ExpectFixtureContent(CDocRIV4100& doc, bool homePageRule = false) {
     ASSERT_EQ(doc.GetNrOfFolders(), 4);
     EXPECT_EQ(doc.GetFolder(0)->GetFolderType(), FOLDER_ROOT);
     // Nothing the user could see lies under the root, which no VIZ keeps.
@@ -107,7 +112,7 @@ void ExpectFixtureContent(CDocRIV4100& doc) {
     EXPECT_EQ(doc.GetFolder(1)->GetFolderName(), "Home");
     EXPECT_EQ(doc.GetFolder(2)->GetFolderName(), "TV");
     EXPECT_EQ(doc.GetFolder(3)->GetFolderName(), "System");
-    ASSERT_EQ(doc.GetFolder(1)->GetNrOfFolders(), 2);
+    ASSERT_EQ(doc.GetFolder(1)->GetNrOfFolders(), homePageRule ? 1 : 2);
     ASSERT_EQ(doc.GetFolder(2)->GetNrOfFolders(), 1);
     EXPECT_EQ(doc.GetFolder(3)->GetNrOfFolders(), 0);
 
@@ -116,6 +121,7 @@ void ExpectFixtureContent(CDocRIV4100& doc) {
     CFolderPage* home = PageOf(doc, 1, 0);
     ASSERT_NE(home, nullptr);
     EXPECT_EQ(home->GetFolderName(), "home");
+    EXPECT_EQ(home->GetFolderType(), FOLDER_HOME_PAGE);
     ASSERT_EQ(home->GetNrOfWidgets(), 3);
     EXPECT_EQ(LabelOf(*home, 0), "Play");
     EXPECT_EQ(LabelOf(*home, 1), "Group");
@@ -124,11 +130,13 @@ void ExpectFixtureContent(CDocRIV4100& doc) {
     EXPECT_EQ(home->GetWidget(0)->GetPosition(false).y, 71);
     EXPECT_EQ(home->GetWidget(1)->GetPosition(false).y, 151);
 
-    CFolderPage* second = PageOf(doc, 1, 1);
-    ASSERT_NE(second, nullptr);
-    EXPECT_EQ(second->GetFolderName(), "second");
-    ASSERT_EQ(second->GetNrOfWidgets(), 1);
-    EXPECT_EQ(LabelOf(*second, 0), "Play");
+    CFolderPage* second = homePageRule ? nullptr : PageOf(doc, 1, 1);
+    if (!homePageRule) {
+        ASSERT_NE(second, nullptr);
+        EXPECT_EQ(second->GetFolderName(), "second");
+        ASSERT_EQ(second->GetNrOfWidgets(), 1);
+        EXPECT_EQ(LabelOf(*second, 0), "Play");
+    }
 
     CFolderPage* tv = PageOf(doc, 2, 0);
     ASSERT_NE(tv, nullptr);
@@ -138,15 +146,23 @@ void ExpectFixtureContent(CDocRIV4100& doc) {
     EXPECT_EQ(tv->GetWidget(0)->GetPosition(false).x, 30);
     EXPECT_EQ(tv->GetWidget(0)->GetPosition(false).y, 91);
 
-    // Both places of "Stop" alias "Play" and jump to "second"; the frame
+    // Both places of "Stop" alias "Play" on the home device and jump to
+    // "second" (a page the rule leaves out, and the jump with it); the frame
     // holds its member.
     auto* play = dynamic_cast<CWidgetButton*>(home->GetWidget(0));
     ASSERT_NE(play, nullptr);
     EXPECT_EQ(play->IsLinked(), 2);
-    EXPECT_EQ(second->IsLinked(), 2);
+    EXPECT_EQ(home->IsLinked(), 2);
+    EXPECT_EQ(doc.GetFolder(0)->IsLinked(), 0);
+    if (second)
+        EXPECT_EQ(second->IsLinked(), 2);
     auto* stop = dynamic_cast<CWidgetButton*>(tv->GetWidget(0));
     ASSERT_NE(stop, nullptr);
-    EXPECT_EQ(stop->GetNrOfActions(), 4);
+    ASSERT_EQ(stop->GetNrOfActions(), homePageRule ? 3 : 4);
+    const auto* alias = dynamic_cast<const CActionAlias*>(stop->GetAction(1));
+    ASSERT_NE(alias, nullptr);
+    EXPECT_EQ(alias->GetWidgetButton(), play);
+    EXPECT_EQ(alias->GetFolderDevice(), doc.GetFolder(1));
     EXPECT_TRUE(CheckLinkInvariant(doc).empty());
 }
 
@@ -172,25 +188,26 @@ std::string WhatAVizKeeps(const std::string& snapshot) {
 
 // File > Import as a user goes through it: the file dialog chooses the file,
 // the warning is read and confirmed, the conversion and then the opening run
-// under their progress windows.
-TEST_F(E2e, ZevImportedSavedAsVizAndReopenedEqual) {
-    const fs::path folder = E2eSession::Workspace("scenario3");
+// under their progress windows. Then Save As VIZ, close, and File > Open.
+void ImportSaveAsAndReopen(CModalDriver& modals, bool homePageRule) {
+    const std::string scenario = homePageRule ? "s3-home-rule" : "s3";
+    const fs::path folder = E2eSession::Workspace(homePageRule ? "scenario3-rule" : "scenario3");
     const fs::path zev = folder / "fixture.zev";
-    WriteBytes(zev, ImportFixture().bytes);
+    WriteBytes(zev, ImportFixture(homePageRule).bytes);
     const fs::path file = folder / "imported.viz";
     ASSERT_TRUE(E2eSession::Enabled(ID_FILE_IMPORT_ZEV));
 
-    m_modals.ChooseFile(zev).AnswerMessage(wxID_OK).Watch([](wxDialog*) {});
-    m_modals.Watch([](wxDialog*) {}); // the opening's progress
+    modals.ChooseFile(zev).AnswerMessage(wxID_OK).Watch([](wxDialog*) {});
+    modals.Watch([](wxDialog*) {}); // the opening's progress
     E2eSession::Send(ID_FILE_IMPORT_ZEV);
     ASSERT_TRUE(PumpUntil([] { return !E2eSession::Documents().empty(); }));
-    PumpUntil([&] { return m_modals.Pending() == 0; });
+    PumpUntil([&] { return modals.Pending() == 0; });
     ASSERT_EQ(E2eSession::Documents().size(), 1u);
-    ASSERT_EQ(m_modals.Shown().size(), 4u);
-    EXPECT_EQ(m_modals.Shown()[0].className, "wxFileDialog");
-    EXPECT_EQ(m_modals.Shown()[1].className, "wxMessageDialog");
-    EXPECT_EQ(m_modals.Shown()[1].message, izav::LoadString(IDS_IMPORT_WARNING));
-    EXPECT_EQ(CountShown(m_modals, "wxMessageDialog"), 1u);
+    ASSERT_EQ(modals.Shown().size(), 4u);
+    EXPECT_EQ(modals.Shown()[0].className, "wxFileDialog");
+    EXPECT_EQ(modals.Shown()[1].className, "wxMessageDialog");
+    EXPECT_EQ(modals.Shown()[1].message, izav::LoadString(IDS_IMPORT_WARNING));
+    EXPECT_EQ(CountShown(modals, "wxMessageDialog"), 1u);
     CDocRIV4100* doc = E2eSession::Documents().front();
     EXPECT_TRUE(ImportLeftovers().empty()) << ImportLeftovers().front();
     // The welcome dialog offers it first among the files imported last.
@@ -201,23 +218,29 @@ TEST_F(E2e, ZevImportedSavedAsVizAndReopenedEqual) {
     CFrameBase* child = E2eSession::ChildOf(doc);
     ASSERT_NE(child, nullptr);
     CTreeViewRIV4100& tree = *child->GetTreeView();
-    for (const char* item : {"Home", "home", "second", "TV", "tv", "System"})
+    for (const char* item : {"Home", "home", "TV", "tv", "System"})
         EXPECT_TRUE(FindItem(tree, tree.GetRootItem(), item).IsOk()) << item;
+    EXPECT_EQ(FindItem(tree, tree.GetRootItem(), "second").IsOk(), !homePageRule);
     EXPECT_FALSE(FindItem(tree, tree.GetRootItem(), "Off").IsOk());
+    EXPECT_FALSE(FindItem(tree, tree.GetRootItem(), "Home Page").IsOk());
+    // The old home page is the home device's.
+    const wxTreeItemId homeDevice = FindItem(tree, tree.GetRootItem(), "Home");
+    ASSERT_TRUE(homeDevice.IsOk());
+    EXPECT_TRUE(FindItem(tree, homeDevice, "home").IsOk());
     EXPECT_TRUE(doc->GetModified());
     EXPECT_TRUE(doc->IsUntitled());
     EXPECT_FALSE(doc->GetUndoRedo().CanUndo());
-    ExpectFixtureContent(*doc);
-    E2eSession::Shot("s3", "imported");
+    ExpectFixtureContent(*doc, homePageRule);
+    E2eSession::Shot(scenario, "imported");
 
     // A page of the import opened in the layout, as the user looks at it.
     SelectInTree(tree, "home");
     E2eSession::Send(ID_VIEW_OPENPAGE);
     ASSERT_NE(child->GetLayoutView()->GetCurrentPageView(), nullptr);
-    E2eSession::Shot("s3", "page-open");
+    E2eSession::Shot(scenario, "page-open");
 
     // Save As VIZ through the file dialog and the progress window.
-    m_modals.ChooseFile(file).Watch([](wxDialog*) {});
+    modals.ChooseFile(file).Watch([](wxDialog*) {});
     E2eSession::Send(ID_FILE_SAVEAS_DOC);
     ASSERT_TRUE(PumpUntil([&] { return !doc->GetModified(); }));
     ASSERT_TRUE(fs::is_regular_file(file));
@@ -230,25 +253,35 @@ TEST_F(E2e, ZevImportedSavedAsVizAndReopenedEqual) {
     EXPECT_EQ(factory.GetDocumentVersionMinor(file), 100);
     // Saving gives every button and key without actions its dummy delay.
     const std::string saved = ModelSnapshot(*doc);
-    E2eSession::Shot("s3", "saved");
+    E2eSession::Shot(scenario, "saved");
 
     E2eSession::Send(ID_FILE_CLOSE_DOC);
     ASSERT_TRUE(E2eSession::Documents().empty());
-    E2eSession::Shot("s3", "closed");
+    E2eSession::Shot(scenario, "closed");
 
     // File > Open, the saved file chosen: equal to what was saved.
-    m_modals.ChooseFile(file).Watch([](wxDialog*) {});
+    modals.ChooseFile(file).Watch([](wxDialog*) {});
     E2eSession::Send(ID_FILE_OPEN_DOC);
     ASSERT_TRUE(PumpUntil([] { return !E2eSession::Documents().empty(); }));
-    PumpUntil([&] { return m_modals.Pending() == 0; });
+    PumpUntil([&] { return modals.Pending() == 0; });
     ASSERT_EQ(E2eSession::Documents().size(), 1u);
     CDocRIV4100* reopened = E2eSession::Documents().front();
     EXPECT_NE(E2eSession::ChildOf(reopened), nullptr);
     EXPECT_EQ(WhatAVizKeeps(ModelSnapshot(*reopened)), WhatAVizKeeps(saved));
     EXPECT_FALSE(reopened->GetModified());
     EXPECT_FALSE(reopened->GetUndoRedo().CanUndo());
-    ExpectFixtureContent(*reopened);
-    E2eSession::Shot("s3", "reopened");
+    ExpectFixtureContent(*reopened, homePageRule);
+    E2eSession::Shot(scenario, "reopened");
+}
+
+TEST_F(E2e, ZevImportedSavedAsVizAndReopenedEqual) {
+    ImportSaveAsAndReopen(m_modals, false);
+}
+
+// Under the home-page rule the old home page arrives in the file's system
+// module; it must be in the tree under the home device, and in the saved file.
+TEST_F(E2e, ZevUnderTheHomePageRuleKeepsItsHomePage) {
+    ImportSaveAsAndReopen(m_modals, true);
 }
 
 // The second road in: File > New's welcome dialog, its list of the files

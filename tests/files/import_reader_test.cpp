@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <fstream>
 #include <functional>
@@ -104,13 +105,13 @@ TEST_F(ImportRead, TranslatorFormLoadsTheExpectedTree) {
     EXPECT_TRUE(notifier.Texts().empty());
 
     // Root, home, the device chain (Tuner, then the hidden Amplifier), the
-    // template: whatever order the modules have in the file.
+    // template: whatever order the modules have in the file. The system
+    // module's page "Setup" became a home page after the home module's own.
     ASSERT_EQ(Folders(), 5);
     CFolder* root = doc.GetTopFolders()->GetFolder(0);
     EXPECT_EQ(root->GetFolderType(), FOLDER_ROOT);
     EXPECT_EQ(root->GetFolderName(), "Vevarud");
-    ASSERT_EQ(root->GetNrOfFolders(), 1);
-    EXPECT_EQ(root->GetFolder(0)->GetFolderName(), "Setup");
+    EXPECT_EQ(root->GetNrOfFolders(), 0);
     CFolderDevice* home = Device(1);
     EXPECT_EQ(home->GetFolderType(), FOLDER_HOME_DEVICE);
     EXPECT_EQ(home->GetFolderName(), "Home");
@@ -132,10 +133,12 @@ TEST_F(ImportRead, TranslatorFormLoadsTheExpectedTree) {
     EXPECT_EQ(ext.GetBrandId().GetBrandId(), 0x15B);
     EXPECT_EQ(ext.GetExtenderId().GetExtenderID(), 2);
     EXPECT_EQ(ext.GetChannelId().GetChannelID(), 5);
-    ASSERT_EQ(home->GetNrOfFolders(), 1);
+    ASSERT_EQ(home->GetNrOfFolders(), 2);
     CFolderPage* main = PageOf(1, 0);
     EXPECT_EQ(main->GetFolderName(), "Main");
     EXPECT_EQ(main->GetFolderType(), FOLDER_HOME_PAGE);
+    EXPECT_EQ(PageOf(1, 1)->GetFolderName(), "Setup");
+    EXPECT_EQ(PageOf(1, 1)->GetFolderType(), FOLDER_HOME_PAGE);
     EXPECT_EQ(main->GetDimension(false), CDimension(468, 582));
     ASSERT_EQ(home->GetNrOfHardkeys(), 5);
     CHardkey* volumeUp = home->GetHardkey(0);
@@ -651,6 +654,88 @@ INSTANTIATE_TEST_SUITE_P(
                         EXPECT_EQ(t.Device(1)->IsLinked(), 0);
                     }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The translator can write the old home page into the system module, which
+// becomes the root; no tree or VIZ file shows ordinary pages there. They come
+// to the home device as home pages, in their chain's order, after its own
+// pages (or in place of the empty page an empty home device would get), and
+// the aliases aimed at them through the system module follow them.
+TEST_F(ImportRead, SystemModulePagesBecomeHomePages) {
+    const auto xml = [](const std::string& homeFirst) {
+        return "<ConfigurationFile><Strings><STRING id=\"1\"><Value>Old</Value></STRING>"
+               "<STRING id=\"2\"><Value>Older</Value></STRING><STRING id=\"3\"><Value>Own"
+               "</Value></STRING></Strings><Actions><ACTION id=\"1\"><JUMPALIAS><ModuleRef "
+               "id=\"1\"/><PageRef id=\"6\"/></JUMPALIAS></ACTION><ACTION id=\"2\">"
+               "<BUTTONALIAS><ModuleRef id=\"1\"/><ButtonRef id=\"20\"/></BUTTONALIAS>"
+               "</ACTION></Actions><ActionLists><ACTIONLIST id=\"1\"><Action id=\"1\"/>"
+               "<Action id=\"2\"/></ACTIONLIST></ActionLists><Items>" +
+               Button(20) + Button(21, "<ActionList id=\"1\"/>") +
+               "</Items><Pages><PAGE id=\"5\"><Name id=\"1\"/><Next id=\"6\"/><Item "
+               "id=\"20\"/></PAGE><PAGE id=\"6\"><Name id=\"2\"/></PAGE><PAGE id=\"7\"><Name "
+               "id=\"3\"/></PAGE><PAGE id=\"8\"><Item id=\"21\"/></PAGE></Pages><Modules><MODULE "
+               "id=\"1\"><FirstPage id=\"5\"/></MODULE><MODULE "
+               "id=\"2\">" +
+               homeFirst +
+               "</MODULE><MODULE id=\"3\"><FirstPage id=\"8\"/></MODULE></Modules><Roots>"
+               "<ROOT id=\"1\"><UserCF><Home id=\"2\"/><SystemModule id=\"1\"/><Device "
+               "id=\"3\"/></UserCF></ROOT></Roots></ConfigurationFile>";
+    };
+    const struct {
+        const char* name;
+        std::string homeFirst;
+        std::vector<std::string> pages;
+    } cases[] = {
+        {"empty home device", "", {"Old", "Older"}},
+        {"home device with a page", "<FirstPage id=\"7\"/>", {"Own", "Old", "Older"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeConfigDocument into;
+        TraceCapture trace(TRACE_COMMAND);
+        ASSERT_TRUE(Load(xml(c.homeFirst), {}, &into));
+        CFolder* root = into.GetTopFolders()->GetFolder(0);
+        auto* home = dynamic_cast<CFolderDevice*>(into.GetTopFolders()->GetFolder(1));
+        auto* device = dynamic_cast<CFolderDevice*>(into.GetTopFolders()->GetFolder(2));
+        ASSERT_TRUE(root && home && device);
+        EXPECT_EQ(root->GetNrOfFolders(), 0);
+        ASSERT_EQ(home->GetNrOfFolders(), static_cast<int>(c.pages.size()));
+        for (int i = 0; i < home->GetNrOfFolders(); ++i) {
+            EXPECT_EQ(home->GetFolder(i)->GetFolderName(), c.pages[static_cast<size_t>(i)]);
+            EXPECT_EQ(home->GetFolder(i)->GetFolderType(), FOLDER_HOME_PAGE);
+        }
+        const int moved = home->GetNrOfFolders() - 2;
+        auto* old = dynamic_cast<CFolderPage*>(home->GetFolder(moved));
+        auto* older = dynamic_cast<CFolderPage*>(home->GetFolder(moved + 1));
+        ASSERT_TRUE(old && older);
+        ASSERT_EQ(old->GetNrOfWidgets(), 1);
+        auto* target = dynamic_cast<CWidgetButton*>(old->GetWidget(0));
+
+        auto* button = dynamic_cast<CWidgetButton*>(
+            dynamic_cast<CFolderPage*>(device->GetFolder(0))->GetWidget(0));
+        ASSERT_NE(button, nullptr);
+        ASSERT_EQ(button->GetNrOfActions(), 2);
+        const CActionAlias* jump = AsAlias(button->GetAction(0));
+        const CActionAlias* alias = AsAlias(button->GetAction(1));
+        ASSERT_TRUE(jump && alias);
+        EXPECT_EQ(jump->GetFolderDevice(), home);
+        EXPECT_EQ(jump->GetFolderPage(), older);
+        EXPECT_EQ(alias->GetFolderDevice(), home);
+        EXPECT_EQ(alias->GetFolderPage(), old);
+        EXPECT_EQ(alias->GetWidgetButton(), target);
+        EXPECT_EQ(root->IsLinked(), 0);
+        EXPECT_EQ(home->IsLinked(), 2);
+        EXPECT_EQ(old->IsLinked(), 1);
+        EXPECT_EQ(older->IsLinked(), 1);
+        EXPECT_EQ(target->IsLinked(), 1);
+
+        const std::vector<std::string> lines = trace.Lines();
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                [](const std::string& l) {
+                                    return l.find("moved to the home device") != std::string::npos;
+                                }),
+                  2);
+    }
+}
 
 TEST_F(ImportRead, ProgressStartsAtFiveAndEndsAtNinety) {
     std::string xml = Dialect("");

@@ -17,6 +17,7 @@
 #include "editor/files/compression.h"
 #include "editor/model/model.h"
 #include "support/documents/doc_fixture.h"
+#include "support/documents/history_checks.h"
 #include "support/scripted_notifier.h"
 #include "support/translator/zev_builder.h"
 #include "translator/config/trx_api.h"
@@ -97,7 +98,9 @@ protected:
 };
 
 // Every version's fixture holds the same configuration: under the home-page
-// rule its "home" page is the system page of the root, "TV" is the first
+// rule the translator puts its "home" page into the system module, which
+// becomes the root; the page comes to the home device as its only home page
+// (in place of the empty one an empty home device gets). "TV" is the first
 // device, and the file's "System" module follows it.
 TEST_F(ZevImport, EveryVersionsFixtureLoads) {
     for (uint32_t version : kVersions) {
@@ -105,14 +108,17 @@ TEST_F(ZevImport, EveryVersionsFixtureLoads) {
         ASSERT_NE(doc, nullptr) << std::hex << version;
         ASSERT_NE(doc->GetFolder(3), nullptr) << std::hex << version;
         EXPECT_EQ(doc->GetFolder(0)->GetFolderType(), FOLDER_ROOT);
+        EXPECT_EQ(doc->GetFolder(0)->GetNrOfFolders(), 0) << std::hex << version;
         EXPECT_EQ(doc->GetFolder(1)->GetFolderType(), FOLDER_HOME_DEVICE);
         EXPECT_EQ(doc->GetFolder(1)->GetFolderName(), "Home");
         EXPECT_EQ(doc->GetFolder(2)->GetFolderName(), "TV");
         EXPECT_EQ(doc->GetFolder(3)->GetFolderName(), "System");
         EXPECT_EQ(doc->GetFolder(4), nullptr);
-        CFolderPage* home = PageOf(*doc, 0, 0);
+        EXPECT_EQ(doc->GetFolder(1)->GetNrOfFolders(), 1) << std::hex << version;
+        CFolderPage* home = PageOf(*doc, 1, 0);
         ASSERT_NE(home, nullptr);
         EXPECT_EQ(home->GetFolderName(), "home");
+        EXPECT_EQ(home->GetFolderType(), FOLDER_HOME_PAGE);
         EXPECT_EQ(home->GetNrOfWidgets(), 3)
             << std::hex << version; // Play, the frame's panel, Stop
         CFolderPage* tv = PageOf(*doc, 2, 0);
@@ -128,7 +134,7 @@ TEST_F(ZevImport, EveryVersionsFixtureLoads) {
 TEST_F(ZevImport, FixtureContentArrives) {
     auto doc = Import(Fixture(0x00060001));
     ASSERT_NE(doc, nullptr);
-    CFolderPage* home = PageOf(*doc, 0, 0);
+    CFolderPage* home = PageOf(*doc, 1, 0);
     CFolderPage* tvPage = PageOf(*doc, 2, 0);
     ASSERT_NE(home, nullptr);
     ASSERT_NE(tvPage, nullptr);
@@ -212,6 +218,91 @@ TEST_F(ZevImport, FixtureContentArrives) {
     // Both places of Stop (on tv, and in the frame on home) alias Play.
     EXPECT_EQ(play->IsLinked(), 2);
     EXPECT_EQ(keyAlias->GetHardkey()->IsLinked(), 2);
+}
+
+// Under the home-page rule the old "home" page arrives in the system module,
+// the root; it must come to the home device as a home page with its items,
+// and the jump and the button alias aimed at it must name the home device,
+// with the link counts of their targets, before and after a VIZ save and
+// reload. The fixture's list B jumps to "home" here instead of "second".
+TEST_F(ZevImport, HomePageOfTheSystemModuleComesToTheHomeDevice) {
+    zev::Fixture fixture = zev::BuildFixture(0x00060001);
+    const uint32_t jumpPage = fixture.at["list B"] + 2 + 9 * 5 + 1 + 4;
+    const uint32_t homePage = fixture.at["page home"];
+    for (int i = 0; i < 4; ++i)
+        fixture.bytes[jumpPage + i] = static_cast<uint8_t>(homePage >> (24 - 8 * i));
+    const fs::path zev = f.home.Root() / "home.zev";
+    std::ofstream(zev, std::ios::binary)
+        .write(reinterpret_cast<const char*>(fixture.bytes.data()),
+               static_cast<std::streamsize>(fixture.bytes.size()));
+
+    const auto expectHomeContent = [](CDocBase& doc, const char* when) {
+        SCOPED_TRACE(when);
+        ASSERT_GE(doc.GetNrOfFolders(), 3);
+        CFolder* root = doc.GetFolder(0);
+        auto* homeDevice = dynamic_cast<CFolderDevice*>(doc.GetFolder(1));
+        auto* tv = dynamic_cast<CFolderDevice*>(doc.GetFolder(2));
+        ASSERT_NE(homeDevice, nullptr);
+        ASSERT_NE(tv, nullptr);
+        EXPECT_EQ(root->GetNrOfFolders(), 0);
+        ASSERT_EQ(homeDevice->GetNrOfFolders(), 1); // no empty "Home Page" beside it
+        CFolderPage* home = PageOf(doc, 1, 0);
+        CFolderPage* tvPage = PageOf(doc, 2, 0);
+        ASSERT_NE(home, nullptr);
+        ASSERT_NE(tvPage, nullptr);
+        EXPECT_EQ(home->GetFolderName(), "home");
+        EXPECT_EQ(home->GetFolderType(), FOLDER_HOME_PAGE);
+        ASSERT_EQ(home->GetNrOfWidgets(), 3);
+        auto* play = dynamic_cast<CWidgetButton*>(home->GetWidget(0));
+        auto* frame = dynamic_cast<CWidgetPanel*>(home->GetWidget(1));
+        auto* framed = dynamic_cast<CWidgetButton*>(home->GetWidget(2));
+        auto* stop = dynamic_cast<CWidgetButton*>(tvPage->GetWidget(0));
+        ASSERT_NE(play, nullptr);
+        ASSERT_NE(frame, nullptr);
+        ASSERT_NE(framed, nullptr);
+        ASSERT_NE(stop, nullptr);
+        EXPECT_EQ(play->GetLabel(), "Play");
+        EXPECT_EQ(frame->GetLabel(), "Group");
+        EXPECT_EQ(framed->GetLabel(), "Stop");
+        EXPECT_EQ(play->GetPosition(false).y, 71);
+        EXPECT_EQ(play->GetNrOfActions(), 3);
+
+        // Both places of Stop (on tv, in the frame on home): the IR code,
+        // the alias of Play, the key alias, the jump to home.
+        for (CWidgetButton* button : {stop, framed}) {
+            ASSERT_EQ(button->GetNrOfActions(), 4);
+            const auto* alias = As<CActionAlias>(button->GetAction(1));
+            ASSERT_NE(alias, nullptr);
+            EXPECT_EQ(alias->GetAliasType(), ALIAS_BUTTON);
+            EXPECT_EQ(alias->GetFolderDevice(), homeDevice);
+            EXPECT_EQ(alias->GetFolderPage(), home);
+            EXPECT_EQ(alias->GetWidgetButton(), play);
+            const auto* jump = As<CActionAlias>(button->GetAction(3));
+            ASSERT_NE(jump, nullptr);
+            EXPECT_EQ(jump->GetAliasType(), ALIAS_JUMP);
+            EXPECT_EQ(jump->GetFolderDevice(), homeDevice);
+            EXPECT_EQ(jump->GetFolderPage(), home);
+        }
+        EXPECT_EQ(play->IsLinked(), 2);
+        EXPECT_EQ(home->IsLinked(), 4); // two aliases, two jumps
+        EXPECT_EQ(homeDevice->IsLinked(), 4);
+        EXPECT_EQ(root->IsLinked(), 0);
+        EXPECT_EQ(tv->IsLinked(), 2); // the key aliases
+        EXPECT_EQ(CheckLinkInvariant(doc), std::vector<std::string>{});
+    };
+
+    auto doc = Import(zev);
+    ASSERT_NE(doc, nullptr);
+    expectHomeContent(*doc, "imported");
+
+    const fs::path viz = f.home.Root() / "home.viz";
+    f.app.fileDialogs.answers = {viz.string()};
+    ASSERT_TRUE(doc->SaveFile(true)); // Save As, as the user saves an import
+    ASSERT_TRUE(fs::exists(viz));
+    CDocRIV4100 loaded;
+    loaded.SetDocTemplateName(kDocTypeNameRIV4100);
+    ASSERT_TRUE(izav::OpenConfigurationFile(loaded, viz.string(), false));
+    expectHomeContent(loaded, "reloaded");
 }
 
 // A file of our own: hard keys with the network remote's keys, a long
