@@ -407,6 +407,52 @@ void CImportReader::MoveRootPagesHome(CFolderDevice* root, CFolderDevice* home) 
     m_movedTo = home;
 }
 
+void CImportReader::MoveRootKeysHome(CFolderDevice* root, CFolderDevice* home) {
+    // Under the translator's home-page rule the old home module's key lists
+    // are written into its system module (the root) and the home module comes
+    // empty; no file keeps the root, so the user's programmed keys would be
+    // lost. Only then (the home device's keys run nothing, the root's do)
+    // each root key's actions move to the home device's key of the same id;
+    // otherwise the root holds copies of the home device's keys and stays.
+    const auto runsSomething = [](const CFolder* device) {
+        for (int i = 0; i < device->GetNrOfHardkeys(); ++i) {
+            const CHardkey* key = device->GetHardkey(i);
+            if (key && key->GetNrOfActions() > 0)
+                return true;
+        }
+        return false;
+    };
+    if (runsSomething(home) || !runsSomething(root))
+        return;
+    for (int i = 0; i < root->GetNrOfHardkeys(); ++i) {
+        CHardkey* from = root->GetHardkey(i);
+        if (!from || from->GetNrOfActions() == 0)
+            continue;
+        CHardkey* to = nullptr;
+        for (int k = 0; k < home->GetNrOfHardkeys() && !to; ++k) {
+            CHardkey* key = home->GetHardkey(k);
+            if (key && key->GetHardkeyID() == from->GetHardkeyID())
+                to = key;
+        }
+        if (!to)
+            continue;
+        const int count = from->GetNrOfActions();
+        for (int a = 0; a < count; ++a) {
+            if (std::unique_ptr<CAction> action = from->SetActionToNULL(a))
+                to->AddAction(std::move(action));
+        }
+        from->RemoveAllActions(); // the emptied slots
+        to->SetFunctionID(from->GetFunctionID());
+        from->SetFunctionID(CFunctionID());
+        IZAV_TRACE(TRACE_COMMAND, "hard key \"" + to->GetHardkeyName() +
+                                      "\" of the system module moved to the home device \"" +
+                                      home->GetFolderName() + "\" with " + std::to_string(count) +
+                                      " actions");
+    }
+    m_keysFrom = root;
+    m_keysTo = home;
+}
+
 bool CImportReader::AddModuleChain(int32_t first, bool templates) {
     std::unordered_set<int32_t> visited;
     for (int32_t id = first; id != 0;) {
@@ -466,8 +512,10 @@ CImportReader::Result CImportReader::BuildTree() {
     m_document.AddFolder(std::move(home), true);
     if (!AddPageChain(placedHome, true))
         return Result::Cancelled;
-    if (rootModule)
+    if (rootModule) {
         MoveRootPagesHome(rootModule, placedHome);
+        MoveRootKeysHome(rootModule, placedHome);
+    }
     if (placedHome->GetNrOfFolders() == 0)
         AddHomePage(placedHome);
 
@@ -497,6 +545,11 @@ void CImportReader::ResolveLinks() {
         // targets the alias names then.
         if (AimsAtMovedPage(*alias))
             alias->SetFolderDevice(m_movedTo);
+        // So do the key aliases naming the root once its keys moved: they
+        // name the old home module's keys.
+        if (m_keysFrom && alias->GetAliasType() == ALIAS_HARDKEY &&
+            alias->GetFolderDevice() == m_keysFrom)
+            alias->SetFolderDevice(m_keysTo);
         CFolderDevice* device = alias->GetFolderDevice();
         if (!device)
             continue;
@@ -565,6 +618,8 @@ void CImportReader::CleanUp() {
     m_movedPages.clear();
     m_movedFrom = nullptr;
     m_movedTo = nullptr;
+    m_keysFrom = nullptr;
+    m_keysTo = nullptr;
     m_placedKeys.clear();
     m_actionLists.clear();
     m_items.clear();

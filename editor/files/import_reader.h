@@ -177,6 +177,9 @@ private:
     void AddHomePage(CFolderDevice* home);
     // Moves the root's ordinary pages to the home device as home pages.
     void MoveRootPagesHome(CFolderDevice* root, CFolderDevice* home);
+    // Moves the root's key actions to the home device's keys when only the
+    // root's keys run anything (the translator's home-page rule).
+    void MoveRootKeysHome(CFolderDevice* root, CFolderDevice* home);
     // Whether the alias names the root and a page moved from it.
     bool AimsAtMovedPage(const CActionAlias& alias) const;
     void ResolveLinks();
@@ -212,6 +215,9 @@ private:
     std::unordered_set<const CFolderPage*> m_movedPages;
     CFolderDevice* m_movedFrom = nullptr;
     CFolderDevice* m_movedTo = nullptr;
+    // Set when the root's key actions moved to the home device.
+    CFolderDevice* m_keysFrom = nullptr;
+    CFolderDevice* m_keysTo = nullptr;
     size_t m_copiedBytes = 0; // what copies of actions and texts took so far
     bool m_budgetTraced = false;
 

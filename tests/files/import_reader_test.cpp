@@ -737,6 +737,87 @@ TEST_F(ImportRead, SystemModulePagesBecomeHomePages) {
     }
 }
 
+// Under the translator's home-page rule the old home module's key lists are
+// the system module's (the root's) and the home module comes without them;
+// the actions move to the home device's keys of the same ids and the key
+// aliases naming the root follow. When the home device's keys run anything,
+// the root holds copies and nothing moves.
+TEST_F(ImportRead, SystemModuleKeysComeToAnEmptyHomeDevice) {
+    const auto xml = [](const std::string& homeKeys) {
+        return "<ConfigurationFile><Actions><ACTION id=\"1\"><Delay>500</Delay></ACTION>"
+               "<ACTION id=\"2\"><Delay>700</Delay></ACTION><ACTION id=\"3\"><KEYALIAS>"
+               "<ModuleRef id=\"1\"/><KeyRef id=\"8\"/></KEYALIAS></ACTION></Actions>"
+               "<ActionLists><ACTIONLIST id=\"1\"><Action id=\"1\"/><Action id=\"1\"/>"
+               "</ACTIONLIST><ACTIONLIST id=\"2\"><Action id=\"2\"/></ACTIONLIST>"
+               "<ACTIONLIST id=\"3\"><Action id=\"3\"/></ACTIONLIST></ActionLists><Items>" +
+               Button(21, "<ActionList id=\"3\"/>") +
+               "</Items><Keys><KEY id=\"4\"><HARDKEY><KeyActionList id=\"1\"/></HARDKEY>"
+               "<KeyID>8</KeyID><UDP_FunctionID>6</UDP_FunctionID></KEY><KEY id=\"5\"><HARDKEY>"
+               "<KeyActionList id=\"2\"/></HARDKEY><KeyID>8</KeyID></KEY></Keys><Pages>"
+               "<PAGE id=\"8\"><Item id=\"21\"/></PAGE></Pages><Modules><MODULE id=\"1\">"
+               "<Key id=\"4\"/></MODULE><MODULE id=\"2\">" +
+               homeKeys +
+               "</MODULE><MODULE id=\"3\"><FirstPage id=\"8\"/></MODULE></Modules><Roots>"
+               "<ROOT id=\"1\"><UserCF><Home id=\"2\"/><SystemModule id=\"1\"/><Device "
+               "id=\"3\"/></UserCF></ROOT></Roots></ConfigurationFile>";
+    };
+    const struct {
+        const char* name;
+        std::string homeKeys;
+        int homeActions, rootActions; // on Vol+
+        float firstDelay;             // of the home device's Vol+
+    } cases[] = {
+        {"the home-page rule", "", 2, 0, 0.5f},
+        {"keys on the home module", "<Key id=\"5\"/>", 1, 2, 0.7f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeConfigDocument into;
+        TraceCapture trace(TRACE_COMMAND);
+        ASSERT_TRUE(Load(xml(c.homeKeys), {}, &into));
+        auto* root = dynamic_cast<CFolderDevice*>(into.GetTopFolders()->GetFolder(0));
+        auto* home = dynamic_cast<CFolderDevice*>(into.GetTopFolders()->GetFolder(1));
+        auto* device = dynamic_cast<CFolderDevice*>(into.GetTopFolders()->GetFolder(2));
+        ASSERT_TRUE(root && home && device);
+        CHardkey* rootKey = root->GetHardkey(0);
+        CHardkey* homeKey = home->GetHardkey(0);
+        ASSERT_TRUE(rootKey && homeKey);
+        ASSERT_EQ(homeKey->GetHardkeyID(), HARDKEY_ID_VOLUME_UP);
+        ASSERT_EQ(homeKey->GetNrOfActions(), c.homeActions);
+        EXPECT_EQ(rootKey->GetNrOfActions(), c.rootActions);
+        const auto* delay = dynamic_cast<const CActionDelay*>(homeKey->GetAction(0));
+        ASSERT_NE(delay, nullptr);
+        EXPECT_FLOAT_EQ(delay->GetDelay(), c.firstDelay);
+        for (int i = 1; i < home->GetNrOfHardkeys(); ++i)
+            EXPECT_EQ(home->GetHardkey(i)->GetNrOfActions(), 0) << i;
+
+        auto* button = dynamic_cast<CWidgetButton*>(
+            dynamic_cast<CFolderPage*>(device->GetFolder(0))->GetWidget(0));
+        ASSERT_NE(button, nullptr);
+        const CActionAlias* alias = AsAlias(button->GetAction(0));
+        ASSERT_NE(alias, nullptr);
+        const bool moved = c.rootActions == 0;
+        EXPECT_EQ(alias->GetFolderDevice(), moved ? home : root);
+        EXPECT_EQ(alias->GetHardkey(), moved ? homeKey : rootKey);
+        EXPECT_EQ((moved ? homeKey : rootKey)->IsLinked(), 1);
+        EXPECT_EQ((moved ? rootKey : homeKey)->IsLinked(), 0);
+        EXPECT_EQ(home->IsLinked(), moved ? 1 : 0);
+        EXPECT_EQ(root->IsLinked(), moved ? 0 : 1);
+        if (moved) {
+            EXPECT_EQ(homeKey->GetFunctionID().GetFunctionId(), 6);
+            EXPECT_EQ(rootKey->GetFunctionID(), CFunctionID());
+        }
+
+        const std::vector<std::string> lines = trace.Lines();
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                [](const std::string& l) {
+                                    return l.find("hard key \"Volume +\" of the system module "
+                                                  "moved to the home device") != std::string::npos;
+                                }),
+                  moved ? 1 : 0);
+    }
+}
+
 TEST_F(ImportRead, ProgressStartsAtFiveAndEndsAtNinety) {
     std::string xml = Dialect("");
     // Dialect gives 3 sections; 14 comments make 17 children.

@@ -95,6 +95,19 @@ protected:
         EXPECT_TRUE(loaded) << zev;
         return loaded ? std::move(doc) : nullptr;
     }
+
+    // Saves the document as `viz` (Save As, as the user saves an import) and
+    // opens the saved file into a new document; null when a step fails.
+    std::unique_ptr<CDocRIV4100> SaveAsAndReload(CDocRIV4100& doc, const fs::path& viz) {
+        f.app.fileDialogs.answers = {viz.string()};
+        EXPECT_TRUE(doc.SaveFile(true));
+        EXPECT_TRUE(fs::exists(viz));
+        auto loaded = std::make_unique<CDocRIV4100>();
+        loaded->SetDocTemplateName(kDocTypeNameRIV4100);
+        const bool opened = izav::OpenConfigurationFile(*loaded, viz.string(), false);
+        EXPECT_TRUE(opened) << viz;
+        return opened ? std::move(loaded) : nullptr;
+    }
 };
 
 // Every version's fixture holds the same configuration: under the home-page
@@ -295,14 +308,124 @@ TEST_F(ZevImport, HomePageOfTheSystemModuleComesToTheHomeDevice) {
     ASSERT_NE(doc, nullptr);
     expectHomeContent(*doc, "imported");
 
-    const fs::path viz = f.home.Root() / "home.viz";
-    f.app.fileDialogs.answers = {viz.string()};
-    ASSERT_TRUE(doc->SaveFile(true)); // Save As, as the user saves an import
-    ASSERT_TRUE(fs::exists(viz));
-    CDocRIV4100 loaded;
-    loaded.SetDocTemplateName(kDocTypeNameRIV4100);
-    ASSERT_TRUE(izav::OpenConfigurationFile(loaded, viz.string(), false));
-    expectHomeContent(loaded, "reloaded");
+    auto loaded = SaveAsAndReload(*doc, f.home.Root() / "home.viz");
+    ASSERT_NE(loaded, nullptr);
+    expectHomeContent(*loaded, "reloaded");
+}
+
+// The home module's programmed hard keys: the fixture with its key 3 (Vol+)
+// running the beep list and its key 6 (Mute) list A, and list B's device
+// alias turned into a key alias of the home module's key 3. Under the
+// home-page rule the translator gives the key lists to its System module (the
+// root, which no VIZ file keeps) and writes an empty "Home"; without the rule
+// the home module keeps its keys and the System module gets copies. Either
+// way the home device must run the keys, and the key alias must name its
+// Vol+ key, with the link counts, before and after a VIZ save and reload.
+TEST_F(ZevImport, HomeModuleHardKeysComeToTheHomeDevice) {
+    for (const bool homePageRule : {true, false}) {
+        SCOPED_TRACE(homePageRule ? "home-page rule" : "no home-page rule");
+        zev::Fixture fixture = zev::BuildFixture(0x00060001);
+        const auto put32 = [&](uint32_t at, uint32_t value) {
+            for (int i = 0; i < 4; ++i)
+                fixture.bytes[at + static_cast<uint32_t>(i)] =
+                    static_cast<uint8_t>(value >> (24 - 8 * i));
+        };
+        const uint32_t homeModule = fixture.at["Home"];
+        put32(homeModule + 20 + 4 * 3, fixture.at["key list"]);
+        put32(homeModule + 20 + 4 * 6, fixture.at["list A"]);
+        const uint32_t deviceAlias = fixture.at["list B"] + 2 + 9 * 3;
+        fixture.bytes[deviceAlias] = 5; // a key alias
+        put32(deviceAlias + 1, homeModule);
+        put32(deviceAlias + 5, 3);
+        if (!homePageRule)
+            fixture.bytes[fixture.at["header"] + 3] &= ~4u;
+        const fs::path zev = f.home.Root() / "keys.zev";
+        std::ofstream(zev, std::ios::binary | std::ios::trunc)
+            .write(reinterpret_cast<const char*>(fixture.bytes.data()),
+                   static_cast<std::streamsize>(fixture.bytes.size()));
+
+        const auto expectKeys = [homePageRule](CDocBase& doc, const char* when) {
+            SCOPED_TRACE(when);
+            ASSERT_GE(doc.GetNrOfFolders(), 3);
+            auto* homeDevice = dynamic_cast<CFolderDevice*>(doc.GetFolder(1));
+            auto* tv = dynamic_cast<CFolderDevice*>(doc.GetFolder(2));
+            ASSERT_NE(homeDevice, nullptr);
+            ASSERT_NE(tv, nullptr);
+            const auto keyOf = [](CFolder* device, int id) -> CHardkey* {
+                for (int i = 0; i < device->GetNrOfHardkeys(); ++i)
+                    if (device->GetHardkey(i) && device->GetHardkey(i)->GetHardkeyID() == id)
+                        return device->GetHardkey(i);
+                return nullptr;
+            };
+            CHardkey* volumeUp = keyOf(homeDevice, HARDKEY_ID_VOLUME_UP);
+            CHardkey* mute = keyOf(homeDevice, HARDKEY_ID_MUTE);
+            ASSERT_NE(volumeUp, nullptr);
+            ASSERT_NE(mute, nullptr);
+            ASSERT_EQ(volumeUp->GetNrOfActions(), 1);
+            const auto* beep = As<CActionBeep>(volumeUp->GetAction(0));
+            ASSERT_NE(beep, nullptr);
+            EXPECT_EQ(beep->GetFrequency(), 1000);
+            ASSERT_EQ(mute->GetNrOfActions(), 3);
+            EXPECT_NE(As<CActionIRCode>(mute->GetAction(0)), nullptr);
+            EXPECT_NE(As<CActionDelay>(mute->GetAction(1)), nullptr);
+            EXPECT_NE(As<CActionBeep>(mute->GetAction(2)), nullptr);
+            // The others run nothing (a save gives each the dummy delay).
+            for (int id :
+                 {HARDKEY_ID_VOLUME_DOWN, HARDKEY_ID_CHANNEL_UP, HARDKEY_ID_CHANNEL_DOWN}) {
+                const CHardkey* key = keyOf(homeDevice, id);
+                ASSERT_NE(key, nullptr) << id;
+                ASSERT_LE(key->GetNrOfActions(), 1) << id;
+                if (key->GetNrOfActions() == 1) {
+                    const auto* dummy = As<CActionDelay>(key->GetAction(0));
+                    ASSERT_NE(dummy, nullptr) << id;
+                    EXPECT_FLOAT_EQ(dummy->GetDelay(), 0.1f) << id;
+                }
+            }
+
+            // Both places of Stop: the key alias of TV's Vol+, then the one
+            // of the home device's.
+            CFolderPage* tvPage = PageOf(doc, 2, 0);
+            CFolderPage* homePage = PageOf(doc, 1, 0);
+            ASSERT_NE(tvPage, nullptr);
+            ASSERT_NE(homePage, nullptr);
+            auto* stop = dynamic_cast<CWidgetButton*>(tvPage->GetWidget(0));
+            auto* framed = dynamic_cast<CWidgetButton*>(homePage->GetWidget(2));
+            ASSERT_NE(stop, nullptr);
+            ASSERT_NE(framed, nullptr);
+            for (CWidgetButton* button : {stop, framed}) {
+                ASSERT_GE(button->GetNrOfActions(), 4);
+                const auto* tvAlias = As<CActionAlias>(button->GetAction(2));
+                const auto* homeAlias = As<CActionAlias>(button->GetAction(3));
+                ASSERT_NE(tvAlias, nullptr);
+                ASSERT_NE(homeAlias, nullptr);
+                EXPECT_EQ(tvAlias->GetFolderDevice(), tv);
+                EXPECT_EQ(homeAlias->GetAliasType(), ALIAS_HARDKEY);
+                EXPECT_EQ(homeAlias->GetFolderDevice(), homeDevice);
+                EXPECT_EQ(homeAlias->GetHardkey(), volumeUp);
+            }
+            EXPECT_EQ(volumeUp->IsLinked(), 2);
+            EXPECT_EQ(mute->IsLinked(), 0);
+            EXPECT_EQ(tv->IsLinked(), 2);
+            // The home device counts Play's aliases and the key aliases, and
+            // without the rule the jumps to "second".
+            EXPECT_EQ(homeDevice->IsLinked(), homePageRule ? 4 : 6);
+            EXPECT_EQ(doc.GetFolder(0)->IsLinked(), 0);
+            if (auto* root = dynamic_cast<CFolderDevice*>(doc.GetFolder(0))) {
+                for (int i = 0; i < root->GetNrOfHardkeys(); ++i)
+                    EXPECT_EQ(root->GetHardkey(i)->IsLinked(), 0);
+            }
+            EXPECT_EQ(CheckLinkInvariant(doc), std::vector<std::string>{});
+        };
+
+        auto doc = Import(zev);
+        ASSERT_NE(doc, nullptr);
+        expectKeys(*doc, "imported");
+
+        auto loaded =
+            SaveAsAndReload(*doc, f.home.Root() / (homePageRule ? "keys-rule.viz" : "keys.viz"));
+        ASSERT_NE(loaded, nullptr);
+        expectKeys(*loaded, "reloaded");
+    }
 }
 
 // A file of our own: hard keys with the network remote's keys, a long
