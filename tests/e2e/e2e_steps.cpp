@@ -64,6 +64,19 @@ CDocRIV4100* NewConfiguration(CModalDriver& modals) {
     return docs.size() == before + 1 ? docs.back() : nullptr;
 }
 
+CDocRIV4100* NewConfigurationWithDevicePage(CModalDriver& modals) {
+    CDocRIV4100* doc = NewConfiguration(modals);
+    CFrameBase* child = doc ? E2eSession::ChildOf(doc) : nullptr;
+    if (!child)
+        return nullptr;
+    CTreeViewRIV4100& tree = *child->GetTreeView();
+    SelectInTree(tree, "Home");
+    E2eSession::Send(ID_INSERT_DEVICE);
+    SelectInTree(tree, "New Device");
+    E2eSession::Send(ID_INSERT_PAGE);
+    return doc;
+}
+
 CFolder* Device(CDocRIV4100& doc, int index) {
     return doc.GetFolder(index);
 }

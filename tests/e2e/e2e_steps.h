@@ -44,6 +44,10 @@ std::string ReadAll(const std::filesystem::path& file);
 // File > New answers the welcome dialog with Create.
 CDocRIV4100* NewConfiguration(CModalDriver& modals);
 
+// File > New, then in the tree a device after Home ("New Device") and a
+// page in it; null when a step did not give its window or folder.
+CDocRIV4100* NewConfigurationWithDevicePage(CModalDriver& modals);
+
 CFolder* Device(CDocRIV4100& doc, int index);
 
 // The item of the tree whose text is `text`, searched depth first.

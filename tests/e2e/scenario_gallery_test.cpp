@@ -158,17 +158,11 @@ CPropShtGallery* GallerySheet() {
 // A new configuration with a device, a page in it, the page open in the
 // layout and selected.
 CDocRIV4100* ConfigurationWithPage(CModalDriver& modals, CFolderPage*& page) {
-    CDocRIV4100* doc = NewConfiguration(modals);
+    CDocRIV4100* doc = NewConfigurationWithDevicePage(modals);
     if (!doc)
         return nullptr;
     CFrameBase* child = E2eSession::ChildOf(doc);
-    if (!child)
-        return nullptr;
     CTreeViewRIV4100& tree = *child->GetTreeView();
-    SelectInTree(tree, "Home");
-    E2eSession::Send(ID_INSERT_DEVICE);
-    SelectInTree(tree, "New Device");
-    E2eSession::Send(ID_INSERT_PAGE);
     CFolder* device = Device(*doc, doc->GetNrOfFolders() - 1);
     page = device && device->GetNrOfFolders() == 1
                ? dynamic_cast<CFolderPage*>(device->GetFolder(0))

@@ -237,17 +237,9 @@ DocumentState StateOf(CDocRIV4100& doc) {
 // `file` (saving gives its buttons and keys without actions their dummy
 // delay, as a download would).
 CDocRIV4100* SavedConfiguration(CModalDriver& modals, const fs::path& file) {
-    CDocRIV4100* doc = NewConfiguration(modals);
+    CDocRIV4100* doc = NewConfigurationWithDevicePage(modals);
     if (!doc)
         return nullptr;
-    CFrameBase* child = E2eSession::ChildOf(doc);
-    if (!child)
-        return nullptr;
-    CTreeViewRIV4100& tree = *child->GetTreeView();
-    SelectInTree(tree, "Home");
-    E2eSession::Send(ID_INSERT_DEVICE);
-    SelectInTree(tree, "New Device");
-    E2eSession::Send(ID_INSERT_PAGE);
     modals.ChooseFile(file).Watch([](wxDialog*) {});
     E2eSession::Send(ID_FILE_SAVEAS_DOC);
     PumpUntil([&] { return !doc->GetModified(); });
