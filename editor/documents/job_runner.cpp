@@ -321,6 +321,10 @@ void CJobRunner::Finish() {
     if (m_thread.joinable())
         m_thread.join();
     izav::DrainUiTasks();
+    // A job that ended before any poll read its progress still leaves its
+    // last value and text behind, for the window's last picture and for
+    // whoever asks the runner afterwards.
+    ReadProgress();
     if (m_document)
         m_document->SetJobOwnsModel(false);
     m_loadReader = nullptr;
