@@ -428,7 +428,7 @@ TEST_F(VizWriter, PackingWritesATypedArchiveAndEmptiesTheWorkingFolder) {
     const auto entries = test::ReadZip(files / "living.viz");
     ASSERT_EQ(entries.size(), 2u);
     EXPECT_EQ(entries[0].name, "ConfigEdit.xml");
-    EXPECT_EQ(entries[1].name, "Bitmaps/Bitmap_id1.bmp");
+    EXPECT_EQ(entries[1].name, "Bitmaps\\Bitmap_id1.bmp");
     CFactory typing;
     EXPECT_EQ(typing.GetDocumentType(files / "living.viz"), CONFIG_DOC_RIV4100);
     EXPECT_EQ(typing.GetDocumentVersionMajor(files / "living.viz"), 3);
