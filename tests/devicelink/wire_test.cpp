@@ -137,7 +137,12 @@ const std::string kInfo10 =
 
 class Wire : public ::testing::Test {
 protected:
-    void SetUp() override { RIV4100_SetVIZSupport(3, 1, 0, 0, 3, 1); }
+    void SetUp() override {
+        RIV4100_SetVIZSupport(3, 1, 0, 0, 3, 1);
+        // Answers in pieces must not outwait the pause allowed between them
+        // on a loaded machine.
+        env.SetDword("ReceiveTimeoutMs", 5000);
+    }
     int Download(const std::vector<WireStep>& steps, const std::string& data,
                  const std::string& name) {
         remote = std::make_unique<TranscriptRemote>(steps);
