@@ -13,6 +13,7 @@
 #include "editor/gallery/gallery_transfer.h"
 #include "editor/model/trace_log.h"
 #include "editor/shell/main_frame.h"
+#include "editor/shell/shell_services_wx.h"
 #include "editor/views/label_dialog.h"
 #include "platform/app_paths.h"
 #include "platform/notifier.h"
@@ -97,7 +98,8 @@ void CMainFrame::OnFileGalleryExport() {
     // source's settings name.
     const std::filesystem::path folder = izav::ApplicationFolder() / "Gallery";
 
-    wxFileDialog dialog(nullptr, wxFileSelectorPromptStr, wxString(), "Gallery.gef", kGefFilter,
+    wxFileDialog dialog(nullptr, wxFileSelectorPromptStr, wxString(), "Gallery.gef",
+                        wxString::FromUTF8(izav::MakeWxFileFilter(kGefFilter)),
                         wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     if (dialog.ShowModal() != wxID_OK)
         return;
@@ -115,7 +117,8 @@ void CMainFrame::OnFileGalleryExport() {
 void CMainFrame::OnFileGalleryImport() {
     IZAV_TRACE(TRACE_COMMAND, "CMainFrame::OnFileGalleryImport");
     wxBusyCursor wait;
-    wxFileDialog dialog(nullptr, wxFileSelectorPromptStr, wxString(), "Gallery.gef", kGefFilter,
+    wxFileDialog dialog(nullptr, wxFileSelectorPromptStr, wxString(), "Gallery.gef",
+                        wxString::FromUTF8(izav::MakeWxFileFilter(kGefFilter)),
                         wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     if (dialog.ShowModal() != wxID_OK)
         return;

@@ -36,6 +36,12 @@ std::string BothCases(const std::string& patterns) {
         out.push_back(p);
     };
     for (const std::string& p : Split(patterns, ';')) {
+        // "*.*" is every file in the filters' own sense; GTK would show only
+        // names with a dot in them.
+        if (p == "*.*") {
+            add("*");
+            continue;
+        }
         add(p);
         add(WithCase(p, ::tolower));
         add(WithCase(p, ::toupper));

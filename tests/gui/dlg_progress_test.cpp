@@ -221,7 +221,7 @@ TEST_F(ProgressWindow, CancelEndsTheLoadAndClosesTheDocument) {
 TEST(WxFileFilter, PatternsMatchBothCases) {
     EXPECT_EQ(izav::MakeWxFileFilter("Vevarud Configuration Files (*.viz)|*.viz|"),
               "Vevarud Configuration Files (*.viz)|*.viz;*.VIZ");
-    EXPECT_EQ(izav::MakeWxFileFilter("A (*.zev)|*.ZEV|All|*.*|"), "A (*.zev)|*.ZEV;*.zev|All|*.*");
+    EXPECT_EQ(izav::MakeWxFileFilter("A (*.zev)|*.ZEV|All|*.*|"), "A (*.zev)|*.ZEV;*.zev|All|*");
 }
 
 } // namespace
