@@ -53,6 +53,41 @@ std::string Dialect(const std::string& records, const std::string& homeItems = "
            "id=\"1\"/><Device id=\"3\"/></UserCF></ROOT></Roots>\n</ConfigurationFile>\n";
 }
 
+// `links` holds a jump to `page` of `device`, an alias of `button` (which
+// lies on that page) and an alias of `key` of that device; each target is
+// linked once per alias naming it (the device by all three).
+void ExpectAliases(const CWidgetButton& links, const CFolderDevice* device, const CFolderPage* page,
+                   const CWidgetButton* button, const CHardkey* key) {
+    ASSERT_EQ(links.GetNrOfActions(), 3);
+    const CActionAlias* jump = AsAlias(links.GetAction(0));
+    ASSERT_NE(jump, nullptr);
+    EXPECT_EQ(jump->GetAliasType(), ALIAS_JUMP);
+    EXPECT_EQ(jump->GetFolderDevice(), device);
+    EXPECT_EQ(jump->GetFolderPage(), page);
+    const CActionAlias* toButton = AsAlias(links.GetAction(1));
+    ASSERT_NE(toButton, nullptr);
+    EXPECT_EQ(toButton->GetWidgetButton(), button);
+    EXPECT_EQ(toButton->GetFolderPage(), page);
+    const CActionAlias* toKey = AsAlias(links.GetAction(2));
+    ASSERT_NE(toKey, nullptr);
+    EXPECT_EQ(toKey->GetHardkey(), key);
+    EXPECT_EQ(device->IsLinked(), 3);
+    EXPECT_EQ(page->IsLinked(), 2);
+    EXPECT_EQ(button->IsLinked(), 1);
+    EXPECT_EQ(key->IsLinked(), 1);
+}
+
+// The device's first key is its Volume + key, running one database code
+// for function `functionId`.
+void ExpectVolumeUpRunsADatabaseCode(const CFolderDevice& device, int functionId) {
+    ASSERT_EQ(device.GetNrOfHardkeys(), 5);
+    const CHardkey* volumeUp = device.GetHardkey(0);
+    EXPECT_EQ(volumeUp->GetHardkeyName(), "Volume +");
+    EXPECT_EQ(volumeUp->GetFunctionID().GetFunctionId(), functionId);
+    ASSERT_EQ(volumeUp->GetNrOfActions(), 1);
+    EXPECT_EQ(AsIRCode(volumeUp->GetAction(0))->GetIRCodeType(), IRCODE_NORMAL);
+}
+
 class ImportRead : public ::testing::Test {
 public:
     TempHome home;
@@ -140,12 +175,7 @@ TEST_F(ImportRead, TranslatorFormLoadsTheExpectedTree) {
     EXPECT_EQ(PageOf(1, 1)->GetFolderName(), "Setup");
     EXPECT_EQ(PageOf(1, 1)->GetFolderType(), FOLDER_HOME_PAGE);
     EXPECT_EQ(main->GetDimension(false), CDimension(468, 582));
-    ASSERT_EQ(home->GetNrOfHardkeys(), 5);
-    CHardkey* volumeUp = home->GetHardkey(0);
-    EXPECT_EQ(volumeUp->GetHardkeyName(), "Volume +");
-    EXPECT_EQ(volumeUp->GetFunctionID().GetFunctionId(), 0x2A);
-    ASSERT_EQ(volumeUp->GetNrOfActions(), 1);
-    EXPECT_EQ(AsIRCode(volumeUp->GetAction(0))->GetIRCodeType(), IRCODE_NORMAL);
+    ExpectVolumeUpRunsADatabaseCode(*home, 0x2A);
 
     // The ordinary button.
     ASSERT_EQ(main->GetNrOfWidgets(), 4);
@@ -210,23 +240,8 @@ TEST_F(ImportRead, TranslatorFormLoadsTheExpectedTree) {
     EXPECT_EQ(gidButton->GetButtonType(), 0);
     EXPECT_EQ(gidButton->GetLabel(), "Vol+");
     EXPECT_EQ(gidButton->GetDimension(false), CDimension(40, 70)); // "Depth" is a dimension
-    const CActionAlias* jump = AsAlias(links->GetAction(0));
-    ASSERT_NE(jump, nullptr);
-    EXPECT_EQ(jump->GetAliasType(), ALIAS_JUMP);
-    EXPECT_EQ(jump->GetFolderDevice(), tuner);
-    EXPECT_EQ(jump->GetFolderPage(), tuner2);
-    const CActionAlias* toButton = AsAlias(links->GetAction(1));
-    ASSERT_NE(toButton, nullptr);
-    EXPECT_EQ(toButton->GetWidgetButton(), gidButton);
-    EXPECT_EQ(toButton->GetFolderPage(), tuner2);
-    const CActionAlias* toKey = AsAlias(links->GetAction(2));
-    ASSERT_NE(toKey, nullptr);
     CHardkey* volumeDown = tuner->GetHardkey(1);
-    EXPECT_EQ(toKey->GetHardkey(), volumeDown);
-    EXPECT_EQ(tuner->IsLinked(), 3);
-    EXPECT_EQ(tuner2->IsLinked(), 2);
-    EXPECT_EQ(gidButton->IsLinked(), 1);
-    EXPECT_EQ(volumeDown->IsLinked(), 1);
+    ExpectAliases(*links, tuner, tuner2, gidButton, volumeDown);
     EXPECT_EQ(PageOf(2, 0)->IsLinked(), 0);
 
     // The firm key took the default key's place and name; the key with an
@@ -263,6 +278,215 @@ TEST_F(ImportRead, TranslatorFormLoadsTheExpectedTree) {
     EXPECT_EQ(frame->GetMember(0), first);
     EXPECT_EQ(first->IsGrouped(), GROUP_FRAME_MEMBER);
 }
+
+// The translator's own text, made by hand piece by piece: CR LF line ends,
+// several elements on one line, the lower-case bitmap file names, a ROOT
+// without id, "ActionList id =" with a blank, frames written as PANEL items
+// followed by their children, ids drawn as they are asked for, so that
+// references go forward and backward.
+TEST_F(ImportRead, TranslatorTextWithItsOwnLayoutLoads) {
+    ASSERT_TRUE(Load(ReadFixture("translator_crlf.xml"),
+                     {{"Bitmaps/bitmap_id4.bmp", test::viz::TinyBmp(6, 4, 1)},
+                      {"Bitmaps/bitmap_id5.bmp", test::viz::TinyBmp(3, 5, 2)}}));
+    ASSERT_EQ(Folders(), 5);
+    EXPECT_EQ(doc.GetTopFolders()->GetFolder(0)->GetFolderName(), "Vevarud");
+    EXPECT_EQ(doc.GetTopFolders()->GetFolder(0)->GetNrOfFolders(), 0);
+    CFolderDevice* home = Device(1);
+    CFolderDevice* tv = Device(2);
+    EXPECT_EQ(home->GetFolderName(), "Home");
+    EXPECT_EQ(home->GetFolderType(), FOLDER_HOME_DEVICE);
+    EXPECT_EQ(tv->GetFolderName(), "TV");
+    EXPECT_EQ(Device(3)->GetFolderName(), "Amp");
+    EXPECT_EQ(Device(3)->GetNrOfFolders(), 0);
+    EXPECT_EQ(Device(4)->GetFolderName(), "Tpl");
+    EXPECT_TRUE(Device(4)->IsDeviceTemplate());
+    EXPECT_EQ(PageOf(4, 0)->GetFolderName(), "Fav");
+
+    // Home: the page, the key with the older Vol+ number, the firm key that
+    // the network remotes don't have.
+    ASSERT_EQ(home->GetNrOfFolders(), 1);
+    CFolderPage* main = PageOf(1, 0);
+    EXPECT_EQ(main->GetFolderName(), "Main");
+    EXPECT_EQ(main->GetFolderType(), FOLDER_HOME_PAGE);
+    ExpectVolumeUpRunsADatabaseCode(*home, 0x2A);
+    for (int i = 1; i < 5; ++i)
+        EXPECT_EQ(home->GetHardkey(i)->GetNrOfActions(), 0);
+
+    ASSERT_EQ(main->GetNrOfWidgets(), 2);
+    auto* power = dynamic_cast<CWidgetButton*>(main->GetWidget(0));
+    ASSERT_NE(power, nullptr);
+    EXPECT_EQ(power->GetLabel(), "TV-1");
+    EXPECT_EQ(power->GetFunctionID().GetFunctionId(), 0x1F);
+    EXPECT_EQ(power->GetFontSize(), 10);
+    EXPECT_EQ(power->GetColor(0), 0xFFFFFFu);
+    EXPECT_EQ(power->GetColorText(1), 0xFFFFFFu);
+    EXPECT_EQ(power->GetColor(1), 0u);
+    // The y holds the older remote's top margin; the bitmap gives the size.
+    EXPECT_EQ(power->GetPosition(false).y, 71);
+    EXPECT_EQ(power->GetDimension(false), CDimension(4, 6));
+    ASSERT_EQ(power->GetNrOfActions(), 3);
+    const CActionIRCode* learned = AsIRCode(power->GetAction(0));
+    ASSERT_TRUE(learned && learned->GetIRCodeType() == IRCODE_LEARNED);
+    EXPECT_EQ(learned->GetCode().Bytes(), (std::vector<std::uint8_t>{0x1A, 0x2B, 0x3C}));
+    const CActionBeep* beep = AsBeep(power->GetAction(1));
+    ASSERT_NE(beep, nullptr);
+    EXPECT_FLOAT_EQ(beep->GetDuration(), 1.0f);
+    EXPECT_EQ(beep->GetFrequency(), 1000);
+    EXPECT_FLOAT_EQ(beep->GetVolume(), 50.0f);
+    ASSERT_NE(AsDelay(power->GetAction(2)), nullptr);
+    EXPECT_FLOAT_EQ(AsDelay(power->GetAction(2))->GetDelay(), 0.5f);
+    auto* links = dynamic_cast<CWidgetButton*>(main->GetWidget(1));
+    ASSERT_NE(links, nullptr);
+    EXPECT_EQ(links->GetFontSize(), 0);
+
+    // TV: its identity, its own specific code and its Mute key.
+    const CExtendedData ext = tv->GetExtendedData();
+    EXPECT_EQ(ext.GetDeviceId().GetDeviceId(), 5);
+    EXPECT_EQ(ext.GetCodeSetId().GetCodeSetId(), 0x200);
+    EXPECT_EQ(ext.GetBrandId().GetBrandId(), 0x1A);
+    ASSERT_EQ(tv->GetNrOfActions(), 1);
+    const CActionIRCode* specific = AsIRCode(tv->GetAction(0));
+    ASSERT_NE(specific, nullptr);
+    EXPECT_EQ(specific->GetIRCodeType(), IRCODE_SPECIFIC);
+    EXPECT_EQ(specific->GetFunctionID().GetFunctionId(), 0x1C);
+    EXPECT_EQ(specific->GetExtendedData().GetDeviceId().GetDeviceId(), 7);
+    EXPECT_EQ(specific->GetExtendedData().GetCodeSetId().GetCodeSetId(), 1000);
+    ASSERT_EQ(tv->GetNrOfHardkeys(), 5);
+    EXPECT_EQ(tv->GetHardkey(4)->GetHardkeyID(), HARDKEY_ID_MUTE);
+    EXPECT_EQ(tv->GetHardkey(4)->GetNrOfActions(), 1);
+    EXPECT_EQ(tv->GetHardkey(4)->GetFunctionID().GetFunctionId(), 0x0D);
+
+    ASSERT_EQ(tv->GetNrOfFolders(), 2);
+    CFolderPage* tv1 = PageOf(2, 0);
+    CFolderPage* tv2 = PageOf(2, 1);
+    EXPECT_EQ(tv1->GetFolderName(), "TV 1");
+    EXPECT_FALSE(tv1->IsHidden());
+    EXPECT_EQ(tv2->GetFolderName(), "TV 2");
+    EXPECT_TRUE(tv2->IsHidden());
+    ASSERT_EQ(tv1->GetNrOfWidgets(), 1);
+    auto* status = dynamic_cast<CWidgetStatusField*>(tv1->GetWidget(0));
+    ASSERT_NE(status, nullptr);
+    EXPECT_EQ(status->GetGID(), 0x107);
+    EXPECT_EQ(status->GetStatusFieldType(), STATUS_ACTION_PLAY);
+    EXPECT_EQ(status->GetBitmap(0), power->GetBitmap(0));
+    EXPECT_EQ(status->GetBitmap(2), power->GetBitmap(0));
+    EXPECT_NE(status->GetBitmap(3), -1);
+    EXPECT_EQ(status->GetBitmap(4), -1);
+
+    // The frame came as a panel, then its two buttons, in the page's order.
+    ASSERT_EQ(tv2->GetNrOfWidgets(), 3);
+    auto* panel = dynamic_cast<CWidgetPanel*>(tv2->GetWidget(0));
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->GetLabel(), "Frame");
+    EXPECT_EQ(panel->GetColor(), 0x555555u);
+    EXPECT_EQ(panel->GetFontSize(), 8);
+    EXPECT_EQ(panel->GetBitmap(), status->GetBitmap(1));
+    auto* volume = dynamic_cast<CWidgetButton*>(tv2->GetWidget(1));
+    ASSERT_NE(volume, nullptr);
+    EXPECT_EQ(volume->GetLabel(), "Vol+");
+    EXPECT_EQ(volume->GetGID(), 0x416);
+    EXPECT_EQ(volume->GetButtonType(), 0);
+    EXPECT_EQ(volume->GetPosition(false).x, 110);
+    EXPECT_EQ(dynamic_cast<CWidgetButton*>(tv2->GetWidget(2))->GetFontSize(), 12);
+
+    // The aliases named the TV module, its second page, its button and its
+    // key before any of them was read.
+    ExpectAliases(*links, tv, tv2, volume, tv->GetHardkey(0));
+    EXPECT_TRUE(DataEmpty());
+}
+
+namespace {
+
+// The same small document in the text forms other writers give it: a byte
+// order mark, UTF-16, a declared 8-bit encoding, values broken over lines,
+// single quotes and blanks around "=".
+struct TextFormCase {
+    const char* name;
+    std::function<std::string()> xml;
+};
+
+// `label` is the STRING value's text as the document's encoding has it;
+// `nl` breaks the lines, also inside the number and truth values.
+std::string TextFormDoc(const std::string& declaration, const std::string& label,
+                        const std::string& nl) {
+    return declaration + "<ConfigurationFile Mode=\"STANDARD\">" + nl +
+           "<Strings><STRING id=\"1\"><ReadOnly>false</ReadOnly><Value>" + label +
+           "</Value></STRING></Strings>" + nl + "<Items><ITEM id=\"1\">" + nl + "\t<BUTTON>" + nl +
+           "\t\t<Position>" + nl + "\t\t\t<PosXPosY>" + nl + "10" + nl + "20" + nl + "</PosXPosY>" +
+           nl + "\t\t</Position>" + nl + "\t\t<Label id=\"1\"/>" + nl + "\t\t<GID>" + nl + "416" +
+           nl + "</GID>" + nl + "\t</BUTTON>" + nl + "</ITEM></Items>" + nl +
+           "<Pages><PAGE id=\"2\"><Hidden>" + nl + "true" + nl + "</Hidden><Item id=\"1\"/>" +
+           "</PAGE></Pages>" + nl +
+           "<Modules><MODULE id=\"1\"/><MODULE id=\"2\"><FirstPage id=\"2\"/></MODULE></Modules>" +
+           nl + "<Roots><ROOT><UserCF><Home id=\"2\"/><SystemModule id=\"1\"/></UserCF></ROOT>" +
+           "</Roots>" + nl + "</ConfigurationFile>" + nl;
+}
+
+// UTF-16 little-endian with its byte order mark, from ASCII and two-byte
+// UTF-8 sequences.
+std::string Utf16Le(const std::string& utf8) {
+    std::string out = "\xFF\xFE";
+    for (size_t i = 0; i < utf8.size(); ++i) {
+        unsigned code = static_cast<unsigned char>(utf8[i]);
+        if (code >= 0xC0) {
+            code = ((code & 0x1F) << 6) | (static_cast<unsigned char>(utf8[++i]) & 0x3F);
+        }
+        out += static_cast<char>(code & 0xFF);
+        out += static_cast<char>(code >> 8);
+    }
+    return out;
+}
+
+class ImportTextForms : public ImportRead, public ::testing::WithParamInterface<TextFormCase> {};
+
+} // namespace
+
+TEST_P(ImportTextForms, ReadTheSame) {
+    ASSERT_TRUE(Load(GetParam().xml()));
+    auto* button = dynamic_cast<CWidgetButton*>(HomeItem());
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->GetLabel(), "Caf\xE9 -"); // the editor's code page
+    EXPECT_EQ(button->GetPosition(false).x, 10);
+    EXPECT_EQ(button->GetPosition(false).y, 20);
+    EXPECT_EQ(button->GetGID(), 0x416);
+    EXPECT_EQ(button->GetButtonType(), 0);
+    EXPECT_TRUE(PageOf(1, 0)->IsHidden());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ImportTextForms,
+    ::testing::Values(
+        TextFormCase{"CrLf",
+                     [] {
+                         return TextFormDoc("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n",
+                                            "Caf\xC3\xA9\\x20\\x2d", "\r\n");
+                     }},
+        TextFormCase{"Utf8WithByteOrderMark",
+                     [] {
+                         return TextFormDoc("\xEF\xBB\xBF<?xml version=\"1.0\"?>\n",
+                                            "Caf\xC3\xA9 -", "\n");
+                     }},
+        TextFormCase{"Utf16",
+                     [] {
+                         return Utf16Le(TextFormDoc("<?xml version=\"1.0\" encoding=\"UTF-16\"?>",
+                                                    "Caf\xC3\xA9\\x20-", "\r\n"));
+                     }},
+        TextFormCase{"Latin1Declared",
+                     [] {
+                         return TextFormDoc("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n",
+                                            "Caf\xE9 \\x2D", "\n");
+                     }},
+        TextFormCase{"SingleQuotesAndBlanksAroundEquals",
+                     [] {
+                         std::string xml = TextFormDoc("", "Caf\\xe9\\x20\\x2d", " \n ");
+                         for (size_t at = 0; (at = xml.find(" id=\"", at)) != std::string::npos;) {
+                             const size_t end = xml.find('"', at + 5);
+                             xml.replace(end, 1, "'");
+                             xml.replace(at, 5, " id = '");
+                         }
+                         return xml;
+                     }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ImportRead, CompactFormsOfVersionTwoGiveTheSameTree) {
     FakeConfigDocument nested;
