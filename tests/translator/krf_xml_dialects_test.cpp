@@ -26,7 +26,7 @@
 #include "translator/config/translate_app.h"
 #include "translator/config/trx_api.h"
 
-    namespace fs = std::filesystem;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -350,6 +350,44 @@ TEST_F(KRFXmlDialects, V1ActionsOnceAndTheirBodies) {
               "");
     a->Release();
     b->Release();
+}
+
+// V_1_0 ids in the order the records ask for them: a list takes its id after
+// its actions and its jump took theirs; a module its first page's before the
+// page's items and labels draw theirs.
+TEST_F(KRFXmlDialects, V1IdsInWritingOrder) {
+    CKRFModule* tv = AddDevice("TV");
+    CKRFPanel* main = AddPage(tv, "Main");
+    auto* b = new CKRFButton();
+    b->SetLabel("A");
+    main->AddChild(b, 0, 0);
+    CKRFActionList* list = NewList();
+    list->Add(std::make_unique<CKRFActionBeep>(4000, 200, 128));
+    list->Add(std::make_unique<CKRFActionDelay>(500));
+    list->SetJumpTarget(KRFJumpTarget::Special(KRFJumpTarget::kGoBack));
+    b->SetActionList(list);
+    list->Release();
+    Begin(KRFXmlV2Job::kV1);
+    TranslateApp().ResetIds();
+    m_doc->WriteModuleV1(m_file.get(), tv, 0x8008, 1, false);
+    const std::string text = Written();
+    // Page 1, label 2, beep 3, delay 4, jump 5, list 6, item 7, page name 8,
+    // module name 9, module 10.
+    for (const char* piece :
+         {"\t\t\t<label id=\"2\">\t\t\t\t<type>15</type>\t\t\t\t<chars>A</chars>",
+          "\t\t\t<action id=\"3\">\t\t\t\t<type>0A09</type>",
+          "\t\t\t<action id=\"4\">\t\t\t\t<type>0A07</type>",
+          "\t\t\t<action id=\"5\">\t\t\t\t<type>A16</type>",
+          "\t\t\t<actionlist id=\"6\">\t\t\t\t<action id=\"3\"/>\t\t\t\t<action "
+          "id=\"4\"/>\t\t\t\t<action id=\"5\"/>\t\t\t</actionlist>",
+          "\t\t\t<item id=\"7\">", "\t\t\t\t<actionlist id=\"6\"/>",
+          "\t\t\t<label id=\"8\">\t\t\t\t<type>15</type>\t\t\t\t<chars>Main</chars>",
+          "\t\t\t<page id=\"1\">\t\t\t\t<!-- Main page -->\t\t\t\t<type>4101</"
+          "type>\t\t\t\t<name id=\"8\"/>\t\t\t\t<item id=\"7\"/>\t\t\t</page>",
+          "\t\t\t<label id=\"9\">\t\t\t\t<type>15</type>\t\t\t\t<chars>TV</chars>",
+          "\t\t\t<module id=\"10\">\t\t\t\t<type>8008</type>",
+          "\t\t\t\t<name id =\"9\"/>\t\t\t\t<firstpage id=\"1\"/>"})
+        EXPECT_EQ(Count(text, piece), 1u) << piece << "\n" << text;
 }
 
 TEST_F(KRFXmlDialects, V1KeyItemsAreNamedByTheModel) {
