@@ -279,6 +279,56 @@ TEST_F(KRFXmlDialects, V3DocumentWithoutModules) {
     }
 }
 
+// The Next of each pass: device modules link on and the last one to the
+// first module of the system list (V_2_0, V_3_0 only); templates and the
+// system list end on their own.
+TEST_F(KRFXmlDialects, NextModuleOfEachPass) {
+    struct Case {
+        int dialect;
+        const char *open, *next;
+        std::string lastDeviceNext; // "" none, else the module whose id it names
+    };
+    const Case cases[] = {{KRFXmlV2Job::kV2, "<MODULE id=\"", "<Next id=\"", "S1"},
+                          {KRFXmlV2Job::kV3, "<MODULE id=\"", "<Next id=\"", "S1"},
+                          {KRFXmlV2Job::kV1, "<module id=\"", "<next id=\"", ""}};
+    for (const Case& c : cases) {
+        m_doc = std::make_unique<CKRFDoc>();
+        std::map<std::string, CKRFModule*> m;
+        for (const char* name : {"D1", "T1", "D2"}) {
+            m[name] = AddDevice(name);
+            m[name]->SetFlag(CKRFModule::kTemplate, name[0] == 'T');
+        }
+        m["S1"] = AddDevice("S1", 2);
+        const fs::path xml = m_dir / "next.xml";
+        TranslateApp().ResetIds();
+        ASSERT_TRUE(c.dialect == KRFXmlV2Job::kV1   ? m_doc->WriteXmlV1(xml)
+                    : c.dialect == KRFXmlV2Job::kV2 ? m_doc->WriteXmlV2(xml, 0)
+                                                    : m_doc->WriteXmlV3(xml, 0));
+        const std::string text = ReadFile(xml);
+        // The record of a module, from its open tag to its close.
+        const auto record = [&](const std::string& name) {
+            const size_t at = text.find(c.open + std::to_string(m[name]->Id()) + "\"");
+            EXPECT_NE(at, std::string::npos) << name;
+            return text.substr(at, text.find("ODULE>", at) - at);
+        };
+        const auto nextOf = [&](const std::string& name) {
+            const std::string r = record(name);
+            const size_t at = r.find(c.next);
+            if (at == std::string::npos)
+                return std::string();
+            const std::string id = r.substr(at + std::string(c.next).size());
+            for (const auto& [other, module] : m)
+                if (id.starts_with(std::to_string(module->Id()) + "\""))
+                    return other;
+            return std::string("?");
+        };
+        EXPECT_EQ(nextOf("D1"), "D2") << c.dialect;
+        EXPECT_EQ(nextOf("D2"), c.lastDeviceNext) << c.dialect;
+        EXPECT_EQ(nextOf("T1"), "") << c.dialect;
+        EXPECT_EQ(nextOf("S1"), "") << c.dialect;
+    }
+}
+
 // --- V_1_0 ----------------------------------------------------------------
 
 TEST_F(KRFXmlDialects, V1LabelsAndJumps) {
