@@ -113,8 +113,8 @@ TEST_F(GalleryTransferTest, ExportThenImportBringsBitmapsAndButtons) {
     EXPECT_EQ(izav::ReadGalleryComment(gef), "V_1_0_0_0");
     const std::set<std::string> names = EntryNames(gef);
     EXPECT_TRUE(names.count("gallery.db"));
-    EXPECT_TRUE(names.count("Bitmaps/a.bmp"));
-    EXPECT_FALSE(names.count("Bitmaps/deeper/x.bmp")) << "only the first level is packed";
+    EXPECT_TRUE(names.count("Bitmaps\\a.bmp"));
+    EXPECT_FALSE(names.count("Bitmaps\\deeper\\x.bmp")) << "only the first level is packed";
 
     ASSERT_TRUE(fx.MakeGallery());
     EXPECT_EQ(izav::ImportGalleryArchive(&fx.app, fx.AppFolder(), gef, false),
