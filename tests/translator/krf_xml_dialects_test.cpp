@@ -26,7 +26,7 @@
 #include "translator/config/translate_app.h"
 #include "translator/config/trx_api.h"
 
-    namespace fs = std::filesystem;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -279,6 +279,56 @@ TEST_F(KRFXmlDialects, V3DocumentWithoutModules) {
     }
 }
 
+// The Next of each pass: device modules link on and the last one to the
+// first module of the system list (V_2_0, V_3_0 only); templates and the
+// system list end on their own.
+TEST_F(KRFXmlDialects, NextModuleOfEachPass) {
+    struct Case {
+        int dialect;
+        const char *open, *next;
+        std::string lastDeviceNext; // "" none, else the module whose id it names
+    };
+    const Case cases[] = {{KRFXmlV2Job::kV2, "<MODULE id=\"", "<Next id=\"", "S1"},
+                          {KRFXmlV2Job::kV3, "<MODULE id=\"", "<Next id=\"", "S1"},
+                          {KRFXmlV2Job::kV1, "<module id=\"", "<next id=\"", ""}};
+    for (const Case& c : cases) {
+        m_doc = std::make_unique<CKRFDoc>();
+        std::map<std::string, CKRFModule*> m;
+        for (const char* name : {"D1", "T1", "D2"}) {
+            m[name] = AddDevice(name);
+            m[name]->SetFlag(CKRFModule::kTemplate, name[0] == 'T');
+        }
+        m["S1"] = AddDevice("S1", 2);
+        const fs::path xml = m_dir / "next.xml";
+        TranslateApp().ResetIds();
+        ASSERT_TRUE(c.dialect == KRFXmlV2Job::kV1   ? m_doc->WriteXmlV1(xml)
+                    : c.dialect == KRFXmlV2Job::kV2 ? m_doc->WriteXmlV2(xml, 0)
+                                                    : m_doc->WriteXmlV3(xml, 0));
+        const std::string text = ReadFile(xml);
+        // The record of a module, from its open tag to its close.
+        const auto record = [&](const std::string& name) {
+            const size_t at = text.find(c.open + std::to_string(m[name]->Id()) + "\"");
+            EXPECT_NE(at, std::string::npos) << name;
+            return text.substr(at, text.find("ODULE>", at) - at);
+        };
+        const auto nextOf = [&](const std::string& name) {
+            const std::string r = record(name);
+            const size_t at = r.find(c.next);
+            if (at == std::string::npos)
+                return std::string();
+            const std::string id = r.substr(at + std::string(c.next).size());
+            for (const auto& [other, module] : m)
+                if (id.starts_with(std::to_string(module->Id()) + "\""))
+                    return other;
+            return std::string("?");
+        };
+        EXPECT_EQ(nextOf("D1"), "D2") << c.dialect;
+        EXPECT_EQ(nextOf("D2"), c.lastDeviceNext) << c.dialect;
+        EXPECT_EQ(nextOf("T1"), "") << c.dialect;
+        EXPECT_EQ(nextOf("S1"), "") << c.dialect;
+    }
+}
+
 // --- V_1_0 ----------------------------------------------------------------
 
 TEST_F(KRFXmlDialects, V1LabelsAndJumps) {
@@ -350,6 +400,44 @@ TEST_F(KRFXmlDialects, V1ActionsOnceAndTheirBodies) {
               "");
     a->Release();
     b->Release();
+}
+
+// V_1_0 ids in the order the records ask for them: a list takes its id after
+// its actions and its jump took theirs; a module its first page's before the
+// page's items and labels draw theirs.
+TEST_F(KRFXmlDialects, V1IdsInWritingOrder) {
+    CKRFModule* tv = AddDevice("TV");
+    CKRFPanel* main = AddPage(tv, "Main");
+    auto* b = new CKRFButton();
+    b->SetLabel("A");
+    main->AddChild(b, 0, 0);
+    CKRFActionList* list = NewList();
+    list->Add(std::make_unique<CKRFActionBeep>(4000, 200, 128));
+    list->Add(std::make_unique<CKRFActionDelay>(500));
+    list->SetJumpTarget(KRFJumpTarget::Special(KRFJumpTarget::kGoBack));
+    b->SetActionList(list);
+    list->Release();
+    Begin(KRFXmlV2Job::kV1);
+    TranslateApp().ResetIds();
+    m_doc->WriteModuleV1(m_file.get(), tv, 0x8008, 1, false);
+    const std::string text = Written();
+    // Page 1, label 2, beep 3, delay 4, jump 5, list 6, item 7, page name 8,
+    // module name 9, module 10.
+    for (const char* piece :
+         {"\t\t\t<label id=\"2\">\t\t\t\t<type>15</type>\t\t\t\t<chars>A</chars>",
+          "\t\t\t<action id=\"3\">\t\t\t\t<type>0A09</type>",
+          "\t\t\t<action id=\"4\">\t\t\t\t<type>0A07</type>",
+          "\t\t\t<action id=\"5\">\t\t\t\t<type>A16</type>",
+          "\t\t\t<actionlist id=\"6\">\t\t\t\t<action id=\"3\"/>\t\t\t\t<action "
+          "id=\"4\"/>\t\t\t\t<action id=\"5\"/>\t\t\t</actionlist>",
+          "\t\t\t<item id=\"7\">", "\t\t\t\t<actionlist id=\"6\"/>",
+          "\t\t\t<label id=\"8\">\t\t\t\t<type>15</type>\t\t\t\t<chars>Main</chars>",
+          "\t\t\t<page id=\"1\">\t\t\t\t<!-- Main page -->\t\t\t\t<type>4101</"
+          "type>\t\t\t\t<name id=\"8\"/>\t\t\t\t<item id=\"7\"/>\t\t\t</page>",
+          "\t\t\t<label id=\"9\">\t\t\t\t<type>15</type>\t\t\t\t<chars>TV</chars>",
+          "\t\t\t<module id=\"10\">\t\t\t\t<type>8008</type>",
+          "\t\t\t\t<name id =\"9\"/>\t\t\t\t<firstpage id=\"1\"/>"})
+        EXPECT_EQ(Count(text, piece), 1u) << piece << "\n" << text;
 }
 
 TEST_F(KRFXmlDialects, V1KeyItemsAreNamedByTheModel) {

@@ -764,6 +764,26 @@ TEST_F(KRFXmlV2Document, ModuleExtendedDataAndKeys) {
     EXPECT_NE(xml.find("<ActionList id =\""), std::string::npos);
 }
 
+// A module takes its first page's id right after its extended data's, before
+// the page's items and strings draw theirs: device 1, extended data 2, page
+// 3, the label 4, the button 5, the page name 6, the extra key 7, the module
+// name 8.
+TEST_F(KRFXmlV2Document, FirstPageIdComesBeforeItsItems) {
+    CKRFModule* tv = AddDevice("TV");
+    AddButton(AddPage(tv, "Main"), 10, 20, "A");
+    const std::string xml = Write();
+    for (const char* piece : {"\t\t\t<MODULEEXTDATA id=\"2\">", "\t\t\t<PAGE id=\"3\">\r\n",
+                              "<STRING id=\"4\">\r\n"
+                              "\t\t\t\t<ReadOnly>false</ReadOnly>\r\n\t\t\t\t<Value>A</Value>",
+                              "\t\t\t<ITEM id=\"5\"><BUTTON>",
+                              "<STRING id=\"6\">\r\n\t\t\t\t<ReadOnly>false</"
+                              "ReadOnly>\r\n\t\t\t\t<Value>Main</Value>",
+                              "\t\t\t<KEY id=\"7\">", "\t\t\t<MODULE id=\"1\">",
+                              "\t\t\t\t<Name id=\"8\"/>\r\n\t\t\t\t<FirstPage id=\"3\"/>\r\n",
+                              "\t\t\t\t<Item id=\"5\"/>\r\n"})
+        EXPECT_EQ(Count(xml, piece), 1u) << piece << "\n" << xml;
+}
+
 TEST_F(KRFXmlV2Document, ProgressReachesTheEnd) {
     AddDevice("TV");
     Write();

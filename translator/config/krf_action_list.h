@@ -24,6 +24,7 @@ public:
     void Release();
     int32_t UseCount() const { return m_useCount; }
     uint32_t Id() { return m_id.Get(); }
+    bool HasId() const { return m_id.IsGiven(); }
 
     // Puts `action` in front of `before` when that is in the list, else at
     // the end, and takes it (KRFTakeAction). Refuses NULL and a list that

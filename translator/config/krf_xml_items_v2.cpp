@@ -359,8 +359,11 @@ CKRFModule* CKRFDoc::WriteModuleV2(KRFXmlFile* file, CKRFModule* module, int lis
     KRFAppend<"\t\t\t</%s>">(ext, "MODULEEXTDATA");
     KRFPut<"\n">(ext);
 
-    // 2. Pages.
+    // 2. Pages. The first page's id is taken before any of its items draw
+    // theirs.
     CKRFPanel* first = module->FirstPage();
+    if (first)
+        first->Id();
     std::unordered_set<const CKRFPanel*> seen; // a page listed twice ends the chain
     for (CKRFPanel* page = first; page && seen.insert(page).second;)
         page = WritePageV2(file, page, module);

@@ -297,9 +297,10 @@ void CKRFDoc::WriteActionsV1(KRFXmlFile* file, CKRFActionList* list) {
     KRFXmlV2Job* job = m_xmlJob.get();
     if (!file || !list || !job)
         return;
-    const uint32_t listId = list->Id();
-    if (!job->usedListIds.insert(listId))
-        return; // written for an earlier owner: one record per id
+    // Written for an earlier owner: one record per id. (A list not written
+    // yet takes its id after its actions and its jump took theirs.)
+    if (list->HasId() && job->usedListIds.count(list->Id()))
+        return;
     WriteLine(file, "\t\t<Actions>");
     for (int i = 0; i < list->Count(); ++i) {
         CKRFAction* action = list->At(i);
@@ -316,6 +317,8 @@ void CKRFDoc::WriteActionsV1(KRFXmlFile* file, CKRFActionList* list) {
     }
     WriteLine(file, "\t\t</Actions>");
     WriteLine(file, "\t\t<ActionLists>");
+    const uint32_t listId = list->Id();
+    job->usedListIds.insert(listId);
     WriteLineF(file, "\t\t\t<actionlist id=\"%d\">", listId);
     for (int i = 0; i < list->Count(); ++i) {
         CKRFAction* action = list->At(i);
@@ -509,7 +512,10 @@ CKRFModule* CKRFDoc::WriteModuleV1(KRFXmlFile* file, CKRFModule* module, int typ
         WriteLineF(file, "\t\t</%s>", "ExtendedData");
     }
 
+    // The first page's id is taken before any of its items draw theirs.
     CKRFPanel* first = module->FirstPage();
+    if (first)
+        first->Id();
     std::unordered_set<const CKRFPanel*> seen; // a page listed twice ends the chain
     for (CKRFPanel* page = first; page && seen.insert(page).second;)
         page = WritePageV1(file, page, module);
