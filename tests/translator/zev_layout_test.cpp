@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/translator/zev_load.h"
@@ -603,6 +604,83 @@ TEST(ZevLayouts, EmptyFileHeaderLoadsWithoutModules) {
         EXPECT_EQ(l.doc.VersionWord(), version);
         EXPECT_EQ(l.doc.ModuleCount(), 0);
     }
+}
+
+} // namespace
+
+namespace {
+
+// --- long chains of references -----------------------------------------------
+
+// A device of `pages` pages, each with a button whose list jumps to the next
+// page by its position: each page is first read through the jump on the
+// page before it, inside that page's button (`inFrame`: inside a frame that
+// holds the button).
+std::vector<uint8_t> ForwardJumpPages(int pages, bool inFrame = false) {
+    Bytes f = FileHeader(0x00020001);
+    std::vector<uint32_t> pageAt(static_cast<size_t>(pages)), listAt(pageAt.size());
+    for (size_t k = 0; k < pageAt.size(); ++k) {
+        listAt[k] = f.At();
+        f.U8(0).U8(1).Entry(3, 0, 0); // the next page, patched below
+        const uint32_t button = f.At();
+        f.U16(20).U16(10).U32(listAt[k]).U32(0).U32(0).U8(0).U8(0).Zero(16).Zero(4);
+        uint32_t child = button;
+        if (inFrame) {
+            child = f.At();
+            f.U16(30).U16(20).U32(0).U32(0).Zero(4).U8(0).U8(0).U8(0).U8(1);
+            f.Child(0, 0, button, 1);
+        }
+        pageAt[k] = f.At();
+        f.U32(0).U32(0).U8(0).U8(1).Child(0, 0, child, inFrame ? 2 : 1);
+    }
+    for (size_t k = 0; k + 1 < pageAt.size(); ++k) {
+        f.Patch32(pageAt[k], pageAt[k + 1]);         // the page chain
+        f.Patch32(listAt[k] + 2 + 5, pageAt[k + 1]); // the jump
+    }
+    const uint32_t module = Module65(f, 0, 0, 0);
+    f.Patch32(module + 60, pageAt[0]);
+    f.Patch32(kChainWord[1], module);
+    return Finish(f);
+}
+
+TEST(ZevLayouts, PagesFirstReachedByForwardJumpsLoad) {
+    for (const auto& [pages, inFrame] : {std::pair{40, false}, {600, false}, {100, true}}) {
+        const Loaded l(ForwardJumpPages(pages, inFrame));
+        ASSERT_TRUE(l.ok) << pages;
+        CKRFModule* m = l.doc.FirstModule(1);
+        ASSERT_NE(m, nullptr);
+        ASSERT_EQ(m->PageCount(), pages);
+        CKRFWidget* first = m->Pages()[0]->ChildAt(0);
+        if (inFrame)
+            first = dynamic_cast<CKRFFrame*>(first)->ChildAt(0);
+        const auto* b = dynamic_cast<CKRFButton*>(first);
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(b->ActionList()->JumpTarget().page, m->Pages()[1]);
+    }
+}
+
+// `devices` device modules, each whose own list switches to the next one:
+// each device is first built inside the one before.
+TEST(ZevLayouts, DevicesFirstReachedByAliasesLoad) {
+    constexpr int kDevices = 300;
+    Bytes f = FileHeader(0x00000001);
+    std::vector<uint32_t> moduleAt, listAt;
+    for (int k = 0; k < kDevices; ++k) {
+        listAt.push_back(f.At());
+        f.U8(0).U8(1).Entry(6, 0, 0); // the next device, patched below
+        moduleAt.push_back(Module65(f, listAt.back(), 0, 0));
+    }
+    for (size_t k = 0; k + 1 < moduleAt.size(); ++k) {
+        f.Patch32(moduleAt[k], moduleAt[k + 1]);       // the chain
+        f.Patch32(listAt[k] + 2 + 1, moduleAt[k + 1]); // the alias
+    }
+    f.Patch32(kChainWord[1], moduleAt[0]);
+    const Loaded l(Finish(f));
+    ASSERT_TRUE(l.ok) << l.error;
+    EXPECT_EQ(l.doc.ModuleCount(), kDevices);
+    const auto* alias = As<CKRFActionAlias>(l.doc.FirstModule(1)->ActionList()->At(0));
+    ASSERT_NE(alias, nullptr);
+    EXPECT_TRUE(l.doc.ContainsModule(alias->TargetModule()));
 }
 
 } // namespace
