@@ -277,9 +277,9 @@ INSTANTIATE_TEST_SUITE_P(
         HostileCase{"modules nested through key aliases", kNewer,
                     [](ZevBuilder& b) {
                         // Each module's own list names the next module: built inside
-                        // the one before, 40 modules deep.
+                        // the one before, deeper than the stack may go.
                         uint32_t inner = b.AddModule({});
-                        for (int i = 0; i < 40; ++i) {
+                        for (int i = 0; i < 1100; ++i) {
                             ModuleRecord m;
                             m.actionList = b.AddActionList({KeyAliasEntry(inner, 0)});
                             inner = b.AddModule(m);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <utility>
 
 #include "translator/config/krf_action_list.h"
 #include "translator/config/krf_actions.h"
@@ -499,11 +500,19 @@ CKRFFrame* CKRFReader::ReadFrameOf(uint32_t pos, bool colourBytes) {
         Abort();
         return nullptr;
     }
+    ++m_frameDepth;
     struct PathEntry {
-        std::unordered_set<uint32_t>& path;
+        CKRFReader& reader;
         uint32_t pos;
-        ~PathEntry() { path.erase(pos); }
-    } pathEntry{m_framePath, pos};
+        ~PathEntry() {
+            reader.m_framePath.erase(pos);
+            --reader.m_frameDepth;
+        }
+    } pathEntry{*this, pos};
+    if (m_frameDepth > kMaxFrameDepth) {
+        Abort();
+        return nullptr;
+    }
     Nesting nesting(*this);
     const size_t headSize = colourBytes ? 23 : 20;
     const auto head = Slice(pos, headSize);
@@ -580,7 +589,11 @@ CKRFPanel* CKRFReader::ReadPanel(uint32_t& pos) {
     // In the map before its children: a jump inside it finds it.
     panel->AddUse();
     m_panels.Add(at, panel);
+    // Its frames count their depth from this page, also when the page is
+    // read from inside a frame of another page (through a jump).
+    const int frameDepth = std::exchange(m_frameDepth, 0);
     ReadChildren(*panel, uint64_t{at} + 10, head[9]);
+    m_frameDepth = frameDepth;
     if (m_abort != 0)
         return nullptr;
     pos = next;

@@ -42,9 +42,15 @@ class CKRFPanel;
 class CKRFReader : public IKRFRecordReader {
 public:
     static constexpr int kAbortCode = 5;
-    // Records nested inside one another (modules, pages, frames, buttons,
-    // action lists, timers) at most this deep.
-    static constexpr int kMaxNesting = 64;
+    // Records nested inside one another on the read path (modules, pages,
+    // frames, buttons, action lists, timers) at most this deep. A page first
+    // reached through a jump is read inside the button that jumps, so pages
+    // that each jump on to the next nest three levels a page: the limit only
+    // keeps the stack safe.
+    static constexpr int kMaxNesting = 2048;
+    // Frames inside frames of one page at most this deep (the writers walk
+    // them recursively).
+    static constexpr int kMaxFrameDepth = 64;
     // Objects that one load builds and children it places at most, and
     // frames and pages among the objects (each carries the room for its 255
     // children).
@@ -143,6 +149,7 @@ private:
     std::span<const uint8_t> m_file;
     int m_abort = 0;
     int m_depth = 0;
+    int m_frameDepth = 0; // frames inside frames, from the page being read
     size_t m_objects = 0;
     size_t m_frames = 0;
 
