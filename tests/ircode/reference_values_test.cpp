@@ -1,7 +1,7 @@
 // Byte-exact and word-exact values of the IR code forms, each written out by
 // hand from the format rules (never taken from the library's own output):
-// protocol SIFs bit by bit, the unit conversions of the decoder, and the
-// tolerance of protocol matching.
+// protocol SIFs bit by bit, the unit conversions of the decoder, the
+// counting of the decoded words, and the tolerance of protocol matching.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -134,6 +134,32 @@ INSTANTIATE_TEST_SUITE_P(
         DecodedUnitCase{"no carrier",
                         {0x00, 0x0F, 0x2C, 0x01, 100, 0x03, 4},
                         "0000 0001 0000 0001 01c6 003d"}));
+
+// A code without 0xAF and without gap: every word is once part, and one more
+// word, the first off-time, closes it. When that word is left without a
+// partner it is not part of any pair. Table 0x20, 0x40 (width 1); symbols
+// 0,1,0,... then a padding 0 and 0xDF.
+struct OncePartCase {
+    std::vector<uint8_t> stream;
+    const char* text;
+};
+class OncePartWithoutGap : public ::testing::TestWithParam<OncePartCase> {};
+TEST_P(OncePartWithoutGap, CountsEveryPairAsOncePart) {
+    const auto sif = Cat({0x00, 0x0F, 0x6C, 0x02, 100, 0x00, 0x20, 0x40}, GetParam().stream);
+    IRDCB code;
+    ASSERT_TRUE(SIFToIRDCB(sif, code));
+    EXPECT_EQ(FormatIRHexText(code), GetParam().text);
+    KpsText text(KPS_SIF2IR(sif.data(), uint32_t(sif.size())));
+    ASSERT_TRUE(text);
+    EXPECT_STREQ(text.get(), GetParam().text);
+}
+INSTANTIATE_TEST_SUITE_P(
+    Symbols, OncePartWithoutGap,
+    ::testing::Values(OncePartCase{{0x3F, 0xFA, 0x06}, "0000 0071 0001 0000 0020 0040"},
+                      OncePartCase{{0x3F, 0xF2, 0x0D}, "0000 0071 0002 0000 0020 0040 0020 0040"},
+                      OncePartCase{{0x3F, 0xEA, 0x1B}, "0000 0071 0002 0000 0020 0040 0020 0040"},
+                      OncePartCase{{0x3F, 0xCA, 0x37},
+                                   "0000 0071 0003 0000 0020 0040 0020 0040 0020 0040"}));
 
 // An RC5 code as timing (carrier 115, S2 1, system 5, command 35): half-bits
 // of 32 periods, no once part, the frame filled to 4,096 periods. A first
