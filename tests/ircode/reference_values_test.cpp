@@ -1,15 +1,18 @@
 // Byte-exact and word-exact values of the IR code forms, each written out by
 // hand from the format rules (never taken from the library's own output):
 // protocol SIFs bit by bit, the unit conversions of the decoder, the
-// counting of the decoded words, and the tolerance of protocol matching.
+// counting of the decoded words, the tolerance of protocol matching, the
+// messages, the tolerance blocks and the order of a learned timing table.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "support/ircode/kps_blocks.h"
 #include "translator/ircode/ircode_api.h"
 #include "translator/ircode/irdcb.h"
+#include "translator/ircode/learned_encoder.h"
 #include "translator/ircode/protocol_table.h"
 #include "translator/ircode/sif_decoder.h"
 
@@ -188,3 +191,126 @@ INSTANTIATE_TEST_SUITE_P(Values, Rc5FirstOnTime,
                          ::testing::Values(FirstOnTimeCase{28, false}, FirstOnTimeCase{29, true},
                                            FirstOnTimeCase{32, true}, FirstOnTimeCase{33, true},
                                            FirstOnTimeCase{35, true}, FirstOnTimeCase{36, false}));
+
+// The library's messages, letter for letter, from each export that gives them.
+struct MessageCase {
+    const char* what;
+    std::function<void()> call;
+    const char* message;
+};
+class LastErrorTexts : public ::testing::TestWithParam<MessageCase> {};
+TEST_P(LastErrorTexts, AreTheLibrarysOwnWords) {
+    GetParam().call();
+    KpsText error(KPS_GetLastError());
+    ASSERT_TRUE(error) << GetParam().what;
+    EXPECT_STREQ(error.get(), GetParam().message) << GetParam().what;
+}
+std::string Text513Words() {
+    std::string text = "0000 006d 0100 0000";
+    for (int i = 0; i < 513; ++i)
+        text += " 0010";
+    return text;
+}
+void IR2SIF(const char* text) {
+    unsigned char* sif = nullptr;
+    uint32_t length = 0;
+    if (KPS_IR2SIF(text, &sif, &length) == 1)
+        KPS_FreeMemory(sif);
+}
+INSTANTIATE_TEST_SUITE_P(
+    Exports, LastErrorTexts,
+    ::testing::Values(
+        MessageCase{"IsIRvalid without text", [] { KPS_IsIRvalid(nullptr); },
+                    "Error 000: NULL pointer as parameter!"},
+        MessageCase{"details", [] { KPS_IsIRvalid(""); }, "Error 001: IRDCB.details not correct"},
+        MessageCase{"carrier", [] { KPS_IsIRvalid("0000"); },
+                    "Error 002: IRDCB.carrier not correct"},
+        MessageCase{"onceCtr", [] { KPS_IsIRvalid("0000 006d"); },
+                    "Error 003: IRDCB.onceCtr not correct"},
+        MessageCase{"repeatCtr", [] { KPS_IsIRvalid("0000 006d 0001"); },
+                    "Error 004: IRDCB.repeatCtr not correct"},
+        MessageCase{"513 data words", [] { KPS_IsIRvalid(Text513Words().c_str()); },
+                    "Error 005: Number of data bytes has to be less or equal to 512."},
+        MessageCase{"counts", [] { KPS_IsIRvalid("0000 006d 0001 0000 0010"); },
+                    "Error 006: 2 * (onceCtr + repeatCtr) is not equal to number of data groups."},
+        MessageCase{"data word", [] { KPS_IsIRvalid("0000 006d 0001 0000 0010 00zz"); },
+                    "Error 007: IRDCB.data not correct"},
+        MessageCase{"IR2SIF without text", [] { IR2SIF(nullptr); },
+                    "Error 000: Parameter is NULL!"},
+        MessageCase{"IR2SIF of a bad text", [] { IR2SIF("0000 006d 0001 0000 0010"); },
+                    "Error 000: The IR-Code is not valid!"},
+        MessageCase{"IR2SIF of an RC5 command of 128",
+                    [] { IR2SIF("5000 0000 0000 0001 0000 0080"); },
+                    "Error 000: Something went wrong, but I don't know what!"},
+        MessageCase{"SIF2IR without bytes", [] { KPS_FreeMemory(KPS_SIF2IR(nullptr, 0)); },
+                    "Error 000: Parameter is NULL!"},
+        MessageCase{"SIF2IR of a stream without frame",
+                    [] {
+                        const uint8_t sif[] = {0x00, 0x0F, 0x6C, 0x01, 100, 0x00, 0x20, 0xF8, 0x06};
+                        KPS_FreeMemory(KPS_SIF2IR(sif, sizeof sif));
+                    },
+                    "Error 000: Something went wrong, but I don't know what!"}));
+
+// The tolerance blocks: (on min, on max, on %, pair min, pair max, pair %,
+// carrier %), modulated then unmodulated.
+struct ToleranceCase {
+    const char* what;
+    const KPS_TolerancePair& blocks;
+    int modulated[7];
+    int unmodulated[7];
+};
+class ToleranceBlocks : public ::testing::TestWithParam<ToleranceCase> {};
+TEST_P(ToleranceBlocks, HoldTheirValues) {
+    const auto& c = GetParam();
+    auto fields = [](const KPS_Tolerance& t) {
+        return std::vector<int>{t.onMin,   t.onMax,       t.onPercent,     t.pairMin,
+                                t.pairMax, t.pairPercent, t.carrierPercent};
+    };
+    EXPECT_EQ(fields(c.blocks.modulated), std::vector<int>(c.modulated, c.modulated + 7)) << c.what;
+    EXPECT_EQ(fields(c.blocks.unmodulated), std::vector<int>(c.unmodulated, c.unmodulated + 7))
+        << c.what;
+}
+INSTANTIATE_TEST_SUITE_P(Levels, ToleranceBlocks,
+                         ::testing::Values(ToleranceCase{"level 1",
+                                                         CleanupTolerance(0),
+                                                         {-4, 4, 12, -4, 4, 12, 5},
+                                                         {-100, 100, 12, -4, 4, 12, 5}},
+                                           ToleranceCase{"level 2",
+                                                         CleanupTolerance(1),
+                                                         {-5, 5, 14, -5, 5, 14, 10},
+                                                         {-113, 113, 14, -5, 5, 14, 10}},
+                                           ToleranceCase{"level 3",
+                                                         CleanupTolerance(2),
+                                                         {-6, 6, 16, -6, 6, 16, 15},
+                                                         {-127, 127, 16, -6, 6, 16, 15}},
+                                           ToleranceCase{"toggle variants",
+                                                         ToggleTolerance(),
+                                                         {-4, 4, 15, -4, 4, 15, 25},
+                                                         {-100, 100, 1000, -4, 4, 15, 25}}));
+
+// Equal within the window, or when |a - b| * 100 <= percent * the larger.
+struct EqualCase {
+    int a, b;
+    bool equal;
+};
+class FifteenPercent : public ::testing::TestWithParam<EqualCase> {};
+TEST_P(FifteenPercent, DecidesWhetherTwoWordsAreEqual) {
+    const auto c = GetParam();
+    const KPS_Tolerance& t = ToggleTolerance().modulated;
+    EXPECT_EQ(WordsEqual(c.a, c.b, t.onMin, t.onMax, t.onPercent), c.equal) << c.a << " " << c.b;
+}
+INSTANTIATE_TEST_SUITE_P(Words, FifteenPercent,
+                         ::testing::Values(EqualCase{100, 115, true}, EqualCase{115, 100, true},
+                                           EqualCase{100, 118, false}, EqualCase{20, 24, true},
+                                           EqualCase{24, 20, true}, EqualCase{20, 25, false},
+                                           EqualCase{200, 235, true}, EqualCase{200, 236, false}));
+
+// Table entries are the code's distinct durations, the most frequent first;
+// carrier 109 gives the unit multiplier round(109 * 241 / 274) = 96.
+TEST(LearnedTimingTable, MostFrequentDurationFirst) {
+    const auto sif = Hex2SIFOf(
+        "0000 006d 0006 0000 0014 00c8 0014 0028 0014 0028 0014 0028 0014 0028 0014 0028");
+    ASSERT_GE(sif.size(), 9u);
+    EXPECT_EQ(std::vector<uint8_t>(sif.begin(), sif.begin() + 9),
+              (std::vector<uint8_t>{0x00, 0x0F, 0x6C, 0x03, 96, 0x00, 20, 40, 200}));
+}
