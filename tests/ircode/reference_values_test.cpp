@@ -314,3 +314,30 @@ TEST(LearnedTimingTable, MostFrequentDurationFirst) {
     EXPECT_EQ(std::vector<uint8_t>(sif.begin(), sif.begin() + 9),
               (std::vector<uint8_t>{0x00, 0x0F, 0x6C, 0x03, 96, 0x00, 20, 40, 200}));
 }
+
+// 0xEF stands for the data bits 1111 in the current width: four symbols 1 in
+// width 1, two symbols 3 in width 2. Streams: 0x3F, 0xAF, a symbol, 0xEF,
+// 0xDF, packed by hand.
+struct EscapeCase {
+    const char* what;
+    std::vector<uint8_t> sif;
+    const char* text;
+};
+class EscapedStreams : public ::testing::TestWithParam<EscapeCase> {};
+TEST_P(EscapedStreams, DecodeIntoTheirSymbols) {
+    IRDCB code;
+    ASSERT_TRUE(SIFToIRDCB(GetParam().sif, code)) << GetParam().what;
+    EXPECT_EQ(FormatIRHexText(code), GetParam().text) << GetParam().what;
+}
+INSTANTIATE_TEST_SUITE_P(Widths, EscapedStreams,
+                         ::testing::Values(
+                             // Symbol 0 (0x20), then 1,1,1,1 (0x40), then the gap.
+                             EscapeCase{"width 1",
+                                        {0x00, 0x0F, 0x6C, 0x02, 100, 0x88, 0x20, 0x40, 0x3F, 0xAF,
+                                         0xDE, 0xBF, 0x01},
+                                        "0000 0071 0000 0003 0020 0040 0040 0040 0040 028f"},
+                             // Symbol 1 (0x40), then 3,3 (0x80).
+                             EscapeCase{"width 2",
+                                        {0x00, 0x0F, 0x6C, 0x04, 100, 0x88, 0x20, 0x40, 0x60, 0x80,
+                                         0x3F, 0xAF, 0xBD, 0x7F, 0x03},
+                                        "0000 0071 0000 0002 0040 0080 0080 028f"}));
