@@ -9,8 +9,8 @@
 namespace riv4100 {
 
 // The value of `key`: the text after the field's ":" up to the next ";" or
-// the end. Only a field that starts with the key (blanks around the key
-// allowed) counts, so a key never matches inside another key or a value.
+// the end. Only a field that starts with the key (blanks and line ends
+// around the key allowed) counts, so a key never matches inside another key or a value.
 // Empty when the key is missing.
 std::string GetInfoValue(std::string_view text, std::string_view key);
 

@@ -541,6 +541,9 @@ bool CVevarudSession::UploadFile(const std::string& path, const std::string& /*i
     CStreamReader& r = link.reader;
     auto fill = [&](size_t maxBytes) { return r.Fill(maxBytes, link.Wait(link.timeoutMs)); };
     uint64_t total = 0;
+    // A remote may end its GET_FILENAME answer with a line end that comes
+    // apart from the name: it stands before the first header and is skipped.
+    int lineEndLeft = 2;
     for (;;) {
         // Header: decimal digits up to ":", or the end marker "0\r\n".
         std::string header;
@@ -550,6 +553,11 @@ bool CVevarudSession::UploadFile(const std::string& path, const std::string& /*i
                 return FailAnswer(link, s, msg::kDataRead, msg::kDataStopped);
             const char c = r.Buffered().front();
             r.Consume(1);
+            if (header.empty() && lineEndLeft > 0 && (c == '\r' || c == '\n')) {
+                --lineEndLeft;
+                continue;
+            }
+            lineEndLeft = 0;
             if (c == ':')
                 break;
             header += c;

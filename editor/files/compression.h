@@ -18,9 +18,10 @@
 
 namespace izav {
 
-// The separator written inside entry names ("Bitmaps/Bitmap_id1.bmp").
-// Readers accept both '/' and '\'.
-inline constexpr char kZipEntrySeparator = '/';
+// The separator written inside entry names ("Bitmaps\Bitmap_id1.bmp"): the
+// form the remote and the older tools were made for, which read these
+// archives too. Our readers accept both '/' and '\'.
+inline constexpr char kZipEntrySeparator = '\\';
 
 // Caps that keep a hostile archive from filling the disk.
 struct ExtractLimits {
@@ -46,7 +47,7 @@ public:
     // Packs the regular files of `folder` and of its first-level subfolders
     // (deeper files are not packed) into `archive` with deflate level 3 and
     // `comment` as the global comment. Names are relative to the folder
-    // ("ConfigEdit.xml", "Bitmaps/Bitmap_id1.bmp"), sorted by name within
+    // ("ConfigEdit.xml", "Bitmaps\\Bitmap_id1.bmp"), sorted by name within
     // each level. The archive itself is left out when it lies in the folder.
     // An empty folder gives an archive holding only the comment.
     //

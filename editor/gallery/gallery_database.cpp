@@ -92,14 +92,15 @@ constexpr const char* kBitmapByName =
 constexpr const char* kGroupBitmaps =
     "SELECT " IZAV_BITMAP_COLUMNS ", CAT_ID, CAT_NAME, GC_ID, GC_GRP_ID, GC_CAT_ID "
     "FROM BITMAPS, CAT_BMP, CATEGORIES, GRP_CAT WHERE GC_GRP_ID = 0 AND GC_CAT_ID = CAT_ID AND "
-    "CBM_CAT_ID = CAT_ID AND CBM_BMP_ID = BMP_ID ORDER BY CAT_NAME ASC, CBM_BMP_ID ASC";
+    "CBM_CAT_ID = CAT_ID AND CBM_BMP_ID = BMP_ID "
+    "ORDER BY CAT_NAME COLLATE NOCASE ASC, CBM_BMP_ID ASC";
 #define IZAV_GROUP_BUTTONS                                                                         \
     "SELECT " IZAV_BUTTON_COLUMNS ", CBU_ID, CBU_CAT_ID, CBU_BUT_ID, CBU_ORDERNR, CAT_ID, "        \
     "CAT_NAME, GC_ID, GC_GRP_ID, GC_CAT_ID FROM BUTTONS, CAT_BUT, CATEGORIES, GRP_CAT "            \
     "WHERE BUT_ID = CBU_BUT_ID AND CBU_CAT_ID = CAT_ID AND CAT_ID = GC_CAT_ID AND GC_GRP_ID = 1"
 constexpr const char* kGroupButtons = IZAV_GROUP_BUTTONS;
 constexpr const char* kGroupButtonsSorted =
-    IZAV_GROUP_BUTTONS " ORDER BY CAT_NAME ASC, CBU_BUT_ID ASC";
+    IZAV_GROUP_BUTTONS " ORDER BY CAT_NAME COLLATE NOCASE ASC, CBU_BUT_ID ASC";
 constexpr const char* kButton =
     "SELECT " IZAV_BUTTON_COLUMNS " FROM BUTTONS WHERE BUT_ID = ? LIMIT 1";
 #define IZAV_BUTTONS_CAT_BUT                                                                       \

@@ -67,10 +67,11 @@ std::vector<CRecSetGalJoinBitmapsCatBmpGrpCat> ReadCategoryBitmapsWithGroup(COdb
 std::optional<CRecSetGalBitmaps> ReadBitmap(COdbcConnection* c, int bitmap);
 // The bitmap with exactly this file name.
 std::optional<CRecSetGalBitmaps> ReadBitmapByName(COdbcConnection* c, const std::string& name);
-// The bitmaps of the bitmap group, by category name then bitmap id.
+// The bitmaps of the bitmap group, by category name (without case) then
+// bitmap id.
 std::vector<CRecSetImpGalJoinGrpCatBmp> ReadGroupBitmaps(COdbcConnection* c);
 // The buttons of the button group; `sorted` orders them by category name
-// then button id, else they come in the database's order.
+// (without case) then button id, else they come in the database's order.
 std::vector<CRecSetImpGalJoinButCategoriesGrp> ReadGroupButtons(COdbcConnection* c, bool sorted);
 std::optional<CRecSetGalButtons> ReadButton(COdbcConnection* c, int button);
 // The buttons of one category, or of all when `category` is empty.

@@ -13,13 +13,14 @@ namespace {
 
 // The link tables are joined in every filter; the code-set translations
 // join only the five tables they name, so a code set without functions
-// still translates.
+// still translates. Names sort without regard to case whatever the
+// database's own columns say (the installation's file need not be ours).
 constexpr const char* kDevices =
-    "SELECT DEV_ID, DEV_VUV_ID, DEV_NAME FROM DEVICES ORDER BY DEV_NAME ASC";
+    "SELECT DEV_ID, DEV_VUV_ID, DEV_NAME FROM DEVICES ORDER BY DEV_NAME COLLATE NOCASE ASC";
 constexpr const char* kBrands =
     "SELECT BR_ID, BR_VUV_ID, BR_NAME, DEVBR_ID, DEVBR_DEV_ID, DEVBR_BR_ID "
     "FROM BRANDS, DEVICE_BRAND WHERE DEVBR_DEV_ID = ? AND DEVBR_BR_ID = BR_ID "
-    "ORDER BY BR_NAME ASC";
+    "ORDER BY BR_NAME COLLATE NOCASE ASC";
 constexpr const char* kCodeSets =
     "SELECT CDS_ID, CDS_NAME, CDS_VUV_ID, CSBR_CDS_ID, CSBR_DEVBR_ID, CSBR_ID, DEVBR_BR_ID, "
     "DEVBR_DEV_ID, DEVBR_ID FROM CODESET_BRAND, DEVICE_BRAND, CODESETS "
@@ -30,7 +31,7 @@ constexpr const char* kFunctions =
     "FUNCDS_CSBR_ID, FUNCDS_FUN_ID, FUN_ID, FUN_VUV_ID, FUN_NAME "
     "FROM CODESET_BRAND, DEVICE_BRAND, FUNCTION_CODESET, FUNCTIONS "
     "WHERE DEVBR_DEV_ID = ? AND DEVBR_BR_ID = ? AND DEVBR_ID = CSBR_DEVBR_ID AND CSBR_CDS_ID = ? "
-    "AND CSBR_ID = FUNCDS_CSBR_ID AND FUNCDS_FUN_ID = FUN_ID ORDER BY FUN_NAME ASC";
+    "AND CSBR_ID = FUNCDS_CSBR_ID AND FUNCDS_FUN_ID = FUN_ID ORDER BY FUN_NAME COLLATE NOCASE ASC";
 constexpr const char* kExternalOfFunction =
     "SELECT DEV_VUV_ID, BR_VUV_ID, CDS_VUV_ID, FUN_VUV_ID "
     "FROM BRANDS, CODESET_BRAND, CODESETS, DEVICE_BRAND, DEVICES, FUNCTION_CODESET, FUNCTIONS "

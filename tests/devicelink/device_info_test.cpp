@@ -29,7 +29,10 @@ INSTANTIATE_TEST_SUITE_P(
                       InfoCase{"protocol_version_major:2;version:1.7", "version", "1.7"},
                       InfoCase{"hostname:;x:1", "hostname", ""},
                       InfoCase{"hostname:a:b;x:1", "hostname", "a:b"},
-                      InfoCase{" hostname :h", "hostname", "h"}));
+                      InfoCase{" hostname :h", "hostname", "h"},
+                      InfoCase{"hostname:a;\r\nbattery_level:80;\r\nversion:1.6\r\n",
+                               "battery_level", "80"},
+                      InfoCase{"hostname:a;\nversion:1.6\n", "version", "1.6"}));
 
 TEST(InfoNumber, MissingOrNotANumberIsZeroAndOverflowIsRefused) {
     EXPECT_EQ(GetInfoNumber("a:1;battery_level:42", "battery_level"), 42);

@@ -89,6 +89,18 @@ TEST_F(Search, FirstOfSeveralAddressesIsTheTarget) {
     EXPECT_EQ(Target(), "10.0.0.5");
 }
 
+// A reply of a remote's own making: its keys in another order, a line end.
+TEST_F(Search, ReplyInAnyKeyOrderWithALineEnd) {
+    ScriptedLinkUi ui;
+    ui.remoteAnswers = {"#0"};
+    Answering({"version:1.6.2;device_type:RIV4100;battery_level:55;"
+               "ip_address:127.0.0.7,10.0.0.1;hostname:living\r\n"});
+    EXPECT_EQ(RIV4100_Broadcast(20000), 1);
+    EXPECT_EQ(ui.entries, Texts{"living, 127.0.0.7"});
+    EXPECT_EQ(Target(), "127.0.0.7");
+    EXPECT_EQ(riv4100::TheSession().GetBatteryLevel(), 55);
+}
+
 TEST_F(Search, ReplyWithoutBatterySetsMinusOne) {
     ScriptedLinkUi ui;
     ui.remoteAnswers = {"127.0.0.1"};

@@ -59,8 +59,8 @@ TEST_F(Compression, PacksTheFolderAndItsFirstLevelWithDeflateAndComment) {
     const auto entries = ReadZip(archive);
     ASSERT_EQ(entries.size(), 3u);
     EXPECT_EQ(entries[0].name, "ConfigEdit.xml");
-    EXPECT_EQ(entries[1].name, "Bitmaps/Bitmap_id1.bmp");
-    EXPECT_EQ(entries[2].name, "Bitmaps/Bitmap_id2.bmp");
+    EXPECT_EQ(entries[1].name, "Bitmaps\\Bitmap_id1.bmp");
+    EXPECT_EQ(entries[2].name, "Bitmaps\\Bitmap_id2.bmp");
     EXPECT_EQ(entries[0].method, ZIP_CM_DEFLATE);
     EXPECT_EQ(entries[0].data, std::string(2000, 'x'));
     EXPECT_EQ(entries[2].data, "two");

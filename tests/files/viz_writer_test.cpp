@@ -238,6 +238,176 @@ TEST_F(VizWriter, StatusFieldTakesNoNumberAndAliasesResolveToItemNumbers) {
     EXPECT_EQ(std::count(body.begin(), body.end(), '\n'), 4);
 }
 
+// One module written by hand from the record layout: hard keys take their
+// item and label numbers first (and pass over a label number each) but are
+// written after the pages; actions of no written kind take a number, an
+// alias without a place takes none, a jump without a place names 1.
+TEST_F(VizWriter, ModuleBlockNumbersAndOrdersItsRecords) {
+    WriterDocument doc;
+    doc.AddRoot();
+    CFolderDevice* h = doc.AddDevice(FOLDER_HOME_DEVICE, "H");
+    CFolderPage* first = doc.AddPage(h, "P1", FOLDER_HOME_PAGE);
+    doc.AddPage(h, "P2", FOLDER_HOME_PAGE);
+    h->GetHardkey(0)->SetFunctionID(CFunctionID(0x1f));
+    h->GetHardkey(0)->AddAction(test::MakeBeep(1000, 50.0f, 3.0f));
+    h->GetHardkey(2)->SetGID(0x10);
+    CWidgetButton* a = doc.AddButton(first, "A", 7, 8);
+    a->AddAction(test::MakeIRCode(IRCODE_OTHER, 0, 1));
+    a->AddAction(test::MakeIRCode(IRCODE_SPECIFIC, 0, 3));
+    auto nowhere = std::make_unique<CActionAlias>();
+    nowhere->SetActionType(ACTION_ALIAS);
+    nowhere->SetAliasType(ALIAS_JUMP);
+    a->AddAction(std::move(nowhere));
+    auto noKey = std::make_unique<CActionAlias>();
+    noKey->SetActionType(ACTION_ALIAS);
+    noKey->SetAliasType(ALIAS_HARDKEY);
+    a->AddAction(std::move(noKey));
+    a->AddAction(test::MakeDelay(0.25f));
+
+    const std::string text = Write(doc);
+    const std::string block = "<!--  Start of Module -->\n"
+                              "\t\t<Labels>\n"
+                              "\t\t\t<label id=\"3\">\n"
+                              "\t\t\t\t<type>15</type>\n"
+                              "\t\t\t\t<chars>A</chars>\n"
+                              "\t\t\t</label>\n"
+                              "\t\t</Labels>\n"
+                              "\t\t<Actions>\n"
+                              " \t\t\t<action id=\"3\">\n"
+                              "\t\t\t\t<type>0D33</type>\n"
+                              "\t\t\t\t<!-- Action SpecificIR! -->\n"
+                              "\t\t\t\t<extdata id=\"3\"/>\n"
+                              "\t\t\t\t<duration>0;3</duration>\n"
+                              "\t\t\t</action>\n"
+                              "\t\t</Actions>\n"
+                              "\t\t<Actions>\n"
+                              "\t\t\t<action id=\"4\">\n"
+                              "\t\t\t\t<type>0D0A</type>\n"
+                              "\t\t\t\t<!-- Action Jump Alias! -->\n"
+                              "\t\t\t\t<moduleptr id=\"1\"/>\n"
+                              "\t\t\t\t<pageptr id=\"1\"/>\n"
+                              "\t\t\t</action>\n"
+                              "\t\t</Actions>\n"
+                              "\t\t<Actions>\n"
+                              "\t\t\t<action id=\"5\">\n"
+                              "\t\t\t\t<type>0A07</type>\n"
+                              "\t\t\t\t<!-- Action Delay! -->\n"
+                              "\t\t\t\t<duration>250</duration>\n"
+                              "\t\t\t</action>\n"
+                              "\t\t</Actions>\n"
+                              "\t\t<ActionLists>\n"
+                              "\t\t\t<actionlist id=\"2\">\n"
+                              "\t\t\t<action id=\"3\"/>\n"
+                              "\t\t\t<action id=\"4\"/>\n"
+                              "\t\t\t<action id=\"5\"/>\n"
+                              "\t\t\t</actionlist>\n"
+                              "\t\t</ActionLists>\n"
+                              "\t\t<Items>\n"
+                              "\t\t\t<item id=\"3\">\n"
+                              "\t\t\t\t<type>3101</type>\n"
+                              "\t\t\t\t<color_txt_normal_RGB>0 0 0</color_txt_normal_RGB>\n"
+                              "\t\t\t\t<color_txt_pressed_RGB>255 255 255</color_txt_pressed_RGB>\n"
+                              "\t\t\t\t<color_normal_RGB>17 34 51</color_normal_RGB>\n"
+                              "\t\t\t\t<color_pressed_RGB>51 34 17</color_pressed_RGB>\n"
+                              "\t\t\t\t<font>10</font>\n"
+                              "\t\t\t\t<position_x>7</position_x>\n"
+                              "\t\t\t\t<position_y>8</position_y>\n"
+                              "\t\t\t\t<dimension_width>60</dimension_width>\n"
+                              "\t\t\t\t<dimension_height>36</dimension_height>\n"
+                              "\t\t\t\t<label id=\"3\"/>\n"
+                              "\t\t\t\t<actionlist id=\"2\"/>\n"
+                              "\t\t\t</item>\n"
+                              "\t\t</Items>\n"
+                              "\t\t<Labels>\n"
+                              "\t\t\t<label id=\"4\">\n"
+                              "\t\t\t\t<type>15</type>\n"
+                              "\t\t\t\t<chars>P1</chars>\n"
+                              "\t\t\t</label>\n"
+                              "\t\t</Labels>\n"
+                              "\t\t<Pages>\n"
+                              "\t\t\t<page id=\"1\">\n"
+                              "\t\t\t\t<type>4101</type>\n"
+                              "\t\t\t\t<name id=\"4\"/>\n"
+                              "\t\t\t\t<item id=\"3\"/>\n"
+                              "\t\t\t\t<next id=\"2\"/>\n"
+                              "\t\t\t</page>\n"
+                              "\t\t</Pages>\n"
+                              "\n"
+                              "\t\t<Labels>\n"
+                              "\t\t\t<label id=\"5\">\n"
+                              "\t\t\t\t<type>15</type>\n"
+                              "\t\t\t\t<chars>P2</chars>\n"
+                              "\t\t\t</label>\n"
+                              "\t\t</Labels>\n"
+                              "\t\t<Pages>\n"
+                              "\t\t\t<page id=\"2\">\n"
+                              "\t\t\t\t<type>4101</type>\n"
+                              "\t\t\t\t<name id=\"5\"/>\n"
+                              "\t\t\t</page>\n"
+                              "\t\t</Pages>\n"
+                              "\n"
+                              "\t\t<ExtendedData>\n"
+                              "\t\t\t<extdata id=\"6\">\n"
+                              "\t\t\t\t<udp_trxcodesetid>2328</udp_trxcodesetid>\n"
+                              "\t\t\t\t<udp_trxdeviceid>d</udp_trxdeviceid>\n"
+                              "\t\t\t\t<udp_trxbrandid>15b</udp_trxbrandid>\n"
+                              "\t\t\t</extdata>\n"
+                              "\t\t</ExtendedData>\n"
+                              "\t\t<Labels>\n"
+                              "\t\t\t<label id=\"6\">\n"
+                              "\t\t\t\t<type>15</type>\n"
+                              "\t\t\t\t<chars>H</chars>\n"
+                              "\t\t\t</label>\n"
+                              "\t\t</Labels>\n"
+                              "\t\t<Actions>\n"
+                              "\t\t\t<action id=\"1\">\n"
+                              "\t\t\t\t<type>0A09</type>\n"
+                              "\t\t\t\t<!-- Action Beep! -->\n"
+                              "\t\t\t\t<frequency>1000</frequency>\n"
+                              "\t\t\t\t<volume>50</volume>\n"
+                              "\t\t\t\t<duration>3</duration>\n"
+                              "\t\t\t</action>\n"
+                              "\t\t</Actions>\n"
+                              "\t\t<ActionLists>\n"
+                              "\t\t\t<actionlist id=\"1\">\n"
+                              "\t\t\t<action id=\"1\"/>\n"
+                              "\t\t\t</actionlist>\n"
+                              "\t\t</ActionLists>\n"
+                              "\t\t<Items>\n"
+                              "\t\t\t<item id=\"1\">\n"
+                              "\t\t\t\t<type>3908</type>\n"
+                              "\t\t\t\t<!-- KeyType : Volume + -->\n"
+                              "\t\t\t\t<udp_functionid>1f</udp_functionid>\n"
+                              "\t\t\t\t<actionlist id=\"1\"/>\n"
+                              "\t\t\t</item>\n"
+                              "\t\t</Items>\n"
+                              "\t\t<Items>\n"
+                              "\t\t\t<item id=\"2\">\n"
+                              "\t\t\t\t<type>398a</type>\n"
+                              "\t\t\t\t<!-- KeyType : Channel + -->\n"
+                              "\t\t\t\t<gid>10</gid>\n"
+                              "\t\t\t</item>\n"
+                              "\t\t</Items>\n"
+                              "\t\t<Modules>\n"
+                              "\t\t\t<module id=\"1\">\n"
+                              "\t\t\t\t<type>8004</type>\n"
+                              "\t\t\t\t<position_x>0</position_x>\n"
+                              "\t\t\t\t<position_y>0</position_y>\n"
+                              "\t\t\t\t<dimension_width>582</dimension_width>\n"
+                              "\t\t\t\t<dimension_height>468</dimension_height>\n"
+                              "\t\t\t\t<name id=\"6\"/>\n"
+                              "\t\t\t\t<firstpage id=\"1\"/>\n"
+                              "\t\t\t\t<extdata id=\"6\"/>\n"
+                              "\t\t\t\t<key id=\"1\"/>\n"
+                              "\t\t\t\t<key id=\"2\"/>\n"
+                              "\t\t\t</module>\n"
+                              "\t\t</Modules>\n"
+                              "<!--  End of Module -->\n"
+                              "\n"
+                              "\t\t<SegHeaders>\n";
+    EXPECT_TRUE(Contains(text, "\t\t</Bitmaps>\n\n" + block)) << "written:\n" << text;
+}
+
 TEST_F(VizWriter, WithoutPackingTheFilesStayInTheWorkingFolder) {
     WriterDocument doc;
     test::BuildGoldenConfiguration(doc, bmp);
@@ -258,7 +428,7 @@ TEST_F(VizWriter, PackingWritesATypedArchiveAndEmptiesTheWorkingFolder) {
     const auto entries = test::ReadZip(files / "living.viz");
     ASSERT_EQ(entries.size(), 2u);
     EXPECT_EQ(entries[0].name, "ConfigEdit.xml");
-    EXPECT_EQ(entries[1].name, "Bitmaps/Bitmap_id1.bmp");
+    EXPECT_EQ(entries[1].name, "Bitmaps\\Bitmap_id1.bmp");
     CFactory typing;
     EXPECT_EQ(typing.GetDocumentType(files / "living.viz"), CONFIG_DOC_RIV4100);
     EXPECT_EQ(typing.GetDocumentVersionMajor(files / "living.viz"), 3);

@@ -409,4 +409,109 @@ TEST_F(FactoryGalleryTest, DeleteButtonsRemovesEveryRowAndTheDefault) {
     EXPECT_TRUE(fs::exists(fx.AppFolder().parent_path() / "precious"));
 }
 
+// An export made by another tool in the gallery's documented form: its own
+// column types and order, extra columns, no keys and no case rule, NULL
+// where a value does not apply, and empty tables. Categories are taken by
+// name without regard to case, so the new ids follow "apple", "Banana",
+// "cherry".
+TEST_F(FactoryGalleryTest, AnImportMadeByAnotherToolIsRead) {
+    ASSERT_TRUE(fx.MakeGallery());
+    ASSERT_TRUE(GalleryFixture::Exec(
+        fx.ImportFile(),
+        {
+            "CREATE TABLE GENERAL (GEN_DB_VERSION LONG, GEN_ID LONG, GEN_DEFAULT_BUTTON_ID LONG)",
+            "CREATE TABLE CATEGORIES (CAT_NAME VARCHAR(255), CAT_ID LONG)",
+            "CREATE TABLE GRP_CAT (GC_CAT_ID LONG, GC_GRP_ID LONG, GC_ID LONG)",
+            "CREATE TABLE BITMAPS (BMP_FILENAME VARCHAR(255), BMP_ID LONG, BMP_NOTE MEMO)",
+            "CREATE TABLE CAT_BMP (CBM_BMP_ID LONG, CBM_CAT_ID LONG, CBM_ID LONG)",
+            "CREATE TABLE BUTTONS (BUT_LABEL VARCHAR(255), BUT_WIDTH LONG, BUT_HEIGHT LONG, "
+            "BUT_FONTSIZE LONG, BUT_GID LONG, BUT_FUNCTION_ID LONG, BUT_BMP_ACT_RELEASED LONG, "
+            "BUT_BMP_ACT_PRESSED LONG, BUT_BMP_IACT_RELEASED LONG, BUT_BMP_IACT_PRESSED LONG, "
+            "BUT_CLR_ACT_BACK_RELEASED LONG, BUT_CLR_ACT_BACK_PRESSED LONG, "
+            "BUT_CLR_IACT_BACK_RELEASED LONG, BUT_CLR_IACT_BACK_PRESSED LONG, "
+            "BUT_CLR_ACT_TEXT_RELEASED LONG, BUT_CLR_ACT_TEXT_PRESSED LONG, "
+            "BUT_CLR_IACT_TEXT_RELEASED LONG, BUT_CLR_IACT_TEXT_PRESSED LONG, BUT_ID LONG)",
+            "CREATE TABLE CAT_BUT (CBU_ORDERNR LONG, CBU_CAT_ID LONG, CBU_BUT_ID LONG, "
+            "CBU_ID LONG)",
+            "CREATE TABLE BUT_ACT (BA_ACT_ID LONG, BA_BUT_ID LONG, BUT_ACT_ID LONG)",
+            "CREATE TABLE ACTIONS (ACT_VOLUME DOUBLE, ACT_TYPE LONG, ACT_IRCODE_TYPE LONG, "
+            "ACT_ORDERNR LONG, ACT_ID LONG, ACT_FREQUENCY LONG, ACT_DURATION_TYPE LONG, "
+            "ACT_DURATION DOUBLE)",
+            "CREATE TABLE ACT_COD (ACO_ORDERNR LONG, ACO_COD_ID LONG, ACO_ACT_ID LONG, "
+            "ACO_ID LONG)",
+            "CREATE TABLE CODES (COD_CODE BYTE, COD_ID LONG)",
+            "INSERT INTO GENERAL VALUES (1, 0, NULL)",
+            "INSERT INTO CATEGORIES VALUES ('cherry', 1), ('Banana', 2), ('apple', 3), "
+            "('Keys', 4), ('Empty', 5)",
+            "INSERT INTO GRP_CAT VALUES (1, 0, 1), (2, 0, 2), (3, 0, 3), (4, 1, 4), (5, 0, 5)",
+            "INSERT INTO BITMAPS VALUES ('c.bmp', 7, NULL), ('b.bmp', 8, NULL), "
+            "('a.PNG', 9, 'x'), ('k.bmp', 6, NULL)",
+            "INSERT INTO CAT_BMP VALUES (7, 1, 1), (8, 2, 2), (9, 3, 3)",
+            // No label, no GID and no function: NULL.
+            "INSERT INTO BUTTONS VALUES (NULL, 40, 20, 8, NULL, NULL, 6, NULL, NULL, NULL, 255, "
+            "NULL, NULL, NULL, 0, NULL, NULL, NULL, 30)",
+            "INSERT INTO CAT_BUT VALUES (NULL, 4, 30, 1)",
+            "INSERT INTO BUT_ACT VALUES (41, 30, 2), (40, 30, 1)",
+            // A delay and an IR code with NULL in what does not apply to them.
+            "INSERT INTO ACTIONS VALUES (NULL, 3, NULL, 0, 40, NULL, NULL, 2), "
+            "(NULL, 0, 2, 1, 41, NULL, 1, 12)",
+            "INSERT INTO ACT_COD VALUES (1, 51, 41, 1), (0, 50, 41, 2)",
+            "INSERT INTO CODES VALUES (200, 50), (17, 51)",
+        }));
+    fx.PutImportPicture("a.PNG", "A");
+    fx.PutImportPicture("b.bmp", "B");
+    fx.PutImportPicture("c.bmp", "C");
+    fx.PutImportPicture("k.bmp", "K");
+    CFactoryGallery factory(&fx.app, fx.AppFolder());
+
+    ASSERT_TRUE(factory.ImportBitmapsInGalleryDB(false));
+    ASSERT_TRUE(factory.CanImportButtons());
+    ASSERT_TRUE(factory.ImportButtonsInGalleryDB(false));
+
+    std::vector<std::vector<std::string>> rows;
+    ASSERT_TRUE(GalleryFixture::QueryRows(
+        fx.GalleryFile(),
+        "SELECT CAT_NAME, GC_GRP_ID, BMP_FILENAME FROM CATEGORIES, GRP_CAT, CAT_BMP, BITMAPS "
+        "WHERE GC_CAT_ID = CAT_ID AND CBM_CAT_ID = CAT_ID AND CBM_BMP_ID = BMP_ID ORDER BY BMP_ID",
+        rows));
+    EXPECT_EQ(rows, (std::vector<std::vector<std::string>>{{"apple", "0", "bmp0.png"},
+                                                           {"Banana", "0", "bmp1.bmp"},
+                                                           {"cherry", "0", "bmp2.bmp"},
+                                                           {"Keys", "1", "bmp3.bmp"}}));
+    EXPECT_EQ(Read("bmp0.png"), "A");
+    EXPECT_EQ(Read("bmp3.bmp"), "K");
+    // The category without bitmaps brings nothing.
+    EXPECT_EQ(Count("CATEGORIES"), 4);
+
+    rows.clear();
+    ASSERT_TRUE(GalleryFixture::QueryRows(
+        fx.GalleryFile(),
+        "SELECT BUT_LABEL, BUT_WIDTH, BUT_HEIGHT, BUT_FONTSIZE, BUT_GID, BUT_FUNCTION_ID, "
+        "BUT_BMP_ACT_RELEASED, BUT_BMP_ACT_PRESSED, BUT_CLR_ACT_BACK_RELEASED, CBU_ORDERNR "
+        "FROM BUTTONS, CAT_BUT WHERE CBU_BUT_ID = BUT_ID",
+        rows));
+    EXPECT_EQ(rows, (std::vector<std::vector<std::string>>{
+                        {"", "40", "20", "8", "-1", "-1", "3", "-1", "255", "NULL"}}));
+    rows.clear();
+    ASSERT_TRUE(GalleryFixture::QueryRows(
+        fx.GalleryFile(),
+        "SELECT ACT_ORDERNR, ACT_TYPE, ACT_DURATION, ACT_DURATION_TYPE, ACT_FREQUENCY, "
+        "ACT_IRCODE_TYPE, ACT_VOLUME FROM ACTIONS ORDER BY ACT_ORDERNR",
+        rows));
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0][1], "3");
+    EXPECT_EQ(std::stod(rows[0][2]), 2.0);
+    EXPECT_EQ(rows[1][1], "0");
+    EXPECT_EQ(std::stod(rows[1][2]), 12.0);
+    EXPECT_EQ(rows[1][3], "1");
+    EXPECT_EQ(rows[1][5], "2");
+    rows.clear();
+    ASSERT_TRUE(GalleryFixture::QueryRows(
+        fx.GalleryFile(),
+        "SELECT COD_CODE FROM ACT_COD, CODES WHERE ACO_COD_ID = COD_ID ORDER BY ACO_ORDERNR",
+        rows));
+    EXPECT_EQ(rows, (std::vector<std::vector<std::string>>{{"200"}, {"17"}}));
+    EXPECT_TRUE(prompt.History().empty());
+}
+
 } // namespace

@@ -113,8 +113,8 @@ TEST_F(GalleryTransferTest, ExportThenImportBringsBitmapsAndButtons) {
     EXPECT_EQ(izav::ReadGalleryComment(gef), "V_1_0_0_0");
     const std::set<std::string> names = EntryNames(gef);
     EXPECT_TRUE(names.count("gallery.db"));
-    EXPECT_TRUE(names.count("Bitmaps/a.bmp"));
-    EXPECT_FALSE(names.count("Bitmaps/deeper/x.bmp")) << "only the first level is packed";
+    EXPECT_TRUE(names.count("Bitmaps\\a.bmp"));
+    EXPECT_FALSE(names.count("Bitmaps\\deeper\\x.bmp")) << "only the first level is packed";
 
     ASSERT_TRUE(fx.MakeGallery());
     EXPECT_EQ(izav::ImportGalleryArchive(&fx.app, fx.AppFolder(), gef, false),
@@ -169,6 +169,60 @@ TEST_F(GalleryTransferTest, AHostileArchiveWritesNothingOutsideImport) {
               GalleryImportResult::ExtractFailed);
     EXPECT_FALSE(fs::exists(fx.AppFolder() / "escaped.txt"));
     EXPECT_FALSE(fs::exists(fx.AppFolder() / "e2"));
+    EXPECT_TRUE(ImportIsEmpty());
+}
+
+// An export file packed elsewhere: names relative to the gallery folder with
+// a backslash before the picture names, a folder entry of its own, files
+// marked read-only by a DOS packer, and the comment in lower case.
+TEST_F(GalleryTransferTest, AnExportPackedElsewhereIsImported) {
+    const fs::path made = fx.AppFolder() / "made" / "gallery.db";
+    ASSERT_TRUE(GalleryFixture::MakeGalleryFile(
+        made, {"INSERT INTO GENERAL VALUES (0, -1, 1)",
+               "INSERT INTO CATEGORIES VALUES (3, 'Icons')", "INSERT INTO GRP_CAT VALUES (4, 0, 3)",
+               "INSERT INTO BITMAPS VALUES (5, 'bmp5.bmp'), (6, 'bmp6.png')",
+               "INSERT INTO CAT_BMP VALUES (7, 3, 5), (8, 3, 6)"}));
+    std::ifstream in(made, std::ios::binary);
+    const std::string database((std::istreambuf_iterator<char>(in)),
+                               std::istreambuf_iterator<char>());
+    const fs::path gef = fx.AppFolder() / "Elsewhere.gef";
+    {
+        int error = 0;
+        zip_t* z = zip_open(gef.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+        ASSERT_NE(z, nullptr);
+        // Name, bytes and MS-DOS attributes (0x10 folder, 0x01 read-only, 0x20 archive).
+        const struct {
+            const char* name;
+            std::string bytes;
+            zip_uint32_t attributes;
+        } entries[] = {{"gallery.db", database, 0x21},
+                       {"Bitmaps\\", "", 0x10},
+                       {"Bitmaps\\bmp5.bmp", "five", 0x21},
+                       {"Bitmaps\\bmp6.png", "six", 0x21}};
+        for (const auto& e : entries) {
+            zip_source_t* source = zip_source_buffer(z, e.bytes.data(), e.bytes.size(), 0);
+            const zip_int64_t at = zip_file_add(z, e.name, source, ZIP_FL_ENC_RAW);
+            ASSERT_GE(at, 0) << e.name;
+            ASSERT_EQ(zip_file_set_external_attributes(z, static_cast<zip_uint64_t>(at), 0,
+                                                       ZIP_OPSYS_DOS, e.attributes),
+                      0);
+        }
+        const std::string comment = "v_1_0_0_0";
+        zip_set_archive_comment(z, comment.data(), static_cast<zip_uint16_t>(comment.size()));
+        ASSERT_EQ(zip_close(z), 0);
+    }
+    ASSERT_TRUE(izav::IsImportableGalleryComment(izav::ReadGalleryComment(gef)));
+    ASSERT_TRUE(fx.MakeGallery());
+
+    EXPECT_EQ(izav::ImportGalleryArchive(&fx.app, fx.AppFolder(), gef, false),
+              GalleryImportResult::Imported);
+
+    EXPECT_EQ(Count("CAT_BMP"), 2);
+    EXPECT_EQ(fx.GalleryPictures(), (std::vector<std::string>{"bmp0.bmp", "bmp1.png"}));
+    std::ifstream picture(fx.GalleryBitmaps() / "bmp1.png", std::ios::binary);
+    EXPECT_EQ(
+        std::string((std::istreambuf_iterator<char>(picture)), std::istreambuf_iterator<char>()),
+        "six");
     EXPECT_TRUE(ImportIsEmpty());
 }
 

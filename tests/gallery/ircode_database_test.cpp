@@ -142,4 +142,58 @@ TEST_F(IrCodeDatabaseTest, TheConnectionOnlyReadsAndNoConnectionAnswersNothing) 
     EXPECT_TRUE(prompt.History().empty());
 }
 
+// The installation's database need not be ours: made by another tool, with
+// its own column types and order, extra columns, no case rule of its own
+// and an id column in the function links. The lists still sort by name
+// without regard to case, as the choosers show them.
+TEST(IrCodeDatabaseOfAnotherTool, ListsSortWithoutCaseAndJoinAsLaidOut) {
+    ASSERT_TRUE(GalleryFixture::DriverInstalled()) << "scripts/install-deps installs it";
+    izav::test::ScriptedNotifier prompt;
+    GalleryFixture fx;
+    fx.RegisterSources();
+    ASSERT_TRUE(GalleryFixture::Exec(
+        fx.AppFolder() / "Database" / "riv4100dat.db",
+        {
+            "CREATE TABLE DEVICES (DEV_NAME VARCHAR(255), DEV_VUV_ID LONG, DEV_ID LONG, "
+            "DEV_NOTE VARCHAR(50))",
+            "CREATE TABLE BRANDS (BR_ID LONG, BR_NAME VARCHAR(255), BR_VUV_ID LONG)",
+            "CREATE TABLE CODESETS (CDS_VUV_ID LONG, CDS_ID LONG, CDS_NAME VARCHAR(255))",
+            "CREATE TABLE FUNCTIONS (FUN_ID LONG, FUN_VUV_ID LONG, FUN_NAME VARCHAR(255))",
+            "CREATE TABLE DEVICE_BRAND (DEVBR_BR_ID LONG, DEVBR_DEV_ID LONG, DEVBR_ID LONG)",
+            "CREATE TABLE CODESET_BRAND (CSBR_ID LONG, CSBR_CDS_ID LONG, CSBR_DEVBR_ID LONG)",
+            "CREATE TABLE FUNCTION_CODESET (FUNCDS_ID LONG, FUNCDS_FUN_ID LONG, "
+            "FUNCDS_CSBR_ID LONG)",
+            "INSERT INTO DEVICES VALUES ('vcr', 102, 2, NULL), ('TV', 101, 1, 'x'), "
+            "('amp', 103, 3, NULL)",
+            "INSERT INTO BRANDS VALUES (1, 'Zeta', 301), (2, 'alpha', 302), (3, 'Beta', 303)",
+            "INSERT INTO CODESETS VALUES (9001, 1, 'S1')",
+            "INSERT INTO FUNCTIONS VALUES (1, 11, 'power'), (2, 12, 'Mute'), (3, 13, 'input')",
+            "INSERT INTO DEVICE_BRAND VALUES (1, 1, 10), (2, 1, 11), (3, 1, 12), (1, 2, 13)",
+            "INSERT INTO CODESET_BRAND VALUES (20, 1, 10)",
+            "INSERT INTO FUNCTION_CODESET VALUES (1, 1, 20), (2, 2, 20), (3, 3, 20)",
+        }));
+    ICodeDatabase* db = fx.ircode.OpenDatabase("ODBC;UID=Admin;PWD=k2Rw7Tq8;DSN=RIV4100DAT");
+    ASSERT_NE(db, nullptr);
+    using V = std::vector<std::string>;
+    V devices, brands, functions;
+    for (const auto& r : ir::ReadDeviceTypes(db))
+        devices.push_back(r.DEV_NAME);
+    for (const auto& r : ir::ReadBrands(db, 1))
+        brands.push_back(r.BR_NAME);
+    for (const auto& r : ir::ReadFunctions(db, 1, 1, 1))
+        functions.push_back(r.FUN_NAME);
+    EXPECT_EQ(devices, (V{"amp", "TV", "vcr"}));
+    EXPECT_EQ(brands, (V{"alpha", "Beta", "Zeta"}));
+    EXPECT_EQ(functions, (V{"input", "Mute", "power"}));
+    const auto internal = ir::InternalIdsOfFunction(db, 101, 301, 9001, 12);
+    ASSERT_TRUE(internal);
+    EXPECT_EQ(
+        (std::vector<int>{internal->DEV_ID, internal->BR_ID, internal->CDS_ID, internal->FUN_ID}),
+        (std::vector<int>{1, 1, 1, 2}));
+    EXPECT_EQ(internal->FUN_NAME, "Mute");
+    const auto external = ir::ExternalIdsOfCodeSet(db, 1, 1, 1);
+    ASSERT_TRUE(external);
+    EXPECT_EQ(external->CDS_VUV_ID, 9001);
+}
+
 } // namespace

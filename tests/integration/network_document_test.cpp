@@ -75,8 +75,8 @@ TEST_F(NetworkDocumentEndToEnd, SavedFileLoadsToTheSameConfiguration) {
     const std::string xml = ConfigEditXml(file);
     int pngFiles = 0, bmpFiles = 0;
     for (const ZipEntryInfo& entry : ReadZip(file)) {
-        pngFiles += entry.name.starts_with("Bitmaps/") && entry.name.ends_with(".png");
-        bmpFiles += entry.name.starts_with("Bitmaps/") && entry.name.ends_with(".bmp");
+        pngFiles += entry.name.starts_with("Bitmaps\\") && entry.name.ends_with(".png");
+        bmpFiles += entry.name.starts_with("Bitmaps\\") && entry.name.ends_with(".bmp");
     }
     EXPECT_EQ(pngFiles, 1); // each shared bitmap is written once
     EXPECT_EQ(bmpFiles, 1);
