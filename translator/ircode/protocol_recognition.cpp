@@ -135,6 +135,8 @@ private:
             return false;
         if (!Append(uint8_t(startSymbol)))
             return false;
+        // Its slack takes up a remainder that no symbol fits, like any other.
+        m_lastSymbol = startSymbol;
         const int n = DurationCount(*start);
         int first = 0;
         while (start->durations[first] <= 0)

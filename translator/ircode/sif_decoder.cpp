@@ -648,14 +648,11 @@ private:
             if (!Write(firstOff))
                 return false;
         }
-        // A part that ends inside a pair keeps the word order; the last pair
-        // is completed with a 0.
+        // A part that ends inside a pair keeps the word order. A last word
+        // left without a partner is no burst pair and is not played.
         int total = Words();
-        if (total % 2 != 0) {
-            if (total >= kDataWords)
-                return false;
-            m_code.data[std::size_t(total++)] = 0;
-        }
+        if (total % 2 != 0)
+            m_code.data[std::size_t(--total)] = 0;
         m_code.details = m_units.unmodulated ? kTypeLearnedUnmodulated : kTypeLearned;
         m_code.carrier = uint16_t(m_units.carrierWord);
         m_code.onceCtr = uint16_t(m_onceWords / 2);
