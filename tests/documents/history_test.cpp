@@ -1052,6 +1052,51 @@ TEST(HistoryEntry, FrameIndexesAndPositionsAreRangeChecked) {
     frame.DetachAllMembers();
 }
 
+// A group whose member order is not its members' page order (the z-order
+// changed after grouping, or the file had it so): deleting it and undoing
+// gives every member its own place back, and the group its member order.
+class HistoryFrameOrder : public HistoryTest,
+                          public ::testing::WithParamInterface<std::vector<int>> {};
+
+TEST_P(HistoryFrameOrder, DeleteUndoRedoUndoGivesThePageBack) {
+    CWidget* items[] = {power, vol, link, panel};
+    auto frame = std::make_unique<CWidgetFrame>();
+    for (int i : GetParam()) {
+        items[i]->SetGrouped(GROUP_FRAME_MEMBER);
+        frame->AddWidget(items[i]);
+    }
+    main->AddWidgetFrame(std::move(frame));
+    const std::string before = ModelSnapshot(Doc());
+
+    // The delete command's entry.
+    auto& e = Record(UNDO_FRAME_DELETE);
+    std::unique_ptr<CWidgetFrame> taken = main->DeleteFromGroup(main->GetWidgetFrame(0));
+    e.SetFrameWidgetIndexes(*taken, *main);
+    const std::vector<CWidget*> members = taken->GetMembers().Items();
+    taken->DetachAllMembers();
+    e.KeepFrame(std::move(taken));
+    for (CWidget* m : members)
+        e.KeepFrameMember(main->DetachWidget(main->GetWidgetIndex(m)), &Doc());
+    e.SetFolderPage(main);
+    e.SetDocBase(&Doc());
+    const std::string after = ModelSnapshot(Doc());
+
+    Doc().OnEditUndo();
+    EXPECT_EQ(ModelSnapshot(Doc()), before);
+    ASSERT_EQ(main->GetNrOfWidgetFrames(), 1);
+    EXPECT_EQ(main->GetWidgetFrame(0)->GetMembers().Items(), members);
+    ExpectInvariant();
+    Doc().OnEditRedo();
+    EXPECT_EQ(ModelSnapshot(Doc()), after);
+    Doc().OnEditUndo();
+    EXPECT_EQ(ModelSnapshot(Doc()), before);
+    ExpectInvariant();
+}
+
+INSTANTIATE_TEST_SUITE_P(MemberOrders, HistoryFrameOrder,
+                         ::testing::Values(std::vector<int>{0, 2}, std::vector<int>{2, 0},
+                                           std::vector<int>{2, 1, 0}, std::vector<int>{1, 3, 0}));
+
 // ---- Ownership of entries leaving the history ----
 
 TEST_F(HistoryTest, EntriesDroppedFromAFullStackFreeWhatTheyKeep) {
