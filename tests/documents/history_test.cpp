@@ -1324,6 +1324,35 @@ TEST_F(HistoryTest, NothingHappensWithoutAMainWindowOrAnEntry) {
     EXPECT_EQ(Doc().OnUpdateCommand(ID_EDIT_REDO_DOC), std::optional<bool>(false));
 }
 
+// Both commands mark the document for every code but the zoom, also when the
+// entry names nothing and its step changes nothing; the entry is used up.
+TEST_F(HistoryTest, EveryCodeButTheZoomMarksTheDocumentEvenWhenItNamesNothing) {
+    const struct {
+        int code;
+        bool modified;
+    } cases[] = {{UNDO_ZOOM, false},       {UNDO_BUTTON_LABEL, true},
+                 {UNDO_BUTTON_ADD, true},  {UNDO_PAGE_DELETE, true},
+                 {UNDO_FRAME_GROUP, true}, {UNDO_ZORDER, true},
+                 {UNDO_TREE_MOVEUP, true}, {999, true}};
+    for (const auto& c : cases) {
+        for (const bool redo : {false, true}) {
+            auto entry = std::make_unique<CUndoRedoElement>();
+            entry->SetElementType(c.code);
+            History().AddElement(std::move(entry), redo, true);
+            Doc().SetModified(false);
+            const std::string before = ModelSnapshot(Doc());
+            if (redo)
+                Doc().OnEditRedo();
+            else
+                Doc().OnEditUndo();
+            EXPECT_EQ(Doc().GetModified(), c.modified) << c.code << (redo ? " redo" : " undo");
+            EXPECT_EQ(ModelSnapshot(Doc()), before) << c.code;
+            History().RemoveAllElements(false);
+            History().RemoveAllElements(true);
+        }
+    }
+}
+
 TEST_F(HistoryTest, WithTheSheetClosedNothingIsSentToIt) {
     f.app.frame.OpenSheet(false);
     auto& e = Record(UNDO_BUTTON_TRANSPARENCY);
