@@ -978,6 +978,60 @@ TEST_F(HistoryTest, UndoOfADeletedButtonAtZoomTwoKeepsItsRealSize) {
     EXPECT_EQ(power->GetDimension(true), CDimension(60, 80));
 }
 
+// At any zoom a deleted item, page or device comes back with the bitmaps,
+// sizes and zoomed sizes it had, and Redo takes it out again.
+TEST_F(HistoryTest, DeletesAtZoomTwoComeBackAsTheyWere) {
+    ASSERT_TRUE(Doc().SetZoomFactor(2.0f));
+    for (int d = 0; d < Doc().GetNrOfFolders(); ++d)
+        for (int p = 0; Doc().GetFolder(d) && p < Doc().GetFolder(d)->GetNrOfFolders(); ++p)
+            if (auto* page = dynamic_cast<CFolderPage*>(Doc().GetFolder(d)->GetFolder(p)))
+                for (int w = 0; w < page->GetNrOfWidgets(); ++w)
+                    page->GetWidget(w)->RecalculateZoomedCoord();
+    const std::function<void()> deletes[] = {
+        [&] {
+            auto& e = Record(UNDO_BUTTON_DELETE);
+            e.KeepWidget(main->DetachWidget(0), &Doc());
+            e.SetFolderPage(main);
+            e.SetWidgetIndex(0);
+            e.SetDocBase(&Doc());
+        },
+        [&] {
+            const int index = main->GetWidgetIndex(panel);
+            auto& e = Record(UNDO_PANEL_DELETE);
+            e.KeepWidget(main->DetachWidget(index), &Doc());
+            e.SetFolderPage(main);
+            e.SetWidgetIndex(index);
+            e.SetDocBase(&Doc());
+        },
+        [&] {
+            auto& e = Record(UNDO_PAGE_DELETE);
+            e.KeepFolder(tv->DetachFolder(0), &Doc());
+            e.SetFolderDevice(tv);
+            e.SetFolderIndex(0);
+            e.SetDocBase(&Doc());
+        },
+        [&] {
+            auto& e = Record(UNDO_DEVICE_DELETE);
+            e.KeepFolder(Doc().DetachFolder(3), &Doc());
+            e.SetFolderIndex(3);
+            e.SetDocBase(&Doc());
+        },
+    };
+    for (size_t i = 0; i < std::size(deletes); ++i) {
+        const std::string before = ModelSnapshot(Doc());
+        deletes[i]();
+        const std::string after = ModelSnapshot(Doc());
+        Doc().OnEditUndo();
+        EXPECT_EQ(ModelSnapshot(Doc()), before) << "delete " << i;
+        Doc().OnEditRedo();
+        EXPECT_EQ(ModelSnapshot(Doc()), after) << "delete " << i;
+        Doc().OnEditUndo();
+        EXPECT_EQ(ModelSnapshot(Doc()), before) << "delete " << i;
+        ExpectInvariant();
+        History().RemoveAllElements(true);
+    }
+}
+
 TEST_F(HistoryTest, UndoOfADeviceDeleteAddsNoSecondSetOfKeys) {
     ASSERT_EQ(radio->GetNrOfHardkeys(), 5);
     auto& del = Record(UNDO_DEVICE_DELETE);
