@@ -99,13 +99,24 @@ bool ReadNumber(const std::string& text, double& value) {
     return true;
 }
 
-std::string FormatTenths(double value) {
+namespace {
+
+std::string FormatC(double value, std::chars_format format, int precision, const char* fallback) {
     char buffer[64];
-    const auto result =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 1);
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, format, precision);
     if (result.ec != std::errc())
-        return "0.0";
+        return fallback;
     return std::string(buffer, result.ptr);
+}
+
+} // namespace
+
+std::string FormatTenths(double value) {
+    return FormatC(value, std::chars_format::fixed, 1, "0.0");
+}
+
+std::string FormatField(double value) {
+    return FormatC(value, std::chars_format::general, 6, "0");
 }
 
 double DelayStart(const std::string& actionDelay) {

@@ -36,6 +36,10 @@ bool ReadLeadingNumber(const std::string& text, double& value);
 bool ReadNumber(const std::string& text, double& value);
 // "%.1f" in the C form.
 std::string FormatTenths(double value);
+// A value of a dialog's number field: the shortest form at float precision
+// ("%g" with six digits, C form), so that a value confirmed unchanged reads
+// back as it was (0.65 stays 0.65, not 0.7).
+std::string FormatField(double value);
 
 // --- Delay dialog ---
 // The start value of a new delay from the "Action Delay" text: its leading

@@ -84,7 +84,7 @@ int CDlgAddBeep::ShowModal() {
 
 void CDlgAddBeep::Show_() {
     m_frequencyEdit->ChangeValue(std::to_string(m_frequency));
-    m_durationEdit->ChangeValue(FormatTenths(m_duration));
+    m_durationEdit->ChangeValue(FormatField(m_duration));
 }
 
 bool CDlgAddBeep::Read() {
@@ -149,7 +149,7 @@ void CDlgAddDelay::FromSetting() {
 }
 
 int CDlgAddDelay::ShowModal() {
-    m_edit->ChangeValue(FormatTenths(m_delay));
+    m_edit->ChangeValue(FormatField(m_delay));
     return wxDialog::ShowModal();
 }
 
@@ -157,7 +157,7 @@ bool CDlgAddDelay::OnOK() {
     double seconds = 0;
     if (!ReadNumber(m_edit->GetValue().utf8_string(), seconds)) {
         FromSetting();
-        m_edit->ChangeValue(FormatTenths(m_delay));
+        m_edit->ChangeValue(FormatField(m_delay));
         return false;
     }
     if (SecondsAccepted(seconds)) {
@@ -166,7 +166,7 @@ bool CDlgAddDelay::OnOK() {
     }
     izav::Notifier().MessageBox(61465, izav::MsgButtons::OK, izav::MsgIcon::Warning);
     FromSetting();
-    m_edit->ChangeValue(FormatTenths(m_delay));
+    m_edit->ChangeValue(FormatField(m_delay));
     m_edit->SetFocus();
     return false;
 }

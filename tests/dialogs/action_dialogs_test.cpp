@@ -52,6 +52,14 @@ TEST(ActionValues, NumbersAreReadAndWrittenInTheCForm) {
     EXPECT_FALSE(ReadNumber("12a", v));
     EXPECT_FALSE(ReadNumber("", v));
     EXPECT_EQ(DelaySetting(0.5), "0.5 sec");
+    // Number fields show a float as it is; only item texts round to a tenth.
+    const struct {
+        double value;
+        const char* text;
+    } fields[] = {{0.6, "0.6"},  {6.5f * 0.1, "0.65"}, {1.25f, "1.25"},
+                  {0.1f, "0.1"}, {32.0, "32"},         {0.5, "0.5"}};
+    for (const auto& c : fields)
+        EXPECT_EQ(FormatField(c.value), c.text) << c.value;
     EXPECT_EQ(DelayItemText(0.5f), "Delay 0.5 sec");
     EXPECT_EQ(BeepItemText(6.0f), "Beep: 0.6 sec");
     EXPECT_EQ(IRCodeItemText("Power"), "IR Code    - Power");

@@ -286,13 +286,13 @@ TEST_F(ActionPages, AddingThroughTheDialogs) {
     EXPECT_EQ(f.modals.Pending(), 0u);
 
     // A delay dialog opened now starts from the stored 0.5 sec; editing the
-    // beep keeps its tenths as they are.
+    // beep keeps its tenths as they are: the field shows 0.65 as it is, so a
+    // duration left untouched reads back unchanged.
     f.Step(
         "edit beep", UNDO_BUTTON_ACTIONS,
         [&] {
             f.AnswerOK<CDlgAddBeep>([](CDlgAddBeep& d) {
-                EXPECT_EQ(d.DurationEdit()->GetValue(), "0.7"); // 0.65 shown to a tenth
-                d.DurationEdit()->ChangeValue("0.65");
+                EXPECT_EQ(d.DurationEdit()->GetValue(), "0.65");
                 d.FrequencyEdit()->ChangeValue("2000");
             });
             ActionsFixture::SelectAction(page, 0);
@@ -301,6 +301,15 @@ TEST_F(ActionPages, AddingThroughTheDialogs) {
             EXPECT_EQ(izav::AsBeep(f.button->GetAction(0))->GetFrequency(), 2000);
         },
         page);
+
+    // A delay that is not a whole tenth (as a file may bring) is shown as it
+    // is and kept when confirmed unchanged; its item still reads to a tenth.
+    izav::AsDelay(f.button->GetAction(1))->SetDelay(1.25f);
+    f.AnswerOK<CDlgAddDelay>([](CDlgAddDelay& d) { EXPECT_EQ(d.DelayEdit()->GetValue(), "1.25"); });
+    ActionsFixture::SelectAction(page, 1);
+    page.OnDblclkActions();
+    EXPECT_FLOAT_EQ(izav::AsDelay(f.button->GetAction(1))->GetDelay(), 1.25f);
+    EXPECT_EQ(ActionsFixture::Items(page)[1], "Delay 1.2 sec");
 }
 
 TEST_F(ActionPages, RetargetingALinkToAHardKeyMovesTheCountsByOne) {
