@@ -914,7 +914,7 @@ void CScrollViewRIV4100::PasteFrame(CClipboard& clipboard, CFolderPage* page) {
 }
 
 std::unique_ptr<CWidget> CScrollViewRIV4100::CopyHeldWidget(CClipboard& clipboard,
-                                                             const CWidget* source) {
+                                                            const CWidget* source) {
     if (auto* button = dynamic_cast<const CWidgetButton*>(source)) {
         auto b = std::make_unique<CWidgetButton>();
         clipboard.CopyWidgetButton(button, b.get(), Doc(), CClipboard::Direction::Out);
@@ -989,8 +989,11 @@ CFolderPage* CScrollViewRIV4100::PageForSelectAll() const {
     CCeSelection* selection = izav::views::TheSelection();
     if (!selection || !Doc() || selection->GetDocument() != Doc() || m_modelLent)
         return nullptr;
+    // Not for a caption or a close box.
     const int kind = selection->GetSelection();
-    if (kind <= SEL_NONE || kind >= SEL_TREE_PAGE)
+    if (kind != SEL_BUTTON && kind != SEL_PANEL && kind != SEL_STATUS_FIELD && kind != SEL_PAGE &&
+        kind != SEL_SYSTEM_PAGE && kind != SEL_GROUP && kind != SEL_SEVERAL &&
+        kind != SEL_DEVICE_TEMPLATE_PAGE && kind != SEL_PAGE_TEMPLATE_PAGE)
         return nullptr;
     CFolderPage* page = selection->GetFolderPage();
     if (!page || !FindPageView(page))
@@ -1008,13 +1011,21 @@ void CScrollViewRIV4100::OnEditSelectAll() {
     InvalidateSelectedWidgets();
     UnselectAllWidgets();
     izav::views::AddToSelectionPage(m_selectionPage, nullptr);
+    m_lastSelected = nullptr;
     for (int i = 0; i < page->GetNrOfWidgets(); ++i)
         if (CWidget* item = page->GetWidget(i); IsSelectable(item)) {
+            // A free item joins the multiple selection (what Group gathers);
+            // a group member stays in its group.
+            if (item->IsGrouped() != GROUP_FRAME_MEMBER)
+                item->SetGrouped(GROUP_MULTI_SELECTION);
             item->SetSelection(true);
             izav::views::AddToSelectionPage(m_selectionPage, item);
-            m_lastSelected = item;
+            if (!m_lastSelected)
+                m_lastSelected = item; // the page's first item anchors a group
         }
     izav::views::TheSelection()->SetSelection(SEL_SEVERAL, Doc());
+    if (CDragDropData* transfer = izav::views::TransferObject())
+        izav::views::FillSelectionPage(transfer->GetSelectionPage(), page);
     InvalidateSelectedWidgets();
 }
 

@@ -432,7 +432,7 @@ std::string ItemState(wxMenu& menu, int command) {
     return item->IsEnabled() ? "+" : "-";
 }
 
-enum ItemOfCase { kArea, kButton, kSystemButton, kSystemPanel };
+enum ItemOfCase { kArea, kButton, kSystemButton, kSystemPanel, kStatusField };
 
 struct MenuFixture : LayoutFixture {
     explicit MenuFixture(float zoom = 1.0f) : LayoutFixture(zoom) {}
@@ -443,7 +443,11 @@ struct MenuFixture : LayoutFixture {
 
     CWidget* Add(CFolderPage* on, int type, int x) {
         CWidget* w = nullptr;
-        if (type == kSystemPanel) {
+        if (type == kStatusField) {
+            auto* field = AddItem<CWidgetStatusField>(on, x, 10, 30, 30);
+            field->SetWidgetType(WIDGET_STATUSFIELD);
+            w = field;
+        } else if (type == kSystemPanel) {
             auto* panel = AddItem<CWidgetPanel>(on, x, 10, 30, 30);
             panel->SetPanelType(8); // a system panel
             w = panel;
@@ -510,6 +514,11 @@ TEST_F(LayoutClicks, ContextMenuStatesByKindPageBuiltInAndClipboard) {
          CONTEXTMENU_OBJECT, "++-+xxxoxx"},
         {"button on an overview template, a panel held", kOverview, kButton, CB_PANEL,
          CONTEXTMENU_OBJECT, "++++xxxoxx"},
+        // A status field is never cut, copied, pasted over, deleted or labelled.
+        {"status field on the system page", kSystem, kStatusField, CB_BUTTON, CONTEXTMENU_OBJECT,
+         "-----xxoxx"},
+        {"status field on an overview template", kOverview, kStatusField, CB_BUTTON,
+         CONTEXTMENU_OBJECT, "----xxxoxx"},
         {"page area, a group held", kPage, kArea, CB_FRAME, CONTEXTMENU_VIEW_PAGE, "--+-+xxxoc"},
         {"overview template area, a group held", kOverview, kArea, CB_FRAME, CONTEXTMENU_VIEW_PAGE,
          "xx-xxxxxxc"},

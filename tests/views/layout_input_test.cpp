@@ -361,3 +361,36 @@ TEST_F(LayoutInput, ADoubleClickSelectsAndOpensThePropertiesSheet) {
 }
 
 } // namespace
+
+TEST_F(LayoutInput, SelectAllMarksEveryFreeItemAsPartOfTheSelectionSoThatItCanBeGrouped) {
+    InputFixture f;
+    f.Click(2);
+    ASSERT_TRUE(f.view->OnKeyDown('A', wxMOD_CONTROL));
+    ASSERT_EQ(f.Selection().GetSelection(), SEL_SEVERAL);
+    for (CWidgetButton* b : f.buttons) {
+        EXPECT_TRUE(b->IsSelected());
+        EXPECT_EQ(b->IsGrouped(), GROUP_MULTI_SELECTION);
+    }
+    // Select All then Group gathers the whole page into one group.
+    EXPECT_TRUE(f.view->IsCommandEnabled(ID_LAYOUT_GROUP).value_or(false));
+    ASSERT_TRUE(f.view->DoCommand(ID_LAYOUT_GROUP));
+    ASSERT_EQ(f.page->GetNrOfWidgetFrames(), 1);
+    EXPECT_EQ(f.page->GetWidgetFrame(0)->GetNrOfMembers(), 4);
+    EXPECT_EQ(f.Selection().GetSelection(), SEL_GROUP);
+}
+
+TEST_F(LayoutInput, SelectAllIsOfferedOnlyForTheSelectionsOfAnOpenPage) {
+    InputFixture f;
+    f.Click(0);
+    // The page's items, its area, a group and several items allow it; the
+    // caption and the close box do not.
+    for (int kind : {SEL_BUTTON, SEL_PANEL, SEL_STATUS_FIELD, SEL_PAGE, SEL_SYSTEM_PAGE, SEL_GROUP,
+                     SEL_SEVERAL, SEL_DEVICE_TEMPLATE_PAGE, SEL_PAGE_TEMPLATE_PAGE}) {
+        f.Selection().SetSelection(kind, f.doc.get());
+        EXPECT_TRUE(f.view->IsCommandEnabled(ID_EDIT_SELECT_ALL).value_or(false)) << kind;
+    }
+    for (int kind : {SEL_CAPTION, SEL_CLOSE_BOX, SEL_OTHER_PAGE}) {
+        f.Selection().SetSelection(kind, f.doc.get());
+        EXPECT_FALSE(f.view->IsCommandEnabled(ID_EDIT_SELECT_ALL).value_or(true)) << kind;
+    }
+}
