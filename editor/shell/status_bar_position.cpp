@@ -79,8 +79,15 @@ void CStatusBarPosition::SetPane(int pane, const wxString& text, bool fitWidth) 
 }
 
 void CStatusBarPosition::RefreshPanes() {
-    if (m_loading && m_loading())
+    if (m_loading && m_loading()) {
         SetPane(kPaneMessage, "Loading", false);
+        m_showsLoading = true;
+    } else if (m_showsLoading) {
+        // The open has ended, also one that failed: the pane says so no more.
+        m_showsLoading = false;
+        if (GetStatusText(kPaneMessage) == "Loading")
+            SetPane(kPaneMessage, wxString::FromUTF8(izav::LoadString(57345)), false);
+    }
     if (const auto text = PositionText(izav::Selection()))
         SetPane(kPanePosition, wxString::FromUTF8(*text), false);
     SetPane(kPaneCaps, wxGetKeyState(WXK_CAPITAL) ? "CAP" : "", false);

@@ -51,6 +51,7 @@ private:
 
     wxTimer m_timer;
     std::function<bool()> m_loading;
+    bool m_showsLoading = false; // the message pane holds the "Loading" put there
     int m_widths[7] = {};
     bool m_menuOpen = false;
 };

@@ -20,6 +20,7 @@
 #include "editor/files/compression.h"
 #include "editor/shell/main_frame.h"
 #include "editor/shell/recent_menu.h"
+#include "editor/shell/status_bar_position.h"
 #include "editor/views/child_frame.h"
 #include "platform/registry.h"
 #include "support/documents/fake_services.h"
@@ -204,6 +205,29 @@ TEST_F(OpenFiles, AFileOfAnotherKindIsRefusedWithNoDocument) {
     ASSERT_EQ(m_notifier.History().size(), 1u);
     EXPECT_EQ(m_notifier.History()[0].text, "Could not load the configuration file.");
     EXPECT_EQ(m_notifier.History()[0].caption, "Invalid Path");
+}
+
+TEST_F(OpenFiles, AFailedOpenLeavesTheMessagePaneIdle) {
+    // The status bar's clock ticks while the refusal is on the screen.
+    struct TickingNotifier : izav::test::ScriptedNotifier {
+        CStatusBarPosition* bar = nullptr;
+        using ScriptedNotifier::MessageBox;
+        MsgAnswer MessageBox(const std::string& text, izav::MsgButtons buttons, izav::MsgIcon icon,
+                             const std::string& caption) override {
+            if (bar)
+                bar->RefreshPanes();
+            return ScriptedNotifier::MessageBox(text, buttons, icon, caption);
+        }
+    } ticking;
+    CStatusBarPosition* bar = m_frame->GetStatusBarPosition();
+    ASSERT_NE(bar, nullptr);
+    ticking.bar = bar;
+    const fs::path text = m_home.Root() / "note.viz";
+    std::ofstream(text) << "not an archive";
+    m_frame->OpenFileByPath(text.string());
+    EXPECT_EQ(ticking.Texts(), std::vector<std::string>{"Could not load the configuration file."});
+    bar->RefreshPanes(); // the next tick
+    EXPECT_EQ(bar->GetStatusText(CStatusBarPosition::kPaneMessage), "Ready");
 }
 
 TEST_F(OpenFiles, AConvertedFileOfANewerFormatIsRefusedWith61456) {
