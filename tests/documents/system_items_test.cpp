@@ -151,9 +151,10 @@ TEST_P(SystemItemBitmaps, EachStateShowsItsResource) {
     for (int resource : c.resources)
         expected.push_back(Doc().SetBitmap(resource));
     EXPECT_EQ(shown, expected);
-    if (c.code <= 9) // the first bitmap's size, at zoom 1.0
+    if (c.code <= 9) { // the first bitmap's size, at zoom 1.0
         EXPECT_EQ(item->GetDimension(false),
                   CDimension(12, FakeResources::WidthOf(c.resources[0])));
+    }
 }
 INSTANTIATE_TEST_SUITE_P(Codes, SystemItemBitmaps,
                          ::testing::Values(BitmapCase{0, {357, 409}}, BitmapCase{1, {359, 408}},
