@@ -1,6 +1,7 @@
 // The history steps of frames (widget groups): grouping and ungrouping,
 // removing a frame with its members and putting it back, moving it.
 #include <algorithm>
+#include <vector>
 
 #include "editor/documents/doc_base.h"
 #include "editor/documents/history_engine.h"
@@ -106,18 +107,34 @@ void CHistoryStep::ReAddFrame(CUndoRedoElement& e) {
     if (!frame)
         return;
     CWidgetFrame* raw = frame.get();
-    for (size_t i = 0; i < members.size(); ++i) {
+    // The kept indexes are the members' places on the page before they left.
+    // Filled lowest place first, each insertion lands where it was; in member
+    // order (which need not be page order) an earlier insertion would push a
+    // later member's neighbours along.
+    std::vector<size_t> byPlace(members.size());
+    for (size_t i = 0; i < members.size(); ++i)
+        byPlace[i] = i;
+    std::stable_sort(byPlace.begin(), byPlace.end(), [&e](size_t a, size_t b) {
+        const int ia = e.GetFrameWidgetIndex(static_cast<int>(a));
+        const int ib = e.GetFrameWidgetIndex(static_cast<int>(b));
+        // A member without a kept index goes on top rather than being lost.
+        return ib < 0 ? ia >= 0 : ia >= 0 && ia < ib;
+    });
+    std::vector<CWidget*> order(members.size());
+    for (size_t i = 0; i < members.size(); ++i)
+        order[i] = members[i].get();
+    for (size_t i : byPlace) {
         CWidget* member = members[i].get();
         RestoreOutgoingLinks(*member, &m_doc);
         member->SetGrouped(GROUP_FRAME_MEMBER);
         const int kept = e.GetFrameWidgetIndex(static_cast<int>(i));
-        // A member without a kept index goes on top rather than being lost.
         if (kept < 0)
             page->AddWidget(std::move(members[i]));
         else
             page->InsertWidgetAt(std::min(kept, page->GetNrOfWidgets()), std::move(members[i]));
-        raw->AddWidget(member);
     }
+    for (CWidget* member : order)
+        raw->AddWidget(member);
     raw->RecalculateFrameCoord();
     page->AddWidgetFrame(std::move(frame));
     CUndoRedoElement& c = Counter(UNDO_FRAME_ADD);

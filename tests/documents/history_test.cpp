@@ -978,6 +978,60 @@ TEST_F(HistoryTest, UndoOfADeletedButtonAtZoomTwoKeepsItsRealSize) {
     EXPECT_EQ(power->GetDimension(true), CDimension(60, 80));
 }
 
+// At any zoom a deleted item, page or device comes back with the bitmaps,
+// sizes and zoomed sizes it had, and Redo takes it out again.
+TEST_F(HistoryTest, DeletesAtZoomTwoComeBackAsTheyWere) {
+    ASSERT_TRUE(Doc().SetZoomFactor(2.0f));
+    for (int d = 0; d < Doc().GetNrOfFolders(); ++d)
+        for (int p = 0; Doc().GetFolder(d) && p < Doc().GetFolder(d)->GetNrOfFolders(); ++p)
+            if (auto* page = dynamic_cast<CFolderPage*>(Doc().GetFolder(d)->GetFolder(p)))
+                for (int w = 0; w < page->GetNrOfWidgets(); ++w)
+                    page->GetWidget(w)->RecalculateZoomedCoord();
+    const std::function<void()> deletes[] = {
+        [&] {
+            auto& e = Record(UNDO_BUTTON_DELETE);
+            e.KeepWidget(main->DetachWidget(0), &Doc());
+            e.SetFolderPage(main);
+            e.SetWidgetIndex(0);
+            e.SetDocBase(&Doc());
+        },
+        [&] {
+            const int index = main->GetWidgetIndex(panel);
+            auto& e = Record(UNDO_PANEL_DELETE);
+            e.KeepWidget(main->DetachWidget(index), &Doc());
+            e.SetFolderPage(main);
+            e.SetWidgetIndex(index);
+            e.SetDocBase(&Doc());
+        },
+        [&] {
+            auto& e = Record(UNDO_PAGE_DELETE);
+            e.KeepFolder(tv->DetachFolder(0), &Doc());
+            e.SetFolderDevice(tv);
+            e.SetFolderIndex(0);
+            e.SetDocBase(&Doc());
+        },
+        [&] {
+            auto& e = Record(UNDO_DEVICE_DELETE);
+            e.KeepFolder(Doc().DetachFolder(3), &Doc());
+            e.SetFolderIndex(3);
+            e.SetDocBase(&Doc());
+        },
+    };
+    for (size_t i = 0; i < std::size(deletes); ++i) {
+        const std::string before = ModelSnapshot(Doc());
+        deletes[i]();
+        const std::string after = ModelSnapshot(Doc());
+        Doc().OnEditUndo();
+        EXPECT_EQ(ModelSnapshot(Doc()), before) << "delete " << i;
+        Doc().OnEditRedo();
+        EXPECT_EQ(ModelSnapshot(Doc()), after) << "delete " << i;
+        Doc().OnEditUndo();
+        EXPECT_EQ(ModelSnapshot(Doc()), before) << "delete " << i;
+        ExpectInvariant();
+        History().RemoveAllElements(true);
+    }
+}
+
 TEST_F(HistoryTest, UndoOfADeviceDeleteAddsNoSecondSetOfKeys) {
     ASSERT_EQ(radio->GetNrOfHardkeys(), 5);
     auto& del = Record(UNDO_DEVICE_DELETE);
@@ -1051,6 +1105,51 @@ TEST(HistoryEntry, FrameIndexesAndPositionsAreRangeChecked) {
     EXPECT_EQ(e.GetFrameWidgetPosition(3), CPoint{});
     frame.DetachAllMembers();
 }
+
+// A group whose member order is not its members' page order (the z-order
+// changed after grouping, or the file had it so): deleting it and undoing
+// gives every member its own place back, and the group its member order.
+class HistoryFrameOrder : public HistoryTest,
+                          public ::testing::WithParamInterface<std::vector<int>> {};
+
+TEST_P(HistoryFrameOrder, DeleteUndoRedoUndoGivesThePageBack) {
+    CWidget* items[] = {power, vol, link, panel};
+    auto frame = std::make_unique<CWidgetFrame>();
+    for (int i : GetParam()) {
+        items[i]->SetGrouped(GROUP_FRAME_MEMBER);
+        frame->AddWidget(items[i]);
+    }
+    main->AddWidgetFrame(std::move(frame));
+    const std::string before = ModelSnapshot(Doc());
+
+    // The delete command's entry.
+    auto& e = Record(UNDO_FRAME_DELETE);
+    std::unique_ptr<CWidgetFrame> taken = main->DeleteFromGroup(main->GetWidgetFrame(0));
+    e.SetFrameWidgetIndexes(*taken, *main);
+    const std::vector<CWidget*> members = taken->GetMembers().Items();
+    taken->DetachAllMembers();
+    e.KeepFrame(std::move(taken));
+    for (CWidget* m : members)
+        e.KeepFrameMember(main->DetachWidget(main->GetWidgetIndex(m)), &Doc());
+    e.SetFolderPage(main);
+    e.SetDocBase(&Doc());
+    const std::string after = ModelSnapshot(Doc());
+
+    Doc().OnEditUndo();
+    EXPECT_EQ(ModelSnapshot(Doc()), before);
+    ASSERT_EQ(main->GetNrOfWidgetFrames(), 1);
+    EXPECT_EQ(main->GetWidgetFrame(0)->GetMembers().Items(), members);
+    ExpectInvariant();
+    Doc().OnEditRedo();
+    EXPECT_EQ(ModelSnapshot(Doc()), after);
+    Doc().OnEditUndo();
+    EXPECT_EQ(ModelSnapshot(Doc()), before);
+    ExpectInvariant();
+}
+
+INSTANTIATE_TEST_SUITE_P(MemberOrders, HistoryFrameOrder,
+                         ::testing::Values(std::vector<int>{0, 2}, std::vector<int>{2, 0},
+                                           std::vector<int>{2, 1, 0}, std::vector<int>{1, 3, 0}));
 
 // ---- Ownership of entries leaving the history ----
 
@@ -1277,6 +1376,35 @@ TEST_F(HistoryTest, NothingHappensWithoutAMainWindowOrAnEntry) {
     EXPECT_TRUE(History().CanUndo());
     EXPECT_EQ(Doc().OnUpdateCommand(ID_EDIT_UNDO_DOC), std::optional<bool>(true));
     EXPECT_EQ(Doc().OnUpdateCommand(ID_EDIT_REDO_DOC), std::optional<bool>(false));
+}
+
+// Both commands mark the document for every code but the zoom, also when the
+// entry names nothing and its step changes nothing; the entry is used up.
+TEST_F(HistoryTest, EveryCodeButTheZoomMarksTheDocumentEvenWhenItNamesNothing) {
+    const struct {
+        int code;
+        bool modified;
+    } cases[] = {{UNDO_ZOOM, false},       {UNDO_BUTTON_LABEL, true},
+                 {UNDO_BUTTON_ADD, true},  {UNDO_PAGE_DELETE, true},
+                 {UNDO_FRAME_GROUP, true}, {UNDO_ZORDER, true},
+                 {UNDO_TREE_MOVEUP, true}, {999, true}};
+    for (const auto& c : cases) {
+        for (const bool redo : {false, true}) {
+            auto entry = std::make_unique<CUndoRedoElement>();
+            entry->SetElementType(c.code);
+            History().AddElement(std::move(entry), redo, true);
+            Doc().SetModified(false);
+            const std::string before = ModelSnapshot(Doc());
+            if (redo)
+                Doc().OnEditRedo();
+            else
+                Doc().OnEditUndo();
+            EXPECT_EQ(Doc().GetModified(), c.modified) << c.code << (redo ? " redo" : " undo");
+            EXPECT_EQ(ModelSnapshot(Doc()), before) << c.code;
+            History().RemoveAllElements(false);
+            History().RemoveAllElements(true);
+        }
+    }
 }
 
 TEST_F(HistoryTest, WithTheSheetClosedNothingIsSentToIt) {

@@ -101,6 +101,59 @@ TEST_F(ConvertBmp, ZeroImageSizeFieldStillConvertsTheRows) {
     EXPECT_EQ(set.AddBitmap(dst), 0);
 }
 
+// A 4-bit file written byte by byte: 3 x 2 pixels, rows of 4 bytes, a
+// palette of 16 entries (blue 0x10+i, green 0x20+i, red 0x30+i) and reserved
+// header words that the copy must keep.
+std::vector<std::uint8_t> HandWrittenFourBitFile() {
+    std::vector<std::uint8_t> f = {
+        'B', 'M', 126, 0, 0,    0,    0x34, 0x12, 0x78, 0x56, 118, 0, 0,  0, // file header
+        40,  0,   0,   0, 3,    0,    0,    0,    2,    0,    0,   0, 1,  0,
+        4,   0,   0,   0, 0,    0, // size .. compression
+        8,   0,   0,   0, 0x13, 0x0B, 0,    0,    0x13, 0x0B, 0,   0, 16, 0,
+        0,   0,   16,  0, 0,    0,
+    };
+    for (std::uint8_t i = 0; i < 16; ++i)
+        f.insert(f.end(),
+                 {std::uint8_t(0x10 + i), std::uint8_t(0x20 + i), std::uint8_t(0x30 + i), 0});
+    f.insert(f.end(), {0x1A, 0x50, 0, 0, 0xF0, 0x30, 0, 0}); // pixels 1 10 5, then 15 0 3
+    return f;
+}
+
+TEST_F(ConvertBmp, HandWrittenFourBitFileGivesTheseBytes) {
+    const std::vector<std::uint8_t> file = HandWrittenFourBitFile();
+    ASSERT_EQ(file.size(), 126u);
+    izav::test::WriteBytes(src, file);
+    ASSERT_TRUE(ConvertBmpBitDepth(src, dst, 24));
+    const std::vector<std::uint8_t>
+        expected =
+            {
+                'B',  'M',  78,   0,    0,    0,    0x34, 0x12, 0x78, 0x56, 54,   0,
+                0,    0, // size and offset changed
+                40,   0,    0,    0,    3,    0,    0,    0,    2,    0,    0,    0,
+                1,    0,    24,   0,    0,    0,    0,    0, // 24 bits
+                24,   0,    0,    0,    0x13, 0x0B, 0,    0,    0x13, 0x0B, 0,    0,
+                0,    0,    0,    0,    0,    0,    0,    0,    0x11, 0x21, 0x31, 0x1A,
+                0x2A, 0x3A, 0x15, 0x25, 0x35, 0,    0,    0,                         // file row 0
+                0x1F, 0x2F, 0x3F, 0x10, 0x20, 0x30, 0x13, 0x23, 0x33, 0,    0,    0, // file row 1
+            };
+    EXPECT_EQ(izav::test::ReadBytes(dst), expected);
+}
+
+TEST_F(ConvertBmp, TheStoreReadsTheHandWrittenFileWithThePaletteColours) {
+    izav::test::WriteBytes(src, HandWrittenFourBitFile());
+    CBitmapSet set;
+    ASSERT_EQ(set.AddBitmap(src), 0);
+    const izav::Image* dib = set.GetBitmap(0)->GetDib();
+    ASSERT_NE(dib, nullptr);
+    EXPECT_EQ(dib->GetBitCount(), 24);
+    // Bottom-up: the file's first row is the picture's lower one.
+    EXPECT_EQ(dib->GetPixelRgb(0, 1), 0x312111u);
+    EXPECT_EQ(dib->GetPixelRgb(1, 1), 0x3A2A1Au);
+    EXPECT_EQ(dib->GetPixelRgb(2, 1), 0x352515u);
+    EXPECT_EQ(dib->GetPixelRgb(0, 0), 0x3F2F1Fu);
+    EXPECT_EQ(dib->GetPixelRgb(2, 0), 0x332313u);
+}
+
 struct Refused {
     const char* name;
     std::vector<std::uint8_t> bytes; // empty: no source file
