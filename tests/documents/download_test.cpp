@@ -169,6 +169,9 @@ TEST_F(DownloadTest, AWatchButtonIsBuiltAsTheFamilyDrawsIt) {
     EXPECT_EQ(b->GetPosition(true).x, 100);
     EXPECT_EQ(b->GetPosition(true).y, 50);
     EXPECT_TRUE(doc().GetModified());
+    // Pressed shows resource 462, released 464 (adding one again answers its index).
+    EXPECT_EQ(b->GetBitmap(BUTTON_ACTIVE_PRESSED), doc().SetBitmap(462));
+    EXPECT_EQ(b->GetBitmap(BUTTON_ACTIVE_RELEASED), doc().SetBitmap(464));
 }
 
 TEST_F(DownloadTest, AWatchButtonWhoseBitmapsAreMissingKeepsItsSize) {

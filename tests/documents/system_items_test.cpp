@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <vector>
 
 #include "editor/documents/doc_riv4100.h"
 #include "editor/model/image_services.h"
@@ -121,6 +122,48 @@ INSTANTIATE_TEST_SUITE_P(Codes, SystemItemTable,
                                            ItemCase{13, 260, {66, 7}, 0, 15, nullptr, 10},
                                            ItemCase{14, 258, {210, 46}, 0, 10, nullptr, 10},
                                            ItemCase{15, 263, {43, 0}, 0, 15, nullptr, 10}),
+                         [](const auto& info) { return "Code" + std::to_string(info.param.code); });
+
+// The bitmap resources of each item, in state order (released, then pressed
+// or the further states).
+struct BitmapCase {
+    int code;
+    std::vector<int> resources;
+};
+class SystemItemBitmaps : public SystemItemsTest, public ::testing::WithParamInterface<BitmapCase> {
+protected:
+    FakeResources resources; // every resource loads, each one its own picture
+};
+
+TEST_P(SystemItemBitmaps, EachStateShowsItsResource) {
+    const BitmapCase c = GetParam();
+    Insert(c.code);
+    ASSERT_EQ(system->GetNrOfWidgets(), 1);
+    CWidget* item = Last();
+    std::vector<int> shown;
+    if (auto* panel = dynamic_cast<CWidgetPanel*>(item))
+        shown.push_back(panel->GetPanelBitmap());
+    else
+        for (int state = 0; state < static_cast<int>(c.resources.size()); ++state)
+            shown.push_back(item->GetBitmap(state));
+    // Adding a resource again answers the index of its stored picture.
+    std::vector<int> expected;
+    for (int resource : c.resources)
+        expected.push_back(Doc().SetBitmap(resource));
+    EXPECT_EQ(shown, expected);
+    if (c.code <= 9) { // the first bitmap's size, at zoom 1.0
+        EXPECT_EQ(item->GetDimension(false),
+                  CDimension(12, FakeResources::WidthOf(c.resources[0])));
+    }
+}
+INSTANTIATE_TEST_SUITE_P(Codes, SystemItemBitmaps,
+                         ::testing::Values(BitmapCase{0, {357, 409}}, BitmapCase{1, {359, 408}},
+                                           BitmapCase{2, {353, 411}}, BitmapCase{8, {412}},
+                                           BitmapCase{9, {360}}, BitmapCase{10, {363, 414}},
+                                           BitmapCase{11, {356, 415}}, BitmapCase{12, {361, 416}},
+                                           BitmapCase{13, {358, 413}},
+                                           BitmapCase{14, {354, 417, 418, 419, 420}},
+                                           BitmapCase{15, {424, 425, 426}}),
                          [](const auto& info) { return "Code" + std::to_string(info.param.code); });
 
 TEST_F(SystemItemsTest, InsertOpensThePageAndRepaintsWhatShowsIt) {

@@ -195,6 +195,20 @@ TEST_F(ButtonPageTest, IncludeActionListDecidesWhatADragCarries) {
     clip.SetClipboardType(CB_EMPTY);
 }
 
+TEST_F(ButtonPageTest, AGalleryDragStartsWithoutTheHighlightOfALayoutDrag) {
+    Select("Standard");
+    CListBoxODButtons* list = page->List();
+    list->SetSelection(1);
+    CDragDropData& data = ui::DragData();
+    data.SetHighlight(true); // what a Ctrl+Shift drag on a page left behind
+    ASSERT_TRUE(list->FillDragData());
+    // Dropped on a page, a highlighted button would hand its actions to the
+    // button under it instead of being added.
+    EXPECT_FALSE(data.IsHighlight());
+    EXPECT_EQ(data.GetSourcePageView(), nullptr);
+    data.GetClipboard().SetClipboardType(CB_EMPTY);
+}
+
 TEST_F(ButtonPageTest, DeleteWithYesRemovesTheButtonAndSetAsDefaultNamesTheChosenOne) {
     Select("Standard");
     CListBoxODButtons* list = page->List();

@@ -97,8 +97,10 @@ TEST_F(GallerySheetTest, ABitmapDroppedOnAnotherCategoryMovesItsLink) {
     CListBoxODBitmaps* list = sheet->BitmapPage()->List();
     ASSERT_EQ(list->Count(), 4);
     list->SetSelection(0);
+    ui::DragData().SetHighlight(true); // left by a Ctrl+Shift drag on a page
     ASSERT_TRUE(list->FillDragData());
     EXPECT_EQ(ui::DragData().GetClipboard().GetClipboardType(), CB_GALLERY_BITMAP);
+    EXPECT_FALSE(ui::DragData().IsHighlight());
 
     CTreeCtrlCategories* tree = sheet->BitmapPage()->Tree();
     COleTreeCtrlDropTarget* target = tree->GetDragTarget();

@@ -225,6 +225,7 @@ bool CListBoxODBitmaps::FillDragData() {
     data.GetClipboard().SetClipboardType(CB_GALLERY_BITMAP);
     data.GetClipboard().SetText(GetText(selected));
     data.SetSourcePageView(nullptr);
+    data.SetHighlight(false); // a page's Ctrl+Shift drag may have left it set
     if (m_page)
         m_page->SetDragSourceRect(GetScreenRect());
     return true;
@@ -353,6 +354,9 @@ bool CListBoxODButtons::FillDragData() {
     }
     clip.SetOriginalID(GetButtonId(GetSelection()));
     data.SetSourcePageView(nullptr);
+    // Left set by a page's Ctrl+Shift drag, the drop would hand this button's
+    // actions to the button under it instead of adding the button.
+    data.SetHighlight(false);
     const CDimension size = button->GetDimension(false);
     // The cursor holds the button at its centre.
     data.SetDragOffset(-(size.GetWidth() / 2), -(size.GetHeight() / 2));
