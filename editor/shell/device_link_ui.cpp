@@ -52,6 +52,15 @@ template <typename R, typename Fn> R OnUiThread(R cancel, Fn fn) {
     }
 }
 
+// A host name from the network as a list can show it: control characters
+// become '?'.
+wxString Printable(wxString text) {
+    for (auto it = text.begin(); it != text.end(); ++it)
+        if (*it < 0x20 || *it == 0x7f)
+            *it = '?';
+    return text;
+}
+
 bool IsTargetAddress(const wxString& text) {
     in_addr a{};
     return ::inet_pton(AF_INET, text.ToStdString().c_str(), &a) == 1 && a.s_addr != 0;
@@ -73,7 +82,7 @@ public:
         m_found = new wxListBox(this, ID_FOUND, wxDefaultPosition, FromDIP(wxSize(220, 110)), 0,
                                 nullptr, wxLB_SINGLE | wxLB_NEEDED_SB);
         for (int i = 0; i < choice.count; ++i) {
-            wxString entry = FromText(choice.remotes[i].entry);
+            wxString entry = Printable(FromText(choice.remotes[i].entry));
             // A host that answers for another address is shown as such.
             if (std::string(choice.remotes[i].sender) != choice.remotes[i].address)
                 entry += " (from " + wxString(choice.remotes[i].sender) + ")";
@@ -111,6 +120,11 @@ public:
         m_last->Bind(wxEVT_LISTBOX, &CFindVevarudWindow::OnSelchangeLastList, this);
         m_target->Bind(wxEVT_TEXT, &CFindVevarudWindow::OnFieldchangedTarget, this);
         m_ok->Enable(false);
+        // The window opens with no remote chosen. GTK selects a list's first
+        // row when the list takes the focus, and the dialog would give it
+        // the focus first: whatever answered first (a host that names no
+        // usable address, too) would stand in the field unasked.
+        m_target->SetFocus();
         CentreOnScreen();
     }
 

@@ -7,9 +7,11 @@
 #include <cstdlib>
 #include <netinet/in.h>
 #include <poll.h>
+#include <string>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 #include <wx/wx.h>
 
@@ -45,7 +47,10 @@ int PortOf(int fd) {
 // A remote that answers the search on 127.0.0.1 and notes a transfer connection.
 class TinyRemote {
 public:
-    TinyRemote() : m_udp(BoundSocket(SOCK_DGRAM)), m_tcp(BoundSocket(SOCK_STREAM)) {
+    explicit TinyRemote(std::vector<std::string> replies =
+                            {"hostname:gui-remote;ip_address:127.0.0.1;battery_level:90"})
+        : m_replies(std::move(replies)), m_udp(BoundSocket(SOCK_DGRAM)),
+          m_tcp(BoundSocket(SOCK_STREAM)) {
         ::listen(m_tcp, 1);
         m_thread = std::thread([this] { Run(); });
     }
@@ -61,7 +66,6 @@ public:
 
 private:
     void Run() {
-        const std::string reply = "hostname:gui-remote;ip_address:127.0.0.1;battery_level:90";
         while (!m_stop) {
             pollfd p[2] = {{m_udp, POLLIN, 0}, {m_tcp, POLLIN, 0}};
             if (::poll(p, 2, 20) <= 0)
@@ -72,8 +76,9 @@ private:
                 socklen_t len = sizeof from;
                 if (::recvfrom(m_udp, buf, sizeof buf, 0, reinterpret_cast<sockaddr*>(&from),
                                &len) == 6)
-                    ::sendto(m_udp, reply.data(), reply.size(), 0,
-                             reinterpret_cast<sockaddr*>(&from), len);
+                    for (const std::string& reply : m_replies)
+                        ::sendto(m_udp, reply.data(), reply.size(), 0,
+                                 reinterpret_cast<sockaddr*>(&from), len);
             }
             if (p[1].revents & POLLIN) {
                 const int fd = ::accept(m_tcp, nullptr, nullptr);
@@ -82,17 +87,13 @@ private:
             }
         }
     }
+    std::vector<std::string> m_replies;
     int m_udp, m_tcp;
     std::atomic<bool> m_stop{false};
     std::thread m_thread;
 };
 
-} // namespace
-
-TEST(DeviceLinkUi, RemoteChoiceFromAWorkerThreadReachesTheWorker) {
-    IZAV_REQUIRE_GUI();
-    izav::test::TempHome home;
-    TinyRemote remote;
+void PointLinkAt(const TinyRemote& remote) {
     auto& store = izav::CRegistryStore::Instance();
     const std::string key = CRegistry::GetUnversionedKey();
     store.WriteText(key, "SearchGroup", "127.0.0.1", true);
@@ -103,6 +104,31 @@ TEST(DeviceLinkUi, RemoteChoiceFromAWorkerThreadReachesTheWorker) {
     store.WriteDword(key, "TransferPort", static_cast<uint32_t>(remote.TransferPort()), true);
     store.WriteDword(key, "ReceiveTimeoutMs", 500, true);
     store.WriteDword(key, "VIZMaxSize", 1000, true);
+}
+
+// Runs the event loop, `poll` every 50 ms, until the worker ends it; a window
+// left open after 15 s is cancelled so that the test cannot hang.
+void RunUiUntilTheWorkerEnds(wxTimer& poll) {
+    wxTimer guard;
+    guard.Bind(wxEVT_TIMER, [](wxTimerEvent&) {
+        for (wxWindow* w : wxTopLevelWindows)
+            if (auto* d = dynamic_cast<wxDialog*>(w); d && d->IsModal())
+                d->EndModal(wxID_CANCEL);
+    });
+    poll.Start(50);
+    guard.StartOnce(15000);
+    wxTheApp->OnRun();
+    poll.Stop();
+    guard.Stop();
+}
+
+} // namespace
+
+TEST(DeviceLinkUi, RemoteChoiceFromAWorkerThreadReachesTheWorker) {
+    IZAV_REQUIRE_GUI();
+    izav::test::TempHome home;
+    TinyRemote remote;
+    PointLinkAt(remote);
     const std::string file = (home.Root() / "c.viz").string();
     FILE* f = std::fopen(file.c_str(), "wb");
     std::fputs("viz", f);
@@ -120,7 +146,7 @@ TEST(DeviceLinkUi, RemoteChoiceFromAWorkerThreadReachesTheWorker) {
 
     std::vector<std::string> listed;
     bool okEnabledBefore = true, okEnabledAfter = false;
-    wxTimer poll, guard;
+    wxTimer poll;
     poll.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
         for (wxWindow* w : wxTopLevelWindows) {
             auto* d = dynamic_cast<wxDialog*>(w);
@@ -149,17 +175,8 @@ TEST(DeviceLinkUi, RemoteChoiceFromAWorkerThreadReachesTheWorker) {
             return;
         }
     });
-    guard.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-        for (wxWindow* w : wxTopLevelWindows)
-            if (auto* d = dynamic_cast<wxDialog*>(w); d && d->IsModal())
-                d->EndModal(wxID_CANCEL);
-    });
-    poll.Start(50);
-    guard.StartOnce(15000);
-    wxTheApp->OnRun();
+    RunUiUntilTheWorkerEnds(poll);
     worker.join();
-    poll.Stop();
-    guard.Stop();
     izav::CDeviceLinkUi::Uninstall();
 
     EXPECT_EQ(result, 1);
@@ -167,4 +184,61 @@ TEST(DeviceLinkUi, RemoteChoiceFromAWorkerThreadReachesTheWorker) {
     EXPECT_FALSE(okEnabledBefore);
     EXPECT_TRUE(okEnabledAfter);
     EXPECT_TRUE(remote.connected);
+}
+
+// A host that answers the search with rubbish must not stand in the window
+// as the chosen remote: the window opens with nothing chosen, OK off, and
+// shows the rubbish without its control characters.
+TEST(DeviceLinkUi, RemoteChoiceOpensWithNothingChosen) {
+    IZAV_REQUIRE_GUI();
+    izav::test::TempHome home;
+    TinyRemote remote({"\xff\x01junk;ip_address:999.1.1.1\x02",
+                       "hostname:gui-remote;ip_address:127.0.0.1;battery_level:90"});
+    PointLinkAt(remote);
+    izav::CDeviceLinkUi::Install();
+
+    std::atomic<int> result{-1};
+    std::thread worker([&] {
+        result = RIV4100_Broadcast(20000);
+        wxTheApp->CallAfter([] { wxTheApp->ExitMainLoop(); });
+    });
+
+    std::vector<std::string> listed;
+    int selection = -2, shownTicks = 0;
+    std::string field = "unread";
+    bool okEnabled = true;
+    wxTimer poll;
+    poll.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        for (wxWindow* w : wxTopLevelWindows) {
+            auto* d = dynamic_cast<wxDialog*>(w);
+            if (!d || d->GetName() != "LookingForVevaruds" || !d->IsModal() || !d->IsShown())
+                continue;
+            // Give the window a few rounds of events to settle its focus.
+            if (++shownTicks < 4)
+                return;
+            auto* list = dynamic_cast<wxListBox*>(d->FindWindow(3000));
+            auto* target = dynamic_cast<wxTextCtrl*>(d->FindWindow(3004));
+            auto* ok = d->FindWindow(wxID_OK);
+            ASSERT_TRUE(list && target && ok);
+            for (unsigned i = 0; i < list->GetCount(); ++i)
+                listed.push_back(list->GetString(i).ToStdString());
+            selection = list->GetSelection();
+            field = target->GetValue().ToStdString();
+            okEnabled = ok->IsEnabled();
+            d->EndModal(wxID_CANCEL);
+            poll.Stop();
+            return;
+        }
+    });
+    RunUiUntilTheWorkerEnds(poll);
+    worker.join();
+    izav::CDeviceLinkUi::Uninstall();
+
+    EXPECT_EQ(result, 0); // Cancel
+    ASSERT_EQ(listed.size(), 2u);
+    EXPECT_EQ(listed[1], "gui-remote, 127.0.0.1");
+    EXPECT_EQ(listed[0].find_first_of(std::string("\x01\x02", 2)), std::string::npos) << listed[0];
+    EXPECT_EQ(selection, wxNOT_FOUND);
+    EXPECT_EQ(field, "");
+    EXPECT_FALSE(okEnabled);
 }
