@@ -18,6 +18,7 @@
 #include "devicelink/riv4100.h"
 #include "editor/shell/device_link_ui.h"
 #include "platform/registry.h"
+#include "support/devicelink/fake_udp_peers.h"
 #include "support/gui/gui_environment.h"
 #include "support/temp_home.h"
 
@@ -122,6 +123,33 @@ void RunUiUntilTheWorkerEnds(wxTimer& poll) {
     guard.Stop();
 }
 
+// Runs `work` on a worker thread, as the download and upload jobs call the
+// library, while the event loop runs with `poll`.
+template <typename Work> void RunOnAWorker(Work work, wxTimer& poll) {
+    std::thread worker([&] {
+        work();
+        wxTheApp->CallAfter([] { wxTheApp->ExitMainLoop(); });
+    });
+    RunUiUntilTheWorkerEnds(poll);
+    worker.join();
+}
+
+// The modal window of that name once it is on the screen, else null.
+wxDialog* ShownModal(const wxString& name) {
+    for (wxWindow* w : wxTopLevelWindows)
+        if (auto* d = dynamic_cast<wxDialog*>(w);
+            d && d->GetName() == name && d->IsModal() && d->IsShown())
+            return d;
+    return nullptr;
+}
+
+std::vector<std::string> Entries(const wxListBox& list) {
+    std::vector<std::string> entries;
+    for (unsigned i = 0; i < list.GetCount(); ++i)
+        entries.push_back(list.GetString(i).ToStdString());
+    return entries;
+}
+
 } // namespace
 
 TEST(DeviceLinkUi, RemoteChoiceFromAWorkerThreadReachesTheWorker) {
@@ -197,41 +225,29 @@ TEST(DeviceLinkUi, RemoteChoiceOpensWithNothingChosen) {
     PointLinkAt(remote);
     izav::CDeviceLinkUi::Install();
 
-    std::atomic<int> result{-1};
-    std::thread worker([&] {
-        result = RIV4100_Broadcast(20000);
-        wxTheApp->CallAfter([] { wxTheApp->ExitMainLoop(); });
-    });
-
     std::vector<std::string> listed;
     int selection = -2, shownTicks = 0;
     std::string field = "unread";
     bool okEnabled = true;
     wxTimer poll;
     poll.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-        for (wxWindow* w : wxTopLevelWindows) {
-            auto* d = dynamic_cast<wxDialog*>(w);
-            if (!d || d->GetName() != "LookingForVevaruds" || !d->IsModal() || !d->IsShown())
-                continue;
-            // Give the window a few rounds of events to settle its focus.
-            if (++shownTicks < 4)
-                return;
-            auto* list = dynamic_cast<wxListBox*>(d->FindWindow(3000));
-            auto* target = dynamic_cast<wxTextCtrl*>(d->FindWindow(3004));
-            auto* ok = d->FindWindow(wxID_OK);
-            ASSERT_TRUE(list && target && ok);
-            for (unsigned i = 0; i < list->GetCount(); ++i)
-                listed.push_back(list->GetString(i).ToStdString());
-            selection = list->GetSelection();
-            field = target->GetValue().ToStdString();
-            okEnabled = ok->IsEnabled();
-            d->EndModal(wxID_CANCEL);
-            poll.Stop();
+        wxDialog* d = ShownModal("LookingForVevaruds");
+        // Give the window a few rounds of events to settle its focus.
+        if (!d || ++shownTicks < 4)
             return;
-        }
+        auto* list = dynamic_cast<wxListBox*>(d->FindWindow(3000));
+        auto* target = dynamic_cast<wxTextCtrl*>(d->FindWindow(3004));
+        auto* ok = d->FindWindow(wxID_OK);
+        ASSERT_TRUE(list && target && ok);
+        listed = Entries(*list);
+        selection = list->GetSelection();
+        field = target->GetValue().ToStdString();
+        okEnabled = ok->IsEnabled();
+        d->EndModal(wxID_CANCEL);
+        poll.Stop();
     });
-    RunUiUntilTheWorkerEnds(poll);
-    worker.join();
+    int result = -1;
+    RunOnAWorker([&] { result = RIV4100_Broadcast(20000); }, poll);
     izav::CDeviceLinkUi::Uninstall();
 
     EXPECT_EQ(result, 0); // Cancel
@@ -241,4 +257,58 @@ TEST(DeviceLinkUi, RemoteChoiceOpensWithNothingChosen) {
     EXPECT_EQ(selection, wxNOT_FOUND);
     EXPECT_EQ(field, "");
     EXPECT_FALSE(okEnabled);
+}
+
+// The extender window shows each extender's details whole: none of their
+// lines is wrapped or cut, and a host name's control characters show as '?'.
+TEST(DeviceLinkUi, ExtenderChoiceShowsTheDetailsWhole) {
+    IZAV_REQUIRE_GUI();
+    izav::test::TempHome home;
+    using izav::test::FakeExtender;
+    const int replyPort = izav::test::FreeUdpPort();
+    FakeExtender extender({{FakeExtender::Announcement("hub-living-room1", "02:00:00:00:00:01"),
+                            FakeExtender::Announcement("\x01"
+                                                       "bad",
+                                                       "02:00:00:00:00:02")},
+                           replyPort});
+    auto& store = izav::CRegistryStore::Instance();
+    const std::string key = CRegistry::GetUnversionedKey();
+    store.WriteText(key, "ExtenderGroup", "127.0.0.1", true);
+    store.WriteDword(key, "ExtenderPort", static_cast<uint32_t>(extender.Port()), true);
+    store.WriteDword(key, "ExtenderReplyPort", static_cast<uint32_t>(replyPort), true);
+    store.WriteDword(key, "ExtenderWaitMs", 300, true);
+    izav::CDeviceLinkUi::Install();
+
+    std::vector<std::string> listed, cut;
+    wxTimer poll;
+    poll.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        wxDialog* d = ShownModal("Hubbo");
+        if (!d)
+            return;
+        auto* list = dynamic_cast<wxListBox*>(d->FindWindow(3008));
+        auto* detail = dynamic_cast<wxStaticText*>(d->FindWindow(3009));
+        ASSERT_TRUE(list && detail);
+        listed = Entries(*list);
+        const wxString text = detail->GetLabel();
+        const wxArrayString lines = wxSplit(text, '\n');
+        EXPECT_GE(lines.size(), 3u) << text;
+        for (const wxString& line : lines)
+            if (detail->GetTextExtent(line).x > detail->GetSize().x)
+                cut.push_back(line.ToStdString());
+        EXPECT_LE(3 * detail->GetCharHeight(), detail->GetSize().y);
+        d->EndModal(wxID_CANCEL);
+        poll.Stop();
+    });
+    int result = -1;
+    RunOnAWorker(
+        [&] {
+            HubboInfo record{};
+            result = RIV4100_SelectHubbo(&record);
+        },
+        poll);
+    izav::CDeviceLinkUi::Uninstall();
+
+    EXPECT_EQ(result, 9); // Cancel
+    EXPECT_EQ(listed, (std::vector<std::string>{"hub-living-room1", "?bad"}));
+    EXPECT_TRUE(cut.empty()) << (cut.empty() ? "" : cut.front());
 }
