@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include <wx/aui/auibar.h>
 #include <wx/menu.h>
 #include <wx/wx.h>
 
@@ -13,8 +14,11 @@
 #include "editor/documents/commands.h"
 #include "editor/documents/doc_riv4100.h"
 #include "editor/docview/command_ids.h"
+#include "editor/model/folder_device.h"
+#include "editor/shell/command_table.h"
 #include "editor/shell/main_frame.h"
 #include "editor/views/child_frame.h"
+#include "editor/views/scroll_view_base.h"
 #include "editor/views/tree_view.h"
 
 using namespace izav::test;
@@ -72,6 +76,38 @@ TEST_F(E2e, AnOpenedMenuShowsTheSameEnableStateAsItsCommandsRule) {
     ExpectMenusFollowTheRules(*child, "New Device");
     EXPECT_TRUE(MenuShowsEnabled(*child, ID_EDIT_UNDO_DOC));
     EXPECT_TRUE(MenuShowsEnabled(*child, ID_EDIT_DELETE_DOC));
+    doc->SetModified(false);
+}
+
+// View > Zoom In and Zoom Out and the layout toolbox's zoom buttons, with a
+// page open and selected: enabled as the zoom rule says, and they zoom.
+TEST_F(E2e, TheMenuAndTheToolboxZoomTheOpenPage) {
+    CDocRIV4100* doc = NewConfigurationWithDevicePage(m_modals);
+    ASSERT_NE(doc, nullptr);
+    CFrameBase* child = E2eSession::ChildOf(doc);
+    ASSERT_NE(child, nullptr);
+    auto* device = dynamic_cast<CFolderDevice*>(Device(*doc, 2));
+    ASSERT_NE(device, nullptr);
+    ASSERT_GE(device->GetNrOfFolders(), 1);
+    SelectInTree(*child->GetTreeView(), device->GetFolder(0)->GetFolderName());
+    E2eSession::Send(ID_VIEW_OPENPAGE);
+    ASSERT_NE(child->GetLayoutView()->GetCurrentPageView(), nullptr);
+    ClickOnPage(*child);
+    ExpectMenusFollowTheRules(*child, "page");
+    ASSERT_EQ(doc->GetZoomFactor(), 1.0f);
+    EXPECT_TRUE(MenuShowsEnabled(*child, ID_ZOOM_IN));
+    EXPECT_TRUE(MenuShowsEnabled(*child, ID_ZOOM_OUT));
+    E2eSession::Send(ID_ZOOM_IN);
+    EXPECT_GT(doc->GetZoomFactor(), 1.0f);
+    E2eSession::Send(ID_ZOOM_OUT);
+    EXPECT_EQ(doc->GetZoomFactor(), 1.0f);
+
+    // The toolbox's buttons ask the same rule.
+    auto* toolbox = dynamic_cast<wxAuiToolBar*>(E2eSession::Frame().FindWindow(IDR_LAYOUT_TOOLBOX));
+    ASSERT_NE(toolbox, nullptr);
+    toolbox->UpdateWindowUI(wxUPDATE_UI_FROMIDLE);
+    EXPECT_TRUE(toolbox->GetToolEnabled(izav::WxIdOfCommand(ID_ZOOM_IN)));
+    EXPECT_TRUE(toolbox->GetToolEnabled(izav::WxIdOfCommand(ID_ZOOM_OUT)));
     doc->SetModified(false);
 }
 
