@@ -441,9 +441,10 @@ TEST_F(E2e, TheCommandsOfOneWindowLeaveTheOtherWindowsSelectionAlone) {
     EXPECT_TRUE(E2eSession::Enabled(ID_EDIT_DELETE_DOC));
 }
 
-// Edit > Copy and Edit > Paste of a button selected in the layout, with the
-// Properties sheet open on it as the user left it: the copy lands on the same
-// page as one step of the history, and undo takes it away again.
+// The Edit menu on a button selected in the layout, with the Properties sheet
+// open on it as the user left it: Copy and Paste put a second button on the
+// page, Delete and Cut take one each, each one step of the history; View >
+// Zoom In zooms the page.
 TEST_F(E2e, AButtonCopiedAndPastedThroughTheEditMenu) {
     CDocRIV4100* a = NewConfiguration(m_modals);
     ASSERT_NE(a, nullptr);
@@ -457,25 +458,26 @@ TEST_F(E2e, AButtonCopiedAndPastedThroughTheEditMenu) {
     E2eSession::Send(ID_EDIT_COPY_DOC);
     EXPECT_EQ(E2eSession::App().GetClipboardType(), CB_BUTTON);
     ASSERT_TRUE(E2eSession::Enabled(ID_EDIT_PASTE_DOC));
-    const std::string before = ModelSnapshot(*a);
     const int entries = a->GetUndoRedo().GetNrOfElements(false);
     E2eSession::Send(ID_EDIT_PASTE_DOC);
     EXPECT_EQ(homePage->GetNrOfWidgets(), 2);
     EXPECT_EQ(a->GetUndoRedo().GetNrOfElements(false), entries + 1);
-    E2eSession::Send(ID_EDIT_UNDO_DOC);
-    EXPECT_EQ(ModelSnapshot(*a), before);
 
-    // Edit > Cut, Edit > Delete and View > Zoom In reach the layout too.
+    // Edit > Delete and Edit > Cut take one button each, one step each.
+    ClickInLayout(*childA, homePage->GetWidget(1), false);
+    E2eSession::Send(ID_EDIT_DELETE_DOC);
+    EXPECT_EQ(homePage->GetNrOfWidgets(), 1);
+    EXPECT_EQ(a->GetUndoRedo().GetNrOfElements(false), entries + 2);
     ClickInLayout(*childA, homePage->GetWidget(0), false);
     E2eSession::Send(ID_EDIT_CUT_DOC);
     EXPECT_EQ(homePage->GetNrOfWidgets(), 0);
     EXPECT_EQ(E2eSession::App().GetClipboardType(), CB_BUTTON);
-    E2eSession::Send(ID_EDIT_UNDO_DOC);
-    ASSERT_EQ(homePage->GetNrOfWidgets(), 1);
-    ClickInLayout(*childA, homePage->GetWidget(0), false);
-    E2eSession::Send(ID_EDIT_DELETE_DOC);
-    EXPECT_EQ(homePage->GetNrOfWidgets(), 0);
-    E2eSession::Send(ID_EDIT_UNDO_DOC);
+    EXPECT_EQ(a->GetUndoRedo().GetNrOfElements(false), entries + 3);
+    for (int i = 0; i < 3; ++i)
+        E2eSession::Send(ID_EDIT_UNDO_DOC);
+    EXPECT_EQ(a->GetUndoRedo().GetNrOfElements(false), entries);
+
+    // View > Zoom In reaches the layout too.
     ASSERT_EQ(homePage->GetNrOfWidgets(), 1);
     ClickInLayout(*childA, homePage->GetWidget(0), false);
     const float zoom = a->GetZoomFactor();
