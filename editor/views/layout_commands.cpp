@@ -728,11 +728,14 @@ bool CScrollViewRIV4100::RunArrangeCommand(int command) {
 
 void CScrollViewRIV4100::BindArrangeCommands() {
     // Menus, tools and keys reach the view through the window's view and
-    // document routing; each passes the one gate in DoCommand.
+    // document routing; each passes the one gate in DoCommand. The canvas
+    // binds the edit and zoom commands for its own pop-up only: the menu
+    // bar's and the toolbar's reach the view here.
     for (int command : std::initializer_list<int>{
-             ID_INSERT_BUTTON, ID_INSERT_NEW_BUTTON, ID_INSERT_PANEL, ID_INSERT_NEW_PANEL,
-             ID_LAYOUT_CENTER_VERTICAL, ID_LAYOUT_CENTER_HORIZONTAL, ID_LAYOUT_GROUP,
-             ID_LAYOUT_UNGROUP, ID_LAYOUT_BRING_TO_FRONT, ID_LAYOUT_BRING_FORWARD,
+             ID_EDIT_CUT_DOC, ID_EDIT_COPY_DOC, ID_EDIT_PASTE_DOC, ID_EDIT_DELETE_DOC,
+             ID_EDIT_SELECT_ALL, ID_INSERT_BUTTON, ID_INSERT_NEW_BUTTON, ID_INSERT_PANEL,
+             ID_INSERT_NEW_PANEL, ID_LAYOUT_CENTER_VERTICAL, ID_LAYOUT_CENTER_HORIZONTAL,
+             ID_LAYOUT_GROUP, ID_LAYOUT_UNGROUP, ID_LAYOUT_BRING_TO_FRONT, ID_LAYOUT_BRING_FORWARD,
              ID_LAYOUT_SEND_BACKWARD, ID_LAYOUT_SEND_TO_BACK,
              // the view's own zoom, which the menu and the layout toolbox
              // ask for as well as the canvas

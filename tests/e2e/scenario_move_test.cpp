@@ -386,6 +386,23 @@ TEST_F(E2e, AButtonDraggedToAnotherPageAndAPageMovedBetweenConfigurationsLoadAsS
     EXPECT_EQ(WithoutFormatDrops(SnapshotInFreshProcess(den)), saved[1]);
 }
 
+// The home page of `doc` opened in its window with one button inserted and
+// that button clicked; null when a step did not give its window or item.
+CFolderPage* HomePageWithAButtonSelected(CDocRIV4100& doc) {
+    CFrameBase* child = E2eSession::ChildOf(&doc);
+    if (!child)
+        return nullptr;
+    Activate(&doc);
+    OpenPage(*child, "Home Page");
+    ClickOnPage(*child);
+    E2eSession::Send(ID_INSERT_BUTTON);
+    auto* homePage = dynamic_cast<CFolderPage*>(doc.GetFolder(1)->GetFolder(0));
+    if (!homePage || homePage->GetNrOfWidgets() != 1)
+        return nullptr;
+    ClickInLayout(*child, homePage->GetWidget(0), false);
+    return homePage;
+}
+
 // A second window in the same session: with a button of one configuration
 // selected, the user brings the other configuration's window to the front
 // (its tab, no click in it) and gives Edit > Delete, Cut and Copy. They are
@@ -397,14 +414,8 @@ TEST_F(E2e, TheCommandsOfOneWindowLeaveTheOtherWindowsSelectionAlone) {
     ASSERT_NE(b, nullptr);
     CFrameBase* childA = E2eSession::ChildOf(a);
     ASSERT_NE(childA, nullptr);
-    Activate(a);
-    OpenPage(*childA, "Home Page");
-    ClickOnPage(*childA);
-    E2eSession::Send(ID_INSERT_BUTTON);
-    auto* homePage = dynamic_cast<CFolderPage*>(a->GetFolder(1)->GetFolder(0));
+    CFolderPage* homePage = HomePageWithAButtonSelected(*a);
     ASSERT_NE(homePage, nullptr);
-    ASSERT_EQ(homePage->GetNrOfWidgets(), 1);
-    ClickInLayout(*childA, homePage->GetWidget(0), false);
     ASSERT_EQ(E2eSession::App().GetSelection()->GetSelection(), SEL_BUTTON);
     EXPECT_TRUE(E2eSession::Enabled(ID_EDIT_DELETE_DOC));
 
@@ -428,6 +439,52 @@ TEST_F(E2e, TheCommandsOfOneWindowLeaveTheOtherWindowsSelectionAlone) {
     Activate(a);
     ClickInLayout(*childA, homePage->GetWidget(0), false);
     EXPECT_TRUE(E2eSession::Enabled(ID_EDIT_DELETE_DOC));
+}
+
+// The Edit menu on a button selected in the layout, with the Properties sheet
+// open on it as the user left it: Copy and Paste put a second button on the
+// page, Delete and Cut take one each, each one step of the history; View >
+// Zoom In zooms the page.
+TEST_F(E2e, AButtonCopiedAndPastedThroughTheEditMenu) {
+    CDocRIV4100* a = NewConfiguration(m_modals);
+    ASSERT_NE(a, nullptr);
+    CFrameBase* childA = E2eSession::ChildOf(a);
+    ASSERT_NE(childA, nullptr);
+    ASSERT_NE(OpenProperties(), nullptr);
+    CFolderPage* homePage = HomePageWithAButtonSelected(*a);
+    ASSERT_NE(homePage, nullptr);
+    ASSERT_EQ(E2eSession::App().GetSelection()->GetSelection(), SEL_BUTTON);
+    ASSERT_TRUE(E2eSession::Enabled(ID_EDIT_COPY_DOC));
+    E2eSession::Send(ID_EDIT_COPY_DOC);
+    EXPECT_EQ(E2eSession::App().GetClipboardType(), CB_BUTTON);
+    ASSERT_TRUE(E2eSession::Enabled(ID_EDIT_PASTE_DOC));
+    const int entries = a->GetUndoRedo().GetNrOfElements(false);
+    E2eSession::Send(ID_EDIT_PASTE_DOC);
+    EXPECT_EQ(homePage->GetNrOfWidgets(), 2);
+    EXPECT_EQ(a->GetUndoRedo().GetNrOfElements(false), entries + 1);
+
+    // Edit > Delete and Edit > Cut take one button each, one step each.
+    ClickInLayout(*childA, homePage->GetWidget(1), false);
+    E2eSession::Send(ID_EDIT_DELETE_DOC);
+    EXPECT_EQ(homePage->GetNrOfWidgets(), 1);
+    EXPECT_EQ(a->GetUndoRedo().GetNrOfElements(false), entries + 2);
+    ClickInLayout(*childA, homePage->GetWidget(0), false);
+    E2eSession::Send(ID_EDIT_CUT_DOC);
+    EXPECT_EQ(homePage->GetNrOfWidgets(), 0);
+    EXPECT_EQ(E2eSession::App().GetClipboardType(), CB_BUTTON);
+    EXPECT_EQ(a->GetUndoRedo().GetNrOfElements(false), entries + 3);
+    for (int i = 0; i < 3; ++i)
+        E2eSession::Send(ID_EDIT_UNDO_DOC);
+    EXPECT_EQ(a->GetUndoRedo().GetNrOfElements(false), entries);
+
+    // View > Zoom In reaches the layout too.
+    ASSERT_EQ(homePage->GetNrOfWidgets(), 1);
+    ClickInLayout(*childA, homePage->GetWidget(0), false);
+    const float zoom = a->GetZoomFactor();
+    ASSERT_TRUE(E2eSession::Enabled(ID_ZOOM_IN));
+    E2eSession::Send(ID_ZOOM_IN);
+    EXPECT_GT(a->GetZoomFactor(), zoom);
+    CloseProperties();
 }
 
 } // namespace
