@@ -35,7 +35,11 @@ wxImageList* MakeIconList(std::initializer_list<ActionIcon> icons) {
 wxSizer* OkCancelRow(wxDialog* dialog) {
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     row->AddStretchSpacer();
-    row->Add(new wxButton(dialog, wxID_OK, "OK"), 0, wxALL, 4);
+    // OK is the default button: Enter in a field takes it, as in every
+    // other dialog of the program.
+    auto* ok = new wxButton(dialog, wxID_OK, "OK");
+    ok->SetDefault();
+    row->Add(ok, 0, wxALL, 4);
     row->Add(new wxButton(dialog, wxID_CANCEL, "Cancel"), 0, wxALL, 4);
     return row;
 }

@@ -154,6 +154,13 @@ bool RegisterSources(const std::vector<std::pair<std::string, fs::path>>& source
     fs::path ini = UserOdbcIni();
     if (ini.empty())
         return false;
+    // The driver manager finds the user's sources through the account's home
+    // folder, not through HOME; where the two differ it would never see the
+    // sources written here. Naming the file makes it read exactly this one.
+    if (const char* named = std::getenv("ODBCINI"); !named || !*named) {
+        ::setenv("ODBCINI", ini.c_str(), 1);
+        ForgetOdbcIniCache();
+    }
     std::error_code ec;
     const fs::file_status status = fs::symlink_status(ini, ec);
     const bool exists = fs::exists(status);

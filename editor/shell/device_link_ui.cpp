@@ -1,5 +1,6 @@
 #include "editor/shell/device_link_ui.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <string>
 #include <vector>
@@ -52,6 +53,15 @@ template <typename R, typename Fn> R OnUiThread(R cancel, Fn fn) {
     }
 }
 
+// A text from the network as a window can show it: control characters
+// become '?' (line breaks stay where asked).
+wxString Printable(wxString text, bool keepLineBreaks = false) {
+    for (auto it = text.begin(); it != text.end(); ++it)
+        if ((*it < 0x20 && !(keepLineBreaks && *it == '\n')) || *it == 0x7f)
+            *it = '?';
+    return text;
+}
+
 bool IsTargetAddress(const wxString& text) {
     in_addr a{};
     return ::inet_pton(AF_INET, text.ToStdString().c_str(), &a) == 1 && a.s_addr != 0;
@@ -71,9 +81,9 @@ public:
         auto* left = new wxBoxSizer(wxVERTICAL);
         left->Add(new wxStaticText(this, wxID_ANY, "Vevaruds found"));
         m_found = new wxListBox(this, ID_FOUND, wxDefaultPosition, FromDIP(wxSize(220, 110)), 0,
-                                nullptr, wxLB_SINGLE | wxLB_NEEDED_SB);
+                                nullptr, wxLB_SINGLE | wxLB_NEEDED_SB | wxLB_HSCROLL);
         for (int i = 0; i < choice.count; ++i) {
-            wxString entry = FromText(choice.remotes[i].entry);
+            wxString entry = Printable(FromText(choice.remotes[i].entry));
             // A host that answers for another address is shown as such.
             if (std::string(choice.remotes[i].sender) != choice.remotes[i].address)
                 entry += " (from " + wxString(choice.remotes[i].sender) + ")";
@@ -111,6 +121,11 @@ public:
         m_last->Bind(wxEVT_LISTBOX, &CFindVevarudWindow::OnSelchangeLastList, this);
         m_target->Bind(wxEVT_TEXT, &CFindVevarudWindow::OnFieldchangedTarget, this);
         m_ok->Enable(false);
+        // The window opens with no remote chosen. GTK selects a list's first
+        // row when the list takes the focus, and the dialog would give it
+        // the focus first: whatever answered first (a host that names no
+        // usable address, too) would stand in the field unasked.
+        m_target->SetFocus();
         CentreOnScreen();
     }
 
@@ -163,14 +178,14 @@ public:
         : wxDialog(wxTheApp ? wxTheApp->GetTopWindow() : nullptr, wxID_ANY, "Hubbo",
                    wxDefaultPosition, wxDefaultSize, wxCAPTION | wxSYSTEM_MENU, "Hubbo") {
         for (int i = 0; i < count; ++i)
-            m_details.push_back(FromText(details[i]));
+            m_details.push_back(Printable(FromText(details[i]), true));
         auto* box = new wxStaticBoxSizer(wxVERTICAL, this, "Hubbo Found");
         m_list = new wxListBox(box->GetStaticBox(), ID_LIST, wxDefaultPosition,
                                FromDIP(wxSize(200, 130)));
         for (int i = 0; i < count; ++i)
-            m_list->Append(FromText(records[i].hostName));
+            m_list->Append(Printable(FromText(records[i].hostName)));
         m_detail = new wxStaticText(box->GetStaticBox(), ID_DETAILS, "", wxDefaultPosition,
-                                    FromDIP(wxSize(200, 60)));
+                                    DetailSize(box->GetStaticBox()));
         box->Add(m_list, 1, wxEXPAND | wxALL, 4);
         box->Add(m_detail, 0, wxEXPAND | wxALL, 4);
         auto* buttons = new wxBoxSizer(wxHORIZONTAL);
@@ -199,6 +214,21 @@ private:
         m_selected = i;
         m_detail->SetLabel(m_details[static_cast<size_t>(i)]);
     }
+    // Room for the three lines of an extender's details at their longest
+    // (a host name of 16 and an address of 15 characters, a MAC address),
+    // so that none is wrapped or cut.
+    static wxSize DetailSize(wxWindow* parent) {
+        const char* const longest[] = {"Hubbo name: WWWWWWWWWWWWWWWW",
+                                       "IP address: 000.000.000.000",
+                                       "MAC address: 00:00:00:00:00:00"};
+        wxSize size = parent->FromDIP(wxSize(200, 0));
+        for (const char* line : longest)
+            size.x = std::max(size.x, parent->GetTextExtent(line).x);
+        size.x += parent->FromDIP(8);
+        size.y = 4 * parent->GetCharHeight();
+        return size;
+    }
+
     std::vector<wxString> m_details;
     wxListBox* m_list;
     wxStaticText* m_detail;

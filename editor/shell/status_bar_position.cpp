@@ -1,5 +1,6 @@
 #include "editor/shell/status_bar_position.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include <wx/datetime.h>
@@ -27,7 +28,10 @@ CStatusBarPosition::CStatusBarPosition(wxWindow* parent)
     const int panes = 7;
     const wxString position = wxString::FromUTF8(izav::LoadString(61484));
     m_widths[kPaneMessage] = -1;
-    m_widths[kPanePosition] = GetTextExtent(position).x;
+    // The blanks give the pane its width; a proportional font makes blanks
+    // narrow, so the widest place text it shows must fit as well.
+    m_widths[kPanePosition] =
+        std::max(GetTextExtent(position).x, FittedWidth(kWidestPosition, false));
     for (int pane : {kPaneCaps, kPaneNum, kPaneScroll})
         m_widths[pane] = GetTextExtent(" SCRL ").x;
     m_widths[kPaneDate] = FittedWidth(wxDateTime::Now().Format("%x"), false);

@@ -25,6 +25,8 @@ public:
         kPaneTime
     };
     enum { kTimerId = 4096 };
+    // The widest text the position pane is made to hold in full.
+    static constexpr const char* kWidestPosition = "Button Position(-0000 ,-0000)";
 
     explicit CStatusBarPosition(wxWindow* parent);
 

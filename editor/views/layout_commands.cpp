@@ -733,7 +733,11 @@ void CScrollViewRIV4100::BindArrangeCommands() {
              ID_INSERT_BUTTON, ID_INSERT_NEW_BUTTON, ID_INSERT_PANEL, ID_INSERT_NEW_PANEL,
              ID_LAYOUT_CENTER_VERTICAL, ID_LAYOUT_CENTER_HORIZONTAL, ID_LAYOUT_GROUP,
              ID_LAYOUT_UNGROUP, ID_LAYOUT_BRING_TO_FRONT, ID_LAYOUT_BRING_FORWARD,
-             ID_LAYOUT_SEND_BACKWARD, ID_LAYOUT_SEND_TO_BACK}) {
+             ID_LAYOUT_SEND_BACKWARD, ID_LAYOUT_SEND_TO_BACK,
+             // the view's own zoom, which the menu and the layout toolbox
+             // ask for as well as the canvas
+             ID_ZOOM_IN, ID_ZOOM_OUT, ID_VIEW_ZOOM50, ID_VIEW_ZOOM100, ID_VIEW_ZOOM200,
+             ID_VIEW_ZOOM300, ID_VIEW_ZOOM400}) {
         const int wxId = izav::WxIdOfCommand(command);
         Bind(
             wxEVT_MENU,
@@ -745,12 +749,16 @@ void CScrollViewRIV4100::BindArrangeCommands() {
         Bind(
             wxEVT_UPDATE_UI,
             [this](wxUpdateUIEvent& event) {
+                std::optional<bool> checked;
                 const std::optional<bool> enabled =
-                    IsCommandEnabled(izav::CommandOfWxId(event.GetId()));
-                if (enabled)
-                    event.Enable(*enabled);
-                else
+                    IsCommandEnabled(izav::CommandOfWxId(event.GetId()), &checked);
+                if (!enabled) {
                     event.Skip();
+                    return;
+                }
+                event.Enable(*enabled);
+                if (checked && event.IsCheckable())
+                    event.Check(*checked);
             },
             wxId);
     }

@@ -688,8 +688,16 @@ void CScrollViewBase::RepositionPages() {
         SetScreenSize(client.x, client.y);
         return;
     }
-    const CRect first = m_pageViews.GetFolder(0)->GetScrnCoordinates();
-    const int w0 = TruncToInt(static_cast<float>(first.Width()) * z);
+    // Room for the first page at the zoom it is drawn at now. Its rectangle
+    // still holds the size of the last layout, which after a zoom change is
+    // the old zoom's; scaling that again would make the surface too narrow
+    // (the page then wraps below an empty row) or far too wide.
+    int w0 = 0;
+    if (const CFolderPage* page = GetPageView(0) ? GetPageView(0)->GetFolderPage() : nullptr)
+        w0 = page->GetDimension(true).GetWidth();
+    else
+        w0 = TruncToInt(static_cast<float>(m_pageViews.GetFolder(0)->GetScrnCoordinates().Width()) *
+                        z);
     if (w0 + 2 * m_leftMargin > width)
         width = w0 + 2 * m_leftMargin;
     const int c = TruncToInt((z - 1.0f) * -16.0f);

@@ -2,6 +2,9 @@
 // dialogs (never shown), and the live formatting of typed IR codes.
 #include <gtest/gtest.h>
 
+#include <wx/button.h>
+#include <wx/dialog.h>
+
 #include "editor/dialogs/action_values.h"
 #include "editor/dialogs/dlg_add_beep.h"
 #include "platform/registry.h"
@@ -180,6 +183,19 @@ TEST_F(ActionDialogs, DelayStartsFromTheSettingAndRefusesOutOfRange) {
     CRegistry().SaveRegistryText("Action Delay", "");
     CDlgAddDelay fresh;
     EXPECT_FLOAT_EQ(fresh.GetDelay(), 0.5f);
+}
+
+// Enter in a field takes the default button; Escape is the dialog's cancel.
+TEST_F(ActionDialogs, EnterTakesOKInTheBeepAndDelayDialogs) {
+    CDlgAddBeep beep;
+    CDlgAddDelay delay;
+    for (wxDialog* dialog : {static_cast<wxDialog*>(&beep), static_cast<wxDialog*>(&delay)}) {
+        auto* button = wxDynamicCast(dialog->GetDefaultItem(), wxButton);
+        ASSERT_NE(button, nullptr) << dialog->GetTitle();
+        EXPECT_EQ(button->GetId(), wxID_OK) << dialog->GetTitle();
+        EXPECT_EQ(dialog->GetEscapeId(), wxID_ANY) << "Escape closes with Cancel";
+        EXPECT_NE(dialog->FindWindow(wxID_CANCEL), nullptr);
+    }
 }
 
 } // namespace

@@ -133,6 +133,32 @@ TEST_F(DatabaseSetupTest, ARerunAndTheUsersOwnEntriesChangeNothing) {
     EXPECT_EQ(Tree(fx.AppFolder()), before);
 }
 
+// HOME need not be the account's home folder (a test home, sudo -E): the
+// sources written into HOME's file are the ones the driver manager reads.
+TEST_F(DatabaseSetupTest, SourcesUnderHomeAreFoundWhenHomeIsNotTheAccountsFolder) {
+    const std::string oldIni = std::getenv("ODBCINI") ? std::getenv("ODBCINI") : "";
+    const std::string oldHome = std::getenv("HOME") ? std::getenv("HOME") : "";
+    const fs::path home = fx.OdbcIni().parent_path() / "other-home";
+    fs::create_directories(home);
+    ::setenv("HOME", home.c_str(), 1);
+    ::unsetenv("ODBCINI");
+    izav::ForgetOdbcIniCache();
+
+    const bool made = izav::SetUpDatabases(GalleryFixture::InstallFolder(), fx.AppFolder());
+    const char* named = std::getenv("ODBCINI");
+    const std::string seen = named ? named : "";
+    const bool opened = Odbc(fx.gallery.OpenDatabase(izav::GalleryConnectText())) != nullptr;
+    fx.gallery.CloseDatabase();
+
+    ::setenv("HOME", oldHome.c_str(), 1);
+    ::setenv("ODBCINI", oldIni.c_str(), 1);
+    izav::ForgetOdbcIniCache();
+    EXPECT_TRUE(made);
+    EXPECT_EQ(seen, (home / ".odbc.ini").string());
+    EXPECT_TRUE(fs::exists(home / ".odbc.ini"));
+    EXPECT_TRUE(opened);
+}
+
 TEST_F(DatabaseSetupTest, MissingSchemasMakeNoDatabase) {
     const fs::path nowhere = fx.AppFolder().parent_path() / "no-install";
     EXPECT_FALSE(izav::SetUpDatabases(nowhere, fx.AppFolder()));

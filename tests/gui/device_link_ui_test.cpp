@@ -7,15 +7,18 @@
 #include <cstdlib>
 #include <netinet/in.h>
 #include <poll.h>
+#include <string>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 #include <wx/wx.h>
 
 #include "devicelink/riv4100.h"
 #include "editor/shell/device_link_ui.h"
 #include "platform/registry.h"
+#include "support/devicelink/fake_udp_peers.h"
 #include "support/gui/gui_environment.h"
 #include "support/temp_home.h"
 
@@ -45,7 +48,10 @@ int PortOf(int fd) {
 // A remote that answers the search on 127.0.0.1 and notes a transfer connection.
 class TinyRemote {
 public:
-    TinyRemote() : m_udp(BoundSocket(SOCK_DGRAM)), m_tcp(BoundSocket(SOCK_STREAM)) {
+    explicit TinyRemote(std::vector<std::string> replies =
+                            {"hostname:gui-remote;ip_address:127.0.0.1;battery_level:90"})
+        : m_replies(std::move(replies)), m_udp(BoundSocket(SOCK_DGRAM)),
+          m_tcp(BoundSocket(SOCK_STREAM)) {
         ::listen(m_tcp, 1);
         m_thread = std::thread([this] { Run(); });
     }
@@ -61,7 +67,6 @@ public:
 
 private:
     void Run() {
-        const std::string reply = "hostname:gui-remote;ip_address:127.0.0.1;battery_level:90";
         while (!m_stop) {
             pollfd p[2] = {{m_udp, POLLIN, 0}, {m_tcp, POLLIN, 0}};
             if (::poll(p, 2, 20) <= 0)
@@ -72,8 +77,9 @@ private:
                 socklen_t len = sizeof from;
                 if (::recvfrom(m_udp, buf, sizeof buf, 0, reinterpret_cast<sockaddr*>(&from),
                                &len) == 6)
-                    ::sendto(m_udp, reply.data(), reply.size(), 0,
-                             reinterpret_cast<sockaddr*>(&from), len);
+                    for (const std::string& reply : m_replies)
+                        ::sendto(m_udp, reply.data(), reply.size(), 0,
+                                 reinterpret_cast<sockaddr*>(&from), len);
             }
             if (p[1].revents & POLLIN) {
                 const int fd = ::accept(m_tcp, nullptr, nullptr);
@@ -82,17 +88,13 @@ private:
             }
         }
     }
+    std::vector<std::string> m_replies;
     int m_udp, m_tcp;
     std::atomic<bool> m_stop{false};
     std::thread m_thread;
 };
 
-} // namespace
-
-TEST(DeviceLinkUi, RemoteChoiceFromAWorkerThreadReachesTheWorker) {
-    IZAV_REQUIRE_GUI();
-    izav::test::TempHome home;
-    TinyRemote remote;
+void PointLinkAt(const TinyRemote& remote) {
     auto& store = izav::CRegistryStore::Instance();
     const std::string key = CRegistry::GetUnversionedKey();
     store.WriteText(key, "SearchGroup", "127.0.0.1", true);
@@ -103,6 +105,58 @@ TEST(DeviceLinkUi, RemoteChoiceFromAWorkerThreadReachesTheWorker) {
     store.WriteDword(key, "TransferPort", static_cast<uint32_t>(remote.TransferPort()), true);
     store.WriteDword(key, "ReceiveTimeoutMs", 500, true);
     store.WriteDword(key, "VIZMaxSize", 1000, true);
+}
+
+// Runs the event loop, `poll` every 50 ms, until the worker ends it; a window
+// left open after 15 s is cancelled so that the test cannot hang.
+void RunUiUntilTheWorkerEnds(wxTimer& poll) {
+    wxTimer guard;
+    guard.Bind(wxEVT_TIMER, [](wxTimerEvent&) {
+        for (wxWindow* w : wxTopLevelWindows)
+            if (auto* d = dynamic_cast<wxDialog*>(w); d && d->IsModal())
+                d->EndModal(wxID_CANCEL);
+    });
+    poll.Start(50);
+    guard.StartOnce(15000);
+    wxTheApp->OnRun();
+    poll.Stop();
+    guard.Stop();
+}
+
+// Runs `work` on a worker thread, as the download and upload jobs call the
+// library, while the event loop runs with `poll`.
+template <typename Work> void RunOnAWorker(Work work, wxTimer& poll) {
+    std::thread worker([&] {
+        work();
+        wxTheApp->CallAfter([] { wxTheApp->ExitMainLoop(); });
+    });
+    RunUiUntilTheWorkerEnds(poll);
+    worker.join();
+}
+
+// The modal window of that name once it is on the screen, else null.
+wxDialog* ShownModal(const wxString& name) {
+    for (wxWindow* w : wxTopLevelWindows)
+        if (auto* d = dynamic_cast<wxDialog*>(w);
+            d && d->GetName() == name && d->IsModal() && d->IsShown())
+            return d;
+    return nullptr;
+}
+
+std::vector<std::string> Entries(const wxListBox& list) {
+    std::vector<std::string> entries;
+    for (unsigned i = 0; i < list.GetCount(); ++i)
+        entries.push_back(list.GetString(i).ToStdString());
+    return entries;
+}
+
+} // namespace
+
+TEST(DeviceLinkUi, RemoteChoiceFromAWorkerThreadReachesTheWorker) {
+    IZAV_REQUIRE_GUI();
+    izav::test::TempHome home;
+    TinyRemote remote;
+    PointLinkAt(remote);
     const std::string file = (home.Root() / "c.viz").string();
     FILE* f = std::fopen(file.c_str(), "wb");
     std::fputs("viz", f);
@@ -120,7 +174,7 @@ TEST(DeviceLinkUi, RemoteChoiceFromAWorkerThreadReachesTheWorker) {
 
     std::vector<std::string> listed;
     bool okEnabledBefore = true, okEnabledAfter = false;
-    wxTimer poll, guard;
+    wxTimer poll;
     poll.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
         for (wxWindow* w : wxTopLevelWindows) {
             auto* d = dynamic_cast<wxDialog*>(w);
@@ -149,17 +203,8 @@ TEST(DeviceLinkUi, RemoteChoiceFromAWorkerThreadReachesTheWorker) {
             return;
         }
     });
-    guard.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-        for (wxWindow* w : wxTopLevelWindows)
-            if (auto* d = dynamic_cast<wxDialog*>(w); d && d->IsModal())
-                d->EndModal(wxID_CANCEL);
-    });
-    poll.Start(50);
-    guard.StartOnce(15000);
-    wxTheApp->OnRun();
+    RunUiUntilTheWorkerEnds(poll);
     worker.join();
-    poll.Stop();
-    guard.Stop();
     izav::CDeviceLinkUi::Uninstall();
 
     EXPECT_EQ(result, 1);
@@ -167,4 +212,103 @@ TEST(DeviceLinkUi, RemoteChoiceFromAWorkerThreadReachesTheWorker) {
     EXPECT_FALSE(okEnabledBefore);
     EXPECT_TRUE(okEnabledAfter);
     EXPECT_TRUE(remote.connected);
+}
+
+// A host that answers the search with rubbish must not stand in the window
+// as the chosen remote: the window opens with nothing chosen, OK off, and
+// shows the rubbish without its control characters.
+TEST(DeviceLinkUi, RemoteChoiceOpensWithNothingChosen) {
+    IZAV_REQUIRE_GUI();
+    izav::test::TempHome home;
+    TinyRemote remote({"\xff\x01junk;ip_address:999.1.1.1\x02",
+                       "hostname:gui-remote;ip_address:127.0.0.1;battery_level:90"});
+    PointLinkAt(remote);
+    izav::CDeviceLinkUi::Install();
+
+    std::vector<std::string> listed;
+    int selection = -2, shownTicks = 0;
+    std::string field = "unread";
+    bool okEnabled = true;
+    wxTimer poll;
+    poll.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        wxDialog* d = ShownModal("LookingForVevaruds");
+        // Give the window a few rounds of events to settle its focus.
+        if (!d || ++shownTicks < 4)
+            return;
+        auto* list = dynamic_cast<wxListBox*>(d->FindWindow(3000));
+        auto* target = dynamic_cast<wxTextCtrl*>(d->FindWindow(3004));
+        auto* ok = d->FindWindow(wxID_OK);
+        ASSERT_TRUE(list && target && ok);
+        listed = Entries(*list);
+        selection = list->GetSelection();
+        field = target->GetValue().ToStdString();
+        okEnabled = ok->IsEnabled();
+        d->EndModal(wxID_CANCEL);
+        poll.Stop();
+    });
+    int result = -1;
+    RunOnAWorker([&] { result = RIV4100_Broadcast(20000); }, poll);
+    izav::CDeviceLinkUi::Uninstall();
+
+    EXPECT_EQ(result, 0); // Cancel
+    ASSERT_EQ(listed.size(), 2u);
+    EXPECT_EQ(listed[1], "gui-remote, 127.0.0.1");
+    EXPECT_EQ(listed[0].find_first_of(std::string("\x01\x02", 2)), std::string::npos) << listed[0];
+    EXPECT_EQ(selection, wxNOT_FOUND);
+    EXPECT_EQ(field, "");
+    EXPECT_FALSE(okEnabled);
+}
+
+// The extender window shows each extender's details whole: none of their
+// lines is wrapped or cut, and a host name's control characters show as '?'.
+TEST(DeviceLinkUi, ExtenderChoiceShowsTheDetailsWhole) {
+    IZAV_REQUIRE_GUI();
+    izav::test::TempHome home;
+    using izav::test::FakeExtender;
+    const int replyPort = izav::test::FreeUdpPort();
+    FakeExtender extender({{FakeExtender::Announcement("hub-living-room1", "02:00:00:00:00:01"),
+                            FakeExtender::Announcement("\x01"
+                                                       "bad",
+                                                       "02:00:00:00:00:02")},
+                           replyPort});
+    auto& store = izav::CRegistryStore::Instance();
+    const std::string key = CRegistry::GetUnversionedKey();
+    store.WriteText(key, "ExtenderGroup", "127.0.0.1", true);
+    store.WriteDword(key, "ExtenderPort", static_cast<uint32_t>(extender.Port()), true);
+    store.WriteDword(key, "ExtenderReplyPort", static_cast<uint32_t>(replyPort), true);
+    store.WriteDword(key, "ExtenderWaitMs", 300, true);
+    izav::CDeviceLinkUi::Install();
+
+    std::vector<std::string> listed, cut;
+    wxTimer poll;
+    poll.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        wxDialog* d = ShownModal("Hubbo");
+        if (!d)
+            return;
+        auto* list = dynamic_cast<wxListBox*>(d->FindWindow(3008));
+        auto* detail = dynamic_cast<wxStaticText*>(d->FindWindow(3009));
+        ASSERT_TRUE(list && detail);
+        listed = Entries(*list);
+        const wxString text = detail->GetLabel();
+        const wxArrayString lines = wxSplit(text, '\n');
+        EXPECT_GE(lines.size(), 3u) << text;
+        for (const wxString& line : lines)
+            if (detail->GetTextExtent(line).x > detail->GetSize().x)
+                cut.push_back(line.ToStdString());
+        EXPECT_LE(3 * detail->GetCharHeight(), detail->GetSize().y);
+        d->EndModal(wxID_CANCEL);
+        poll.Stop();
+    });
+    int result = -1;
+    RunOnAWorker(
+        [&] {
+            HubboInfo record{};
+            result = RIV4100_SelectHubbo(&record);
+        },
+        poll);
+    izav::CDeviceLinkUi::Uninstall();
+
+    EXPECT_EQ(result, 9); // Cancel
+    EXPECT_EQ(listed, (std::vector<std::string>{"hub-living-room1", "?bad"}));
+    EXPECT_TRUE(cut.empty()) << (cut.empty() ? "" : cut.front());
 }

@@ -380,6 +380,11 @@ TEST_F(MainFrameTest, StatusBarHasSevenPanesAndTheTime) {
     EXPECT_EQ(bar->GetStatusText(CStatusBarPosition::kPaneMessage), "Ready");
     EXPECT_EQ(bar->GetStatusText(CStatusBarPosition::kPaneTime).Length(),
               wxDateTime::Now().Format("%X").Length());
+    // A place text shows in full, however narrow the font's blanks are.
+    EXPECT_GE(bar->GetStatusWidth(CStatusBarPosition::kPanePosition),
+              bar->GetTextExtent("Panel Position(-150 ,-125)").x);
+    EXPECT_GE(bar->GetStatusWidth(CStatusBarPosition::kPanePosition),
+              bar->GetTextExtent(CStatusBarPosition::kWidestPosition).x);
     // An open menu's prompts take the whole bar until it closes.
     const int timeWidth = bar->GetStatusWidth(CStatusBarPosition::kPaneTime);
     wxMenuEvent open(wxEVT_MENU_OPEN, 0, m_frame->GetMenuBar()->GetMenu(0));

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <map>
 
 #include <wx/frame.h>
 
@@ -207,6 +208,38 @@ TEST_F(LayoutView, ZoomCommandsRecordOnlyRealChangesAndUndoRestoresThem) {
     f.doc->OnEditRedo();
     EXPECT_FLOAT_EQ(f.doc->GetZoomFactor(), 0.5f);
     EXPECT_EQ(Body(f.PageView(f.page)), atHalf);
+}
+
+// A single open page stays in the first row whatever zoom it came from, and
+// the layout is as wide as the page needs, not wider.
+TEST_F(LayoutView, AZoomedPageStaysInTheFirstRowAndTheLayoutFitsIt) {
+    struct Case {
+        float from, to;
+        CRect body;
+    };
+    const std::vector<Case> cases = {
+        {0.5f, 4.0f, {20, 98, 980, 1378}}, {0.5f, 2.0f, {20, 66, 500, 706}},
+        {1.0f, 3.0f, {20, 82, 740, 1042}}, {3.0f, 1.0f, {20, 50, 260, 370}},
+        {2.0f, 4.0f, {20, 98, 980, 1378}}, {4.0f, 0.5f, {20, 42, 140, 202}},
+    };
+    const std::map<float, int> command = {{0.5f, ID_VIEW_ZOOM50},
+                                          {1.0f, ID_VIEW_ZOOM100},
+                                          {2.0f, ID_VIEW_ZOOM200},
+                                          {3.0f, ID_VIEW_ZOOM300},
+                                          {4.0f, ID_VIEW_ZOOM400}};
+    for (const Case& c : cases) {
+        HitFixture f;
+        f.view->SetSelection(200, 300);
+        if (c.from != 1.0f) {
+            ASSERT_TRUE(f.view->DoCommand(command.at(c.from)));
+        }
+        ASSERT_TRUE(f.view->DoCommand(command.at(c.to)));
+        EXPECT_EQ(Body(f.PageView(f.page)), c.body) << c.from << " to " << c.to;
+        f.view->RefreshLayout(); // a later resize lays out alike
+        EXPECT_EQ(Body(f.PageView(f.page)), c.body) << c.from << " to " << c.to;
+        EXPECT_EQ(f.view->GetScreenSize().x, std::max(600, c.body.right + 20))
+            << c.from << " to " << c.to;
+    }
 }
 
 TEST_F(LayoutView, ZoomEnableAndCheckMarksFollowUpdateUiEvents) {

@@ -1,0 +1,114 @@
+// The configuration window's menu bar as the toolkit updates it when a menu
+// opens: every item shows the same enable state as the command's rule that
+// the toolbar, the keys and the scenarios' own checks ask.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include <wx/aui/auibar.h>
+#include <wx/menu.h>
+#include <wx/wx.h>
+
+#include "e2e_fixture.h"
+#include "e2e_steps.h"
+#include "editor/documents/commands.h"
+#include "editor/documents/doc_riv4100.h"
+#include "editor/docview/command_ids.h"
+#include "editor/model/folder_device.h"
+#include "editor/shell/command_table.h"
+#include "editor/shell/main_frame.h"
+#include "editor/views/child_frame.h"
+#include "editor/views/scroll_view_base.h"
+#include "editor/views/tree_view.h"
+
+using namespace izav::test;
+
+namespace {
+
+// Each item of the window's menus, updated the way an opened menu is,
+// against the rule asked through the window.
+void ExpectMenusFollowTheRules(CFrameBase& child, const std::string& where) {
+    wxMenuBar* bar = child.GetMenuBar();
+    ASSERT_NE(bar, nullptr);
+    for (size_t m = 0; m < bar->GetMenuCount(); ++m) {
+        wxMenu* menu = bar->GetMenu(m);
+        menu->UpdateUI();
+        for (wxMenuItem* item : menu->GetMenuItems()) {
+            if (item->IsSeparator() || item->GetSubMenu())
+                continue;
+            const int command = izav::CommandOfWxId(item->GetId());
+            EXPECT_EQ(item->IsEnabled(), E2eSession::Enabled(command))
+                << where << ": " << item->GetItemLabelText().utf8_string();
+        }
+    }
+    wxToolBar* tools = E2eSession::Frame().GetToolBar();
+    ASSERT_NE(tools, nullptr);
+    tools->UpdateWindowUI(wxUPDATE_UI_FROMIDLE);
+    for (size_t t = 0; t < tools->GetToolsCount(); ++t) {
+        const wxToolBarToolBase* tool = tools->GetToolByPos(static_cast<int>(t));
+        if (tool->IsSeparator())
+            continue;
+        const int command = izav::CommandOfWxId(tool->GetId());
+        EXPECT_EQ(tool->IsEnabled(), E2eSession::Enabled(command)) << where << ": tool " << command;
+    }
+}
+
+// The state an opened menu shows for one command.
+bool MenuShowsEnabled(CFrameBase& child, int command) {
+    wxMenuItem* item = child.GetMenuBar()->FindItem(izav::WxIdOfCommand(command));
+    return item && item->IsEnabled();
+}
+
+TEST_F(E2e, AnOpenedMenuShowsTheSameEnableStateAsItsCommandsRule) {
+    CDocRIV4100* doc = NewConfiguration(m_modals);
+    ASSERT_NE(doc, nullptr);
+    CFrameBase* child = E2eSession::ChildOf(doc);
+    ASSERT_NE(child, nullptr);
+    CTreeViewRIV4100& tree = *child->GetTreeView();
+    ExpectMenusFollowTheRules(*child, "new");
+    EXPECT_FALSE(MenuShowsEnabled(*child, ID_EDIT_UNDO_DOC));
+    SelectInTree(tree, "Home");
+    ExpectMenusFollowTheRules(*child, "Home");
+    EXPECT_TRUE(MenuShowsEnabled(*child, ID_INSERT_PAGE));
+    EXPECT_TRUE(MenuShowsEnabled(*child, ID_EDIT_LABEL));
+    E2eSession::Send(ID_INSERT_DEVICE);
+    SelectInTree(tree, "New Device");
+    ExpectMenusFollowTheRules(*child, "New Device");
+    EXPECT_TRUE(MenuShowsEnabled(*child, ID_EDIT_UNDO_DOC));
+    EXPECT_TRUE(MenuShowsEnabled(*child, ID_EDIT_DELETE_DOC));
+    doc->SetModified(false);
+}
+
+// View > Zoom In and Zoom Out and the layout toolbox's zoom buttons, with a
+// page open and selected: enabled as the zoom rule says, and they zoom.
+TEST_F(E2e, TheMenuAndTheToolboxZoomTheOpenPage) {
+    CDocRIV4100* doc = NewConfigurationWithDevicePage(m_modals);
+    ASSERT_NE(doc, nullptr);
+    CFrameBase* child = E2eSession::ChildOf(doc);
+    ASSERT_NE(child, nullptr);
+    auto* device = dynamic_cast<CFolderDevice*>(Device(*doc, 2));
+    ASSERT_NE(device, nullptr);
+    ASSERT_GE(device->GetNrOfFolders(), 1);
+    SelectInTree(*child->GetTreeView(), device->GetFolder(0)->GetFolderName());
+    E2eSession::Send(ID_VIEW_OPENPAGE);
+    ASSERT_NE(child->GetLayoutView()->GetCurrentPageView(), nullptr);
+    ClickOnPage(*child);
+    ExpectMenusFollowTheRules(*child, "page");
+    ASSERT_EQ(doc->GetZoomFactor(), 1.0f);
+    EXPECT_TRUE(MenuShowsEnabled(*child, ID_ZOOM_IN));
+    EXPECT_TRUE(MenuShowsEnabled(*child, ID_ZOOM_OUT));
+    E2eSession::Send(ID_ZOOM_IN);
+    EXPECT_GT(doc->GetZoomFactor(), 1.0f);
+    E2eSession::Send(ID_ZOOM_OUT);
+    EXPECT_EQ(doc->GetZoomFactor(), 1.0f);
+
+    // The toolbox's buttons ask the same rule.
+    auto* toolbox = dynamic_cast<wxAuiToolBar*>(E2eSession::Frame().FindWindow(IDR_LAYOUT_TOOLBOX));
+    ASSERT_NE(toolbox, nullptr);
+    toolbox->UpdateWindowUI(wxUPDATE_UI_FROMIDLE);
+    EXPECT_TRUE(toolbox->GetToolEnabled(izav::WxIdOfCommand(ID_ZOOM_IN)));
+    EXPECT_TRUE(toolbox->GetToolEnabled(izav::WxIdOfCommand(ID_ZOOM_OUT)));
+    doc->SetModified(false);
+}
+
+} // namespace
