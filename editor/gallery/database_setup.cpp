@@ -342,19 +342,8 @@ bool DrawStarterPicture(int id, const fs::path& file) {
     return static_cast<bool>(WriteImageFile(file, ImageFormat::Png, image));
 }
 
-void PinUserOdbcIni() {
-    if (const char* ini = std::getenv("ODBCINI"); ini && *ini)
-        return;
-    const fs::path ini = UserOdbcIni();
-    if (ini.empty())
-        return;
-    ::setenv("ODBCINI", ini.c_str(), 1);
-    ForgetOdbcIniCache();
-}
-
 bool SetUpDatabases(const fs::path& installFolder, const fs::path& appFolder) {
     IZAV_TRACE_FN("SetUpDatabases");
-    PinUserOdbcIni();
     if (appFolder.empty())
         return false;
     const fs::path app = fs::absolute(appFolder).lexically_normal();

@@ -25,13 +25,6 @@ bool SetUpDatabases(const std::filesystem::path& installFolder);
 // The user's ODBC data source file: $ODBCINI when set, else ~/.odbc.ini.
 std::filesystem::path UserOdbcIni();
 
-// The driver manager finds the user's file through the password database,
-// not HOME, while the program's folders follow HOME: where the two differ it
-// would read another file than the one the data sources are written to. So
-// ODBCINI, when unset, is set to UserOdbcIni() for this process. SetUpDatabases
-// does it first.
-void PinUserOdbcIni();
-
 // unixODBC keeps what it read of the ini files for a while, whatever file
 // ODBCINI names now; a data source written into the file by hand is seen only
 // after this. It writes nothing but a scratch file of its own, removed again.

@@ -167,32 +167,6 @@ TEST_F(DatabaseSetupTest, MissingSchemasMakeNoDatabase) {
     EXPECT_TRUE(fs::is_empty(fx.AppFolder() / "Database"));
 }
 
-// A home that is not the account's (HOME set to another folder): the data
-// sources go to HOME's file, and the driver manager reads that same file
-// rather than the account's, which may name another home's databases.
-TEST_F(DatabaseSetupTest, AnotherHomeReadsTheSourcesItWrote) {
-    const std::string oldHome = std::getenv("HOME") ? std::getenv("HOME") : "";
-    const fs::path home = fx.AppFolder().parent_path() / "other-home";
-    fs::create_directories(home);
-    ::unsetenv("ODBCINI");
-    ::setenv("HOME", home.c_str(), 1);
-    const bool setUp = izav::SetUpDatabases(GalleryFixture::InstallFolder(), fx.AppFolder());
-    const char* ini = std::getenv("ODBCINI");
-    const std::string pinned = ini ? ini : "";
-    COdbcConnection* g = Odbc(fx.gallery.OpenDatabase(izav::GalleryConnectText()));
-    const std::string folder = fx.gallery.GetDatabaseDirectory();
-    fx.gallery.CloseDatabase();
-    ::setenv("HOME", oldHome.c_str(), 1);
-    ::setenv("ODBCINI", fx.OdbcIni().c_str(), 1);
-    izav::ForgetOdbcIniCache();
-
-    ASSERT_TRUE(setUp);
-    EXPECT_EQ(pinned, (home / ".odbc.ini").string());
-    EXPECT_TRUE(fs::is_regular_file(home / ".odbc.ini"));
-    EXPECT_NE(g, nullptr);
-    EXPECT_EQ(folder, (fx.AppFolder() / "Gallery").string());
-}
-
 } // namespace
 
 namespace {
