@@ -12,6 +12,9 @@ namespace {
 // The program's title, the caption of a box that names none.
 constexpr const char* kProgramTitle = "DuvorudIzav";
 
+constexpr size_t kLongestRun = 64;
+const wxUniChar kBreakChance(0x200B); // zero width space
+
 MsgAnswer Show(const std::string& text, MsgButtons buttons, MsgIcon icon,
                const std::string& caption) {
     long style = 0;
@@ -49,7 +52,7 @@ MsgAnswer Show(const std::string& text, MsgButtons buttons, MsgIcon icon,
         break;
     }
     wxWindow* parent = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
-    wxMessageDialog box(parent, WxFromText(text),
+    wxMessageDialog box(parent, BreakableMessageText(WxFromText(text)),
                         caption.empty() ? wxString(kProgramTitle) : WxFromText(caption), style);
     if (buttons == MsgButtons::RetryCancel)
         box.SetOKCancelLabels("&Retry", "Cancel");
@@ -79,6 +82,39 @@ MsgAnswer Show(const std::string& text, MsgButtons buttons, MsgIcon icon,
 }
 
 } // namespace
+
+wxString BreakableMessageText(const wxString& text) {
+    wxString out;
+    wxString run;
+    const auto flush = [&out, &run] {
+        if (run.length() <= kLongestRun) {
+            out += run;
+        } else {
+            size_t since = 0;
+            for (size_t i = 0; i < run.length(); ++i) {
+                const wxUniChar c = run[i];
+                out += c;
+                ++since;
+                const bool last = i + 1 == run.length();
+                if (!last && (c == '/' || c == '\\' || since >= kLongestRun)) {
+                    out += kBreakChance;
+                    since = 0;
+                }
+            }
+        }
+        run.clear();
+    };
+    for (const wxUniChar c : text) {
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
+            flush();
+            out += c;
+        } else {
+            run += c;
+        }
+    }
+    flush();
+    return out;
+}
 
 MsgAnswer CWxNotifier::MessageBox(const std::string& text, MsgButtons buttons, MsgIcon icon,
                                   const std::string& caption) {

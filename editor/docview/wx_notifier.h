@@ -4,9 +4,17 @@
 // caption are model text (the code page) and are converted here, once.
 #pragma once
 
+#include <wx/string.h>
+
 #include "platform/notifier.h"
 
 namespace izav {
+
+// `text` with invisible break chances (U+200B) in every run of more than 64
+// characters without a space: after each '/' or backslash and after every 64th
+// character. A message box wraps only at spaces, so a long path would
+// otherwise stretch it past the screen's edges and cut its text off.
+wxString BreakableMessageText(const wxString& text);
 
 class CWxNotifier : public INotifier {
 public:

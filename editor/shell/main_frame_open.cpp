@@ -19,6 +19,7 @@
 #include "platform/notifier.h"
 #include "platform/registry.h"
 #include "platform/string_table.h"
+#include "platform/ui_text.h"
 
 namespace fs = std::filesystem;
 
@@ -171,7 +172,9 @@ void CMainFrame::OpenFileByPath(const std::string& path) {
                 activated = true;
                 continue;
             }
-            const std::string question = "Do you want to revert to the saved " + path + "?";
+            // Message boxes take model text: the path (UTF-8) is converted.
+            const std::string question =
+                "Do you want to revert to the saved " + izav::PathInModelText(path) + "?";
             if (izav::Notifier().MessageBox(question, izav::MsgButtons::YesNo,
                                             izav::MsgIcon::Question) != izav::MsgAnswer::Yes)
                 return;
@@ -242,9 +245,10 @@ bool CMainFrame::OpenFile(const std::string& path, bool asUntitled, bool saveAsR
     bool imported = false;
     switch (izav::ClassifyOpen(type, major, minor)) {
     case izav::OpenGate::Invalid: {
-        const std::string text =
-            m_recentFileMark ? izav::FormatPathText(izav::LoadString(IDS_INVALID_PATH), path)
-                             : izav::LoadString(IDS_LOAD_FAILED);
+        const std::string text = m_recentFileMark
+                                     ? izav::FormatPathText(izav::LoadString(IDS_INVALID_PATH),
+                                                            izav::PathInModelText(path))
+                                     : izav::LoadString(IDS_LOAD_FAILED);
         izav::Notifier().MessageBox(text, izav::MsgButtons::OK, izav::MsgIcon::Warning,
                                     izav::kInvalidPathCaption);
         reopen = false;

@@ -23,6 +23,7 @@
 #include "editor/shell/status_bar_position.h"
 #include "editor/views/child_frame.h"
 #include "platform/registry.h"
+#include "platform/ui_text.h"
 #include "support/documents/fake_services.h"
 #include "support/gui/gui_environment.h"
 #include "support/gui/modal_driver.h"
@@ -160,13 +161,18 @@ TEST_F(OpenFiles, TheRecentListActivatesAnOpenWindowAndDropsAMissingFile) {
     EXPECT_TRUE(m_notifier.History().empty()); // activated, not asked
     EXPECT_EQ(Documents().size(), 1u);
 
-    const std::string missing = (m_home.Root() / "gone.viz").string();
+    // A name beyond ASCII: the message (model text) names it in the code
+    // page, not as the path's UTF-8 bytes read as code-page characters.
+    const std::string missing = (m_home.Root() / "gone K\u00fcche.viz").string();
     m_app.recent.insert(m_app.recent.begin(), missing);
     m_frame->OnRecentFileSelect(ID_FILE_MRU_FIRST);
     PumpUntilIdle();
     ASSERT_EQ(m_notifier.History().size(), 1u);
     EXPECT_EQ(m_notifier.History()[0].caption, "Invalid Path");
-    EXPECT_TRUE(m_notifier.History()[0].text.ends_with("(" + missing + ")"));
+    EXPECT_TRUE(m_notifier.History()[0].text.ends_with("(" + izav::PathInModelText(missing) + ")"));
+    EXPECT_NE(
+        izav::UiText::FromCodePage(m_notifier.History()[0].text).Utf8().find("gone K\u00fcche.viz"),
+        std::string::npos);
     EXPECT_EQ(m_app.recent, std::vector<std::string>{path.string()});
     EXPECT_EQ(Documents().size(), 1u);
 }

@@ -142,7 +142,10 @@ int CModalDriver::Enter(wxDialog* dialog) {
     }
     CShownModal shown{ClassOf(dialog), dialog->GetTitle().utf8_string(), {}};
     if (auto* box = dynamic_cast<wxMessageDialogBase*>(dialog)) {
-        shown.message = box->GetMessage().utf8_string();
+        // The text as written: without the break chances a long path gets.
+        wxString message = box->GetMessage();
+        message.Replace(wxString(wxUniChar(0x200B)), wxString());
+        shown.message = message.utf8_string();
         if (shown.title.empty())
             shown.title = box->GetTitle().utf8_string();
     }
