@@ -148,6 +148,25 @@ CViewPage* CScrollViewRIV4100::InsertTarget() const {
 }
 
 void CScrollViewRIV4100::SelectInserted(CWidget* item, CViewPage* pageView, int index) {
+    SelectNewItem(item, pageView);
+    auto entry = std::make_unique<CUndoRedoElement>();
+    if (auto* button = dynamic_cast<CWidgetButton*>(item)) {
+        entry->SetElementType(UNDO_BUTTON_ADD);
+        entry->SetWidgetButton(button);
+    } else if (auto* panel = dynamic_cast<CWidgetPanel*>(item)) {
+        entry->SetElementType(UNDO_PANEL_ADD);
+        entry->SetWidgetPanel(panel);
+    }
+    entry->SetFolderPage(pageView->GetFolderPage());
+    entry->SetWidgetIndex(index);
+    entry->SetDocBase(Doc());
+    Doc()->GetUndoRedo().AddElement(std::move(entry), false, false);
+    Doc()->SetModified(true);
+    SetActivePageView(false);
+    RebuildTabOrder();
+}
+
+void CScrollViewRIV4100::SelectNewItem(CWidget* item, CViewPage* pageView) {
     CCeSelection* selection = izav::views::TheSelection();
     CFolderPage* page = pageView->GetFolderPage();
     UnselectAllWidgets();
@@ -155,33 +174,20 @@ void CScrollViewRIV4100::SelectInserted(CWidget* item, CViewPage* pageView, int 
     izav::views::AddToSelectionPage(m_selectionPage, nullptr);
     selection->GetCtrlPage().SetFolderPage(page);
     selection->GetCtrlPage().SetViewPage(pageView);
-    auto entry = std::make_unique<CUndoRedoElement>();
     if (auto* button = dynamic_cast<CWidgetButton*>(item)) {
         selection->GetCtrlButton().SetWidgetButton(button);
         selection->GetCtrlButton().SetViewButton(
             dynamic_cast<CViewButton*>(FindViewButton(button)));
         selection->SetSelection(SEL_BUTTON, Doc());
-        entry->SetElementType(UNDO_BUTTON_ADD);
-        entry->SetWidgetButton(button);
     } else if (auto* panel = dynamic_cast<CWidgetPanel*>(item)) {
         selection->GetCtrlPanel().SetWidgetPanel(panel);
         selection->GetCtrlPanel().SetViewPanel(dynamic_cast<CViewPanel*>(FindViewPanel(panel)));
         selection->SetSelection(SEL_PANEL, Doc());
-        entry->SetElementType(UNDO_PANEL_ADD);
-        entry->SetWidgetPanel(panel);
     }
     item->SetSelection(true);
     item->SetGrouped(GROUP_MULTI_SELECTION);
     izav::views::AddToSelectionPage(m_selectionPage, item);
     m_lastSelected = item;
-
-    entry->SetFolderPage(page);
-    entry->SetWidgetIndex(index);
-    entry->SetDocBase(Doc());
-    Doc()->GetUndoRedo().AddElement(std::move(entry), false, false);
-    Doc()->SetModified(true);
-    SetActivePageView(false);
-    RebuildTabOrder();
 }
 
 void CScrollViewRIV4100::OnInsertButton() {

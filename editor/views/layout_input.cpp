@@ -882,6 +882,17 @@ void CScrollViewRIV4100::OnEditPaste() {
     Doc()->GetUndoRedo().AddElement(std::move(entry), false, false);
     Doc()->UpdateAllViews(nullptr, CUpdateHint{hint, page, nullptr});
     Doc()->SetModified(true);
+    // The copy is what the user works on next (it lies on the original when
+    // pasted into the same page): it alone is selected.
+    // (The insert hint has rebuilt the page's drawn items and dropped the
+    // selection.)
+    CViewPage* pageView = FindPageView(page);
+    if (IsViewPageOpen(pageView)) {
+        SelectNewItem(raw, pageView);
+        SetActivePageView(false);
+        RebuildTabOrder();
+        InvalidateSelectedWidgets();
+    }
 }
 
 void CScrollViewRIV4100::PasteFrame(CClipboard& clipboard, CFolderPage* page) {

@@ -223,6 +223,8 @@ private:
     // The new item, just put on the page at `index`, becomes the selection
     // and goes into the history.
     void SelectInserted(CWidget* item, CViewPage* pageView, int index);
+    // Makes a new item of the page the one selection (its drawn item must exist).
+    void SelectNewItem(CWidget* item, CViewPage* pageView);
     bool CenterWidget(bool horizontal);
     // Replaces the selected page's drawing order, recorded first; false
     // (nothing recorded) when the order stays as it is.

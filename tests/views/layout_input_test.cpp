@@ -173,6 +173,23 @@ TEST_F(LayoutInput, CopyThenPasteAddsAButtonAtTheCopiedPosition) {
     f.UndoRedoUndo(before, f.Snapshot());
 }
 
+TEST_F(LayoutInput, APastedButtonIsTheOneSelection) {
+    InputFixture f;
+    f.Click(1);
+    EXPECT_TRUE(f.view->OnKeyDown('C', wxMOD_CONTROL));
+    // Pasted while the original is still selected: the copy, lying on it,
+    // takes the selection and the original loses its marks.
+    EXPECT_TRUE(f.view->DoCommand(ID_EDIT_PASTE_DOC));
+    ASSERT_EQ(f.page->GetNrOfWidgets(), 5);
+    CWidget* copy = f.page->GetWidget(4);
+    EXPECT_EQ(f.Selection().GetSelection(), SEL_BUTTON);
+    EXPECT_EQ(f.Selection().GetWidgetButton(), copy);
+    EXPECT_NE(f.Selection().GetCtrlButton().GetViewButton(), nullptr);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(f.page->GetWidget(i)->IsSelected(), i == 4) << i;
+    EXPECT_TRUE(f.view->IsCommandEnabled(ID_EDIT_COPY_DOC).value_or(false));
+}
+
 TEST_F(LayoutInput, CutOfAPanelRemovesItAndPasteBringsItBack) {
     InputFixture f;
     auto* panel = f.AddItem<CWidgetPanel>(f.page, 10, 200, 60, 30);
