@@ -88,16 +88,16 @@ class ShellMenuTexts : public ::testing::TestWithParam<MenuCase> {};
 
 TEST_P(ShellMenuTexts, StandAsTheMenusShowThem) {
     const MenuCase& c = GetParam();
-    const CCommandSpec* spec = FindCommand(c.id);
-    ASSERT_NE(spec, nullptr) << c.id;
+    const CCommandSpec* command = FindCommand(c.id);
+    ASSERT_NE(command, nullptr) << c.id;
     if (c.text128)
-        EXPECT_STREQ(spec->text128, c.text128) << c.id;
+        EXPECT_STREQ(command->text128, c.text128) << c.id;
     else
-        EXPECT_EQ(spec->text128, nullptr) << c.id;
+        EXPECT_EQ(command->text128, nullptr) << c.id;
     if (c.text137)
-        EXPECT_STREQ(spec->text137, c.text137) << c.id;
+        EXPECT_STREQ(command->text137, c.text137) << c.id;
     else
-        EXPECT_EQ(spec->text137, nullptr) << c.id;
+        EXPECT_EQ(command->text137, nullptr) << c.id;
 }
 
 INSTANTIATE_TEST_SUITE_P(
