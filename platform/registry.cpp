@@ -180,6 +180,18 @@ struct CRegistryStore::Impl {
     bool damaged = false;            // lines were lost or changed in reading
     std::string original;            // the bytes read, while damaged
     std::vector<std::string> errors; // not traced yet
+    std::string failure;             // why the last read or write of the file failed
+    // Defaults that stand in for a file that could not take them (kept
+    // across reloads, for the rest of the run).
+    std::shared_ptr<const CRegistryIni> fallback;
+
+    const std::string* Find(const std::string& group, const std::string& name) const {
+        const std::string* value = ini.Find(group, name);
+        return value || !fallback ? value : fallback->Find(group, name);
+    }
+    bool HasGroup(const std::string& group) const {
+        return ini.HasGroup(group) || (fallback && fallback->HasGroup(group));
+    }
 };
 
 void CRegistryStore::TraceError(const std::string& what) {
@@ -231,6 +243,7 @@ bool CRegistryStore::ReloadIfChanged() {
     fresh.loaded = true;
     fresh.stamp = now;
     fresh.errors = std::move(m_impl->errors);
+    fresh.fallback = m_impl->fallback;
     auto report = [&](const std::string& what) {
         if (fresh.errors.size() < 16)
             fresh.errors.push_back("Settings file " + m_file.string() + ": " + what);
@@ -244,10 +257,14 @@ bool CRegistryStore::ReloadIfChanged() {
             return true;
         }
         fresh.writable = false;
-        report(errno == EFBIG ? "larger than " + std::to_string(kMaxFileSize) +
-                                    " bytes; not read, the default settings are used"
-                              : std::string("cannot be read (") + std::strerror(errno) +
-                                    "); the default settings are used");
+        const std::string why = errno == EFBIG ? "it is larger than " +
+                                                     std::to_string(kMaxFileSize) + " bytes"
+                                : errno == EISDIR && !S_ISDIR(st.st_mode)
+                                    ? std::string("it is not a regular file")
+                                : errno == EISDIR ? std::string("it is a folder")
+                                                  : std::string(std::strerror(errno));
+        fresh.failure = "could not be read (" + why + ")";
+        report(fresh.failure + "; the default settings are used");
     } else {
         fresh.stamp = StampOf(st);
         CRegistryIni::Damage damage;
@@ -300,13 +317,24 @@ bool CRegistryStore::Flush() {
     bool ok = m_impl->writable;
     if (!ok)
         TraceError("not written: it was not read");
+    const std::string bytes = ok ? m_impl->ini.Serialize() : std::string();
+    // A file this store would not read again is not written: it fails as
+    // a full disk does, and the file stays as it is.
+    if (ok && bytes.size() > kMaxFileSize) {
+        ok = false;
+        m_impl->failure = "could not be written (it would be larger than " +
+                          std::to_string(kMaxFileSize) + " bytes)";
+        TraceError("cannot be written (it would be larger than " + std::to_string(kMaxFileSize) +
+                   " bytes)");
+    }
     if (ok && m_impl->damaged)
         ok = KeepDamagedCopy();
     if (ok) {
-        const std::string bytes = m_impl->ini.Serialize();
         ok = ReplaceFileAtomically(m_file, bytes.data(), bytes.size(), 0600);
-        if (!ok)
+        if (!ok) {
+            m_impl->failure = std::string("could not be written (") + std::strerror(errno) + ")";
             TraceError(std::string("cannot be written (") + std::strerror(errno) + ")");
+        }
     }
     if (!ok) {
         // What was not saved must not be believed: read the file again.
@@ -314,6 +342,7 @@ bool CRegistryStore::Flush() {
         return false;
     }
     m_impl->stamp = StampOf(m_file);
+    m_impl->failure.clear();
     m_impl->damaged = false;
     m_impl->original.clear();
     return true;
@@ -323,7 +352,7 @@ bool CRegistryStore::KeyExists(const std::string& key) {
     std::lock_guard lock(m_mutex);
     FileLock fileLock(m_file);
     ReloadIfChanged();
-    return m_impl->ini.HasGroup(GroupOf(key));
+    return m_impl->HasGroup(GroupOf(key));
 }
 
 bool CRegistryStore::CreateKey(const std::string& key) {
@@ -348,7 +377,7 @@ std::optional<std::string> CRegistryStore::ReadRaw(const std::string& key, const
         FileLock fileLock(m_file);
         ReloadIfChanged();
     }
-    const std::string* value = m_impl->ini.Find(GroupOf(key), NameOf(name));
+    const std::string* value = m_impl->Find(GroupOf(key), NameOf(name));
     if (!value)
         return std::nullopt;
     const std::string v = Utf8ToCodePage(*value);
@@ -403,7 +432,9 @@ bool CRegistryStore::WriteText(const std::string& key, const std::string& name,
     return WriteValue(key, name, stored, create);
 }
 
-bool CRegistryStore::ImportMissing(const fs::path& defaults) {
+bool CRegistryStore::ImportMissing(const fs::path& defaults, std::string* failure) {
+    if (failure)
+        failure->clear();
     std::string bytes;
     struct stat st {};
     if (!ReadSmallFile(defaults, kMaxFileSize, &bytes, &st))
@@ -420,7 +451,15 @@ bool CRegistryStore::ImportMissing(const fs::path& defaults) {
                     if (!dst.Find(group, name))
                         dst.Set(group, name, value);
                 });
-    return Flush();
+    auto merged = std::make_shared<const CRegistryIni>(dst);
+    if (Flush())
+        return true;
+    // The program still starts on the defaults; the file, when there is
+    // one, stays as it is.
+    if (failure)
+        *failure = m_impl->failure.empty() ? "could not be written" : m_impl->failure;
+    m_impl->fallback = std::move(merged);
+    return false;
 }
 
 uint32_t RawToDword(const std::string& raw) {
