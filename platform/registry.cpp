@@ -139,6 +139,15 @@ bool ReadSmallFile(const fs::path& file, size_t cap, std::string* bytes, struct 
     return ok;
 }
 
+// Why ReadSmallFile failed, for the user.
+std::string ReadFailure(int error, const struct stat& st, size_t cap) {
+    if (error == EFBIG)
+        return "it is larger than " + std::to_string(cap) + " bytes";
+    if (error == EISDIR) // ReadSmallFile's word for anything but a regular file
+        return S_ISDIR(st.st_mode) ? "it is a folder" : "it is not a regular file";
+    return std::strerror(error);
+}
+
 // The settings folder is private to the user; made at the first write.
 void EnsureFolder(const fs::path& file) {
     if (!file.has_parent_path() || fs::is_directory(file.parent_path()))
@@ -257,13 +266,7 @@ bool CRegistryStore::ReloadIfChanged() {
             return true;
         }
         fresh.writable = false;
-        const std::string why = errno == EFBIG ? "it is larger than " +
-                                                     std::to_string(kMaxFileSize) + " bytes"
-                                : errno == EISDIR && !S_ISDIR(st.st_mode)
-                                    ? std::string("it is not a regular file")
-                                : errno == EISDIR ? std::string("it is a folder")
-                                                  : std::string(std::strerror(errno));
-        fresh.failure = "could not be read (" + why + ")";
+        fresh.failure = "could not be read (" + ReadFailure(errno, st, kMaxFileSize) + ")";
         report(fresh.failure + "; the default settings are used");
     } else {
         fresh.stamp = StampOf(st);

@@ -25,8 +25,8 @@ bool IsLockedNow(const std::string& file) {
     sqlite3* db = nullptr;
     bool locked = false;
     if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        const int rc = sqlite3_exec(db, "SELECT COUNT(*) FROM sqlite_master", nullptr, nullptr,
-                                    nullptr);
+        const int rc =
+            sqlite3_exec(db, "SELECT COUNT(*) FROM sqlite_master", nullptr, nullptr, nullptr);
         locked = rc == SQLITE_BUSY || rc == SQLITE_LOCKED;
     }
     sqlite3_close(db);

@@ -73,8 +73,8 @@ TEST_F(DatabaseFaults, ALockedGalleryIsReportedBusyAndChangesNothing) {
     // The driver's own wait is 100 s; the test's time limit would end it.
     EXPECT_EQ(page.NewCategory("Shapes").kind, gal::CBitmapPageLogic::NewCategoryResult::Failed);
     ASSERT_EQ(prompt.Texts().size(), 1u);
-    EXPECT_TRUE(Told("The database " + fx.GalleryFile().string() +
-                     " is in use by another program"));
+    EXPECT_TRUE(
+        Told("The database " + fx.GalleryFile().string() + " is in use by another program"));
     // The rest of the same piece of work neither waits nor asks again.
     EXPECT_TRUE(gal::ReadCategories(c, gal::kBitmapGroup).empty());
     EXPECT_EQ(prompt.Texts().size(), 1u);
@@ -110,8 +110,7 @@ TEST_F(DatabaseFaults, ADamagedDatabaseIsNamedWithWhatItCosts) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         prompt.Clear();
-        std::ofstream(c.file, std::ios::binary | std::ios::trunc)
-            << std::string(8192, '\x5a');
+        std::ofstream(c.file, std::ios::binary | std::ios::trunc) << std::string(8192, '\x5a');
         CCeDatabase database;
         const bool gallery = c.file == fx.GalleryFile();
         ICodeDatabase* db = database.OpenDatabase(
