@@ -378,8 +378,9 @@ std::string DataFile(const std::string& name) {
 
 } // namespace
 
-// Read, written and read again, a file gives back every value it held: as
-// read, and with every value written again in the store's own form.
+// Read, written and read again, a file gives back every value it held (as
+// read, and with every value written again in the store's own form), and a
+// second write gives the same bytes as the first.
 TEST(SettingsFileRoundTrip, ReadWriteReadGivesBackWhatWasThere) {
     struct Case {
         const char* label;
@@ -399,7 +400,10 @@ TEST(SettingsFileRoundTrip, ReadWriteReadGivesBackWhatWasThere) {
         SCOPED_TRACE(c.label);
         const CRegistryIni first = CRegistryIni::Parse(c.bytes);
         const ValueList values = ValuesOf(first);
-        EXPECT_EQ(ValuesOf(CRegistryIni::Parse(first.Serialize())), values);
+        const std::string written = first.Serialize();
+        EXPECT_EQ(ValuesOf(CRegistryIni::Parse(written)), values);
+        // What was written once is written again byte for byte.
+        EXPECT_TRUE(CRegistryIni::Parse(written).Serialize() == written);
 
         CRegistryIni rewritten = first;
         first.ForEach([](const std::string&) {},
