@@ -232,7 +232,8 @@ TEST_F(ImportRead, TranslatorFormLoadsTheExpectedTree) {
     ASSERT_EQ(links->GetNrOfActions(), 3);
     CFolderPage* tuner2 = PageOf(2, 1);
     ASSERT_NE(tuner2, nullptr);
-    EXPECT_EQ(tuner2->GetFolderName(), "Tuner 2");
+    // A hidden page's name in brackets, as a hidden device's.
+    EXPECT_EQ(tuner2->GetFolderName(), "[Tuner 2]");
     EXPECT_TRUE(tuner2->IsHidden());
     auto* gidButton = dynamic_cast<CWidgetButton*>(tuner2->GetWidget(0));
     ASSERT_NE(gidButton, nullptr);
@@ -361,7 +362,7 @@ TEST_F(ImportRead, TranslatorTextWithItsOwnLayoutLoads) {
     CFolderPage* tv2 = PageOf(2, 1);
     EXPECT_EQ(tv1->GetFolderName(), "TV 1");
     EXPECT_FALSE(tv1->IsHidden());
-    EXPECT_EQ(tv2->GetFolderName(), "TV 2");
+    EXPECT_EQ(tv2->GetFolderName(), "[TV 2]");
     EXPECT_TRUE(tv2->IsHidden());
     ASSERT_EQ(tv1->GetNrOfWidgets(), 1);
     auto* status = dynamic_cast<CWidgetStatusField*>(tv1->GetWidget(0));
