@@ -1111,6 +1111,32 @@ TEST_F(ImportRead, ParseErrorIsTracedAndFails) {
     EXPECT_EQ(Folders(), 0);
 }
 
+// Places and sizes near the ends of int, by hand and as the fuzzer found
+// them: read as the bound, and no item's or frame's rectangle turned inside
+// out.
+TEST_F(ImportRead, PositionsAndSizesBeyondAnyPageAreTakenAsTheBound) {
+    const std::string items =
+        "<Items><ITEM id=\"1\"><BUTTON><Position><PosXPosY>2147483600 -2147483648</PosXPosY>"
+        "</Position><Dimension><WidthHeight>2147483647 2147483647</WidthHeight></Dimension>"
+        "</BUTTON></ITEM><ITEM id=\"3\"><FRAME><Item id=\"1\"/></FRAME></ITEM></Items>";
+    ASSERT_TRUE(Load(Dialect(items, "<Item id=\"1\"/><Item id=\"3\"/>")));
+    CWidget* far = HomeItem();
+    ASSERT_NE(far, nullptr);
+    EXPECT_EQ(far->GetPosition(false).x, kMaxFileCoordinate);
+    EXPECT_EQ(far->GetPosition(false).y, -kMaxFileCoordinate);
+    EXPECT_EQ(far->GetDimension(false).GetWidth(), kMaxFileCoordinate);
+    EXPECT_EQ(far->GetDimension(false).GetHeight(), kMaxFileCoordinate);
+    EXPECT_EQ(PageOf(1, 0)->GetNrOfWidgetFrames(), 1);
+    EXPECT_EQ(GeometryOutOfBounds(*doc.GetTopFolders()), std::vector<std::string>{});
+
+    for (const char* found : {"import-frame-overflow.min.xml", "import-frame-overflow.hand.xml"}) {
+        SCOPED_TRACE(found);
+        FakeConfigDocument other;
+        Load(ReadFixture(found), {}, &other); // read or refused
+        EXPECT_EQ(GeometryOutOfBounds(*other.GetTopFolders()), std::vector<std::string>{});
+    }
+}
+
 TEST_F(ImportRead, KindClashIsSkippedWithATrace) {
     TraceCapture trace;
     ASSERT_TRUE(Load(Dialect(kDelayAndBeep)));
