@@ -588,8 +588,7 @@ CFolderDevice* CPropPgeActionList::DeviceTakingCodeSet() const {
     // and which need not name a code set of the database in use: until the
     // device sends a database code they give way to the code set of its
     // first one.
-    const bool startingIds = data.GetDeviceId() == CDeviceID() &&
-                             data.GetBrandId() == CBrandID() &&
+    const bool startingIds = data.GetDeviceId() == CDeviceID() && data.GetBrandId() == CBrandID() &&
                              data.GetCodeSetId() == CCodeSetID();
     return startingIds && !HoldsDatabaseCode(*device) ? device : nullptr;
 }
