@@ -104,8 +104,7 @@ ChildResult CRunningEditor::Wait(std::chrono::milliseconds limit) {
 }
 
 ChildResult RunEditor(const std::map<std::string, std::string>& env,
-                      const std::vector<std::string>& arguments,
-                      std::chrono::milliseconds limit) {
+                      const std::vector<std::string>& arguments, std::chrono::milliseconds limit) {
     CRunningEditor editor(env, arguments);
     return editor.Wait(limit);
 }
