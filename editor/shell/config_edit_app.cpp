@@ -51,9 +51,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Set by the tests and the start-up benchmark: messages go to standard error
-// instead of a window, and a started editor writes what it shows into this
-// file and ends as soon as its main window is on the screen.
+// Set by the tests, the start-up benchmark and the package's check: messages
+// go to standard error instead of a window, and a started editor writes what
+// it shows into this file and ends as soon as its main window is on the
+// screen and the files of its command line have opened.
 constexpr const char* kBatchVariable = "DUVORUDIZAV_BATCH";
 constexpr const char* kStartReportVariable = "DUVORUDIZAV_START_REPORT";
 
@@ -288,10 +289,12 @@ bool CConfigEditApp::OnInit() {
 }
 
 void CConfigEditApp::ReportShownWindow() {
-    // Waits (on idle, never sleeping) until the window is on the screen.
+    // Waits (on idle, never sleeping) until the window is on the screen and
+    // the files given at the start are open (or refused).
     Bind(wxEVT_IDLE, [this](wxIdleEvent& event) {
         event.Skip();
-        if (!m_frame || !m_frame->IsShownOnScreen())
+        if (!m_frame || !m_frame->IsShownOnScreen() || !m_pendingOpen.empty() ||
+            m_frame->IsLoading())
             return event.RequestMore();
         static bool reported = false;
         if (reported)
@@ -302,6 +305,8 @@ void CConfigEditApp::ReportShownWindow() {
             out << "maximized=" << (m_frame->IsMaximized() || fills ? 1 : 0) << "\n";
             out << "loglevel=" << GetTraceLog().GetLevel() << "\n";
             out << "log=" << (GetTraceLog().IsOpen() ? 1 : 0) << "\n";
+            for (const CDocBase* doc : m_frame->GetOpenDocuments())
+                out << "document=" << doc->GetFileName() << "\n";
         }
         m_frame->Close();
     });

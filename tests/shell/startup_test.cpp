@@ -1,7 +1,7 @@
 // The real editor program started under Xvfb with a private home, settings
 // file and runtime folder: what a missing settings key does with and without
-// the installed defaults, what a normal start shows, and a second start that
-// finds the first one running.
+// the installed defaults, what a normal start shows, a configuration given on
+// the command line, and a second start that finds the first one running.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -20,6 +20,7 @@
 #include "platform/registry.h"
 #include "platform/string_table.h"
 #include "shell_env.h"
+#include "support/files/viz_fixture.h"
 #include "support/gui/gui_environment.h"
 #include "support/temp_home.h"
 
@@ -186,6 +187,22 @@ TEST(EditorStart, LogLevelMissingWritesOnlyErrorLines) {
     ASSERT_TRUE(fs::exists(places.root / "home" / "DuvorudIzav.log"));
     EXPECT_EQ(ReadFile(places.root / "home" / "DuvorudIzav.log").find("CMainFrame"),
               std::string::npos);
+}
+
+// What a desktop's "open with" does: the file is open by the time the start
+// reports, and the report names it.
+TEST(EditorStart, AConfigurationOnTheCommandLineIsOpenWhenTheStartReports) {
+    IZAV_REQUIRE_GUI();
+    StartPlaces places;
+    places.InstallKey(0);
+    namespace viz = izav::test::viz;
+    const fs::path file = places.root / "Wohnzimmer.viz";
+    viz::MakeViz(file, viz::Doc(viz::Label(1, "Home") + viz::Label(2, "Main") +
+                                viz::Page(1, 2, {}) + viz::Module(1, "8004", 1, 1)));
+    const auto result = RunEditor(places.Env(false), {file.string()});
+    ASSERT_TRUE(result.exited) << result.errors;
+    EXPECT_EQ(result.status, 0) << result.errors;
+    EXPECT_EQ(places.Report()["document"], file.string()) << result.errors;
 }
 
 // A run that asks nobody (no welcome step's question) leaves the recovery
