@@ -28,6 +28,7 @@
 #include "editor/model/trace_log.h"
 #include "editor/model/widget_button.h"
 #include "editor/properties/prop_sheet.h"
+#include "editor/shell/desktop_registration.h"
 #include "editor/shell/device_link_riv4100.h"
 #include "editor/shell/device_link_ui.h"
 #include "editor/shell/dlg_mmc.h"
@@ -169,6 +170,12 @@ bool CConfigEditApp::OnInit() {
         ShowStartupError(61458);
         return false;
     }
+    // The desktop opens configurations with this program: the user's entry,
+    // MIME type and icon point at it, refreshed at every start as the
+    // program may have moved.
+    const izav::DesktopRegistration desktop = izav::RegisterDesktopForThisProgram();
+    if (desktop.Changed())
+        IZAV_TRACE(TRACE_STARTUP, "CConfigEditApp::InitInstance: desktop files written");
     m_recoveryLeftOver =
         !izav::FindRecoveryFile(m_applicationPath / izav::WorkingFolderName("RECOVERY")).empty();
     // What the installation provides for each user: the gallery and the IR

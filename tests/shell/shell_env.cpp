@@ -46,7 +46,8 @@ std::vector<std::string> ChildEnvironment(const std::map<std::string, std::strin
 
 } // namespace
 
-CRunningEditor::CRunningEditor(const std::map<std::string, std::string>& env) {
+CRunningEditor::CRunningEditor(const std::map<std::string, std::string>& env,
+                               const std::vector<std::string>& arguments) {
     std::vector<std::string> strings = ChildEnvironment(env);
     std::vector<char*> envp;
     for (auto& s : strings)
@@ -61,8 +62,11 @@ CRunningEditor::CRunningEditor(const std::map<std::string, std::string>& env) {
     if (m_errFd >= 0)
         posix_spawn_file_actions_adddup2(&actions, m_errFd, 2);
     const std::string program = EditorProgram().string();
-    char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
-    if (::posix_spawn(&m_pid, program.c_str(), &actions, nullptr, argv, envp.data()) != 0)
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    if (::posix_spawn(&m_pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0)
         m_pid = -1;
     posix_spawn_file_actions_destroy(&actions);
 }
@@ -100,8 +104,8 @@ ChildResult CRunningEditor::Wait(std::chrono::milliseconds limit) {
 }
 
 ChildResult RunEditor(const std::map<std::string, std::string>& env,
-                      std::chrono::milliseconds limit) {
-    CRunningEditor editor(env);
+                      std::chrono::milliseconds limit, const std::vector<std::string>& arguments) {
+    CRunningEditor editor(env, arguments);
     return editor.Wait(limit);
 }
 
