@@ -33,6 +33,7 @@
 #include "editor/shell/device_link_ui.h"
 #include "editor/shell/dlg_mmc.h"
 #include "editor/shell/dlg_progress.h"
+#include "editor/shell/help_context.h"
 #include "editor/shell/import_rules.h"
 #include "editor/shell/main_frame.h"
 #include "editor/shell/open_rules.h"
@@ -238,6 +239,10 @@ bool CConfigEditApp::OnInit() {
     SetTopWindow(frame);
     InstallServices();
     frame->RefreshRecentFileMenus();
+    m_helpKeys = std::make_unique<izav::CHelpKeyFilter>([](izav::HelpTopicId id, wxWindow* from) {
+        if (auto* main = dynamic_cast<CMainFrame*>(izav::MainFrame()))
+            main->ShowHelpTopic(id, from);
+    });
     if (m_instance)
         m_instance->StartServer(
             [this] {
@@ -501,6 +506,7 @@ int CConfigEditApp::OnRun() {
 
 int CConfigEditApp::OnExit() {
     m_frame = nullptr;
+    m_helpKeys.reset();
     RemoveServices();
     CleanUp();
     m_docManager.reset();
