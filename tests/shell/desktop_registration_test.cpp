@@ -16,18 +16,13 @@
 #include <sys/wait.h>
 
 #include "editor/shell/desktop_registration.h"
+#include "shell_env.h"
 #include "support/temp_home.h"
 
 namespace fs = std::filesystem;
+using izav::test::ReadFile;
 
 namespace {
-
-std::string ReadFile(const fs::path& file) {
-    std::ifstream in(file);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 // desktop-file-validate's verdict on `file`, with what it said.
 ::testing::AssertionResult ValidEntry(const fs::path& file) {

@@ -24,22 +24,17 @@
 #include "editor/dialogs/dlg_add_beep.h"
 #include "editor/docview/help_topics.h"
 #include "editor/shell/help_context.h"
+#include "shell_env.h"
 #include "support/gui/gui_environment.h"
 #include "support/shell/main_frame_fixture.h"
 
 namespace fs = std::filesystem;
+using izav::test::ReadFile;
 
 namespace {
 
 const fs::path kBookSource = fs::path(IZAV_SOURCE_DIR) / "install" / "help";
 const fs::path kBuiltBook = fs::path(IZAV_BUILD_DIR) / "share" / "DuvorudIzav" / "DuvorudIzav.htb";
-
-std::string ReadFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 // Every match of the first group of `pattern` in `text`.
 std::vector<std::string> All(const std::string& text, const std::string& pattern) {

@@ -25,16 +25,10 @@
 #include "support/temp_home.h"
 
 namespace fs = std::filesystem;
+using izav::test::ReadFile;
 using izav::test::RunEditor;
 
 namespace {
-
-std::string ReadFile(const fs::path& file) {
-    std::ifstream in(file);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 // Fresh places for one start; nothing but the runtime folder exists yet.
 struct StartPlaces {
