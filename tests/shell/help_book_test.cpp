@@ -23,6 +23,8 @@
 
 #include "editor/dialogs/dlg_add_beep.h"
 #include "editor/docview/help_topics.h"
+#include "editor/properties/device_pages.h"
+#include "editor/properties/prop_sheet.h"
 #include "editor/shell/help_context.h"
 #include "shell_env.h"
 #include "support/gui/gui_environment.h"
@@ -218,6 +220,35 @@ TEST_F(ContextHelp, F1InAModelessWindowOpensItsTopicAndInTheMainWindowLeavesItTo
     const wxString page = help->GetHelpWindow()->GetHtmlWindow()->GetOpenedPage();
     EXPECT_TRUE(page.EndsWith("watch_device.html")) << page;
     window->Destroy();
+}
+
+// The pages of the Properties window, each by its kind; on the device's
+// Settings page the watch-device box sends the user to "The Watch Device".
+TEST_F(ContextHelp, EachPropertiesPageHasItsTopic) {
+    auto* sheet = new CPropShtProperties(m_frame, m_frame);
+    auto page = [sheet](CPropShtProperties::Page which) { return sheet->GetPage(which); };
+    struct Case {
+        CPropShtProperties::Page page;
+        izav::HelpTopicId id;
+    };
+    for (const Case& c :
+         {Case{CPropShtProperties::PAGE_BUTTON_ACTIONS, izav::HID_PROP_ACTIONS},
+          Case{CPropShtProperties::PAGE_HARDKEYS, izav::HID_HARD_BUTTONS},
+          Case{CPropShtProperties::PAGE_LABEL, izav::HID_PROP_LABEL},
+          Case{CPropShtProperties::PAGE_PANEL_BITMAP, izav::HID_PROP_APPEARANCE},
+          Case{CPropShtProperties::PAGE_BUTTON_COLOR, izav::HID_PROP_COLORS},
+          Case{CPropShtProperties::PAGE_BUTTON_DIMENSION, izav::HID_PROP_DIMENSIONS},
+          Case{CPropShtProperties::PAGE_GENERAL, izav::HID_PROP_GENERAL},
+          Case{CPropShtProperties::PAGE_DEVICE_SETTINGS, izav::HID_DEVICES},
+          Case{CPropShtProperties::PAGE_HUBBO, izav::HID_RF}})
+        EXPECT_EQ(izav::HelpTopicAt(page(c.page)), c.id) << c.page;
+    auto* settings =
+        dynamic_cast<CPropPgeDeviceSettings*>(page(CPropShtProperties::PAGE_DEVICE_SETTINGS));
+    ASSERT_NE(settings, nullptr);
+    EXPECT_EQ(izav::HelpTopicAt(settings->WatchBox()), izav::HID_WATCH_DEVICE);
+    EXPECT_EQ(izav::HelpTopicAt(settings->Devices()), izav::HID_DEVICES);
+    sheet->Destroy();
+    izav::test::PumpUntilIdle();
 }
 
 } // namespace
