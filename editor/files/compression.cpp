@@ -428,6 +428,12 @@ bool CCompression::Compress(fs::path folder, fs::path archive, std::string comme
         throw CArchiveException(archiveName, archiveName + ": archive comment too long");
     const std::vector<SourceFile> sources = CollectSources(folder, archive);
 
+    // What a killed save into this folder left behind goes first: nothing
+    // else ever removes it.
+    if (const std::size_t stale = RemoveStaleReplacementFiles(archive))
+        IZAV_TRACE(TRACE_ERROR, "CCompression::Compress: removed " + std::to_string(stale) +
+                                    " temporary files a killed save left beside " + archiveName);
+
     // libzip writes the archive by name, the empty one is written here; either
     // way the finished file replaces the target in one rename.
     CReplacementFile temp;

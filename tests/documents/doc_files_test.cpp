@@ -202,7 +202,7 @@ TEST_F(FilesFixture, AFailingSaveReturnsFalseAndKeepsTheDocumentModified) {
 
 TEST_F(FilesFixture, AFailureTheWriterOnlyTracesIsShownOnce) {
     // DATA is a link the editor does not follow, so the writer cannot empty
-    // it and fails without a message of its own.
+    // it: the folder that failed is named, once, not the user's file.
     const fs::path data = izav::WorkingFolder("DATA");
     const fs::path elsewhere = izav::test::MakeTempDir("data-elsewhere");
     fs::remove_all(data);
@@ -216,7 +216,7 @@ TEST_F(FilesFixture, AFailureTheWriterOnlyTracesIsShownOnce) {
     const auto shown = notifier.History();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].text,
-              "An unexpected file error occurred while accessing " + target.string() + ".");
+              "An unexpected file error occurred while accessing " + data.string() + ".");
     EXPECT_FALSE(fs::exists(target));
     fs::remove(data);
     fs::remove_all(elsewhere);
