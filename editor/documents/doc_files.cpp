@@ -3,6 +3,7 @@
 // the recovery copy.
 #include "editor/documents/doc_files.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -207,7 +208,27 @@ bool CDocRIV4100::SaveFile(bool saveAs) {
     }
     SetModified(false);
     SetUntitled(false);
+    ReleaseRecoveryCopy(); // what was recovered is in the user's file now
     return true;
+}
+
+void CDocRIV4100::KeepRecoveryCopy(const fs::path& file) {
+    struct stat st {};
+    if (::lstat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return;
+    m_recoveryCopy = file;
+    m_recoveryDevice = st.st_dev;
+    m_recoveryInode = st.st_ino;
+}
+
+void CDocRIV4100::ReleaseRecoveryCopy() {
+    if (m_recoveryCopy.empty())
+        return;
+    struct stat st {};
+    if (::lstat(m_recoveryCopy.c_str(), &st) == 0 && st.st_dev == m_recoveryDevice &&
+        st.st_ino == m_recoveryInode)
+        ::unlink(m_recoveryCopy.c_str());
+    m_recoveryCopy.clear();
 }
 
 bool CDocRIV4100::LoadFile(ILoadReader& reader) {

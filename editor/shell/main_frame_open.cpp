@@ -140,10 +140,18 @@ bool CMainFrame::OpenRecoveredFile(const std::string& path) {
     m_welcomeAllowed = false;
     // The next document saved takes the mark over and asks for a name.
     m_saveAsMark = true;
+    const size_t before = m_docManager ? m_docManager->GetDocumentsVector().size() : 0;
     const bool opened = OpenFile(path, true, false, false, std::string());
-    if (!opened)
+    if (!opened) {
         m_saveAsMark = false; // no recovered document to hand it to
-    return opened;
+        return false;
+    }
+    // The recovered document keeps the file until it is saved or closed.
+    if (m_docManager && m_docManager->GetDocumentsVector().size() > before)
+        if (CDocRIV4100* doc =
+                izav::CWxDocRIV4100::DocOf(m_docManager->GetDocumentsVector().back()))
+            doc->KeepRecoveryCopy(path);
+    return true;
 }
 
 void CMainFrame::OnDropFiles(const std::vector<std::string>& files) {

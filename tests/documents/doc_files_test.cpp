@@ -418,6 +418,35 @@ TEST_F(FilesFixture, TheRecoveryCopyReplacesTheOldOneOnlyWhenComplete) {
     EXPECT_EQ(std::distance(fs::directory_iterator(recovery.parent_path()), {}), 1);
 }
 
+TEST_F(FilesFixture, ARecoveredDocumentKeepsItsCopyUntilSavedOrClosed) {
+    const fs::path recovery = izav::WorkingFolder("RECOVERY") / "recovery.viz";
+    std::ofstream(Root() / "download.viz") << "written for a download";
+
+    // Saved: the copy goes once the user's file holds what was recovered.
+    ASSERT_TRUE(CDocRIV4100::CreateRecoveryFile(Root() / "download.viz"));
+    doc().KeepRecoveryCopy(recovery);
+    doc().SetModified(true);
+    AnswerSaveAs(Root() / "missing" / "x.viz");
+    EXPECT_FALSE(doc().SaveFile(true));
+    EXPECT_TRUE(fs::exists(recovery)); // a failed save keeps it
+    AnswerSaveAs(Root() / "saved.viz");
+    ASSERT_TRUE(doc().SaveFile(true));
+    EXPECT_FALSE(fs::exists(recovery));
+
+    // Closed: the copy goes with the document, unless a newer copy (another
+    // download's) has taken its place.
+    for (const bool replaced : {false, true}) {
+        ASSERT_TRUE(CDocRIV4100::CreateRecoveryFile(Root() / "download.viz"));
+        auto recovered = std::make_unique<CDocRIV4100>();
+        recovered->KeepRecoveryCopy(recovery);
+        if (replaced)
+            ASSERT_TRUE(CDocRIV4100::CreateRecoveryFile(Root() / "download.viz"));
+        EXPECT_TRUE(fs::exists(recovery));
+        recovered.reset();
+        EXPECT_EQ(fs::exists(recovery), replaced) << replaced;
+    }
+}
+
 TEST_F(FilesFixture, ProgressKindsOtherThanTheJobsAnswerZero) {
     for (int kind : {int{PT_IMPORT}, int{PT_WAIT}, 4, 6, -1})
         EXPECT_EQ(doc().GetProgressValue(kind), 0) << kind;

@@ -262,6 +262,14 @@ TEST_F(OpenFiles, TheRecoveredFileOpensUntitledModifiedAndOffTheRecentList) {
     EXPECT_TRUE(m_app.recent.empty());
     EXPECT_TRUE(m_frame->IsRecoveryOpened()); // the next save asks for a name
     EXPECT_FALSE(m_frame->IsWelcomeAllowed());
+    // The file outlives the opening (a second crash finds it) and goes when
+    // the user closes its document.
+    EXPECT_TRUE(fs::exists(path));
+    Documents()[0]->SetModified(false);
+    m_manager->CloseDocuments(true);
+    PumpUntilIdle();
+    EXPECT_TRUE(Documents().empty());
+    EXPECT_FALSE(fs::exists(path));
 
     // A recovery file that does not open leaves no mark behind.
     m_frame->ClearRecoveryOpened();
