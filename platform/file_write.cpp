@@ -128,9 +128,6 @@ bool CReplacementFile::Open(const fs::path& linkOrTarget, mode_t newFileMode,
     m_mode = ::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode)
                  ? (st.st_mode & 07777)
                  : (newFileMode & 07777 & ~CurrentUmask());
-    // Held until the file is committed or removed: a cleaner of what killed
-    // saves left behind passes a file in use by.
-    ::flock(fd, LOCK_EX | LOCK_NB);
     m_fd = fd;
     m_path = path;
     m_target = target;
@@ -228,8 +225,8 @@ int ReplacementDepth(std::string_view name, std::string_view extension) {
     return 0;
 }
 
-// Whether a running replacement holds the regular file `path` (its lock);
-// false for a file that is gone.
+// Whether a running replacement holds the regular file `path` (a writer's
+// lock on it); false for a file that is gone.
 bool IsHeld(const fs::path& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)

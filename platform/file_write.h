@@ -75,8 +75,9 @@ private:
 // the file `target` leads to: the files ".<name>.XXXXXX" of every name there
 // with the target's extension (any case), and ".<name>.XXXXXX.XXXXXX", which
 // a library writing by name makes of one. Spared are what is no regular
-// file, a file a running replacement holds (its own or its library's) and
-// one written in the last `minAge` (one may be just being renamed).
+// file, a file its writer holds locked (flock, on a descriptor of its own;
+// a library's file counts as held with the one it was made of) and one
+// written in the last `minAge` (one may be just being renamed).
 // Returns how many files were removed.
 std::size_t RemoveStaleReplacementFiles(const std::filesystem::path& target,
                                         std::chrono::seconds minAge = std::chrono::minutes(2));

@@ -32,7 +32,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int IDS_READY = 57345;
-constexpr int IDS_LOAD_FAILED = 61456;
 constexpr const char* kFileSavePath = "File Save Path";
 constexpr const char* kInvalidName = "\nThe above file name is invalid.";
 
@@ -93,6 +92,7 @@ bool OpenConfigurationFile(CDocRIV4100& document, const std::string& path, bool 
     IZAV_TRACE_FN("OpenConfigurationFile");
     bool loaded = false;
     bool cancelled = false;
+    ClearLoadFailure();
     if (document.SetFileName(path)) {
         document.SetReadOnlyFile(!MayWriteExisting(path));
         CJobRunner job;
@@ -106,7 +106,8 @@ bool OpenConfigurationFile(CDocRIV4100& document, const std::string& path, bool 
         document.SetModified(false);
         return true;
     }
-    Notifier().MessageBox(IDS_LOAD_FAILED);
+    // The file and, when the readers found it, why.
+    Notifier().MessageBox(LoadFailedText(path));
     if (!cancelled) {
         // Nothing of the file may be saved over it: close without asking.
         document.SetModified(false);

@@ -11,6 +11,7 @@
 #include "editor/docview/command_ids.h"
 #include "editor/docview/wx_document.h"
 #include "editor/files/factory.h"
+#include "editor/files/file_error.h"
 #include "editor/model/trace_log.h"
 #include "editor/shell/dlg_custom_file.h"
 #include "editor/shell/main_frame.h"
@@ -230,6 +231,7 @@ bool CMainFrame::OpenFile(const std::string& path, bool asUntitled, bool saveAsR
         m_statusBar->Refresh();
 
     // The archive is read once for its type and version.
+    izav::ClearLoadFailure();
     const CFactory::DocumentKind kind = CFactory().GetDocumentKind(path);
     const int type = kind.type;
 
@@ -256,7 +258,7 @@ bool CMainFrame::OpenFile(const std::string& path, bool asUntitled, bool saveAsR
         const std::string text = m_recentFileMark
                                      ? izav::FormatPathText(izav::LoadString(IDS_INVALID_PATH),
                                                             izav::PathInModelText(path))
-                                     : izav::LoadString(IDS_LOAD_FAILED);
+                                     : izav::LoadFailedText(path);
         izav::Notifier().MessageBox(text, izav::MsgButtons::OK, izav::MsgIcon::Warning,
                                     izav::kInvalidPathCaption);
         reopen = false;

@@ -348,7 +348,9 @@ TEST_F(FilesFixture, AFileThatDoesNotLoadIsReportedAndItsDocumentClosedWithoutAs
     fx.app.log.Clear();
     EXPECT_FALSE(izav::OpenConfigurationFile(opened.doc, file.string(), false));
     ASSERT_FALSE(notifier.Texts().empty());
-    EXPECT_EQ(notifier.Texts().back(), "Could not load the configuration file.");
+    EXPECT_EQ(notifier.Texts().back(),
+              "Could not load the configuration file.\n\n" + file.string() +
+                  ":\nit is not a readable ZIP archive (Not a zip archive).");
     for (const auto& text : notifier.Texts())
         EXPECT_EQ(text.find("Do you want to save"), std::string::npos) << text;
     EXPECT_EQ(fx.app.log.Count("PostCloseFrame"), 1);
@@ -358,8 +360,11 @@ TEST_F(FilesFixture, AFileThatDoesNotLoadIsReportedAndItsDocumentClosedWithoutAs
 TEST_F(FilesFixture, AMissingFileIsReportedAndItsDocumentClosed) {
     OpenedDocument opened(fx.app.log);
     fx.app.log.Clear();
-    EXPECT_FALSE(izav::OpenConfigurationFile(opened.doc, (Root() / "gone.viz").string(), false));
-    EXPECT_EQ(notifier.Texts().back(), "Could not load the configuration file.");
+    const fs::path gone = Root() / "gone.viz";
+    EXPECT_FALSE(izav::OpenConfigurationFile(opened.doc, gone.string(), false));
+    EXPECT_EQ(notifier.Texts().back(), "Could not load the configuration file.\n\n" +
+                                           gone.string() + ":\n" + gone.string() +
+                                           " was not found.");
     EXPECT_EQ(fx.app.log.Count("PostCloseFrame"), 1);
     EXPECT_EQ(opened.doc.GetProgressValue(PT_LOAD), 0); // no reader is left behind
 }
@@ -369,7 +374,11 @@ TEST_F(FilesFixture, AnImportedFileLoadsThroughTheImportReader) {
     std::ofstream(file) << "x";
     OpenedDocument opened(fx.app.log);
     EXPECT_FALSE(izav::OpenConfigurationFile(opened.doc, file.string(), true));
-    EXPECT_EQ(notifier.Texts().back(), "Could not load the configuration file.");
+    EXPECT_EQ(notifier.Texts().back().rfind("Could not load the configuration file.\n\n" +
+                                                file.string() + ":\n",
+                                            0),
+              0u)
+        << notifier.Texts().back();
 
     // The imported load runs the import reader and shows its texts.
     auto load = std::make_shared<izav::test::FakeLoad>();

@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <zip.h>
 
 #include "editor/files/compression.h"
 #include "platform/exceptions.h"
-#include "platform/file_write.h"
 #include "support/files/zip_fixture.h"
 #include "support/scripted_notifier.h"
 #include "support/temp_home.h"
@@ -204,11 +206,12 @@ TEST_F(Compression, ASaveRemovesOnlyTheTemporariesKilledSavesLeftInItsFolder) {
     for (const std::string& name : spared)
         leave(root / name, name != ".a.viz.Fresh1");
     fs::create_directory(root / ".b.viz.Folder");
-    // A save that is running: its file and its library's are held.
-    CReplacementFile running;
-    ASSERT_TRUE(running.Open(root / "c.viz"));
-    fs::last_write_time(running.Path(), longAgo);
-    const fs::path library = running.Path().string() + ".Lib123";
+    // A save that is running (long): its file, locked, and its library's.
+    const fs::path running = root / ".c.viz.Run123";
+    leave(running, true);
+    const int lock = ::open(running.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(::flock(lock, LOCK_EX | LOCK_NB), 0);
+    const fs::path library = running.string() + ".Lib123";
     leave(library, true);
 
     ASSERT_TRUE(CCompression().Compress(src, root / "a.viz", kComment));
@@ -217,9 +220,10 @@ TEST_F(Compression, ASaveRemovesOnlyTheTemporariesKilledSavesLeftInItsFolder) {
     for (const std::string& name : spared)
         EXPECT_TRUE(fs::exists(root / name)) << name;
     EXPECT_TRUE(fs::is_directory(root / ".b.viz.Folder"));
-    EXPECT_TRUE(fs::exists(running.Path()));
+    EXPECT_TRUE(fs::exists(running));
     EXPECT_TRUE(fs::exists(library));
     EXPECT_EQ(ReadZip(root / "a.viz").at(0).data, "new");
+    ::close(lock);
 }
 
 TEST_F(Compression, CommentLongerThanZipAllowsIsAnArchiveError) {
