@@ -74,7 +74,7 @@ TEST_F(NetworkDocumentEndToEnd, DamagedFileLoadsOrFailsCleanly) {
             EXPECT_TRUE(reloaded);
         } else {
             // The one text, the file's name and what was found wrong with it.
-            const std::string& text = notifier.Texts().back();
+            const std::string text = notifier.Texts().back();
             EXPECT_EQ(text.rfind(izav::LoadString(IDS_LOAD_FAILED) + "\n\n" + bad.string() + ":\n", 0),
                       0u)
                 << text;
