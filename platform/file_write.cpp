@@ -257,8 +257,7 @@ std::size_t RemoveStaleReplacementFiles(const fs::path& target, std::chrono::sec
         if (statError || now - written < minAge)
             continue;
         // The replacement file a library's file belongs to holds the lock.
-        const fs::path holder =
-            depth == 1 ? it->path() : folder / name.substr(0, name.size() - 7);
+        const fs::path holder = depth == 1 ? it->path() : folder / name.substr(0, name.size() - 7);
         if (IsHeld(holder))
             continue;
         if (::unlink(it->path().c_str()) == 0)

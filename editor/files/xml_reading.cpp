@@ -152,9 +152,9 @@ bool XmlLoadFile(pugi::xml_document& doc, const std::filesystem::path& path, std
     ReportParseError(result, text, path.string());
     const XmlPosition pos = XmlOffsetToPosition(text, result.offset);
     tell(std::string("is no well-formed XML: ") + result.description() +
-         (pos.line > 0 ? " on line " + std::to_string(pos.line) + ", position " +
-                             std::to_string(pos.column)
-                       : std::string()));
+         (pos.line > 0
+              ? " on line " + std::to_string(pos.line) + ", position " + std::to_string(pos.column)
+              : std::string()));
     return false;
 }
 

@@ -374,9 +374,8 @@ TEST_F(FilesFixture, AnImportedFileLoadsThroughTheImportReader) {
     std::ofstream(file) << "x";
     OpenedDocument opened(fx.app.log);
     EXPECT_FALSE(izav::OpenConfigurationFile(opened.doc, file.string(), true));
-    EXPECT_EQ(notifier.Texts().back().rfind("Could not load the configuration file.\n\n" +
-                                                file.string() + ":\n",
-                                            0),
+    EXPECT_EQ(notifier.Texts().back().rfind(
+                  "Could not load the configuration file.\n\n" + file.string() + ":\n", 0),
               0u)
         << notifier.Texts().back();
 

@@ -543,8 +543,8 @@ TEST_F(VizWriter, DocumentThatCannotBeWrittenInFullIsNeitherKeptNorPacked) {
     EXPECT_FALSE(kept);
     EXPECT_FALSE(fs::exists(WorkingFolder("DATA") / "ConfigEdit.xml"));
     // Each time the file that failed is named with its cause, not the target.
-    const std::string full =
-        "The disk is full while accessing " + (WorkingFolder("DATA") / "ConfigEdit.xml").string() + ".";
+    const std::string full = "The disk is full while accessing " +
+                             (WorkingFolder("DATA") / "ConfigEdit.xml").string() + ".";
     EXPECT_EQ(notifier.Texts(), (std::vector<std::string>{full, full}));
 }
 

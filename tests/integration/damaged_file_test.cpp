@@ -75,8 +75,9 @@ TEST_F(NetworkDocumentEndToEnd, DamagedFileLoadsOrFailsCleanly) {
         } else {
             // The one text, the file's name and what was found wrong with it.
             const std::string text = notifier.Texts().back();
-            EXPECT_EQ(text.rfind(izav::LoadString(IDS_LOAD_FAILED) + "\n\n" + bad.string() + ":\n", 0),
-                      0u)
+            EXPECT_EQ(
+                text.rfind(izav::LoadString(IDS_LOAD_FAILED) + "\n\n" + bad.string() + ":\n", 0),
+                0u)
                 << text;
         }
         EXPECT_TRUE(fs::is_empty(izav::WorkingFolder("DATA")));

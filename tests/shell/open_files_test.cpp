@@ -268,8 +268,7 @@ TEST_F(OpenFiles, AFileThatDoesNotOpenIsNamedWithWhatIsWrongWithIt) {
         EXPECT_TRUE(Documents().empty()) << fault.name;
         ASSERT_FALSE(m_notifier.History().empty()) << fault.name;
         EXPECT_EQ(m_notifier.History().back().text, "Could not load the configuration file.\n\n" +
-                                                        file.string() + ":\n" + fault.reason +
-                                                        ".")
+                                                        file.string() + ":\n" + fault.reason + ".")
             << fault.name;
     }
 }
