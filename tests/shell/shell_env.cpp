@@ -22,6 +22,13 @@ std::filesystem::path EditorProgram() {
     return std::filesystem::path(IZAV_BUILD_DIR) / "bin" / "DuvorudIzav";
 }
 
+std::string ReadFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
 namespace {
 
 std::vector<std::string> ChildEnvironment(const std::map<std::string, std::string>& env) {

@@ -46,4 +46,7 @@ ChildResult RunEditor(const std::map<std::string, std::string>& env,
 
 std::filesystem::path EditorProgram();
 
+// The whole content of `file`; empty when it cannot be read.
+std::string ReadFile(const std::filesystem::path& file);
+
 } // namespace izav::test
