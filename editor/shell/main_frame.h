@@ -138,6 +138,9 @@ public:
     void OnToolsGrid();
     void OnToolsBorder();
     void OnLayoutSnapGrid();
+    // Switches the advanced mode; the tree, the layout and the Properties
+    // window of every configuration follow at once.
+    void ChangeAdvancedMode();
     void OnHelpContents();
     void OnAppAbout();
     void OnFileExit();

@@ -98,7 +98,7 @@ TEST_F(PropertiesSheet, EachSelectionShowsItsSetTabsAndCaption) {
              f.Select(SEL_TREE_PAGE);
          },
          6,
-         {"General"},
+         {"General", "Settings"},
          "System Properties"},
         {"device",
          [&] {
@@ -119,7 +119,7 @@ TEST_F(PropertiesSheet, EachSelectionShowsItsSetTabsAndCaption) {
              f.Select(SEL_TREE_ROOT);
          },
          104,
-         {"General"},
+         {"General", "Settings"},
          "System Properties"},
     };
     for (const Case& c : cases) {
