@@ -329,11 +329,6 @@ std::string MenuText(int id, int menuId) {
     if (!text)
         return {};
     std::string t = text;
-    // Tab and Shift+Tab are no keys of a table: the layout view takes them
-    // itself (as accelerators they would take focus moves from every field).
-    // The menu only names them; GTK never lets a menu item have Tab.
-    if (id == ID_EDIT_SELECT_NEXT || id == ID_EDIT_SELECT_PREV)
-        return t;
     t = t.substr(0, t.find('\t'));
     // The key as the menu's key table holds it (the first, when it holds several).
     if (const izav::CCommandIdEntry* e = izav::FindCommandIdEntry(id)) {
