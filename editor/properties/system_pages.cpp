@@ -15,6 +15,7 @@
 #include "editor/documents/undo_element.h"
 #include "editor/model/folder_page.h"
 #include "editor/properties/page_history.h"
+#include "editor/properties/prop_pages.h"
 #include "platform/notifier.h"
 
 using izav::properties::RecordPageChange;
@@ -57,14 +58,7 @@ CPropPgeZOR120Settings::CPropPgeZOR120Settings(CPropShtProperties& sheet)
         grid->Add(m_fields[f]);
         grid->Add(new wxStaticText(box->GetStaticBox(), wxID_ANY, ranges[f]), 0,
                   wxALIGN_CENTER_VERTICAL);
-        m_fields[f]->Bind(wxEVT_TEXT_ENTER, [this, f](wxCommandEvent&) { Commit(Field(f)); });
-        m_fields[f]->Bind(wxEVT_KILL_FOCUS, [this, f](wxFocusEvent& e) {
-            e.Skip();
-            // The last focus-out may come while the sheet is torn down.
-            if (wxWindow* top = wxGetTopLevelParent(this); top && top->IsBeingDeleted())
-                return;
-            Commit(Field(f));
-        });
+        izav::properties::CommitOnEnterAndFocusLoss(m_fields[f], [this, f] { Commit(Field(f)); });
     }
     box->Add(grid, 0, wxALL, 8);
     sizer->Add(box, 0, wxEXPAND | wxALL, 6);

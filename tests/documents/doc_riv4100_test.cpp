@@ -369,12 +369,15 @@ TEST(DocRIV4100Destruction, AFullTreeGoesCleanly) {
 
 namespace {
 
+// The settings the installation writes.
+std::filesystem::path InstalledDefaults() {
+    return std::filesystem::path(IZAV_TEST_DATA).parent_path().parent_path() / "install" /
+           "registry-defaults.ini";
+}
+
 TEST(DocRIV4100ConnectText, TheInstalledDefaultsCarryThePassword) {
     izav::test::TempHome home;
-    const std::filesystem::path defaults =
-        std::filesystem::path(IZAV_TEST_DATA).parent_path().parent_path() / "install" /
-        "registry-defaults.ini";
-    ASSERT_TRUE(izav::CRegistryStore::Instance().ImportMissing(defaults));
+    ASSERT_TRUE(izav::CRegistryStore::Instance().ImportMissing(InstalledDefaults()));
     EXPECT_EQ(CRegistry().GetRegistryText(kIrCodePasswordSetting), kIrCodeDefaultPassword);
     EXPECT_EQ(CDocRIV4100::BuildConnectText(), "ODBC;UID=Admin;PWD=k2Rw7Tq8;DSN=RIV4100DAT");
 }
@@ -384,10 +387,7 @@ TEST(DocRIV4100ConnectText, TheInstalledDefaultsCarryThePassword) {
 // labels show (at 0 they draw none).
 TEST(DocRIV4100LabelSize, TheInstalledDefaultIsTheFirstSizeOffered) {
     izav::test::TempHome home;
-    const std::filesystem::path defaults =
-        std::filesystem::path(IZAV_TEST_DATA).parent_path().parent_path() / "install" /
-        "registry-defaults.ini";
-    ASSERT_TRUE(izav::CRegistryStore::Instance().ImportMissing(defaults));
+    ASSERT_TRUE(izav::CRegistryStore::Instance().ImportMissing(InstalledDefaults()));
     CDocRIV4100 doc;
     int first = 0;
     for (int i = 0; i < doc.GetNrOfFonts() && first == 0; ++i)

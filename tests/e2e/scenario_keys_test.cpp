@@ -31,26 +31,32 @@ using namespace izav::test;
 
 namespace {
 
+// Every command item of the bar's menus and their submenus, in menu order.
+void ForEachMenuItem(wxMenuBar& bar, const std::function<void(wxMenuItem*)>& visit) {
+    const std::function<void(wxMenu*)> walk = [&](wxMenu* menu) {
+        for (wxMenuItem* item : menu->GetMenuItems()) {
+            if (item->GetSubMenu())
+                walk(item->GetSubMenu());
+            else if (!item->IsSeparator())
+                visit(item);
+        }
+    };
+    for (size_t m = 0; m < bar.GetMenuCount(); ++m)
+        walk(bar.GetMenu(m));
+}
+
 // Each item of the window's menus, updated the way an opened menu is,
 // against the rule asked through the window.
 void ExpectMenusFollowTheRules(CFrameBase& child, const std::string& where) {
     wxMenuBar* bar = child.GetMenuBar();
     ASSERT_NE(bar, nullptr);
-    for (size_t m = 0; m < bar->GetMenuCount(); ++m) {
-        const std::function<void(wxMenu*)> check = [&](wxMenu* menu) {
-            menu->UpdateUI();
-            for (wxMenuItem* item : menu->GetMenuItems()) {
-                if (item->GetSubMenu())
-                    check(item->GetSubMenu());
-                if (item->IsSeparator() || item->GetSubMenu())
-                    continue;
-                const int command = izav::CommandOfWxId(item->GetId());
-                EXPECT_EQ(item->IsEnabled(), E2eSession::Enabled(command))
-                    << where << ": " << item->GetItemLabelText().utf8_string();
-            }
-        };
-        check(bar->GetMenu(m));
-    }
+    for (size_t m = 0; m < bar->GetMenuCount(); ++m)
+        bar->GetMenu(m)->UpdateUI(); // submenus with their menu
+    ForEachMenuItem(*bar, [&](wxMenuItem* item) {
+        const int command = izav::CommandOfWxId(item->GetId());
+        EXPECT_EQ(item->IsEnabled(), E2eSession::Enabled(command))
+            << where << ": " << item->GetItemLabelText().utf8_string();
+    });
     wxToolBar* tools = E2eSession::Frame().GetToolBar();
     ASSERT_NE(tools, nullptr);
     tools->UpdateWindowUI(wxUPDATE_UI_FROMIDLE);
@@ -155,16 +161,9 @@ private:
 // The commands of the window's menus, submenus included.
 std::vector<int> MenuCommands(wxMenuBar& bar) {
     std::vector<int> commands;
-    const std::function<void(wxMenu*)> walk = [&](wxMenu* menu) {
-        for (wxMenuItem* item : menu->GetMenuItems()) {
-            if (item->GetSubMenu())
-                walk(item->GetSubMenu());
-            else if (!item->IsSeparator())
-                commands.push_back(izav::CommandOfWxId(item->GetId()));
-        }
-    };
-    for (size_t m = 0; m < bar.GetMenuCount(); ++m)
-        walk(bar.GetMenu(m));
+    ForEachMenuItem(bar, [&](wxMenuItem* item) {
+        commands.push_back(izav::CommandOfWxId(item->GetId()));
+    });
     return commands;
 }
 
