@@ -3,12 +3,11 @@
 // the toolbar, the keys and the scenarios' own checks ask.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <set>
 #include <string>
 
 #include <wx/aui/auibar.h>
-#include <functional>
-#include <set>
-
 #include <wx/menu.h>
 #include <wx/modalhook.h>
 #include <wx/wx.h>
@@ -20,11 +19,14 @@
 #include "editor/documents/property_services.h"
 #include "editor/docview/command_ids.h"
 #include "editor/model/folder_device.h"
+#include "editor/properties/device_pages.h"
+#include "editor/properties/prop_sheet.h"
 #include "editor/shell/command_table.h"
 #include "editor/shell/main_frame.h"
 #include "editor/views/child_frame.h"
 #include "editor/views/scroll_view_base.h"
 #include "editor/views/tree_view.h"
+#include "platform/registry.h"
 #include "support/gui/gui_environment.h"
 
 using namespace izav::test;
@@ -139,6 +141,30 @@ TEST_F(E2e, DeviceIdsOpenTheDevicesSettingsTab) {
     IPropertiesSheet* sheet = E2eSession::Frame().GetPropertiesSheet();
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(sheet->GetActiveTab(), TAB_DEVICE_SETTINGS);
+    doc->SetModified(false);
+}
+
+TEST_F(E2e, AdvancedModeFromTheToolsMenuReachesTheOpenPropertiesAtOnce) {
+    CRegistry().SaveRegistryValue("Advanced Mode", 0);
+    CDocRIV4100* doc = NewConfiguration(m_modals);
+    ASSERT_NE(doc, nullptr);
+    CTreeViewRIV4100& tree = *E2eSession::ChildOf(doc)->GetTreeView();
+    SelectInTree(tree, "Home");
+    E2eSession::Send(ID_INSERT_DEVICE);
+    SelectInTree(tree, "New Device");
+    E2eSession::Send(ID_EDIT_DEVICE_SETTING);
+    auto* sheet = dynamic_cast<CPropShtProperties*>(
+        E2eSession::Frame().GetModeless(CMainFrame::Modeless::Properties));
+    ASSERT_NE(sheet, nullptr);
+    auto* settings = dynamic_cast<CPropPgeDeviceSettings*>(
+        sheet->GetPage(CPropShtProperties::PAGE_DEVICE_SETTINGS));
+    ASSERT_NE(settings, nullptr);
+    EXPECT_FALSE(settings->TemplateBox()->IsShown());
+    E2eSession::Send(ID_TOOLS_ADVANCED_MODE);
+    EXPECT_EQ(CRegistry().GetRegistryValue("Advanced Mode"), 1u);
+    EXPECT_TRUE(settings->TemplateBox()->IsShown()); // the device template box of the mode
+    E2eSession::Send(ID_TOOLS_ADVANCED_MODE);
+    EXPECT_FALSE(settings->TemplateBox()->IsShown());
     doc->SetModified(false);
 }
 
