@@ -44,6 +44,8 @@ class CPropPage : public wxPanel {
 public:
     CPropPage(CPropShtProperties& sheet, const wxString& title);
     const wxString& GetTitle() const { return m_title; }
+    // The help book's topic of the page; empty when it names none.
+    const wxString& GetHelpTopic() const { return m_helpTopic; }
     bool IsInserted() const { return m_inserted; }
     void SetInserted(bool inserted) { m_inserted = inserted; }
     // Loads the controls from the sheet's selection (only while inserted).
@@ -54,10 +56,12 @@ public:
 
 protected:
     virtual void Load() {}
+    void SetHelpTopic(const wxString& topic) { m_helpTopic = topic; }
     CPropShtProperties& m_sheet;
 
 private:
     wxString m_title;
+    wxString m_helpTopic;
     bool m_inserted = false;
 };
 
@@ -77,6 +81,8 @@ public:
         PAGE_PANEL_BITMAP,
         PAGE_PANEL_COLOR,
         PAGE_HUBBO,
+        PAGE_SETTINGS,
+        PAGE_SYSTEM,
         kNrOfPages
     };
 
@@ -104,6 +110,9 @@ public:
 
     // Fills the sheet from the application's selection by its kind.
     void FillFromSelection();
+    // Builds the page set again from the selection (the advanced mode,
+    // which decides some pages and controls, changed).
+    void Reload();
 
     // --- What the pages use ---
     CDocBase* GetDocument() const { return m_document; }
@@ -126,6 +135,10 @@ private:
     enum class ButtonLayout { None, Full, Template };
     void RemoveAllPages();
     void Insert(std::initializer_list<Page> pages);
+    // The configuration's pages (general, settings, and the system page's
+    // where the configuration has one and the advanced mode is on).
+    void InsertSystemSet(int set);
+    bool WantsSystemTab() const;
     void Caption(const char* text) { SetTitle(text); }
     void OnClose(wxCloseEvent& event);
     void OnCharHook(wxKeyEvent& event);
@@ -135,6 +148,7 @@ private:
     std::array<CPropPage*, kNrOfPages> m_pages{};
     int m_set = SET_NOTHING;
     ButtonLayout m_buttonLayout = ButtonLayout::None;
+    bool m_systemTab = false; // the system page's tab is in the set
     CDocBase* m_document = nullptr;
     CWidgetButton* m_button = nullptr;
     CWidgetPanel* m_panel = nullptr;
