@@ -50,8 +50,7 @@ wxFont RemoteFont(int pointSize) {
 
 } // namespace
 
-void izav::properties::CommitOnEnterAndFocusLoss(wxTextCtrl* field,
-                                                  std::function<void()> commit) {
+void izav::properties::CommitOnEnterAndFocusLoss(wxTextCtrl* field, std::function<void()> commit) {
     field->Bind(wxEVT_TEXT_ENTER, [commit](wxCommandEvent&) { commit(); });
     field->Bind(wxEVT_KILL_FOCUS, [field, commit](wxFocusEvent& e) {
         e.Skip();

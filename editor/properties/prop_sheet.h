@@ -44,8 +44,6 @@ class CPropPage : public wxPanel {
 public:
     CPropPage(CPropShtProperties& sheet, const wxString& title);
     const wxString& GetTitle() const { return m_title; }
-    // The help book's topic of the page; empty when it names none.
-    const wxString& GetHelpTopic() const { return m_helpTopic; }
     bool IsInserted() const { return m_inserted; }
     void SetInserted(bool inserted) { m_inserted = inserted; }
     // Loads the controls from the sheet's selection (only while inserted).
@@ -56,12 +54,10 @@ public:
 
 protected:
     virtual void Load() {}
-    void SetHelpTopic(const wxString& topic) { m_helpTopic = topic; }
     CPropShtProperties& m_sheet;
 
 private:
     wxString m_title;
-    wxString m_helpTopic;
     bool m_inserted = false;
 };
 

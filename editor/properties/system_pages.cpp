@@ -43,7 +43,6 @@ std::optional<int> NumberOf(const wxTextCtrl* field) {
 
 CPropPgeZOR120Settings::CPropPgeZOR120Settings(CPropShtProperties& sheet)
     : CPropPage(sheet, "Settings") {
-    SetHelpTopic("The Watch Device");
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     auto* box = new wxStaticBoxSizer(wxVERTICAL, this, "Display");
     auto* grid = new wxFlexGridSizer(3, wxSize(8, 8));

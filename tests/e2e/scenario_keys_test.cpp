@@ -187,9 +187,8 @@ private:
 // The commands of the window's menus, submenus included.
 std::vector<int> MenuCommands(wxMenuBar& bar) {
     std::vector<int> commands;
-    ForEachMenuItem(bar, [&](wxMenuItem* item) {
-        commands.push_back(izav::CommandOfWxId(item->GetId()));
-    });
+    ForEachMenuItem(
+        bar, [&](wxMenuItem* item) { commands.push_back(izav::CommandOfWxId(item->GetId())); });
     return commands;
 }
 

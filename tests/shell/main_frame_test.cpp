@@ -416,8 +416,8 @@ TEST_F(MainFrameTest, TheConfigurationMenusCarryTheLayoutCommandsWithTheirKeys) 
     // View > Zoom, the item selection of Edit, and no Window menu among tabs.
     const int view = bar->FindMenu("View");
     ASSERT_NE(view, wxNOT_FOUND);
-    wxMenuItem* zoom = bar->GetMenu(static_cast<size_t>(view))->FindItem(
-        bar->GetMenu(static_cast<size_t>(view))->FindItem("Zoom"));
+    wxMenuItem* zoom = bar->GetMenu(static_cast<size_t>(view))
+                           ->FindItem(bar->GetMenu(static_cast<size_t>(view))->FindItem("Zoom"));
     ASSERT_NE(zoom, nullptr);
     ASSERT_NE(zoom->GetSubMenu(), nullptr);
     std::vector<std::string> zooms;
