@@ -199,6 +199,8 @@ public:
     KRFSpillFile& operator=(const KRFSpillFile&) = delete;
     // Appends bytes as they are; false (and nothing more taken) after a failure.
     bool Append(const std::filesystem::path& folder, std::string_view bytes);
+    // Closes the file: what it held is gone.
+    void Reset();
     int Fd() const { return m_fd; }
     uint64_t Size() const { return m_size; }
     bool Failed() const { return m_failed; }
@@ -231,6 +233,8 @@ public:
     // target; false (and the file removed) when any write failed.
     bool Commit();
     uint64_t BytesWritten() const { return m_written; }
+    // What the file holds so far, the buffered bytes included.
+    uint64_t Size() const { return m_written + m_buffer.size(); }
 
 private:
     KRFXmlFile(int fd, std::filesystem::path temp, std::filesystem::path target);
