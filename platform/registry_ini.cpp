@@ -320,8 +320,10 @@ void CRegistryIni::Set(std::string_view group, std::string_view name, std::strin
     }
     auto end = m_groupEnds.find(Fold(g));
     if (g.empty()) {
-        // Values of the root stand before the first group line.
-        InsertAt(end->second == kNone ? 0 : end->second + 1, std::move(line));
+        // Values of the root stand before the first group line (a text never
+        // parsed, the store of a missing file, has no index entry for it yet).
+        const size_t last = end == m_groupEnds.end() ? kNone : end->second;
+        InsertAt(last == kNone ? 0 : last + 1, std::move(line));
         return;
     }
     if (end == m_groupEnds.end() || end->second == kNone) {
