@@ -17,10 +17,11 @@ using izav::test::GalleryFixture;
 namespace {
 
 struct Setup {
+    // First: the fixture's own folder and sources then lie inside it.
+    const fs::path& root = izav::fuzz::PrivateFolder();
     GalleryFixture gallery;
     fs::path pristine, source, archive;
     Setup() {
-        const fs::path& root = izav::fuzz::PrivateFolder();
         gallery.RegisterSources();
         if (!gallery.MakeGallery({"INSERT INTO CATEGORIES VALUES (10, 'Icons')",
                                   "INSERT INTO GRP_CAT VALUES (1, 0, 10)",

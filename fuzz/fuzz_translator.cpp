@@ -1,4 +1,5 @@
-// The translator's C exports on a ZEV file: each of the three dialects must
+// The translator's C exports on a ZEV file: the dialect the input's length
+// picks (a load is the costly part, so each input is loaded once) must
 // either write an XML file the editor can open (within its size limit) and
 // say "Error 000: Success", or write nothing and say why.
 #include <cstring>
@@ -29,7 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const fs::path zev = root / "in.zev";
     izav::fuzz::WriteBytes(zev, data, size);
     const fs::path out = root / "out";
-    for (int dialect = 1; dialect <= 3; ++dialect) {
+    {
+        const int dialect = static_cast<int>(size % 3) + 1;
         std::error_code ec;
         fs::remove_all(out, ec);
         fs::create_directories(out);
