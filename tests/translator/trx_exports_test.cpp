@@ -250,6 +250,20 @@ TEST_P(TrxAmplified, IsRefusedOrStaysWithinTheEditorsLimit) {
         ASSERT_EQ(result, 1);
         EXPECT_EQ(Take(TRX_GetLastError()), "Error 000: Success");
         EXPECT_LE(fs::file_size(xml), izav::kMaxConfigDocumentBytes);
+        // The least an item costs, by which a file is refused beforehand,
+        // is no more than its items take.
+        if (c.which != Export::kV1) {
+            std::ifstream in(xml, std::ios::binary);
+            const std::string text((std::istreambuf_iterator<char>(in)),
+                                   std::istreambuf_iterator<char>());
+            uint64_t items = 0;
+            for (size_t at = text.find("<ITEM "); at != std::string::npos;
+                 at = text.find("<ITEM ", at + 1))
+                ++items;
+            const auto dialect = c.which == Export::kV3 ? KRFXmlV2Job::kV3 : KRFXmlV2Job::kV2;
+            EXPECT_GT(items, 10000u);
+            EXPECT_LE(items * KRFXmlV2Job::MinItemBytes(dialect), text.size());
+        }
     }
 }
 INSTANTIATE_TEST_SUITE_P(
@@ -259,6 +273,8 @@ INSTANTIATE_TEST_SUITE_P(
                       // Frames have no form in V_1_0: what they hold is not written.
                       AmplifiedCase{"amp-15x255x255.zev", Export::kV1, false},
                       AmplifiedCase{"amp-1x255x255.zev", Export::kV2, false},
+                      AmplifiedCase{"amp-1x255x255.zev", Export::kV3, false},
+                      AmplifiedCase{"zev-amplification-1055B.zev", Export::kV2, false},
                       AmplifiedCase{"zev-amplification-1055B.zev", Export::kV3, false}));
 
 // A document that grows past the limit while it is written (its items alone

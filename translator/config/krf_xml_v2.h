@@ -119,9 +119,10 @@ struct KRFXmlV2Job {
         static uint64_t size = izav::kMaxConfigDocumentBytes; // tests make it small
         return size;
     }
-    // The least text one placed item costs in V_2_0 and V_3_0 (its record
-    // and its reference in the page); every item written costs more.
-    static constexpr uint64_t kMinItemBytes = 256;
+    // The least text one placed item costs (its record and its reference in
+    // the page): an empty frame with a one-digit id takes 471 bytes in V_2_0
+    // and 292 in V_3_0; every other item takes more.
+    static constexpr uint64_t MinItemBytes(Dialect d) { return d == kV3 ? 280 : 448; }
     const KRFXmlFile* output = nullptr;
     bool tooLarge = false;
     // The text of the document so far: the file, the spilled and the held
