@@ -177,7 +177,7 @@ TEST(ZevReaderFuzz, MutatedFixturesNeverCrashOrLeak) {
 
     std::mt19937 rng(static_cast<unsigned>(EnvNumber("IZAV_FUZZ_SEED", 20261219)));
     // About six seconds in the sanitizer build.
-    const int total = static_cast<int>(EnvNumber("IZAV_FUZZ_RUNS", 10000));
+    const int total = static_cast<int>(EnvNumber("IZAV_FUZZ_RUNS", 36000));
     int runs = 0, loaded = 0;
     std::vector<uint8_t> input;
     while (runs < total) {
