@@ -110,7 +110,19 @@ bool CConfigEditApp::InitRegistry() {
     const fs::path defaults = izav::ProgramDataFolder() / "registry-defaults.ini";
     if (!fs::is_regular_file(defaults))
         return false;
-    izav::CRegistryStore::Instance().ImportMissing(defaults);
+    // A settings file that cannot be read or written is no fault of the
+    // installation: the run goes on with the defaults and says why.
+    izav::CRegistryStore& store = izav::CRegistryStore::Instance();
+    std::string failure;
+    if (!store.ImportMissing(defaults, &failure) && !failure.empty()) {
+        const fs::path file = store.GetFile();
+        std::error_code ec;
+        m_settingsFailure = "The settings file " + file.string() + " " + failure +
+                            ".\nThe program starts with the default settings; changes to the "
+                            "settings are not saved.";
+        if (fs::exists(fs::symlink_status(file, ec)))
+            m_settingsFailure += " The file is left as it is.";
+    }
     return m_registry.InitRegistry();
 }
 
@@ -246,6 +258,11 @@ bool CConfigEditApp::OnInit() {
     frame->Maximize(true);
     frame->Show(true);
     frame->Update();
+    if (!m_settingsFailure.empty()) {
+        IZAV_TRACE(TRACE_ERROR, "ERROR: start-up: " + m_settingsFailure);
+        izav::Notifier().MessageBox(m_settingsFailure, izav::MsgButtons::OK,
+                                    izav::MsgIcon::Warning);
+    }
 
     // 17. The configuration format this editor writes, and the range it reads.
     RIV4100_SetVIZSupport(3, 1, 0, 0, 3, 1);

@@ -158,6 +158,9 @@ private:
     // A configuration an earlier run left in RECOVERY at this start: the
     // only one to offer (a download of this run writes its own copy there).
     bool m_recoveryLeftOver = false;
+    // Set when the settings file could not take the installed defaults: the
+    // run goes on with them, and the user is told once the window is up.
+    std::string m_settingsFailure;
     CCeDatabase m_database; // the IR code database
     CCeDatabase m_databaseGallery;
     CCeDatabase m_databaseImport;

@@ -101,6 +101,62 @@ TEST(EditorStart, MissingKeyTakesTheInstalledDefaultsAndStarts) {
     EXPECT_NE(ReadFile(places.root / "odbc.ini").find("VEVARUD_EDIT_GALLERY"), std::string::npos);
 }
 
+// A settings file the program cannot read or write is no fault of the
+// installation: the program starts on the installed defaults, says which
+// file failed and why, and leaves the file as it is.
+TEST(EditorStart, UnusableSettingsFileStartsOnTheDefaultsAndSaysSo) {
+    IZAV_REQUIRE_GUI();
+    struct Case {
+        const char* label;
+        void (*make)(const fs::path& file);
+        const char* why;
+    };
+    const Case cases[] = {
+        {"a folder", [](const fs::path& f) { fs::create_directories(f / "inside"); },
+         "could not be read (it is a folder)"},
+        {"a FIFO",
+         [](const fs::path& f) {
+             fs::create_directories(f.parent_path());
+             ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0);
+         },
+         "could not be read (it is not a regular file)"},
+        {"22 MB",
+         [](const fs::path& f) {
+             fs::create_directories(f.parent_path());
+             std::ofstream(f) << "[Software]\n" << std::string(22u << 20, ';') << "\n";
+         },
+         "could not be read (it is larger than"},
+        {"a read-only settings folder",
+         [](const fs::path& f) {
+             fs::create_directories(f.parent_path());
+             fs::permissions(f.parent_path(), fs::perms::owner_read | fs::perms::owner_exec);
+         },
+         ::geteuid() == 0 ? nullptr : "could not be written (Permission denied)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        if (!c.why)
+            continue; // root writes into any folder
+        StartPlaces places;
+        const fs::path file = places.root / "cfg" / "registry.ini";
+        c.make(file);
+        const auto type = fs::symlink_status(file).type();
+        const auto size = fs::is_regular_file(file) ? fs::file_size(file) : 0;
+        const auto result = RunEditor(places.Env(true));
+        ASSERT_TRUE(result.exited) << result.errors;
+        EXPECT_EQ(result.status, 0) << result.errors;
+        EXPECT_EQ(result.errors.find(izav::LoadString(61446)), std::string::npos) << result.errors;
+        EXPECT_NE(result.errors.find("The settings file " + file.string() + " " + c.why),
+                  std::string::npos)
+            << result.errors;
+        EXPECT_EQ(places.Report()["maximized"], "1");
+        EXPECT_EQ(fs::symlink_status(file).type(), type);
+        if (type == fs::file_type::regular)
+            EXPECT_EQ(fs::file_size(file), size);
+        fs::permissions(file.parent_path(), fs::perms::owner_all);
+    }
+}
+
 TEST(EditorStart, PresentKeyStartsMaximisedWithTheLogAtItsLevel) {
     IZAV_REQUIRE_GUI();
     StartPlaces places;
