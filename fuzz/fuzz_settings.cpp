@@ -20,9 +20,8 @@ constexpr const char* kKey = "Software\\Direruv Electronics\\DuvorudIzav\\1, 0, 
 void ParseAndWrite(std::string_view text) {
     izav::CRegistryIni::Damage damage;
     izav::CRegistryIni ini = izav::CRegistryIni::Parse(text, &damage);
-    size_t values = 0;
-    ini.ForEach([](const std::string&) {},
-                [&values](const std::string&, const std::string&, const std::string&) { ++values; });
+    const auto onValue = [](const std::string&, const std::string&, const std::string&) {};
+    ini.ForEach([](const std::string&) {}, onValue);
     ini.Set("Software/Direruv Electronics/DuvorudIzav", "Fuzz", "a\r\nb\\\"c");
     izav::CRegistryIni again = izav::CRegistryIni::Parse(ini.Serialize());
     const std::string* value = again.Find("Software/Direruv Electronics/DuvorudIzav", "Fuzz");

@@ -36,10 +36,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         fs::remove_all(out, ec);
         fs::create_directories(out);
         const fs::path xml = out / "ConfigEdit.xml";
-        const unsigned char result =
-            dialect == 1   ? TRX_ZEV2XML_V_1_0(zev.c_str(), xml.c_str())
-            : dialect == 2 ? TRX_ZEV2XML_V_2_0(zev.c_str(), xml.c_str(), "LZK1700")
-                           : TRX_ZEV2XML_V_3_0(zev.c_str(), xml.c_str(), "VB520");
+        unsigned char result = 0;
+        if (dialect == 1)
+            result = TRX_ZEV2XML_V_1_0(zev.c_str(), xml.c_str());
+        else if (dialect == 2)
+            result = TRX_ZEV2XML_V_2_0(zev.c_str(), xml.c_str(), "LZK1700");
+        else
+            result = TRX_ZEV2XML_V_3_0(zev.c_str(), xml.c_str(), "VB520");
         const std::string error = TakeLastError();
         if (result == 1) {
             if (error != "Error 000: Success")

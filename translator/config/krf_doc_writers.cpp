@@ -182,7 +182,8 @@ bool CKRFDoc::WriteXmlJob(const std::filesystem::path& path, int productIndex, i
     KRFXmlV2Job& job = *m_xmlJob;
     // A document that is sure to outgrow the limit is refused before a byte
     // of it is written (frames have no form in V_1_0: its items are few).
-    const uint64_t mostItems = KRFXmlV2Job::MaxOutputBytes() / KRFXmlV2Job::MinItemBytes(job.dialect);
+    const uint64_t mostItems =
+        KRFXmlV2Job::MaxOutputBytes() / KRFXmlV2Job::MinItemBytes(job.dialect);
     job.tooLarge = dialect != KRFXmlV2Job::kV1 && LeastItemsWritten(mostItems + 1) > mostItems;
     std::unique_ptr<KRFXmlFile> file = job.tooLarge ? nullptr : KRFXmlFile::Create(path);
     if (!file) {
