@@ -48,6 +48,8 @@ CDocRIV4100::CDocRIV4100() {
 
 CDocRIV4100::~CDocRIV4100() {
     IZAV_TRACE_FN("CDocRIV4100::~CDocRIV4100");
+    // Closed on purpose: the user saved or let go of what was recovered.
+    ReleaseRecoveryCopy();
     // Torn down here, while the document is still whole, so that the items
     // and history entries that ask their document find every answer.
     DestroyContents();
