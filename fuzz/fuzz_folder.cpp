@@ -54,6 +54,17 @@ void WriteBytes(const fs::path& file, const uint8_t* data, size_t size) {
         Fail("cannot write " + file.string());
 }
 
+void CopyFile(const fs::path& from, const fs::path& to) {
+    std::error_code ec;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
+        if (ec != std::errc::interrupted)
+            break;
+    }
+    if (ec)
+        Fail("cannot copy " + from.string() + ": " + ec.message());
+}
+
 void Fail(std::string_view what) {
     std::fprintf(stderr, "fuzz target: %.*s\n", static_cast<int>(what.size()), what.data());
     std::abort();

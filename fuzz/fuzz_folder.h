@@ -17,6 +17,10 @@ const std::filesystem::path& PrivateFolder();
 // Writes the bytes to `file` (replacing it).
 void WriteBytes(const std::filesystem::path& file, const uint8_t* data, size_t size);
 
+// Copies `from` over `to`. libFuzzer's timer interrupts system calls; the
+// copy is tried again when it was cut short so.
+void CopyFile(const std::filesystem::path& from, const std::filesystem::path& to);
+
 // Ends the run with a report when a property of the code under test fails.
 [[noreturn]] void Fail(std::string_view what);
 

@@ -29,7 +29,7 @@ struct Setup {
                                   "INSERT INTO CAT_BMP VALUES (1, 10, 20)"}))
             izav::fuzz::Fail("cannot make the gallery");
         pristine = root / "gallery.db";
-        fs::copy_file(gallery.GalleryFile(), pristine);
+        izav::fuzz::CopyFile(gallery.GalleryFile(), pristine);
         source = root / "export";
         archive = root / "in.gef";
     }
@@ -52,8 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         izav::fuzz::Fail("cannot pack the export file");
     izav::test::ScriptedNotifier notifier;
     for (bool replace : {false, true}) {
-        fs::copy_file(setup.pristine, setup.gallery.GalleryFile(),
-                      fs::copy_options::overwrite_existing);
+        izav::fuzz::CopyFile(setup.pristine, setup.gallery.GalleryFile());
         fs::remove_all(setup.gallery.GalleryBitmaps(), ec);
         fs::create_directories(setup.gallery.GalleryBitmaps());
         setup.gallery.PutGalleryPicture("old.bmp");
