@@ -295,6 +295,7 @@ bool CDocRIV4100::OnCommand(int commandId) {
     case ID_EDIT_LABEL:
         OnEditLabel();
         return true;
+    case ID_EDIT_DEVICE_IDS: // the device, brand and code set are on its settings tab
     case ID_EDIT_DEVICE_SETTING:
         OnEditDeviceSetting();
         return true;

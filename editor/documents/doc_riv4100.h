@@ -18,6 +18,7 @@
 class CFolderDevice;
 class ILoadReader;
 class CFolderPage;
+class CUndoRedoElement;
 class CWidget;
 class CWidgetButton;
 
@@ -106,8 +107,9 @@ public:
     void InsertSystemPanels(int code);
     void InsertSystemItems(int code);
     // Deletes every item of the system page whose button, panel or status
-    // field type is the code.
-    void RemoveSystemItem(int code);
+    // field type is the code. With `keep`, the items are not deleted but
+    // kept in that history entry (a removal the user can undo).
+    void RemoveSystemItem(int code, CUndoRedoElement* keep = nullptr);
     // True when an item of the system page has the code as its type.
     bool IsSystemItemPresent(int code) const;
     // The present flag of a code (set by an insert, cleared by a remove); false
