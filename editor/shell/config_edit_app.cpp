@@ -28,10 +28,12 @@
 #include "editor/model/trace_log.h"
 #include "editor/model/widget_button.h"
 #include "editor/properties/prop_sheet.h"
+#include "editor/shell/desktop_registration.h"
 #include "editor/shell/device_link_riv4100.h"
 #include "editor/shell/device_link_ui.h"
 #include "editor/shell/dlg_mmc.h"
 #include "editor/shell/dlg_progress.h"
+#include "editor/shell/help_context.h"
 #include "editor/shell/import_rules.h"
 #include "editor/shell/main_frame.h"
 #include "editor/shell/open_rules.h"
@@ -44,6 +46,7 @@
 #include "editor/views/tree_view.h"
 #include "editor/views/view_context.h"
 #include "platform/app_paths.h"
+#include "platform/file_write.h"
 #include "platform/notifier.h"
 #include "platform/string_table.h"
 
@@ -51,9 +54,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Set by the tests and the start-up benchmark: messages go to standard error
-// instead of a window, and a started editor writes what it shows into this
-// file and ends as soon as its main window is on the screen.
+// Set by the tests, the start-up benchmark and the package's check: messages
+// go to standard error instead of a window, and a started editor writes what
+// it shows into this file and ends as soon as its main window is on the
+// screen and the files of its command line have opened.
 constexpr const char* kBatchVariable = "DUVORUDIZAV_BATCH";
 constexpr const char* kStartReportVariable = "DUVORUDIZAV_START_REPORT";
 
@@ -160,6 +164,9 @@ void CConfigEditApp::ShowStartupError(int stringId) {
 }
 
 bool CConfigEditApp::OnInit() {
+    // A file-size limit makes a write fail like a full disk (each write
+    // checks), never ends the editor with its unsaved work.
+    izav::IgnoreFileSizeSignal();
     // 1. One editor per user. A second start has done its part once the
     // first is told, and ends without an error and without touching anything.
     if (CheckOtherInstance()) {
@@ -181,6 +188,12 @@ bool CConfigEditApp::OnInit() {
         ShowStartupError(61458);
         return false;
     }
+    // The desktop opens configurations with this program: the user's entry,
+    // MIME type and icon point at it, refreshed at every start as the
+    // program may have moved.
+    const izav::DesktopRegistration desktop = izav::RegisterDesktopForThisProgram();
+    if (desktop.Changed())
+        IZAV_TRACE(TRACE_STARTUP, "CConfigEditApp::InitInstance: desktop files written");
     m_recoveryLeftOver =
         !izav::FindRecoveryFile(m_applicationPath / izav::WorkingFolderName("RECOVERY")).empty();
     // What the installation provides for each user: the gallery and the IR
@@ -243,6 +256,10 @@ bool CConfigEditApp::OnInit() {
     SetTopWindow(frame);
     InstallServices();
     frame->RefreshRecentFileMenus();
+    m_helpKeys = std::make_unique<izav::CHelpKeyFilter>([](izav::HelpTopicId id, wxWindow* from) {
+        if (auto* main = dynamic_cast<CMainFrame*>(izav::MainFrame()))
+            main->ShowHelpTopic(id, from);
+    });
     if (m_instance)
         m_instance->StartServer(
             [this] {
@@ -288,10 +305,12 @@ bool CConfigEditApp::OnInit() {
 }
 
 void CConfigEditApp::ReportShownWindow() {
-    // Waits (on idle, never sleeping) until the window is on the screen.
+    // Waits (on idle, never sleeping) until the window is on the screen and
+    // the files given at the start are open (or refused).
     Bind(wxEVT_IDLE, [this](wxIdleEvent& event) {
         event.Skip();
-        if (!m_frame || !m_frame->IsShownOnScreen())
+        if (!m_frame || !m_frame->IsShownOnScreen() || !m_pendingOpen.empty() ||
+            m_frame->IsLoading())
             return event.RequestMore();
         static bool reported = false;
         if (reported)
@@ -302,6 +321,8 @@ void CConfigEditApp::ReportShownWindow() {
             out << "maximized=" << (m_frame->IsMaximized() || fills ? 1 : 0) << "\n";
             out << "loglevel=" << GetTraceLog().GetLevel() << "\n";
             out << "log=" << (GetTraceLog().IsOpen() ? 1 : 0) << "\n";
+            for (const CDocBase* doc : m_frame->GetOpenDocuments())
+                out << "document=" << doc->GetFileName() << "\n";
         }
         m_frame->Close();
     });
@@ -511,6 +532,7 @@ int CConfigEditApp::OnRun() {
 
 int CConfigEditApp::OnExit() {
     m_frame = nullptr;
+    m_helpKeys.reset();
     RemoveServices();
     CleanUp();
     m_docManager.reset();

@@ -36,6 +36,7 @@ class wxFileHistory;
 class wxIdleEvent;
 
 namespace izav {
+class CHelpKeyFilter;
 class CSingleInstance;
 class CWxUiThread;
 } // namespace izav
@@ -169,6 +170,8 @@ private:
     std::string m_extension;
 
     std::unique_ptr<izav::CSingleInstance> m_instance;
+    // F1 in a dialog or a page of the modeless windows: the help at its topic.
+    std::unique_ptr<izav::CHelpKeyFilter> m_helpKeys;
     // The one selection, which the tree and the layout view fill; it outlives
     // the documents, which tell it when they go.
     CCeSelection m_selection;

@@ -158,8 +158,9 @@ void ExpectFixtureContent(CDocRIV4100& doc, bool homePageRule = false) {
     EXPECT_EQ(play->IsLinked(), 2);
     EXPECT_EQ(home->IsLinked(), 2);
     EXPECT_EQ(doc.GetFolder(0)->IsLinked(), 0);
-    if (second)
+    if (second) {
         EXPECT_EQ(second->IsLinked(), 2);
+    }
     auto* stop = dynamic_cast<CWidgetButton*>(tv->GetWidget(0));
     ASSERT_NE(stop, nullptr);
     ASSERT_EQ(stop->GetNrOfActions(), homePageRule ? 3 : 4);

@@ -1,39 +1,37 @@
 // The real editor program started under Xvfb with a private home, settings
 // file and runtime folder: what a missing settings key does with and without
-// the installed defaults, what a normal start shows, and a second start that
-// finds the first one running.
+// the installed defaults, what a normal start shows, a configuration given on
+// the command line, and a second start that finds the first one running.
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <wx/ipc.h>
 #include <wx/snglinst.h>
 #include <wx/socket.h>
 
+#include "editor/shell/desktop_registration.h"
 #include "editor/shell/single_instance.h"
 #include "platform/registry.h"
 #include "platform/string_table.h"
 #include "shell_env.h"
+#include "support/files/viz_fixture.h"
 #include "support/gui/gui_environment.h"
 #include "support/temp_home.h"
 
 namespace fs = std::filesystem;
+using izav::test::ReadFile;
 using izav::test::RunEditor;
 
 namespace {
-
-std::string ReadFile(const fs::path& file) {
-    std::ifstream in(file);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 // Fresh places for one start; nothing but the runtime folder exists yet.
 struct StartPlaces {
@@ -50,6 +48,7 @@ struct StartPlaces {
         return {{"DUVORUDIZAV_HOME", (root / "home").string()},
                 {"DUVORUDIZAV_REGISTRY", (root / "cfg" / "registry.ini").string()},
                 {"XDG_RUNTIME_DIR", (root / "run").string()},
+                {"XDG_DATA_HOME", (root / "data").string()},
                 {"DUVORUDIZAV_SHARE",
                  withDefaults ? (fs::path(IZAV_BUILD_DIR) / "share" / "DuvorudIzav").string()
                               : (root / "noshare").string()},
@@ -188,6 +187,22 @@ TEST(EditorStart, LogLevelMissingWritesOnlyErrorLines) {
               std::string::npos);
 }
 
+// What a desktop's "open with" does: the file is open by the time the start
+// reports, and the report names it.
+TEST(EditorStart, AConfigurationOnTheCommandLineIsOpenWhenTheStartReports) {
+    IZAV_REQUIRE_GUI();
+    StartPlaces places;
+    places.InstallKey(0);
+    namespace viz = izav::test::viz;
+    const fs::path file = places.root / "Wohnzimmer.viz";
+    viz::MakeViz(file, viz::Doc(viz::Label(1, "Home") + viz::Label(2, "Main") +
+                                viz::Page(1, 2, {}) + viz::Module(1, "8004", 1, 1)));
+    const auto result = RunEditor(places.Env(false), {file.string()});
+    ASSERT_TRUE(result.exited) << result.errors;
+    EXPECT_EQ(result.status, 0) << result.errors;
+    EXPECT_EQ(places.Report()["document"], file.string()) << result.errors;
+}
+
 // A run that asks nobody (no welcome step's question) leaves the recovery
 // file an earlier run left for the next start, and empties the other
 // working folders.
@@ -208,6 +223,34 @@ TEST(EditorStart, AnEarlierRunsRecoveryFileNobodyWasAskedAboutOutlivesTheRun) {
     EXPECT_EQ(result.status, 0) << result.errors;
     EXPECT_EQ(ReadFile(home / "RECOVERY" / "recovery.viz"), "left by a run that crashed");
     EXPECT_FALSE(fs::exists(home / "DATA" / "work.xml"));
+}
+
+// A start under a file-size limit its first files pass (the databases made
+// from the installed schemas): those writes fail like a full disk and the
+// editor runs on, where the limit's signal used to end it (exit 153).
+TEST(EditorStart, AFileSizeLimitFailsTheWritesPastItAndNeverEndsTheEditor) {
+    IZAV_REQUIRE_GUI();
+    StartPlaces places;
+    places.InstallKey(0);
+    rlimit old{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    rlimit small = old;
+    small.rlim_cur = 16 * 1024;
+    izav::test::ChildResult result;
+    {
+        // The limit is the child's: it is set only while the child starts,
+        // which gets the signal's default action from this process.
+        const auto action = std::signal(SIGXFSZ, SIG_DFL);
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+        izav::test::CRunningEditor editor(places.Env(true));
+        ::setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, action);
+        ASSERT_TRUE(editor.IsStarted());
+        result = editor.Wait();
+    }
+    ASSERT_TRUE(result.exited) << result.errors;
+    EXPECT_EQ(result.status, 0) << result.errors;
+    EXPECT_EQ(places.Report()["maximized"], "1");
 }
 
 // The first instance, played by the test: it holds the lock and listens.
@@ -259,6 +302,52 @@ TEST(EditorStart, SecondStartSendsRaiseExitsZeroAndLeavesTheHomeAlone) {
     EXPECT_FALSE(fs::exists(places.root / "home" / "DuvorudIzav.log"));
     EXPECT_FALSE(fs::exists(places.root / "report"));
     EXPECT_EQ(ReadFile(places.root / "cfg" / "registry.ini"), settingsBefore);
+}
+
+// A file manager's "open with" starts the program with the file: the second
+// start hands it to the first, then asks it to come forward.
+TEST(EditorStart, SecondStartWithAFileHandsTheFileToTheFirst) {
+    IZAV_REQUIRE_GUI();
+    StartPlaces places;
+    places.InstallKey(0);
+    const fs::path file = places.root / "my remote.viz";
+    std::ofstream(file) << "x";
+    const fs::path folder = places.root / "run" / "duvorudizav";
+    fs::create_directories(folder);
+    ::chmod(folder.c_str(), 0700);
+    wxSocketBase::Initialize();
+    wxSingleInstanceChecker lock;
+    ASSERT_TRUE(lock.Create(izav::kInstanceName, folder.string()));
+    FirstInstance first;
+    ASSERT_TRUE(first.Create((folder / izav::kIpcSocketName).string()));
+
+    const auto result = RunEditor(places.Env(false), {file.string()});
+    ASSERT_TRUE(result.exited) << result.errors;
+    EXPECT_EQ(result.status, 0) << result.errors;
+    izav::test::PumpUntil([&] { return first.requests.size() >= 2; });
+    EXPECT_EQ(first.requests, (std::vector<std::string>{"open:" + file.string(), "raise:raise"}));
+}
+
+// What a start leaves for the desktop in a fresh data folder: the entry that
+// opens .viz files with this very program, the MIME type and the icon.
+TEST(EditorStart, AStartRegistersTheProgramWithTheDesktop) {
+    IZAV_REQUIRE_GUI();
+    StartPlaces places;
+    places.InstallKey(0);
+    const auto result = RunEditor(places.Env(false));
+    ASSERT_TRUE(result.exited) << result.errors;
+    EXPECT_EQ(result.status, 0) << result.errors;
+    const fs::path data = places.root / "data";
+    EXPECT_TRUE(izav::DesktopEntryStarts(ReadFile(data / izav::kDesktopEntryPath),
+                                         izav::test::EditorProgram()));
+    EXPECT_EQ(ReadFile(data / izav::kMimePackagePath), izav::ShippedMimePackage());
+    EXPECT_EQ(ReadFile(data / izav::kIconPath), izav::ShippedIcon());
+    EXPECT_NE(ReadFile(data / "mime" / "globs2").find("*.viz"), std::string::npos);
+
+    const auto written = fs::last_write_time(data / izav::kDesktopEntryPath);
+    const auto again = RunEditor(places.Env(false));
+    ASSERT_TRUE(again.exited) << again.errors;
+    EXPECT_EQ(fs::last_write_time(data / izav::kDesktopEntryPath), written);
 }
 
 TEST(EditorStart, FirstStartHearsTheSecondAndComesForward) {
