@@ -9,6 +9,8 @@
 #include <wx/dcmemory.h>
 #include <wx/frame.h>
 
+#include "editor/documents/undo_element.h"
+#include "editor/docview/command_ids.h"
 #include "editor/views/layout_canvas.h"
 #include "editor/views/view_drawing.h"
 #include "support/gui/gui_environment.h"
@@ -92,11 +94,19 @@ TEST_F(LayoutPaint, AnEditInvalidatesOnlyWhatItChanged) {
         {"move", [&] { f.view->OnKeyDown(WXK_RIGHT, wxMOD_NONE); }},
         {"undo", [&] { f.doc->OnEditUndo(); }},
         {"redo", [&] { f.doc->OnEditRedo(); }},
+        // A label edit as the label dialog stores it, and its Undo.
         {"label",
          [&] {
+             auto entry = std::make_unique<CUndoRedoElement>();
+             entry->SetElementType(UNDO_BUTTON_LABEL);
+             entry->SetDocBase(f.doc.get());
+             entry->SetWidgetButton(moved);
+             entry->SetButtonLabel(moved->GetLabel());
              moved->SetLabel("Changed");
-             f.doc->UpdateAllViews(nullptr, CUpdateHint{HINT_BUTTON_CHANGED, nullptr, moved});
+             f.doc->GetUndoRedo().AddElement(std::move(entry), false, false);
+             f.doc->UpdateAllViews(nullptr, CUpdateHint{HINT_SELECTION_LABEL, nullptr, moved});
          }},
+        {"label undo", [&] { f.doc->OnEditUndo(); }},
     };
     for (const Step& s : steps) {
         const CRect before = f.ClientOf(moved);
@@ -112,6 +122,36 @@ TEST_F(LayoutPaint, AnEditInvalidatesOnlyWhatItChanged) {
         }
         EXPECT_FALSE(f.View()->NeedsRepaint()) << s.what;
         EXPECT_TRUE(f.View()->NeedsRender()) << s.what;
+        const auto [now, whole] = f.PictureAndWholeRepaint();
+        const auto diff = izav::test::ComparePixels(now, whole, 0);
+        EXPECT_TRUE(diff.Same()) << s.what << ": " << diff.Describe();
+    }
+}
+
+// Whatever the selection's outlines do as the selection moves from item to
+// item (a click, Tab, a group, the bare page), the picture is the one a
+// whole repaint draws.
+TEST_F(LayoutPaint, SelectionChangesLeaveThePictureAWholeRepaintDraws) {
+    PaintFixture f;
+    f.PictureAndWholeRepaint();
+    struct Step {
+        const char* what;
+        std::function<void()> run;
+    };
+    const std::vector<Step> steps = {
+        {"click", [&] { f.Select(f.buttons[4]); }},
+        {"another click", [&] { f.Select(f.buttons[7]); }},
+        {"tab", [&] { f.view->DoCommand(ID_EDIT_SELECT_NEXT); }},
+        {"group", [&] { f.Select(f.buttons[10]); }},
+        {"button after group", [&] { f.Select(f.buttons[0]); }},
+        {"bare page",
+         [&] {
+             const CRect body = f.view->RecalculateRect(f.View()->GetScrnCoordinates());
+             f.view->SetSelection(body.right - 3, body.bottom - 3);
+         }},
+    };
+    for (const Step& s : steps) {
+        s.run();
         const auto [now, whole] = f.PictureAndWholeRepaint();
         const auto diff = izav::test::ComparePixels(now, whole, 0);
         EXPECT_TRUE(diff.Same()) << s.what << ": " << diff.Describe();
