@@ -138,8 +138,8 @@ void CViewWidget::PaintLabel(wxDC& dc, const char* trace, COLORREF text, const s
     if (layout.line.empty())
         return;
     // Placed as wxDC::DrawLabel places it with wxALIGN_CENTER.
-    const wxCoord x = (r.GetLeft() + r.GetRight() + 1 - layout.width) / 2 +
-                      (layout.width - layout.lineWidth) / 2;
+    const wxCoord x =
+        (r.GetLeft() + r.GetRight() + 1 - layout.width) / 2 + (layout.width - layout.lineWidth) / 2;
     const wxCoord y = (r.GetTop() + r.GetBottom() + 1 - layout.height) / 2;
     dc.DrawText(layout.line, x, y);
 }
