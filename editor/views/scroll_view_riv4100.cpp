@@ -559,8 +559,8 @@ void CScrollViewRIV4100::OnUpdate(IDocView*, const CUpdateHint& hint) {
     RebuildTabOrder();
     RepositionPages();
     // 5. The page to repaint, when it is still open.
-    // (After a hint that changed items only, their areas are already; a
-    // whole repaint someone asked for before still repaints the whole page.)
+    // After a hint that changed items only, their areas are invalidated
+    // already; a whole repaint asked for before still repaints the whole page.
     if (R && IsViewPageOpen(R) && (!partial || R->NeedsRepaint())) {
         R->SetRepaint(true);
         InvalidateRect(RecalculateRect(R->GetScrnCoordinates()), false);
