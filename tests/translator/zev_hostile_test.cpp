@@ -1,8 +1,9 @@
 // Hostile ZEV files: cut short, lying about counts and lengths, or looping
 // and blowing up through their references. Each must fail its load cleanly,
-// without a message of its own (the export then reports "Conversion Failed"),
-// but for the object budget, which names itself; leaving nothing behind: run under the sanitizers, with a CTest time limit
-// as the guard against hangs.
+// without a message of its own (the export then reports "Conversion Failed")
+// but for the object budget, which names itself, and leave nothing behind:
+// run under the sanitizers, with a CTest time limit as the guard against
+// hangs.
 #include <gtest/gtest.h>
 
 #include <cctype>
