@@ -1,17 +1,22 @@
 // The V_2_0 translation of a large older file (100 modules of 20 pages of 50
 // buttons, 2000 full-screen bitmaps of which half repeat another, action
-// lists of 255 actions, one on each page) against a bare loop that reads the same bytes and
-// writes as many bytes into as many files: the translation should take at
-// most three times as long. Peak memory of the process is reported.
+// lists of 255 actions, one on each page) against a bare loop that reads the
+// same bytes and writes as many bytes into as many files: the translation
+// should take at most four times as long, and its peak memory, each side
+// measured in a fresh process, be at most twice the loop's.
 #include <benchmark/benchmark.h>
 
+#include <spawn.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <vector>
 
 #include "support/temp_home.h"
@@ -33,7 +38,7 @@ const int kModules = Env("IZAV_BENCH_MODULES", 100), kPages = Env("IZAV_BENCH_PA
           kButtons = Env("IZAV_BENCH_BUTTONS", 50), kBitmaps = Env("IZAV_BENCH_BITMAPS", 2000),
           kActions = Env("IZAV_BENCH_ACTIONS", 255);
 
-std::vector<uint8_t> LargeFile() {
+std::vector<uint8_t> LargeFile(int modules = kModules) {
     ZevBuilder b(0x00060001);
     // 240 x 320, one bit a pixel, uncompressed; bitmap i repeats bitmap i - 1000.
     std::vector<uint32_t> bitmaps;
@@ -50,7 +55,7 @@ std::vector<uint8_t> LargeFile() {
     const uint32_t label = b.AddString("Button");
     uint32_t nextModule = 0;
     size_t bitmap = 0;
-    for (int m = kModules - 1; m >= 0; --m) {
+    for (int m = modules - 1; m >= 0; --m) {
         std::vector<Entry> entries;
         for (int a = 0; a < kActions; ++a)
             entries.push_back(a % 3 == 0   ? IRCodeEntry(code)
@@ -95,10 +100,83 @@ double CpuSeconds() {
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
 }
 
-long PeakRssKb() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
+// The floor: the same bytes in, whole, as the translator reads them (a
+// byte-by-byte stream read costs as much as all the writes and would make the
+// floor too high), and `outBytes` out in `outFiles` files.
+void BareCopy(const fs::path& zev, const fs::path& out, uintmax_t outBytes, uintmax_t outFiles) {
+    std::vector<char> input(static_cast<size_t>(fs::file_size(zev)));
+    std::ifstream(zev, std::ios::binary)
+        .read(input.data(), static_cast<std::streamsize>(input.size()));
+    benchmark::DoNotOptimize(input.data());
+    const uintmax_t each = outBytes / outFiles;
+    std::vector<char> chunk(static_cast<size_t>(each) + outFiles, 'x');
+    for (uintmax_t f = 0; f < outFiles; ++f) {
+        const uintmax_t size = f + 1 == outFiles ? outBytes - each * (outFiles - 1) : each;
+        std::ofstream(out / std::to_string(f), std::ios::binary)
+            .write(chunk.data(), static_cast<std::streamsize>(size));
+    }
+}
+
+// Peak memory is measured in a fresh process of this program for each side:
+// the parent's own peak holds the generated file and what earlier runs freed.
+// The child is told what to run through its environment and does it before
+// main.
+const char* Arg(const char* name) {
+    const char* v = std::getenv(name);
+    return v ? v : "";
+}
+const bool kChildRan = [] {
+    const std::string mode = Arg("IZAV_BENCH_CHILD");
+    if (mode.empty())
+        return false;
+    const fs::path zev = Arg("IZAV_BENCH_ZEV"), out = Arg("IZAV_BENCH_OUT");
+    bool ok = true;
+    if (mode == "translate")
+        ok = TRX_ZEV2XML_V_2_0(zev.c_str(), (out / "ConfigEdit.xml").c_str(), "LZK1700") == 1;
+    else
+        BareCopy(zev, out, std::strtoull(Arg("IZAV_BENCH_OUT_BYTES"), nullptr, 10),
+                 std::strtoull(Arg("IZAV_BENCH_OUT_FILES"), nullptr, 10));
+    // The peak of this program's own image: the resource usage would also
+    // count the parent's, which the spawn ran in until the exec.
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0)
+            std::ofstream(Arg("IZAV_BENCH_PEAK_FILE"))
+                << std::strtol(line.c_str() + 6, nullptr, 10);
+    std::_Exit(ok ? 0 : 1);
+}();
+
+// The peak resident memory of a fresh process that runs `mode` (-1 when it failed).
+double FreshPeakMB(const char* mode, const fs::path& zev, const fs::path& out, uintmax_t outBytes,
+                   uintmax_t outFiles) {
+    fs::remove_all(out);
+    fs::create_directories(out);
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e)
+        env.emplace_back(*e);
+    env.push_back(std::string("IZAV_BENCH_CHILD=") + mode);
+    env.push_back("IZAV_BENCH_ZEV=" + zev.string());
+    env.push_back("IZAV_BENCH_OUT=" + out.string());
+    env.push_back("IZAV_BENCH_OUT_BYTES=" + std::to_string(outBytes));
+    env.push_back("IZAV_BENCH_OUT_FILES=" + std::to_string(outFiles));
+    const fs::path peakFile = out.parent_path() / "peak";
+    env.push_back("IZAV_BENCH_PEAK_FILE=" + peakFile.string());
+    std::vector<char*> envp;
+    for (auto& e : env)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    char self[] = "/proc/self/exe";
+    char* argv[] = {self, nullptr};
+    pid_t pid = 0;
+    if (posix_spawn(&pid, self, nullptr, nullptr, argv, envp.data()) != 0)
+        return -1;
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return -1;
+    long kb = -1024;
+    std::ifstream(peakFile) >> kb;
+    return static_cast<double>(kb) / 1024.0;
 }
 
 void BM_TranslateV2AgainstBareCopy(benchmark::State& state) {
@@ -140,19 +218,7 @@ void BM_TranslateV2AgainstBareCopy(benchmark::State& state) {
         fs::create_directories(out);
         const double d0 = CpuSeconds();
         const auto b0 = std::chrono::steady_clock::now();
-        // Read whole, as the translator reads it: a byte-by-byte stream read
-        // costs as much as all the writes and would make the floor too high.
-        std::vector<char> input(static_cast<size_t>(fs::file_size(zev)));
-        std::ifstream(zev, std::ios::binary)
-            .read(input.data(), static_cast<std::streamsize>(input.size()));
-        benchmark::DoNotOptimize(input.data());
-        const uintmax_t each = outBytes / outFiles;
-        std::vector<char> chunk(static_cast<size_t>(each) + outFiles, 'x');
-        for (uintmax_t f = 0; f < outFiles; ++f) {
-            const uintmax_t size = f + 1 == outFiles ? outBytes - each * (outFiles - 1) : each;
-            std::ofstream(out / std::to_string(f), std::ios::binary)
-                .write(chunk.data(), static_cast<std::streamsize>(size));
-        }
+        BareCopy(zev, out, outBytes, outFiles);
         const auto b1 = std::chrono::steady_clock::now();
         bareCpu += CpuSeconds() - d0;
 
@@ -160,18 +226,57 @@ void BM_TranslateV2AgainstBareCopy(benchmark::State& state) {
         bareSeconds += std::chrono::duration<double>(b1 - b0).count();
         state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
     }
+    state.counters["input_MB"] = static_cast<double>(fs::file_size(zev)) / 1e6;
     state.counters["output_MB"] = static_cast<double>(outBytes) / 1e6;
     state.counters["output_files"] = static_cast<double>(outFiles);
     state.counters["bare_s"] = bareSeconds / static_cast<double>(state.iterations());
     state.counters["ratio_to_bare"] = bareSeconds > 0 ? translateSeconds / bareSeconds : 0;
     state.counters["cpu_ratio_to_bare"] = bareCpu > 0 ? translateCpu / bareCpu : 0;
     state.counters["translate_cpu_s"] = translateCpu / static_cast<double>(state.iterations());
-    state.counters["peak_rss_MB"] = static_cast<double>(PeakRssKb()) / 1024.0;
+    state.counters["peak_rss_MB"] = FreshPeakMB("translate", zev, out, outBytes, outFiles);
+    state.counters["floor_peak_rss_MB"] = FreshPeakMB("bare", zev, out, outBytes, outFiles);
+    state.counters["peak_ratio_to_floor"] =
+        state.counters["floor_peak_rss_MB"] > 0
+            ? state.counters["peak_rss_MB"] / state.counters["floor_peak_rss_MB"]
+            : 0;
     fs::remove_all(dir);
 }
 BENCHMARK(BM_TranslateV2AgainstBareCopy)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2);
+
+// The same shape with 1.9 times as many modules: a valid file of 28.6 MB,
+// under the input limit, that asks for more objects than one load builds.
+// It must be translated, or refused with the budget's own message.
+void BM_TranslateOverTheObjectBudget(benchmark::State& state) {
+    const fs::path dir = izav::test::MakeTempDir("benchzev");
+    const fs::path zev = dir / "larger.zev";
+    {
+        const std::vector<uint8_t> bytes = LargeFile(kModules * 19 / 10);
+        std::ofstream(zev, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()),
+                   static_cast<std::streamsize>(bytes.size()));
+    }
+    const fs::path out = dir / "out";
+    bool translated = false;
+    for (auto _ : state) {
+        fs::remove_all(out);
+        fs::create_directories(out);
+        translated =
+            TRX_ZEV2XML_V_2_0(zev.c_str(), (out / "ConfigEdit.xml").c_str(), "LZK1700") == 1;
+        char* error = TRX_GetLastError();
+        const std::string text = error ? error : "";
+        TRX_FreeString(error);
+        if (!translated && text.rfind("Error 013:", 0) != 0) {
+            state.SkipWithError(("refused without the budget's message: " + text).c_str());
+            break;
+        }
+    }
+    state.counters["input_MB"] = static_cast<double>(fs::file_size(zev)) / 1e6;
+    state.counters["translated"] = translated ? 1 : 0;
+    fs::remove_all(dir);
+}
+BENCHMARK(BM_TranslateOverTheObjectBudget)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

@@ -1,8 +1,9 @@
 // Hostile ZEV files: cut short, lying about counts and lengths, or looping
 // and blowing up through their references. Each must fail its load cleanly,
-// without a message of its own (the export then reports "Conversion Failed"),
-// leaving nothing behind: run under the sanitizers, with a CTest time limit
-// as the guard against hangs.
+// without a message of its own (the export then reports "Conversion Failed")
+// but for the object budget, which names itself, and leave nothing behind:
+// run under the sanitizers, with a CTest time limit as the guard against
+// hangs.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -255,24 +256,6 @@ INSTANTIATE_TEST_SUITE_P(
                         {10, 10, 0, 0, 0, {}, std::vector<Child>(255, Child{0, 0, inner, 2})});
                 return b.AddPanel({0, 0, false, {Child{0, 0, inner, 2}}});
             })},
-        HostileCase{"a million actions through one list", kNewer,
-                    [](ZevBuilder& b) {
-                        // Every button reads the list anew: 4100 copies of 255 actions.
-                        const uint32_t list =
-                            b.AddActionList(std::vector<Entry>(255, DelayEntry(1)));
-                        ButtonRecord button;
-                        button.actionList = list;
-                        ModuleRecord m;
-                        uint32_t next = 0;
-                        for (int page = 0; page < 17; ++page) {
-                            std::vector<Child> children;
-                            for (int i = 0; i < 255; ++i)
-                                children.push_back({0, 0, b.AddButton(button), 1});
-                            next = b.AddPanel({next, 0, false, children});
-                        }
-                        m.firstPanel = next;
-                        b.SetChain(0, b.AddModule(m));
-                    }},
         HostileCase{"frames nested 70 deep", kNewer, [](ZevBuilder& b) { NestedFrames(b, 70); }},
         HostileCase{"modules nested through key aliases", kNewer,
                     [](ZevBuilder& b) {
@@ -294,6 +277,47 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
+// Buttons on `pages` pages of 255, each reading one list of 255 actions
+// anew: about 66,000 objects a page.
+std::vector<uint8_t> ButtonsOfOneLongList(int pages) {
+    ZevBuilder b(kNewer);
+    const uint32_t list = b.AddActionList(std::vector<Entry>(255, DelayEntry(1)));
+    ButtonRecord button;
+    button.actionList = list;
+    ModuleRecord m;
+    uint32_t next = 0;
+    for (int page = 0; page < pages; ++page) {
+        std::vector<Child> children;
+        for (int i = 0; i < 255; ++i)
+            children.push_back({0, 0, b.AddButton(button), 1});
+        next = b.AddPanel({next, 0, false, children});
+    }
+    m.firstPanel = next;
+    b.SetChain(0, b.AddModule(m));
+    return b.Bytes();
+}
+
+constexpr const char* kTooManyObjects =
+    "Error 013: The ZEV file would make more than 1,000,000 objects!";
+
+// A file that asks for more objects than one load builds may be sound: it
+// is refused with the budget's own message, not as a damaged file; a little
+// less still loads.
+TEST(ZevObjectBudget, IsRefusedWithItsOwnMessage) {
+    std::string error;
+    {
+        CKRFDoc doc;
+        EXPECT_TRUE(LoadZevBytes(doc, ButtonsOfOneLongList(15), &error)) << error;
+        doc.DeleteContents();
+    }
+    CKRFDoc doc;
+    EXPECT_FALSE(LoadZevBytes(doc, ButtonsOfOneLongList(17), &error));
+    EXPECT_EQ(error, kTooManyObjects);
+    EXPECT_EQ(doc.ModuleCount(), 0);
+    EXPECT_EQ(TranslateApp().RegisteredBitmapCount(), 0u);
+    EXPECT_EQ(TranslateApp().GetProgress(), 100);
+}
+
 // Through the export, a refused record ends as the conversion's failure.
 TEST(ZevHostileExport, ACutFileEndsAsConversionFailed) {
     const auto dir = izav::test::MakeTempDir("trx");
@@ -307,6 +331,21 @@ TEST(ZevHostileExport, ACutFileEndsAsConversionFailed) {
     char* error = TRX_GetLastError();
     ASSERT_NE(error, nullptr);
     EXPECT_STREQ(error, "Error 011: Conversion Failed");
+    TRX_FreeString(error);
+    EXPECT_EQ(TRX_GetProgress(), 0);
+    EXPECT_FALSE(std::filesystem::exists(xml));
+    std::filesystem::remove_all(dir);
+}
+
+// The export keeps the budget's message and writes nothing.
+TEST(ZevHostileExport, TheObjectBudgetKeepsItsMessage) {
+    const auto dir = izav::test::MakeTempDir("trx");
+    WriteFileBytes(dir / "in.zev", ButtonsOfOneLongList(17));
+    const std::string zev = (dir / "in.zev").string(), xml = (dir / "out.xml").string();
+    EXPECT_EQ(TRX_ZEV2XML_V_2_0(zev.c_str(), xml.c_str(), "LZK1700"), 0);
+    char* error = TRX_GetLastError();
+    ASSERT_NE(error, nullptr);
+    EXPECT_STREQ(error, kTooManyObjects);
     TRX_FreeString(error);
     EXPECT_EQ(TRX_GetProgress(), 0);
     EXPECT_FALSE(std::filesystem::exists(xml));

@@ -121,7 +121,15 @@ std::span<const uint8_t> CKRFReader::Slice(uint64_t pos, uint64_t size) {
 }
 
 bool CKRFReader::Spend(bool frame) {
-    if (++m_objects > kObjectBudget || (frame && ++m_frames > kFrameBudget)) {
+    if (++m_objects > kObjectBudget) {
+        // Said once, as the reason of the refusal: the file may be sound,
+        // only larger than one load builds.
+        if (m_abort == 0)
+            TranslateApp().SetLastErrorId(IDS_TRX_TOO_MANY_OBJECTS);
+        Abort();
+        return false;
+    }
+    if (frame && ++m_frames > kFrameBudget) {
         Abort();
         return false;
     }

@@ -53,7 +53,8 @@ public:
     static constexpr int kMaxFrameDepth = 64;
     // Objects that one load builds and children it places at most, and
     // frames and pages among the objects (each carries the room for its 255
-    // children).
+    // children). A load over the object budget says so in its own message
+    // (IDS_TRX_TOO_MANY_OBJECTS, whose text names this number).
     static constexpr size_t kObjectBudget = 1'000'000;
     static constexpr size_t kFrameBudget = 16'384;
     static constexpr size_t kActionEntrySize = 9;

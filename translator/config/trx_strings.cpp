@@ -29,6 +29,7 @@ constexpr std::pair<int, std::string_view> kTrxStrings[] = {
     {61498, "Error 000: Success"},
     {61499, "Error 011: Conversion Failed"},
     {61500, "Error 012: The converted configuration would be larger than the editor can open!"},
+    {61501, "Error 013: The ZEV file would make more than 1,000,000 objects!"},
 };
 
 static_assert(std::is_sorted(std::begin(kTrxStrings), std::end(kTrxStrings),
