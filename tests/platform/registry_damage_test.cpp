@@ -414,7 +414,8 @@ TEST(SettingsFileRoundTrip, ReadWriteReadGivesBackWhatWasThere) {
     // The store's own writes of such names and values read back too.
     CRegistryIni made;
     made.Set("", "\xEF\xBB\xBFname ", "a\r\r");
-    const std::string* back = CRegistryIni::Parse(made.Serialize()).Find("", "\xEF\xBB\xBFname ");
+    const CRegistryIni reread = CRegistryIni::Parse(made.Serialize());
+    const std::string* back = reread.Find("", "\xEF\xBB\xBFname ");
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(*back, "a\r\r");
 }
