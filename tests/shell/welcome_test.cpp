@@ -520,8 +520,8 @@ struct KeyCase {
     const char* label;
     int start; // the remembered choice
     std::vector<KeyStroke> keys;
-    int result;       // what the dialog hands back
-    const char* path; // for result -1; a bare name: the import's target
+    int result;                // what the dialog hands back
+    const char* path;          // for result -1; a bare name: the import's target
     bool asksForAFile = false; // "More Files..." is confirmed: the file dialog picks `path`
 };
 
@@ -541,9 +541,9 @@ TEST_P(WelcomeKeys, TheKeyboardAloneChoosesAndConfirms) {
     std::ofstream(picked) << "x";
     izav::test::CModalDriver driver;
     driver.Drive([&c](wxDialog* d) {
-        ASSERT_TRUE(PumpUntil([d] { return wxWindow::FindFocus() &&
-                                           wxGetTopLevelParent(wxWindow::FindFocus()) == d; }))
-            << "the dialog has no keyboard focus";
+        ASSERT_TRUE(PumpUntil([d] {
+            return wxWindow::FindFocus() && wxGetTopLevelParent(wxWindow::FindFocus()) == d;
+        })) << "the dialog has no keyboard focus";
         wxUIActionSimulator keys;
         for (const KeyStroke& k : c.keys) {
             keys.Char(k.key, k.modifiers);
@@ -584,17 +584,9 @@ INSTANTIATE_TEST_SUITE_P(
                 {{WXK_DOWN, 0}, {WXK_TAB, 0}, {WXK_DOWN, 0}, {WXK_RETURN, 0}},
                 -1,
                 "old.viz"},
-        KeyCase{"TabFromCreateThenEnterAsksForAFile",
-                2,
-                {{WXK_TAB, 0}, {WXK_RETURN, 0}},
-                -1,
-                "",
-                true},
-        KeyCase{"AltCFromImportThenEnterCreates",
-                1,
-                {{'c', wxMOD_ALT}, {WXK_RETURN, 0}},
-                4,
-                ""},
+        KeyCase{
+            "TabFromCreateThenEnterAsksForAFile", 2, {{WXK_TAB, 0}, {WXK_RETURN, 0}}, -1, "", true},
+        KeyCase{"AltCFromImportThenEnterCreates", 1, {{'c', wxMOD_ALT}, {WXK_RETURN, 0}}, 4, ""},
         KeyCase{"AltIThenDownImports",
                 0,
                 {{'i', wxMOD_ALT}, {WXK_DOWN, 0}, {WXK_RETURN, 0}},
