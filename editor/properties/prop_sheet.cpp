@@ -314,8 +314,17 @@ void CPropShtProperties::SetActiveTab(int code) {
 
 void CPropShtProperties::FocusActivePage() {
     Raise();
-    if (wxWindow* page = m_book ? m_book->GetCurrentPage() : nullptr)
-        page->SetFocus();
+    wxWindow* page = m_book ? m_book->GetCurrentPage() : nullptr;
+    if (!page)
+        return;
+    // The label page's field, its text selected, so that typing replaces it.
+    if (page == m_pages[PAGE_LABEL]) {
+        wxTextCtrl* edit = static_cast<CPropPgeLabel*>(m_pages[PAGE_LABEL])->LabelEdit();
+        edit->SetFocus();
+        edit->SelectAll();
+        return;
+    }
+    page->SetFocus();
 }
 
 int CPropShtProperties::GetActiveTab() const {
