@@ -51,6 +51,17 @@ CPropShtProperties::CPropShtProperties(wxWindow* parent, IMainFrame* owner, cons
     m_book->SetMinClientSize(best + wxSize(8, 36));
     Insert({PAGE_NO_PROPS});
     Fit();
+    // A page shows the item as it is now whenever it becomes the active tab:
+    // a change on another page (a new label) is on it too.
+    m_book->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, [this](wxBookCtrlEvent& event) {
+        event.Skip();
+        if (event.GetEventObject() != m_book)
+            return;
+        const int index = event.GetSelection();
+        if (index != wxNOT_FOUND)
+            if (auto* page = dynamic_cast<CPropPage*>(m_book->GetPage(static_cast<size_t>(index))))
+                page->UpdatePage();
+    });
     Bind(wxEVT_CLOSE_WINDOW, &CPropShtProperties::OnClose, this);
     Bind(wxEVT_CHAR_HOOK, &CPropShtProperties::OnCharHook, this);
     RestorePosition();

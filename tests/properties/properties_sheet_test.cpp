@@ -239,6 +239,39 @@ TEST_F(PropertiesSheet, TypedLabelIsOneEntryPerKeystrokeAndCtrlZRestores) {
     f.ExpectSound();
 }
 
+// A page shows the item as it is when its tab is chosen: the label typed on
+// the Label page is in the Colors page's previews, a size changed meanwhile
+// in the Dimensions page's fields.
+TEST_F(PropertiesSheet, EachTabShowsTheItemAsItIsWhenChosen) {
+    SheetFixture f;
+    f.SelectButton(f.button, f.page);
+    f.sheet->Show();
+    wxNotebook* book = f.sheet->GetNotebook();
+    const auto choose = [&](CPropShtProperties::Page page) {
+        // As a click on the tab: the book tells of the change.
+        book->SetSelection(static_cast<size_t>(book->FindPage(f.sheet->GetPage(page))));
+        izav::test::PumpUntilIdle();
+    };
+    choose(CPropShtProperties::PAGE_LABEL);
+    auto& label = f.Page<CPropPgeLabel>(CPropShtProperties::PAGE_LABEL);
+    label.LabelEdit()->SetInsertionPointEnd();
+    label.LabelEdit()->WriteText("er");
+    ASSERT_EQ(f.button->GetLabel(), "Player");
+    choose(CPropShtProperties::PAGE_BUTTON_COLOR);
+    auto& colours = f.Page<CPropPgeColor>(CPropShtProperties::PAGE_BUTTON_COLOR);
+    for (int id : {1073, 1074}) {
+        auto* preview = dynamic_cast<wxStaticText*>(colours.FindWindow(id));
+        ASSERT_NE(preview, nullptr) << id;
+        EXPECT_EQ(preview->GetLabel(), "Player") << id;
+    }
+    f.button->SetDimension(51, 27, false);
+    choose(CPropShtProperties::PAGE_BUTTON_DIMENSION);
+    auto& dims = f.Page<CPropPgeDimension>(CPropShtProperties::PAGE_BUTTON_DIMENSION);
+    EXPECT_EQ(dims.FieldCtrl(CPropPgeDimension::W)->GetValue(), "51");
+    EXPECT_EQ(dims.FieldCtrl(CPropPgeDimension::H)->GetValue(), "27");
+    f.ExpectSound();
+}
+
 TEST_F(PropertiesSheet, TheSizeListOpensForTheLabelAsItIsNow) {
     SheetFixture f;
     f.SelectButton(f.button, f.page);
