@@ -338,9 +338,18 @@ void CViewPage::Draw(wxDC& dc) {
     if (m_repaint) {
         m_repaint = false;
         if (m_page && dynamic_cast<CDocRIV4100*>(m_page->GetDocument())) {
-            wxMemoryDC memory(m_buffer);
-            memory.SetLogicalOrigin(area.left, area.top);
-            Render(memory);
+            const std::string captionBefore = m_captionDrawn;
+            {
+                wxMemoryDC memory(m_buffer);
+                memory.SetLogicalOrigin(area.left, area.top);
+                Render(memory);
+            }
+            // Whoever asked for the new picture may have had the body redrawn
+            // only (a rename, its undo, another page becoming the active
+            // one): a caption that reads otherwise now is redrawn too, or a
+            // menu closing over it would uncover half of the new one.
+            if (!captionBefore.empty() && m_captionDrawn != captionBefore)
+                InvalidateTitle();
         }
     }
     dc.DrawBitmap(m_buffer, area.left, area.top, false);
@@ -499,6 +508,7 @@ void CViewPage::DrawCaption(wxDC& dc) {
                                      : m_page->GetFolderName();
         text = (device ? device->GetFolderName() : std::string()) + " - " + name;
     }
+    m_captionDrawn = text + (active ? "\n1" : "\n0");
     const wxRect textRect(r.left + 4, r.top - H + 1, r.right - 20 - (r.left + 4), H - 2);
     if (textRect.width <= 0 || textRect.height <= 0)
         return;

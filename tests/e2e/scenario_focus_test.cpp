@@ -14,12 +14,17 @@
 #include "editor/documents/doc_riv4100.h"
 #include "editor/docview/command_ids.h"
 #include "editor/model/folder_device.h"
+#include "editor/model/folder_page.h"
 #include "editor/properties/prop_pages.h"
 #include "editor/properties/prop_sheet.h"
 #include "editor/shell/main_frame.h"
 #include "editor/views/child_frame.h"
+#include "editor/views/layout_canvas.h"
+#include "editor/views/scroll_view_base.h"
 #include "editor/views/tree_view.h"
+#include "editor/views/view_page.h"
 #include "support/gui/gui_environment.h"
+#include "support/gui/pixels.h"
 
 using namespace izav::test;
 
@@ -116,5 +121,99 @@ TEST_F(E2e, LabelFromTheTreesMenuPutsTheKeyboardIntoTheNameField) {
     CloseProperties();
     doc->SetModified(false);
 }
+
+// What the canvas shows of the open page's caption now, without drawing
+// anything anew but what is pending, and what the page drawn anew from the
+// model shows there.
+struct CaptionPixels {
+    wxImage shown, repainted;
+};
+CaptionPixels ReadCaption(CFrameBase& child) {
+    CLayoutCanvas& canvas = *child.GetCanvas();
+    CViewPage* view = child.GetLayoutView()->GetCurrentPageView();
+    if (!view)
+        return {};
+    const CRect r = view->GetScrnCoordinates();
+    const wxRect caption(r.left, r.top - view->GetCaptionHeight(), r.Width(),
+                         view->GetCaptionHeight());
+    const auto read = [&] {
+        return ReadScreen(wxRect(canvas.ClientToScreen(caption.GetTopLeft()), caption.GetSize()));
+    };
+    // The pending paint runs; nothing else is invalidated.
+    CaptureWindow(child.GetTreeView()); // the window on top, its frame cycle run
+    PumpUntilIdle();
+    canvas.Update();
+    PumpUntilIdle();
+    CaptionPixels pixels;
+    pixels.shown = read();
+    view->SetRepaint(true); // drawn anew from the model
+    CaptureWindow(&canvas);
+    pixels.repainted = read();
+    return pixels;
+}
+
+struct RenameCase {
+    const char* label;
+    bool device; // the page's device is renamed, else the page
+    bool undo;   // and the rename undone
+};
+
+class CaptionRefresh : public E2e, public ::testing::WithParamInterface<RenameCase> {};
+
+// A rename of the open page or its device, and its undo, is drawn in the
+// page's caption at once, as a full repaint draws it.
+TEST_P(CaptionRefresh, TheCaptionShowsTheNameAtOnce) {
+    const RenameCase c = GetParam();
+    CDocRIV4100* doc = NewConfigurationWithDevicePage(m_modals);
+    ASSERT_NE(doc, nullptr);
+    CFrameBase* child = E2eSession::ChildOf(doc);
+    ASSERT_NE(child, nullptr);
+    auto* device = dynamic_cast<CFolderDevice*>(Device(*doc, 2));
+    ASSERT_TRUE(device && device->GetNrOfFolders() >= 1);
+    const std::string page = device->GetFolder(0)->GetFolderName();
+    CTreeViewRIV4100& tree = *child->GetTreeView();
+    SelectInTree(tree, page);
+    E2eSession::Send(ID_VIEW_OPENPAGE);
+    ASSERT_NE(child->GetLayoutView()->GetCurrentPageView(), nullptr);
+    ReadCaption(*child);
+
+    SelectInTree(tree, c.device ? device->GetFolderName() : page);
+    CPropShtProperties* sheet = OpenProperties();
+    ASSERT_NE(sheet, nullptr);
+    // The sheet stays open, away from the caption: nothing it uncovers is
+    // drawn anew.
+    sheet->Move(640, 480);
+    PumpUntilIdle();
+    ReadCaption(*child);
+    auto* label = dynamic_cast<CPropPgeLabel*>(sheet->GetPage(CPropShtProperties::PAGE_LABEL));
+    ASSERT_NE(label, nullptr);
+    label->LabelEdit()->SetInsertionPointEnd();
+    label->LabelEdit()->WriteText("WWW");
+    if (c.undo) {
+        ReadCaption(*child);
+        E2eSession::Send(ID_EDIT_UNDO_DOC);
+    }
+    const CaptionPixels pixels = ReadCaption(*child);
+    CloseProperties();
+    ASSERT_TRUE(pixels.shown.IsOk());
+    const CPixelDiff diff = ComparePixels(pixels.shown, pixels.repainted, 2);
+    EXPECT_TRUE(diff.Same()) << diff.Describe() << ", shown "
+                             << SaveImage(pixels.shown, std::string("caption-") + c.label)
+                             << ", repainted "
+                             << SaveImage(pixels.repainted,
+                                          std::string("caption-") + c.label + "-repainted");
+    doc->SetModified(false);
+}
+
+INSTANTIATE_TEST_SUITE_P(Renames, CaptionRefresh,
+                         ::testing::Values(RenameCase{"page", false, false},
+                                           RenameCase{"page-undone", false, true},
+                                           RenameCase{"device", true, false},
+                                           RenameCase{"device-undone", true, true}),
+                         [](const auto& info) {
+                             std::string name = info.param.label;
+                             std::erase(name, '-');
+                             return name;
+                         });
 
 } // namespace
