@@ -48,9 +48,13 @@ CPropShtProperties::CPropShtProperties(wxWindow* parent, IMainFrame* owner, cons
     wxSize best(0, 0);
     for (CPropPage* page : m_pages)
         best.IncTo(page->GetBestSize());
-    m_book->SetMinClientSize(best + wxSize(8, 36));
+    // The book says what its tabs and frame take around a page of that size.
+    m_book->SetMinSize(m_book->CalcSizeFromPage(best));
     Insert({PAGE_NO_PROPS});
-    Fit();
+    // What the pages need is the inside of the window: a window manager's
+    // frame comes on top of it, not out of the pages' bottom edge.
+    SetMinClientSize(sizer->GetMinSize());
+    SetClientSize(sizer->GetMinSize());
     // A page shows the item as it is now whenever it becomes the active tab:
     // a change on another page (a new label) is on it too.
     m_book->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, [this](wxBookCtrlEvent& event) {

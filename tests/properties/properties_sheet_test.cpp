@@ -512,4 +512,18 @@ TEST_F(PropertiesSheet, EveryPageIsShownOnScreen) {
     shoot("empty", [](SheetFixture& f) { f.Selection().UnSelectAll(); });
 }
 
+// Every page has the room it asks for inside the shown window: nothing at
+// its bottom edge is cut.
+TEST_F(PropertiesSheet, EveryPageHasItsWholeHeight) {
+    SheetFixture f;
+    f.sheet->Show();
+    izav::test::PumpUntil([&] { return f.sheet->IsShownOnScreen(); });
+    for (int p = 0; p < CPropShtProperties::kNrOfPages; ++p) {
+        CPropPage* page = f.sheet->GetPage(static_cast<CPropShtProperties::Page>(p));
+        const wxSize room = f.sheet->GetNotebook()->GetCurrentPage()->GetSize();
+        EXPECT_GE(room.y, page->GetBestSize().y) << page->GetTitle();
+        EXPECT_GE(room.x, page->GetBestSize().x) << page->GetTitle();
+    }
+}
+
 } // namespace
