@@ -17,6 +17,7 @@
 #include "support/documents/history_checks.h"
 #include "support/gui/gui_environment.h"
 #include "support/properties/sheet_fixture.h"
+#include "support/gui/pixels.h"
 #include "support/scripted_notifier.h"
 #include "support/views/layout_fixture.h"
 
@@ -524,6 +525,52 @@ TEST_F(PropertiesSheet, EveryPageHasItsWholeHeight) {
         EXPECT_GE(room.y, page->GetBestSize().y) << page->GetTitle();
         EXPECT_GE(room.x, page->GetBestSize().x) << page->GetTitle();
     }
+}
+
+// The size fields of a bitmap item look read-only: the page's background in
+// place of an edit field's, and a tool tip that says why.
+TEST_F(PropertiesSheet, ReadOnlySizeFieldsLookIt) {
+    SheetFixture f;
+    f.SelectButton(f.button, f.page);
+    f.sheet->SetActiveTab(TAB_BUTTON_DIMENSION);
+    f.sheet->Show();
+    izav::test::PumpUntil([&] { return f.sheet->IsShownOnScreen(); });
+    auto& dims = f.Page<CPropPgeDimension>(CPropShtProperties::PAGE_BUTTON_DIMENSION);
+    wxTextCtrl* w = dims.FieldCtrl(CPropPgeDimension::W);
+    // A pixel right of the number: the field's own background.
+    const auto background = [w] {
+        const wxImage shown = izav::test::CaptureWindow(w);
+        return izav::test::PixelAt(shown, shown.GetWidth() - 6, shown.GetHeight() / 2);
+    };
+    const wxColour editable = background();
+    EXPECT_TRUE(w->GetToolTipText().empty());
+    f.button->SetBitmap(1, 0, CDimension(40, 60));
+    f.sheet->Refresh(5);
+    ASSERT_FALSE(w->IsEditable());
+    const wxColour readOnly = background();
+    EXPECT_NE(readOnly, editable);
+    EXPECT_EQ(w->GetToolTipText(), "The size follows the bitmap.");
+}
+
+// A state with a bitmap says on the Colors page that its bitmap covers the
+// background colour (a colour picked for it shows only in the preview).
+TEST_F(PropertiesSheet, TheColorsPageSaysWhenABitmapCoversTheBackground) {
+    SheetFixture f;
+    f.SelectButton(f.button, f.page);
+    f.sheet->SetActiveTab(TAB_COLOR);
+    f.sheet->Show();
+    izav::test::PumpUntil([&] { return f.sheet->IsShownOnScreen(); });
+    auto& colours = f.Page<CPropPgeColor>(CPropShtProperties::PAGE_BUTTON_COLOR);
+    EXPECT_EQ(colours.BitmapNote(0)->GetLabel(), "");
+    EXPECT_EQ(colours.BitmapNote(1)->GetLabel(), "");
+    f.button->SetBitmap(0, 0, CDimension(40, 60));
+    f.sheet->Refresh(2);
+    f.sheet->SetActiveTab(TAB_BUTTON_DIMENSION);
+    f.sheet->GetNotebook()->SetSelection(static_cast<size_t>(f.sheet->GetNotebook()->FindPage(&colours)));
+    izav::test::PumpUntilIdle();
+    EXPECT_TRUE(colours.BitmapNote(0)->IsShownOnScreen());
+    EXPECT_EQ(colours.BitmapNote(0)->GetLabel(), "The bitmap covers\nthe background color.");
+    EXPECT_EQ(colours.BitmapNote(1)->GetLabel(), "");
 }
 
 } // namespace
