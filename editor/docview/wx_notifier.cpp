@@ -67,7 +67,7 @@ MsgAnswer Show(const std::string& text, MsgButtons buttons, MsgIcon icon,
     }
     wxWindow* parent = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
     CMessageBox box(parent, BreakableMessageText(WxFromText(text)),
-                        caption.empty() ? wxString(kProgramTitle) : WxFromText(caption), style);
+                    caption.empty() ? wxString(kProgramTitle) : WxFromText(caption), style);
     if (buttons == MsgButtons::RetryCancel)
         box.SetOKCancelLabels("&Retry", "Cancel");
     if (buttons == MsgButtons::AbortRetryIgnore)

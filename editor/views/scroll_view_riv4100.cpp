@@ -535,7 +535,8 @@ void CScrollViewRIV4100::OnUpdate(IDocView*, const CUpdateHint& hint) {
     if (renamed)
         for (int i = 0; i < GetNrOfFolders(); ++i)
             if (CViewPage* view = GetPageView(i);
-                view && view->GetFolderPage() && view->GetFolderPage()->GetParentFolder() == renamed) {
+                view && view->GetFolderPage() &&
+                view->GetFolderPage()->GetParentFolder() == renamed) {
                 view->SetRepaint(true);
                 InvalidateRect(RecalculateRect(view->GetBufferRect()), false);
             }

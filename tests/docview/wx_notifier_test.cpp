@@ -77,8 +77,10 @@ TEST(WxNotifier, TheBoxShowsItsIconAndItsWholeTitle) {
     const struct {
         izav::MsgIcon icon;
         bool picture;
-    } cases[] = {{izav::MsgIcon::Information, true}, {izav::MsgIcon::Warning, true},
-                 {izav::MsgIcon::Error, true},       {izav::MsgIcon::Question, true},
+    } cases[] = {{izav::MsgIcon::Information, true},
+                 {izav::MsgIcon::Warning, true},
+                 {izav::MsgIcon::Error, true},
+                 {izav::MsgIcon::Question, true},
                  {izav::MsgIcon::None, false}};
     for (const auto& c : cases) {
         izav::test::CModalDriver driver;

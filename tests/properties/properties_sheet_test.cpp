@@ -16,8 +16,8 @@
 #include "platform/notifier.h"
 #include "support/documents/history_checks.h"
 #include "support/gui/gui_environment.h"
-#include "support/properties/sheet_fixture.h"
 #include "support/gui/pixels.h"
+#include "support/properties/sheet_fixture.h"
 #include "support/scripted_notifier.h"
 #include "support/views/layout_fixture.h"
 
@@ -566,7 +566,8 @@ TEST_F(PropertiesSheet, TheColorsPageSaysWhenABitmapCoversTheBackground) {
     f.button->SetBitmap(0, 0, CDimension(40, 60));
     f.sheet->Refresh(2);
     f.sheet->SetActiveTab(TAB_BUTTON_DIMENSION);
-    f.sheet->GetNotebook()->SetSelection(static_cast<size_t>(f.sheet->GetNotebook()->FindPage(&colours)));
+    f.sheet->GetNotebook()->SetSelection(
+        static_cast<size_t>(f.sheet->GetNotebook()->FindPage(&colours)));
     izav::test::PumpUntilIdle();
     EXPECT_TRUE(colours.BitmapNote(0)->IsShownOnScreen());
     EXPECT_EQ(colours.BitmapNote(0)->GetLabel(), "The bitmap covers\nthe background color.");
