@@ -1,12 +1,14 @@
 # The two commands of the README:
 #   make run    installs what is missing, builds and starts the editor
 #   make check  builds and runs every test (GUI tests under Xvfb)
+# and the package beside them:
+#   make package  builds the Debian package $(BUILD)/duvorudizav_<version>_<arch>.deb
 BUILD       ?= build
 BUILD_TYPE  ?= RelWithDebInfo
 CMAKE_FLAGS ?=
 JOBS        ?= $(shell nproc)
 
-.PHONY: all deps configure build run check bench clean
+.PHONY: all deps configure build run check package bench clean
 
 all: build
 
@@ -29,6 +31,9 @@ run: build
 check: build
 	@xvfb-run -a -s "-screen 0 1280x1024x24" \
 	  ctest --test-dir $(BUILD) -j $(JOBS) --output-on-failure --timeout 600
+
+package: build
+	@cmake --build $(BUILD) --target package
 
 # The GUI benchmarks draw, so all of them run under a virtual display; the
 # bare frame is the start-up benchmark's yardstick, not a benchmark.

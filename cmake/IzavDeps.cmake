@@ -8,6 +8,8 @@ pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
 pkg_check_modules(PUGIXML REQUIRED IMPORTED_TARGET pugixml)
 pkg_check_modules(ODBC REQUIRED IMPORTED_TARGET odbc)
 pkg_check_modules(ODBCINST REQUIRED IMPORTED_TARGET odbcinst)
+# The gallery looks at a locked database file without the ODBC driver's busy wait.
+pkg_check_modules(SQLITE3 REQUIRED IMPORTED_TARGET sqlite3)
 
 # wxWidgets through wx-config: wx::base (no GUI) and wx::gui.
 find_program(WX_CONFIG wx-config REQUIRED)

@@ -139,6 +139,15 @@ bool ReadSmallFile(const fs::path& file, size_t cap, std::string* bytes, struct 
     return ok;
 }
 
+// Why ReadSmallFile failed, for the user.
+std::string ReadFailure(int error, const struct stat& st, size_t cap) {
+    if (error == EFBIG)
+        return "it is larger than " + std::to_string(cap) + " bytes";
+    if (error == EISDIR) // ReadSmallFile's word for anything but a regular file
+        return S_ISDIR(st.st_mode) ? "it is a folder" : "it is not a regular file";
+    return std::strerror(error);
+}
+
 // The settings folder is private to the user; made at the first write.
 void EnsureFolder(const fs::path& file) {
     if (!file.has_parent_path() || fs::is_directory(file.parent_path()))
@@ -180,6 +189,18 @@ struct CRegistryStore::Impl {
     bool damaged = false;            // lines were lost or changed in reading
     std::string original;            // the bytes read, while damaged
     std::vector<std::string> errors; // not traced yet
+    std::string failure;             // why the last read or write of the file failed
+    // Defaults that stand in for a file that could not take them (kept
+    // across reloads, for the rest of the run).
+    std::shared_ptr<const CRegistryIni> fallback;
+
+    const std::string* Find(const std::string& group, const std::string& name) const {
+        const std::string* value = ini.Find(group, name);
+        return value || !fallback ? value : fallback->Find(group, name);
+    }
+    bool HasGroup(const std::string& group) const {
+        return ini.HasGroup(group) || (fallback && fallback->HasGroup(group));
+    }
 };
 
 void CRegistryStore::TraceError(const std::string& what) {
@@ -231,6 +252,7 @@ bool CRegistryStore::ReloadIfChanged() {
     fresh.loaded = true;
     fresh.stamp = now;
     fresh.errors = std::move(m_impl->errors);
+    fresh.fallback = m_impl->fallback;
     auto report = [&](const std::string& what) {
         if (fresh.errors.size() < 16)
             fresh.errors.push_back("Settings file " + m_file.string() + ": " + what);
@@ -244,10 +266,8 @@ bool CRegistryStore::ReloadIfChanged() {
             return true;
         }
         fresh.writable = false;
-        report(errno == EFBIG ? "larger than " + std::to_string(kMaxFileSize) +
-                                    " bytes; not read, the default settings are used"
-                              : std::string("cannot be read (") + std::strerror(errno) +
-                                    "); the default settings are used");
+        fresh.failure = "could not be read (" + ReadFailure(errno, st, kMaxFileSize) + ")";
+        report(fresh.failure + "; the default settings are used");
     } else {
         fresh.stamp = StampOf(st);
         CRegistryIni::Damage damage;
@@ -300,13 +320,24 @@ bool CRegistryStore::Flush() {
     bool ok = m_impl->writable;
     if (!ok)
         TraceError("not written: it was not read");
+    const std::string bytes = ok ? m_impl->ini.Serialize() : std::string();
+    // A file this store would not read again is not written: it fails as
+    // a full disk does, and the file stays as it is.
+    if (ok && bytes.size() > kMaxFileSize) {
+        ok = false;
+        m_impl->failure = "could not be written (it would be larger than " +
+                          std::to_string(kMaxFileSize) + " bytes)";
+        TraceError("cannot be written (it would be larger than " + std::to_string(kMaxFileSize) +
+                   " bytes)");
+    }
     if (ok && m_impl->damaged)
         ok = KeepDamagedCopy();
     if (ok) {
-        const std::string bytes = m_impl->ini.Serialize();
         ok = ReplaceFileAtomically(m_file, bytes.data(), bytes.size(), 0600);
-        if (!ok)
+        if (!ok) {
+            m_impl->failure = std::string("could not be written (") + std::strerror(errno) + ")";
             TraceError(std::string("cannot be written (") + std::strerror(errno) + ")");
+        }
     }
     if (!ok) {
         // What was not saved must not be believed: read the file again.
@@ -314,6 +345,7 @@ bool CRegistryStore::Flush() {
         return false;
     }
     m_impl->stamp = StampOf(m_file);
+    m_impl->failure.clear();
     m_impl->damaged = false;
     m_impl->original.clear();
     return true;
@@ -323,7 +355,7 @@ bool CRegistryStore::KeyExists(const std::string& key) {
     std::lock_guard lock(m_mutex);
     FileLock fileLock(m_file);
     ReloadIfChanged();
-    return m_impl->ini.HasGroup(GroupOf(key));
+    return m_impl->HasGroup(GroupOf(key));
 }
 
 bool CRegistryStore::CreateKey(const std::string& key) {
@@ -348,7 +380,7 @@ std::optional<std::string> CRegistryStore::ReadRaw(const std::string& key, const
         FileLock fileLock(m_file);
         ReloadIfChanged();
     }
-    const std::string* value = m_impl->ini.Find(GroupOf(key), NameOf(name));
+    const std::string* value = m_impl->Find(GroupOf(key), NameOf(name));
     if (!value)
         return std::nullopt;
     const std::string v = Utf8ToCodePage(*value);
@@ -403,7 +435,9 @@ bool CRegistryStore::WriteText(const std::string& key, const std::string& name,
     return WriteValue(key, name, stored, create);
 }
 
-bool CRegistryStore::ImportMissing(const fs::path& defaults) {
+bool CRegistryStore::ImportMissing(const fs::path& defaults, std::string* failure) {
+    if (failure)
+        failure->clear();
     std::string bytes;
     struct stat st {};
     if (!ReadSmallFile(defaults, kMaxFileSize, &bytes, &st))
@@ -420,7 +454,15 @@ bool CRegistryStore::ImportMissing(const fs::path& defaults) {
                     if (!dst.Find(group, name))
                         dst.Set(group, name, value);
                 });
-    return Flush();
+    auto merged = std::make_shared<const CRegistryIni>(dst);
+    if (Flush())
+        return true;
+    // The program still starts on the defaults; the file, when there is
+    // one, stays as it is.
+    if (failure)
+        *failure = m_impl->failure.empty() ? "could not be written" : m_impl->failure;
+    m_impl->fallback = std::move(merged);
+    return false;
 }
 
 uint32_t RawToDword(const std::string& raw) {

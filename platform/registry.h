@@ -60,12 +60,17 @@ public:
                    bool create = false);
 
     // A settings file larger than this is not read: its values read as
-    // missing and writes are refused, so that the file stays as it is.
+    // missing and writes are refused, so that the file stays as it is. A
+    // write that would make the file larger fails as on a full disk.
     static constexpr size_t kMaxFileSize = 1u << 20;
 
     // Merges every key and value of another INI file of the same form that is
-    // not there yet (used to install the defaults). False when it cannot be read.
-    bool ImportMissing(const std::filesystem::path& defaults);
+    // not there yet (used to install the defaults). False when it cannot be
+    // read, or when the settings file cannot be read or written: then the
+    // merged values serve the reads for the rest of the run, the file stays
+    // as it is, and `failure` (when given) says what failed, as "could not
+    // be read (it is a folder)" or "could not be written (Permission denied)".
+    bool ImportMissing(const std::filesystem::path& defaults, std::string* failure = nullptr);
 
 private:
     struct Impl;

@@ -8,6 +8,8 @@
 namespace izav {
 namespace {
 
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
 std::string Fold(std::string_view s) {
     std::string f(s);
     for (char& c : f)
@@ -37,6 +39,17 @@ std::string_view TrimRight(std::string_view s) {
     while (!s.empty() && IsBlank(s.back()))
         s.remove_suffix(1);
     return s;
+}
+
+// The blanks after a name, but not one its backslash keeps ("a\ " is "a ").
+std::string_view TrimNameRight(std::string_view s) {
+    const std::string_view trimmed = TrimRight(s);
+    size_t slashes = 0;
+    while (slashes < trimmed.size() && trimmed[trimmed.size() - 1 - slashes] == '\\')
+        ++slashes;
+    if (slashes % 2 == 1 && trimmed.size() < s.size())
+        return s.substr(0, trimmed.size() + 1);
+    return trimmed;
 }
 
 // A name in the file: letters, digits, non-ASCII and a few marks stand as
@@ -181,7 +194,7 @@ CRegistryIni CRegistryIni::Parse(std::string_view text, Damage* damage) {
     Damage local;
     Damage& d = damage ? *damage : local;
     d = {};
-    if (text.substr(0, 3) == "\xEF\xBB\xBF")
+    if (text.substr(0, 3) == kByteOrderMark)
         text.remove_prefix(3);
 
     CRegistryIni ini;
@@ -238,7 +251,7 @@ CRegistryIni CRegistryIni::Parse(std::string_view text, Damage* damage) {
             line.kind = Line::Value;
             line.group = group;
             if (eq != std::string_view::npos)
-                line.name = UnescapeName(TrimRight(s.substr(0, eq)));
+                line.name = UnescapeName(TrimNameRight(s.substr(0, eq)));
             if (eq == std::string_view::npos || line.name.empty() || groupLost)
                 readable = false;
             else
@@ -256,8 +269,16 @@ CRegistryIni CRegistryIni::Parse(std::string_view text, Damage* damage) {
 
 std::string CRegistryIni::Serialize() const {
     std::string out;
+    // Reading drops a byte order mark before the first line, and one CR
+    // before each line end: a first line that begins with the mark, or a line
+    // that ends in CRs of its own, is given one more so that it reads back
+    // as it is.
+    if (!m_lines.empty() && m_lines.front().text.rfind(kByteOrderMark, 0) == 0)
+        out += kByteOrderMark;
     for (const Line& line : m_lines) {
         out += line.text;
+        if (!line.text.empty() && line.text.back() == '\r')
+            out += '\r';
         out += '\n';
     }
     return out;
@@ -320,8 +341,10 @@ void CRegistryIni::Set(std::string_view group, std::string_view name, std::strin
     }
     auto end = m_groupEnds.find(Fold(g));
     if (g.empty()) {
-        // Values of the root stand before the first group line.
-        InsertAt(end->second == kNone ? 0 : end->second + 1, std::move(line));
+        // Values of the root stand before the first group line (a new
+        // text has no index yet).
+        const bool none = end == m_groupEnds.end() || end->second == kNone;
+        InsertAt(none ? 0 : end->second + 1, std::move(line));
         return;
     }
     if (end == m_groupEnds.end() || end->second == kNone) {

@@ -368,6 +368,10 @@ bool CImportReader::AddPageChain(CFolderDevice* device, bool homePages) {
         id = page->GetNextID();
         if (homePages)
             page->SetFolderType(FOLDER_HOME_PAGE);
+        // The editor keeps a hidden page's name in brackets, as it does a
+        // device's; the caption and the label page take them off again.
+        if (page->IsHidden())
+            page->SetFolderName(CFolder::SetHiddenFolderName(page->GetFolderName()));
         device->AddFolder(std::move(slot->owned));
     }
     return true;
@@ -474,7 +478,7 @@ bool CImportReader::AddModuleChain(int32_t first, bool templates) {
             CFolderDevice* placed = device.get();
             if (templates)
                 placed->SetDeviceTemplate(true);
-            else if (placed->IsHidden())
+            if (placed->IsHidden())
                 placed->SetFolderName(CFolder::SetHiddenFolderName(placed->GetFolderName()));
             // Placed before its pages, so that whatever it holds belongs to
             // the document even when the load stops half-way.

@@ -9,6 +9,7 @@
 #include "editor/model/bitmap_set.h"
 #include "editor/model/folder_device.h"
 #include "editor/model/folder_page.h"
+#include "editor/model/geometry.h"
 #include "editor/model/hardkey.h"
 #include "editor/model/trace_log.h"
 #include "editor/model/widget_button.h"
@@ -153,8 +154,9 @@ bool CImportReader::ReadPair(const pugi::xml_node& value, const char* inner, int
     int32_t numbers[2] = {0, 0};
     if (!ValueText(value, inner, text) || ScanDecimals(text, numbers, 2) != 2)
         return false;
-    a = numbers[0];
-    b = numbers[1];
+    // Positions and sizes only: no page holds anything beyond the bound.
+    a = izav::ClampFileCoordinate(numbers[0]);
+    b = izav::ClampFileCoordinate(numbers[1]);
     return true;
 }
 

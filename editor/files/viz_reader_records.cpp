@@ -9,6 +9,7 @@
 #include "editor/model/bitmap_set.h"
 #include "editor/model/folder_device.h"
 #include "editor/model/folder_page.h"
+#include "editor/model/geometry.h"
 #include "editor/model/hardkey.h"
 #include "editor/model/trace_log.h"
 
@@ -31,16 +32,18 @@ int32_t Hex(const pugi::xml_node& node) {
     return XmlHex(node);
 }
 
-// Position and size elements set one coordinate and keep the other.
+// Position and size elements set one coordinate and keep the other; no
+// page holds anything beyond the bound.
 bool ReadGeometry(const char* n, const pugi::xml_node& child, CPoint& pos, CDimension& dim) {
+    const auto value = [&child] { return izav::ClampFileCoordinate(Dec(child)); };
     if (Is(n, "position_x"))
-        pos.x = Dec(child);
+        pos.x = value();
     else if (Is(n, "position_y"))
-        pos.y = Dec(child);
+        pos.y = value();
     else if (Is(n, "dimension_width"))
-        dim.SetWidth(Dec(child));
+        dim.SetWidth(value());
     else if (Is(n, "dimension_height"))
-        dim.SetHeight(Dec(child));
+        dim.SetHeight(value());
     else
         return false;
     return true;

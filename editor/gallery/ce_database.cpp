@@ -2,6 +2,8 @@
 
 #include <odbcinst.h>
 
+#include <strings.h>
+
 #include <filesystem>
 #include <system_error>
 
@@ -25,6 +27,17 @@ std::string ReadUserDsnValue(const std::string& dsn, const char* key) {
     SQLSetConfigMode(previous);
     buffer[sizeof(buffer) - 1] = '\0';
     return buffer;
+}
+
+// What the user cannot do while the source's database cannot be read.
+std::string WhatFailsWithout(const std::string& dsn) {
+    if (::strcasecmp(dsn.c_str(), izav::kGalleryDsn) == 0)
+        return "The gallery can neither show nor keep buttons and bitmaps";
+    if (::strcasecmp(dsn.c_str(), izav::kImportDsn) == 0)
+        return "The gallery cannot be imported from it";
+    if (::strcasecmp(dsn.c_str(), izav::kIrCodeDsn) == 0)
+        return "IR codes cannot be chosen from the database";
+    return "Its contents cannot be used";
 }
 
 } // namespace
@@ -62,6 +75,8 @@ ICodeDatabase* CCeDatabase::OpenDatabase(const std::string& connectText) {
         izav::Notifier().MessageBox(IDS_DATABASE_OPEN_FAILED, izav::MsgButtons::OK);
         return nullptr;
     }
+    m_connection->SetUserFacingName((std::filesystem::path(m_directory) / m_name).string(),
+                                    WhatFailsWithout(dsn));
     return m_connection.get();
 }
 

@@ -1,18 +1,36 @@
 #include "editor/gallery/odbc_connection.h"
 
 #include <sqlext.h>
+#include <sqlite3.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <vector>
 
 #include "editor/gallery/connect_texts.h"
 #include "editor/gallery/recset_zor120_vuv.h"
 #include "editor/model/trace_log.h"
+#include "platform/notifier.h"
 
 namespace {
 
 bool Ok(SQLRETURN r) {
     return r == SQL_SUCCESS || r == SQL_SUCCESS_WITH_INFO;
+}
+
+// True when another connection holds a lock that keeps readers out of the
+// database file now. Asked straight of SQLite, without a busy wait.
+bool IsLockedNow(const std::string& file) {
+    sqlite3* db = nullptr;
+    bool locked = false;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        const int rc =
+            sqlite3_exec(db, "SELECT COUNT(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+        locked = rc == SQLITE_BUSY || rc == SQLITE_LOCKED;
+    }
+    sqlite3_close(db);
+    return locked;
 }
 
 // Connect texts hold a password: overwrite every copy before it is freed.
@@ -61,6 +79,13 @@ std::unique_ptr<COdbcConnection> COdbcConnection::Connect(const std::string& con
     std::string text = connectText;
     if (text.size() >= 5 && strncasecmp(text.c_str(), "ODBC;", 5) == 0)
         text.erase(0, 5);
+    // The wait for a locked database is bounded, whatever the data source
+    // says (the connect text's value wins over the source's).
+    if (izav::ParseConnectText(text).count("TIMEOUT") == 0) {
+        if (!text.empty() && text.back() != ';')
+            text += ';';
+        text += "Timeout=" + std::to_string(kBusyTimeoutMs);
+    }
     std::vector<SQLCHAR> in(text.begin(), text.end());
     in.push_back(0);
     std::fill(text.begin(), text.end(), '\0');
@@ -93,10 +118,65 @@ std::unique_ptr<ICodeSetRecordSet> COdbcConnection::CreateCodeSetRecordSet() {
     return std::make_unique<CRecSetZOR120_VUV>(this);
 }
 
+namespace {
+
+enum class FailureKind { Other, Busy, Damaged };
+
+FailureKind KindOf(std::string diagnostic) {
+    std::transform(diagnostic.begin(), diagnostic.end(), diagnostic.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    for (const char* busy : {"database is locked", "database table is locked", "database is busy"})
+        if (diagnostic.find(busy) != std::string::npos)
+            return FailureKind::Busy;
+    for (const char* damaged :
+         {"file is not a database", "disk image is malformed", "file is encrypted", "corrupt"})
+        if (diagnostic.find(damaged) != std::string::npos)
+            return FailureKind::Damaged;
+    return FailureKind::Other;
+}
+
+} // namespace
+
+void COdbcConnection::SetUserFacingName(const std::string& file, const std::string& whatFails) {
+    m_file = file;
+    m_whatFails = whatFails;
+}
+
+bool COdbcConnection::RefusesStatements() const {
+    // Within a run that found the database locked, a statement runs only
+    // once the lock is gone; a look at the file tells without waiting.
+    return std::chrono::steady_clock::now() < m_busyQuietUntil && IsLockedNow(m_file);
+}
+
+void COdbcConnection::NoteFailure(const std::string& diagnostic) {
+    const FailureKind kind = KindOf(diagnostic);
+    if (kind == FailureKind::Other || m_file.empty())
+        return;
+    auto& quietUntil = kind == FailureKind::Busy ? m_busyQuietUntil : m_damageQuietUntil;
+    if (std::chrono::steady_clock::now() < quietUntil)
+        return;
+    const std::string text =
+        kind == FailureKind::Busy
+            ? "The database " + m_file +
+                  " is in use by another program and did not answer in time.\nNothing was "
+                  "changed; try again when the other program is done."
+            : "The database file " + m_file + " is damaged and cannot be read.\n" + m_whatFails +
+                  "; everything else works as before.";
+    IZAV_TRACE(TRACE_ERROR, "COdbcConnection: " + text);
+    izav::Notifier().MessageBox(text, izav::MsgButtons::OK,
+                                kind == FailureKind::Busy ? izav::MsgIcon::Warning
+                                                          : izav::MsgIcon::Error);
+    // Counted from the answer: the statements left of the same piece of work
+    // neither wait again nor ask again.
+    quietUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyTimeoutMs);
+}
+
 izav::db::CStatement* COdbcConnection::Statement(const std::string& sql) {
+    if (RefusesStatements())
+        return nullptr;
     auto it = m_statements.find(sql);
     if (it == m_statements.end()) {
-        auto made = std::make_unique<izav::db::CStatement>(m_dbc, sql);
+        auto made = std::make_unique<izav::db::CStatement>(m_dbc, sql, this);
         if (!made->IsPrepared())
             return nullptr;
         it = m_statements.emplace(sql, std::move(made)).first;
@@ -134,8 +214,9 @@ bool COdbcConnection::EndTransaction(SQLSMALLINT completion) {
         statement->CloseCursor();
     const bool ended = Ok(SQLEndTran(SQL_HANDLE_DBC, m_dbc, completion));
     if (!ended) {
-        IZAV_TRACE(TRACE_ERROR, "COdbcConnection::EndTransaction failed: " +
-                                    OdbcDiagnostic(SQL_HANDLE_DBC, m_dbc));
+        const std::string diagnostic = OdbcDiagnostic(SQL_HANDLE_DBC, m_dbc);
+        IZAV_TRACE(TRACE_ERROR, "COdbcConnection::EndTransaction failed: " + diagnostic);
+        NoteFailure(diagnostic);
         // A commit that did not land must not land later, when autocommit
         // comes back on.
         if (completion == SQL_COMMIT)

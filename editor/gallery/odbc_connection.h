@@ -5,6 +5,7 @@
 
 #include <sql.h>
 
+#include <chrono>
 #include <initializer_list>
 #include <map>
 #include <memory>
@@ -40,6 +41,23 @@ public:
     void Rollback();
     bool InTransaction() const { return m_inTransaction; }
 
+    // How long the driver waits for a database another program has locked,
+    // each time it needs the lock (a first statement may need it twice).
+    // Its own default is 100 s, all of it on the thread that asked, most
+    // often the user-interface thread.
+    static constexpr int kBusyTimeoutMs = 1000;
+
+    // Names the database file and what cannot be done without it, for the
+    // user's messages; a connection without a name reports nothing.
+    void SetUserFacingName(const std::string& file, const std::string& whatFails);
+    // Called by a statement that failed, with the driver's text. A database
+    // that stays locked or is damaged is told to the user, once for a run
+    // of failing statements; after a locked one, the statements of the
+    // same run do not wait again: they fail at once while the lock stays.
+    void NoteFailure(const std::string& diagnostic);
+    // True while statements fail at once (see NoteFailure).
+    bool RefusesStatements() const;
+
     // Work flags of this connection, kept by the layers above (for example
     // that the import database was checked).
     bool m_queryOnly = false;
@@ -53,6 +71,9 @@ private:
     SQLHDBC m_dbc = SQL_NULL_HDBC;
     bool m_connected = false;
     bool m_inTransaction = false;
+    std::string m_file, m_whatFails;
+    // Until then a failure of the kind is not told again.
+    std::chrono::steady_clock::time_point m_busyQuietUntil{}, m_damageQuietUntil{};
     std::map<std::string, std::unique_ptr<izav::db::CStatement>> m_statements;
 };
 

@@ -23,7 +23,8 @@ std::string CutText(std::string text, std::size_t maxChars) {
     return text;
 }
 
-CStatement::CStatement(SQLHDBC connection, const std::string& sql) : m_sqlHead(sql.substr(0, 60)) {
+CStatement::CStatement(SQLHDBC connection, const std::string& sql, COdbcConnection* owner)
+    : m_owner(owner), m_sqlHead(sql.substr(0, 60)) {
     if (connection == SQL_NULL_HDBC || !Ok(SQLAllocHandle(SQL_HANDLE_STMT, connection, &m_stmt))) {
         m_stmt = SQL_NULL_HSTMT;
         return;
@@ -45,6 +46,8 @@ bool CStatement::Fail(const char* what) {
     m_error = OdbcDiagnostic(SQL_HANDLE_STMT, m_stmt);
     IZAV_TRACE(TRACE_ERROR,
                std::string("Statement ") + what + " failed (" + m_sqlHead + "...): " + m_error);
+    if (m_owner)
+        m_owner->NoteFailure(m_error);
     return false;
 }
 
@@ -57,6 +60,12 @@ bool CStatement::Execute(const std::vector<Value>& values) {
         return false;
     CloseCursor();
     m_error.clear();
+    // A database just found locked is not waited for again in the same
+    // piece of work.
+    if (m_owner && m_owner->RefusesStatements()) {
+        m_error = "database is locked";
+        return false;
+    }
     m_values = values;
     const std::size_t n = m_values.size();
     m_utf8.assign(n, std::string());

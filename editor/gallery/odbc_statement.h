@@ -32,7 +32,8 @@ inline constexpr std::size_t kMaxText = 255;
 // COdbcConnection::Statement) and is reused with new values.
 class CStatement {
 public:
-    CStatement(SQLHDBC connection, const std::string& sql);
+    // `owner`, when given, hears of every failure (see COdbcConnection::NoteFailure).
+    CStatement(SQLHDBC connection, const std::string& sql, COdbcConnection* owner = nullptr);
     ~CStatement();
     CStatement(const CStatement&) = delete; // owns its statement handle
     CStatement& operator=(const CStatement&) = delete;
@@ -63,6 +64,7 @@ private:
     bool Fail(const char* what);
 
     SQLHSTMT m_stmt = SQL_NULL_HSTMT;
+    COdbcConnection* m_owner = nullptr;
     std::string m_sqlHead; // the start of the text, for the trace
     std::string m_error;
     // Parameter buffers; they stay put until the next Execute.

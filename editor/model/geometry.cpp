@@ -26,6 +26,15 @@ int TruncToInt(float value) {
     return static_cast<int>(value);
 }
 
+int AddClamped(int a, int b) {
+    const long long sum = static_cast<long long>(a) + b;
+    return static_cast<int>(std::clamp<long long>(sum, INT_MIN, INT_MAX));
+}
+
+int ClampFileCoordinate(int value) {
+    return std::clamp(value, -kMaxFileCoordinate, kMaxFileCoordinate);
+}
+
 int ZoomIn(int real, float factor) {
     const float product = static_cast<float>(real) * EffectiveZoom(factor);
     return TruncToInt(product);

@@ -38,6 +38,18 @@ inline float EffectiveZoom(float factor) {
 // Truncates toward zero and clamps to int; NaN gives 0.
 int TruncToInt(float value);
 
+// a + b clamped to int: the far edge of a position and a size.
+int AddClamped(int a, int b);
+
+// The farthest from the origin, either way and in real pixels, that a file
+// may place or size an item, a page or a device. A page is at most 628 x 468
+// and an item may overhang it by its whole size, up to the largest picture
+// the editor loads (8192 pixels a side): twice that leaves room. The readers
+// take a value beyond it as the bound, so that zoomed positions plus sizes
+// (zoom at most 4) stay far inside int.
+inline constexpr int kMaxFileCoordinate = 16384;
+int ClampFileCoordinate(int value);
+
 // real -> zoomed: trunc(value * factor).
 int ZoomIn(int real, float factor);
 // zoomed -> real: trunc(value / factor).

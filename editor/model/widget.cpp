@@ -95,8 +95,8 @@ CFolderPage* CWidget::GetHoldingPage() const {
 }
 
 CRect CWidget::GetZoomedRect() const {
-    return CRect{m_zoomedX, m_zoomedY, m_zoomedX + m_zoomedDimension.GetWidth(),
-                 m_zoomedY + m_zoomedDimension.GetHeight()};
+    return CRect{m_zoomedX, m_zoomedY, izav::AddClamped(m_zoomedX, m_zoomedDimension.GetWidth()),
+                 izav::AddClamped(m_zoomedY, m_zoomedDimension.GetHeight())};
 }
 
 void CWidget::RecalculateZoomedCoord() {

@@ -57,6 +57,25 @@ CFolderDevice* DeviceOf(CFolderPage* page) {
     return dynamic_cast<CFolderDevice*>(page->GetParentFolder());
 }
 
+// Whether any list of the device (its own, its keys', its pages' buttons')
+// sends a code of the database, whose meaning the device's ids give.
+bool HoldsDatabaseCode(const CFolderDevice& device) {
+    if (izav::HasDatabaseIRCode(device.GetActionSet()))
+        return true;
+    for (int k = 0; k < device.GetNrOfHardkeys(); ++k)
+        if (const CHardkey* key = device.GetHardkey(k);
+            key && izav::HasDatabaseIRCode(key->GetActionSet()))
+            return true;
+    for (int p = 0; p < device.GetNrOfFolders(); ++p) {
+        const auto* page = dynamic_cast<const CFolderPage*>(device.GetFolder(p));
+        for (int w = 0; page && w < page->GetNrOfWidgets(); ++w)
+            if (const auto* button = dynamic_cast<const CWidgetButton*>(page->GetWidget(w));
+                button && izav::HasDatabaseIRCode(button->GetActionSet()))
+                return true;
+    }
+    return false;
+}
+
 // The item text of an alias; empty when a target it needs is missing.
 std::string AliasText(const CActionAlias& alias) {
     CFolderDevice* device = alias.GetFolderDevice();
@@ -558,19 +577,30 @@ void CPropPgeActionList::Record(CFolderDevice* codeSetOf) {
     m_sheet.GetDocument()->GetUndoRedo().AddElement(std::move(element), false, false);
 }
 
-CFolderDevice* CPropPgeActionList::DeviceWithoutCodeSet() const {
+CFolderDevice* CPropPgeActionList::DeviceTakingCodeSet() const {
     CFolderDevice* device = Device();
-    return device && !device->GetExtendedData().IsValid() ? device : nullptr;
+    if (!device)
+        return nullptr;
+    const CExtendedData data = device->GetExtendedData();
+    if (!data.IsValid())
+        return device;
+    // Every new device starts with the same ids, which the user never chose
+    // and which need not name a code set of the database in use: until the
+    // device sends a database code they give way to the code set of its
+    // first one.
+    const bool startingIds = data.GetDeviceId() == CDeviceID() && data.GetBrandId() == CBrandID() &&
+                             data.GetCodeSetId() == CCodeSetID();
+    return startingIds && !HoldsDatabaseCode(*device) ? device : nullptr;
 }
 
-bool CPropPgeActionList::TakeDatabaseCode(const CDlgAddIRCodeRIV4100& dialog) {
+bool CPropPgeActionList::TakeDatabaseCode(const CDlgAddIRCodeRIV4100& dialog,
+                                          CFolderDevice* takesCodeSet) {
     const izav::dialogs::IRNumbers& numbers = dialog.GetNumbers();
     // Without a database (or a row) there is no function to send.
     if (numbers.function < 0)
         return false;
     SetFunctionID(CFunctionID(numbers.function));
-    CFolderDevice* device = Device();
-    if (device && !device->GetExtendedData().IsValid()) {
+    if (CFolderDevice* device = takesCodeSet) {
         // The device's first database code fixes its code set.
         CExtendedData data = device->GetExtendedData();
         CDeviceID id;
@@ -602,8 +632,9 @@ void CPropPgeActionList::OnAddircode() {
         // One database code per button or key: a second one is dropped.
         if (m_databaseCode || dialog.GetNumbers().function < 0)
             return;
-        Record(DeviceWithoutCodeSet());
-        TakeDatabaseCode(dialog);
+        CFolderDevice* takesCodeSet = DeviceTakingCodeSet();
+        Record(takesCodeSet);
+        TakeDatabaseCode(dialog, takesCodeSet);
     } else {
         Record();
     }
@@ -633,10 +664,12 @@ void CPropPgeActionList::DoIRCode(int index) {
     } else {
         if (other || dialog.GetNumbers().function < 0)
             return;
-        Record(DeviceWithoutCodeSet());
+        // Taken before the code turns into a database code of the device.
+        CFolderDevice* takesCodeSet = DeviceTakingCodeSet();
+        Record(takesCodeSet);
         dialog.GetIRInfo(*code);
         code->SetIRCodeName(dialog.GetIRName());
-        TakeDatabaseCode(dialog);
+        TakeDatabaseCode(dialog, takesCodeSet);
     }
     Modified();
     Rebuild(index);

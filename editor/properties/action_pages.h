@@ -93,8 +93,10 @@ private:
     // Pushes the entry of Entry(); with `codeSetOf`, the entry also gives that
     // device its present code set back (a first database code sets it).
     void Record(CFolderDevice* codeSetOf = nullptr);
-    // The device a database code gives its code set to; null when it has one.
-    CFolderDevice* DeviceWithoutCodeSet() const;
+    // The device a database code gives its code set to: one without ids, or
+    // with the ids every new device starts with and no database code yet;
+    // null when its code set stands.
+    CFolderDevice* DeviceTakingCodeSet() const;
     // Swaps the selected action with the one below (or above) it.
     void MoveSelected(bool down);
     // The list being edited; null when the sheet's selection has none.
@@ -108,9 +110,9 @@ private:
     void AppendAlias(std::unique_ptr<CActionAlias> alias);
     void ReplaceAlias(int index, std::unique_ptr<CActionAlias> alias);
     void PrepareIRCode(CDlgAddIRCodeRIV4100& dialog) const;
-    // Sets the function (and a device's first code set) from the dialog;
-    // false without a function.
-    bool TakeDatabaseCode(const CDlgAddIRCodeRIV4100& dialog);
+    // Sets the function (and the code set of `takesCodeSet`, when given)
+    // from the dialog; false without a function.
+    bool TakeDatabaseCode(const CDlgAddIRCodeRIV4100& dialog, CFolderDevice* takesCodeSet);
     void DoIRCode(int index);
     void DoBeep(int index);
     void DoDelay(int index);

@@ -28,10 +28,12 @@
 #include "editor/model/trace_log.h"
 #include "editor/model/widget_button.h"
 #include "editor/properties/prop_sheet.h"
+#include "editor/shell/desktop_registration.h"
 #include "editor/shell/device_link_riv4100.h"
 #include "editor/shell/device_link_ui.h"
 #include "editor/shell/dlg_mmc.h"
 #include "editor/shell/dlg_progress.h"
+#include "editor/shell/help_context.h"
 #include "editor/shell/import_rules.h"
 #include "editor/shell/main_frame.h"
 #include "editor/shell/open_rules.h"
@@ -51,9 +53,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Set by the tests and the start-up benchmark: messages go to standard error
-// instead of a window, and a started editor writes what it shows into this
-// file and ends as soon as its main window is on the screen.
+// Set by the tests, the start-up benchmark and the package's check: messages
+// go to standard error instead of a window, and a started editor writes what
+// it shows into this file and ends as soon as its main window is on the
+// screen and the files of its command line have opened.
 constexpr const char* kBatchVariable = "DUVORUDIZAV_BATCH";
 constexpr const char* kStartReportVariable = "DUVORUDIZAV_START_REPORT";
 
@@ -110,7 +113,19 @@ bool CConfigEditApp::InitRegistry() {
     const fs::path defaults = izav::ProgramDataFolder() / "registry-defaults.ini";
     if (!fs::is_regular_file(defaults))
         return false;
-    izav::CRegistryStore::Instance().ImportMissing(defaults);
+    // A settings file that cannot be read or written is no fault of the
+    // installation: the run goes on with the defaults and says why.
+    izav::CRegistryStore& store = izav::CRegistryStore::Instance();
+    std::string failure;
+    if (!store.ImportMissing(defaults, &failure) && !failure.empty()) {
+        const fs::path file = store.GetFile();
+        std::error_code ec;
+        m_settingsFailure = "The settings file " + file.string() + " " + failure +
+                            ".\nThe program starts with the default settings; changes to the "
+                            "settings are not saved.";
+        if (fs::exists(fs::symlink_status(file, ec)))
+            m_settingsFailure += " The file is left as it is.";
+    }
     return m_registry.InitRegistry();
 }
 
@@ -169,6 +184,12 @@ bool CConfigEditApp::OnInit() {
         ShowStartupError(61458);
         return false;
     }
+    // The desktop opens configurations with this program: the user's entry,
+    // MIME type and icon point at it, refreshed at every start as the
+    // program may have moved.
+    const izav::DesktopRegistration desktop = izav::RegisterDesktopForThisProgram();
+    if (desktop.Changed())
+        IZAV_TRACE(TRACE_STARTUP, "CConfigEditApp::InitInstance: desktop files written");
     m_recoveryLeftOver =
         !izav::FindRecoveryFile(m_applicationPath / izav::WorkingFolderName("RECOVERY")).empty();
     // What the installation provides for each user: the gallery and the IR
@@ -231,6 +252,10 @@ bool CConfigEditApp::OnInit() {
     SetTopWindow(frame);
     InstallServices();
     frame->RefreshRecentFileMenus();
+    m_helpKeys = std::make_unique<izav::CHelpKeyFilter>([](izav::HelpTopicId id, wxWindow* from) {
+        if (auto* main = dynamic_cast<CMainFrame*>(izav::MainFrame()))
+            main->ShowHelpTopic(id, from);
+    });
     if (m_instance)
         m_instance->StartServer(
             [this] {
@@ -246,6 +271,11 @@ bool CConfigEditApp::OnInit() {
     frame->Maximize(true);
     frame->Show(true);
     frame->Update();
+    if (!m_settingsFailure.empty()) {
+        IZAV_TRACE(TRACE_ERROR, "ERROR: start-up: " + m_settingsFailure);
+        izav::Notifier().MessageBox(m_settingsFailure, izav::MsgButtons::OK,
+                                    izav::MsgIcon::Warning);
+    }
 
     // 17. The configuration format this editor writes, and the range it reads.
     RIV4100_SetVIZSupport(3, 1, 0, 0, 3, 1);
@@ -271,10 +301,12 @@ bool CConfigEditApp::OnInit() {
 }
 
 void CConfigEditApp::ReportShownWindow() {
-    // Waits (on idle, never sleeping) until the window is on the screen.
+    // Waits (on idle, never sleeping) until the window is on the screen and
+    // the files given at the start are open (or refused).
     Bind(wxEVT_IDLE, [this](wxIdleEvent& event) {
         event.Skip();
-        if (!m_frame || !m_frame->IsShownOnScreen())
+        if (!m_frame || !m_frame->IsShownOnScreen() || !m_pendingOpen.empty() ||
+            m_frame->IsLoading())
             return event.RequestMore();
         static bool reported = false;
         if (reported)
@@ -285,6 +317,8 @@ void CConfigEditApp::ReportShownWindow() {
             out << "maximized=" << (m_frame->IsMaximized() || fills ? 1 : 0) << "\n";
             out << "loglevel=" << GetTraceLog().GetLevel() << "\n";
             out << "log=" << (GetTraceLog().IsOpen() ? 1 : 0) << "\n";
+            for (const CDocBase* doc : m_frame->GetOpenDocuments())
+                out << "document=" << doc->GetFileName() << "\n";
         }
         m_frame->Close();
     });
@@ -494,6 +528,7 @@ int CConfigEditApp::OnRun() {
 
 int CConfigEditApp::OnExit() {
     m_frame = nullptr;
+    m_helpKeys.reset();
     RemoveServices();
     CleanUp();
     m_docManager.reset();

@@ -36,6 +36,7 @@ class wxFileHistory;
 class wxIdleEvent;
 
 namespace izav {
+class CHelpKeyFilter;
 class CSingleInstance;
 class CWxUiThread;
 } // namespace izav
@@ -158,6 +159,9 @@ private:
     // A configuration an earlier run left in RECOVERY at this start: the
     // only one to offer (a download of this run writes its own copy there).
     bool m_recoveryLeftOver = false;
+    // Set when the settings file could not take the installed defaults: the
+    // run goes on with them, and the user is told once the window is up.
+    std::string m_settingsFailure;
     CCeDatabase m_database; // the IR code database
     CCeDatabase m_databaseGallery;
     CCeDatabase m_databaseImport;
@@ -166,6 +170,8 @@ private:
     std::string m_extension;
 
     std::unique_ptr<izav::CSingleInstance> m_instance;
+    // F1 in a dialog or a page of the modeless windows: the help at its topic.
+    std::unique_ptr<izav::CHelpKeyFilter> m_helpKeys;
     // The one selection, which the tree and the layout view fill; it outlives
     // the documents, which tell it when they go.
     CCeSelection m_selection;

@@ -475,30 +475,54 @@ void CMainFrame::OnLayoutSnapGrid() {
 
 // --- Help ---
 
-void CMainFrame::OnHelpContents() {
-    IZAV_TRACE(TRACE_COMMAND, "CMainFrame::OnHelpContents");
+bool CMainFrame::LoadHelpBook(wxHtmlHelpController& help, wxWindow* parent) {
     const std::filesystem::path book =
         izav::ProgramDataFolder() / (izav::LoadString(57344) + ".htb");
-    if (!m_help) {
-        // The book is a zip archive, which the toolkit reads through its
-        // file system once it knows the format.
-        static const bool zipKnown = [] {
-            wxFileSystem::AddHandler(new wxZipFSHandler);
-            return true;
-        }();
-        (void)zipKnown;
-        auto help = std::make_unique<wxHtmlHelpController>(wxHF_DEFAULT_STYLE, this);
-        if (!std::filesystem::is_regular_file(book) ||
-            !help->AddBook(wxFileName(wxString::FromUTF8(book.string())), false)) {
-            IZAV_TRACE(TRACE_ERROR, "CMainFrame::OnHelpContents: no help book " + book.string());
-            wxMessageBox("The help file " + wxString::FromUTF8(book.string()) +
-                             " could not be opened.",
-                         wxString::FromUTF8(izav::LoadString(57344)), wxOK | wxICON_ERROR, this);
-            return;
-        }
-        m_help = std::move(help);
+    // The book is a zip archive, which the toolkit reads through its file
+    // system once it knows the format.
+    static const bool zipKnown = [] {
+        wxFileSystem::AddHandler(new wxZipFSHandler);
+        return true;
+    }();
+    (void)zipKnown;
+    if (std::filesystem::is_regular_file(book) &&
+        help.AddBook(wxFileName(wxString::FromUTF8(book.string())), false))
+        return true;
+    IZAV_TRACE(TRACE_ERROR, "CMainFrame::LoadHelpBook: no help book " + book.string());
+    wxMessageBox("The help file " + wxString::FromUTF8(book.string()) + " could not be opened.",
+                 wxString::FromUTF8(izav::LoadString(57344)), wxOK | wxICON_ERROR, parent);
+    return false;
+}
+
+bool CMainFrame::EnsureHelp() {
+    if (m_help)
+        return true;
+    auto help = std::make_unique<wxHtmlHelpController>(wxHF_DEFAULT_STYLE, this);
+    if (!LoadHelpBook(*help, this))
+        return false;
+    m_help = std::move(help);
+    return true;
+}
+
+void CMainFrame::OnHelpContents() {
+    IZAV_TRACE(TRACE_COMMAND, "CMainFrame::OnHelpContents");
+    if (EnsureHelp())
+        m_help->DisplayContents();
+}
+
+void CMainFrame::ShowHelpTopic(int id, wxWindow* from) {
+    IZAV_TRACE(TRACE_COMMAND, "CMainFrame::ShowHelpTopic " + std::to_string(id));
+    auto* dialog = dynamic_cast<wxDialog*>(from ? wxGetTopLevelParent(from) : nullptr);
+    if (dialog && dialog->IsModal()) {
+        // A modal dialog keeps every other window disabled, the book's own
+        // window too: the book opens as a modal window above the dialog.
+        wxHtmlHelpController help(wxHF_DEFAULT_STYLE | wxHF_DIALOG | wxHF_MODAL, dialog);
+        if (LoadHelpBook(help, dialog))
+            help.Display(id);
+        return;
     }
-    m_help->DisplayContents();
+    if (EnsureHelp())
+        m_help->Display(id);
 }
 
 void CMainFrame::OnAppAbout() {

@@ -139,6 +139,10 @@ public:
     void OnToolsBorder();
     void OnLayoutSnapGrid();
     void OnHelpContents();
+    // The help book at topic `id` (help_topics.h), for F1 pressed in `from`:
+    // above a modal dialog as a modal window of its own, else in the book's
+    // usual window.
+    void ShowHelpTopic(int id, wxWindow* from);
     void OnAppAbout();
     void OnFileExit();
     // The close request: asks every document, records the modeless windows
@@ -210,6 +214,9 @@ private:
     wxWindow* m_background = nullptr;
     wxWeakRef<wxWindow> m_properties, m_gallery, m_gridBorder;
     std::unique_ptr<wxHtmlHelpController> m_help;
+    // The book read into `help`; false, with a message, when it cannot be.
+    bool LoadHelpBook(wxHtmlHelpController& help, wxWindow* parent);
+    bool EnsureHelp();
 
     int m_untitledCount = 1;
     bool m_welcomeAllowed = true;

@@ -352,7 +352,6 @@ bool CScrollViewRIV4100::StartDrag(int keyFlags, int x, int y, int hitKind, bool
 void CScrollViewRIV4100::OnDragEnd(const izav::DragEnd&) {
     IZAV_TRACE_FN("CScrollViewRIV4100::OnDragEnd");
     CDragDropData* transfer = izav::views::TransferObject();
-    CCeSelection* selection = izav::views::TheSelection();
     const PendingDrag drag = m_pendingDrag;
     m_pendingDrag = PendingDrag{};
     if (g_sourceView == this)

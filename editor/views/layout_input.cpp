@@ -49,10 +49,6 @@ CClipboard* EditorClipboard() {
     return app ? app->GetEditorClipboard() : nullptr;
 }
 
-bool IsItemKind(int kind) {
-    return kind == SEL_BUTTON || kind == SEL_PANEL;
-}
-
 // The one button or panel the selection names.
 CWidget* SingleItem(const CCeSelection& selection) {
     switch (selection.GetSelection()) {
@@ -88,15 +84,6 @@ std::vector<CWidget*> SelectedItems(const CCeSelection& selection) {
                 if (CWidget* item = page->GetWidget(i); item && item->IsSelected())
                     items.push_back(item);
     return items;
-}
-
-int SelectedCount(const CFolderPage* page) {
-    int count = 0;
-    if (page)
-        for (int i = 0; i < page->GetNrOfWidgets(); ++i)
-            if (const CWidget* item = page->GetWidget(i); item && item->IsSelected())
-                ++count;
-    return count;
 }
 
 } // namespace

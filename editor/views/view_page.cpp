@@ -477,6 +477,16 @@ CPoint CViewPage::GetNearestGridPoint(const CPoint& point) const {
     return best;
 }
 
+std::string CViewPage::CaptionText() const {
+    if (!m_page)
+        return {};
+    const CFolder* device = m_page->GetParentFolder();
+    const std::string name = m_page->IsHidden()
+                                 ? CFolder::RemoveHiddenFolderName(m_page->GetFolderName())
+                                 : m_page->GetFolderName();
+    return (device ? device->GetFolderName() : std::string()) + " - " + name;
+}
+
 void CViewPage::DrawCaption(wxDC& dc) {
     IZAV_TRACE(TRACE_FREQUENT, "CViewPage::DrawCaption");
     const CRect r = GetScrnCoordinates();
@@ -500,14 +510,7 @@ void CViewPage::DrawCaption(wxDC& dc) {
     if (close.IsOk())
         dc.DrawBitmap(close, m_rectClose.left, paintTop, false);
 
-    std::string text;
-    if (m_page) {
-        const CFolder* device = m_page->GetParentFolder();
-        const std::string name = m_page->IsHidden()
-                                     ? CFolder::RemoveHiddenFolderName(m_page->GetFolderName())
-                                     : m_page->GetFolderName();
-        text = (device ? device->GetFolderName() : std::string()) + " - " + name;
-    }
+    const std::string text = CaptionText();
     m_captionDrawn = text + (active ? "\n1" : "\n0");
     const wxRect textRect(r.left + 4, r.top - H + 1, r.right - 20 - (r.left + 4), H - 2);
     if (textRect.width <= 0 || textRect.height <= 0)

@@ -109,6 +109,9 @@ public:
     // (caption and body) to the device context.
     void Draw(wxDC& dc) override;
     void DrawCaption(wxDC& dc);
+    // The caption's text: the device's name, " - ", the page's name (a
+    // hidden page's without its brackets).
+    std::string CaptionText() const;
     void DrawAllWidgets(wxDC& dc);
     void DrawBorder(wxDC& dc, const CRect& page);
     void DrawGrid(wxDC& dc, const CRect& page);

@@ -24,12 +24,15 @@
 #include "editor/model/folder_page.h"
 #include "editor/model/widget_button.h"
 #include "editor/model/widget_panel.h"
+#include "editor/properties/prop_pages.h"
+#include "editor/properties/prop_sheet.h"
 #include "editor/shell/dlg_custom_file.h"
 #include "editor/shell/dlg_welcome.h"
 #include "editor/shell/import_rules.h"
 #include "editor/views/child_frame.h"
 #include "editor/views/scroll_view_base.h"
 #include "editor/views/tree_view.h"
+#include "editor/views/view_page.h"
 #include "platform/app_paths.h"
 #include "platform/registry.h"
 #include "platform/string_table.h"
@@ -133,7 +136,8 @@ void ExpectFixtureContent(CDocRIV4100& doc, bool homePageRule = false) {
     CFolderPage* second = homePageRule ? nullptr : PageOf(doc, 1, 1);
     if (!homePageRule) {
         ASSERT_NE(second, nullptr);
-        EXPECT_EQ(second->GetFolderName(), "second");
+        // Hidden in the file: its name in brackets, as a hidden device's.
+        EXPECT_EQ(second->GetFolderName(), "[second]");
         ASSERT_EQ(second->GetNrOfWidgets(), 1);
         EXPECT_EQ(LabelOf(*second, 0), "Play");
     }
@@ -154,8 +158,9 @@ void ExpectFixtureContent(CDocRIV4100& doc, bool homePageRule = false) {
     EXPECT_EQ(play->IsLinked(), 2);
     EXPECT_EQ(home->IsLinked(), 2);
     EXPECT_EQ(doc.GetFolder(0)->IsLinked(), 0);
-    if (second)
+    if (second) {
         EXPECT_EQ(second->IsLinked(), 2);
+    }
     auto* stop = dynamic_cast<CWidgetButton*>(tv->GetWidget(0));
     ASSERT_NE(stop, nullptr);
     ASSERT_EQ(stop->GetNrOfActions(), homePageRule ? 3 : 4);
@@ -186,6 +191,16 @@ std::string WhatAVizKeeps(const std::string& snapshot) {
     return out;
 }
 
+// File > Import of `zev`: the file dialog chooses it, the warning is
+// confirmed, the conversion and the opening run under their progress windows.
+void ImportThroughTheMenu(CModalDriver& modals, const fs::path& zev) {
+    modals.ChooseFile(zev).AnswerMessage(wxID_OK).Watch([](wxDialog*) {});
+    modals.Watch([](wxDialog*) {}); // the opening's progress
+    E2eSession::Send(ID_FILE_IMPORT_ZEV);
+    ASSERT_TRUE(PumpUntil([] { return !E2eSession::Documents().empty(); }));
+    PumpUntil([&] { return modals.Pending() == 0; });
+}
+
 // File > Import as a user goes through it: the file dialog chooses the file,
 // the warning is read and confirmed, the conversion and then the opening run
 // under their progress windows. Then Save As VIZ, close, and File > Open.
@@ -197,11 +212,7 @@ void ImportSaveAsAndReopen(CModalDriver& modals, bool homePageRule) {
     const fs::path file = folder / "imported.viz";
     ASSERT_TRUE(E2eSession::Enabled(ID_FILE_IMPORT_ZEV));
 
-    modals.ChooseFile(zev).AnswerMessage(wxID_OK).Watch([](wxDialog*) {});
-    modals.Watch([](wxDialog*) {}); // the opening's progress
-    E2eSession::Send(ID_FILE_IMPORT_ZEV);
-    ASSERT_TRUE(PumpUntil([] { return !E2eSession::Documents().empty(); }));
-    PumpUntil([&] { return modals.Pending() == 0; });
+    ImportThroughTheMenu(modals, zev);
     ASSERT_EQ(E2eSession::Documents().size(), 1u);
     ASSERT_EQ(modals.Shown().size(), 4u);
     EXPECT_EQ(modals.Shown()[0].className, "wxFileDialog");
@@ -220,7 +231,7 @@ void ImportSaveAsAndReopen(CModalDriver& modals, bool homePageRule) {
     CTreeViewRIV4100& tree = *child->GetTreeView();
     for (const char* item : {"Home", "home", "TV", "tv", "System"})
         EXPECT_TRUE(FindItem(tree, tree.GetRootItem(), item).IsOk()) << item;
-    EXPECT_EQ(FindItem(tree, tree.GetRootItem(), "second").IsOk(), !homePageRule);
+    EXPECT_EQ(FindItem(tree, tree.GetRootItem(), "[second]").IsOk(), !homePageRule);
     EXPECT_FALSE(FindItem(tree, tree.GetRootItem(), "Off").IsOk());
     EXPECT_FALSE(FindItem(tree, tree.GetRootItem(), "Home Page").IsOk());
     // The old home page is the home device's.
@@ -282,6 +293,76 @@ TEST_F(E2e, ZevImportedSavedAsVizAndReopenedEqual) {
 // module; it must be in the tree under the home device, and in the saved file.
 TEST_F(E2e, ZevUnderTheHomePageRuleKeepsItsHomePage) {
     ImportSaveAsAndReopen(m_modals, true);
+}
+
+// A hidden page of the file ("second" of the home device, one of its two
+// pages): the tree, the page's caption and the label page show one name,
+// and an edit, its undo, Save As and reopening keep it.
+TEST_F(E2e, ImportedHiddenPageKeepsItsNameThroughEditUndoAndSaving) {
+    const fs::path folder = E2eSession::Workspace("scenario3-hidden");
+    const fs::path zev = folder / "hidden.zev";
+    WriteBytes(zev, ImportFixture().bytes);
+    ImportThroughTheMenu(m_modals, zev);
+    ASSERT_EQ(E2eSession::Documents().size(), 1u);
+    CDocRIV4100* doc = E2eSession::Documents().front();
+    CFolderPage* second = PageOf(*doc, 1, 1);
+    ASSERT_NE(second, nullptr);
+    ASSERT_TRUE(second->IsHidden());
+    EXPECT_EQ(second->GetFolderName(), "[second]");
+    CFrameBase* child = E2eSession::ChildOf(doc);
+    ASSERT_NE(child, nullptr);
+    CTreeViewRIV4100& tree = *child->GetTreeView();
+    ASSERT_TRUE(FindItem(tree, tree.GetRootItem(), "[second]").IsOk());
+
+    // Every page open, the hidden one last: its caption names it as it is.
+    for (const char* name : {"home", "tv", "[second]"}) {
+        SelectInTree(tree, name);
+        E2eSession::Send(ID_VIEW_OPENPAGE);
+    }
+    CViewPage* view = child->GetLayoutView()->GetCurrentPageView();
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->GetFolderPage(), second);
+    EXPECT_EQ(view->CaptionText(), "Home - second");
+    E2eSession::Shot("s3-hidden", "page-open");
+
+    // The label page shows the name without brackets; a character typed and
+    // taken away again leaves the name as it was, and so does each undo.
+    SelectInTree(tree, "[second]");
+    CPropShtProperties* sheet = OpenProperties();
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_EQ(sheet->GetSelection(), SET_HOME_PAGE);
+    ShowTab(*sheet, CPropShtProperties::PAGE_LABEL);
+    auto* label = dynamic_cast<CPropPgeLabel*>(sheet->GetPage(CPropShtProperties::PAGE_LABEL));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->LabelEdit()->GetValue(), "second");
+    Type(label->LabelEdit(), "seconds");
+    EXPECT_EQ(second->GetFolderName(), "[seconds]");
+    EXPECT_EQ(view->CaptionText(), "Home - seconds");
+    Type(label->LabelEdit(), "second");
+    EXPECT_EQ(second->GetFolderName(), "[second]");
+    EXPECT_TRUE(FindItem(tree, tree.GetRootItem(), "[second]").IsOk());
+    CloseProperties();
+    E2eSession::Send(ID_EDIT_UNDO_DOC);
+    EXPECT_EQ(second->GetFolderName(), "[seconds]");
+    E2eSession::Send(ID_EDIT_UNDO_DOC);
+    EXPECT_EQ(second->GetFolderName(), "[second]");
+    EXPECT_EQ(view->CaptionText(), "Home - second");
+    EXPECT_TRUE(second->IsHidden());
+
+    // A VIZ file keeps the name, not the hidden mark.
+    const fs::path file = folder / "hidden.viz";
+    m_modals.ChooseFile(file).Watch([](wxDialog*) {});
+    E2eSession::Send(ID_FILE_SAVEAS_DOC);
+    ASSERT_TRUE(PumpUntil([&] { return !doc->GetModified(); }));
+    E2eSession::Send(ID_FILE_CLOSE_DOC);
+    ASSERT_TRUE(E2eSession::Documents().empty());
+    m_modals.ChooseFile(file).Watch([](wxDialog*) {});
+    E2eSession::Send(ID_FILE_OPEN_DOC);
+    ASSERT_TRUE(PumpUntil([] { return !E2eSession::Documents().empty(); }));
+    PumpUntil([&] { return m_modals.Pending() == 0; });
+    CFolderPage* reopened = PageOf(*E2eSession::Documents().front(), 1, 1);
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(reopened->GetFolderName(), "[second]");
 }
 
 // The second road in: File > New's welcome dialog, its list of the files

@@ -339,6 +339,104 @@ TEST_F(E2e, NewConfigurationBuiltSavedAndReopenedFromTheRecentList) {
     CloseProperties();
 }
 
+// A new device's first IR code from the sample database, its Settings tab
+// never opened: the dialog offers the code set a new device starts with, the
+// code is listed by its name before and after saving, and the Settings tab
+// names that code set.
+TEST_F(E2e, ANewDevicesFirstDatabaseCodeNamesItsCodeSet) {
+    const fs::path file = E2eSession::Workspace("scenario1-codeset") / "codes.viz";
+    CDocRIV4100* doc = NewConfigurationWithDevicePage(m_modals);
+    ASSERT_NE(doc, nullptr);
+    CFrameBase* child = E2eSession::ChildOf(doc);
+    auto* device = dynamic_cast<CFolderDevice*>(Device(*doc, 2));
+    ASSERT_NE(device, nullptr);
+    auto* page = dynamic_cast<CFolderPage*>(device->GetFolder(0));
+    ASSERT_NE(page, nullptr);
+    SelectInTree(*child->GetTreeView(), page->GetFolderName());
+    E2eSession::Send(ID_VIEW_OPENPAGE);
+    ClickOnPage(*child);
+    E2eSession::Send(ID_INSERT_BUTTON);
+    ASSERT_EQ(page->GetNrOfWidgets(), 1);
+    auto* button = dynamic_cast<CWidgetButton*>(page->GetWidget(0));
+    ASSERT_NE(button, nullptr);
+
+    // The button's actions, Add IR Code, "Power".
+    auto openActions = [](CFrameBase& frame, CWidgetButton* item) -> CPropPgeButtonActions* {
+        ClickInLayout(frame, item, false);
+        CPropShtProperties* sheet = OpenProperties();
+        if (!sheet || sheet->GetButton() != item)
+            return nullptr;
+        ShowTab(*sheet, CPropShtProperties::PAGE_BUTTON_ACTIONS);
+        return dynamic_cast<CPropPgeButtonActions*>(
+            sheet->GetPage(CPropShtProperties::PAGE_BUTTON_ACTIONS));
+    };
+    CPropPgeButtonActions* actions = openActions(*child, button);
+    ASSERT_NE(actions, nullptr);
+    const std::string before = izav::test::ModelSnapshot(*doc);
+    m_modals.Drive([&](wxDialog* d) {
+        auto* dialog = dynamic_cast<CDlgAddIRCodeRIV4100*>(d);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->Devices()->GetStringSelection(), "Universal");
+        EXPECT_EQ(dialog->Brands()->GetStringSelection(), "Generic");
+        EXPECT_EQ(dialog->CodeSets()->GetStringSelection(), "Standard");
+        const int power = dialog->Functions()->FindString("Power");
+        ASSERT_NE(power, wxNOT_FOUND);
+        Choose(dialog->Functions(), power);
+        ClickOK(dialog);
+    });
+    Click(ButtonLabelled(actions, "Add IR Code ..."));
+    const std::vector<std::string> listed{"IR Code    - Power"};
+    EXPECT_EQ(ActionTexts(*actions), listed);
+    EXPECT_EQ(button->GetFunctionID().GetFunctionId(), 1);
+    const CExtendedData ids = device->GetExtendedData();
+    EXPECT_EQ(ids.GetDeviceId().GetDeviceId(), 13);
+    EXPECT_EQ(ids.GetBrandId().GetBrandId(), 347);
+    EXPECT_EQ(ids.GetCodeSetId().GetCodeSetId(), 9000);
+    const std::string withCode = izav::test::ModelSnapshot(*doc);
+    E2eSession::Send(ID_EDIT_UNDO_DOC);
+    EXPECT_EQ(izav::test::ModelSnapshot(*doc), before);
+    E2eSession::Send(ID_EDIT_REDO_DOC);
+    EXPECT_EQ(izav::test::ModelSnapshot(*doc), withCode);
+    E2eSession::Shot("s1-codeset", "code-added");
+    CloseProperties();
+
+    m_modals.ChooseFile(file).Watch([](wxDialog*) {});
+    E2eSession::Send(ID_FILE_SAVEAS_DOC);
+    ASSERT_TRUE(izav::test::PumpUntil([&] { return !doc->GetModified(); }));
+    E2eSession::Send(ID_FILE_CLOSE_DOC);
+    ASSERT_TRUE(E2eSession::Documents().empty());
+    m_modals.ChooseFile(file).Watch([](wxDialog*) {});
+    E2eSession::Send(ID_FILE_OPEN_DOC);
+    izav::test::PumpUntil([] { return !E2eSession::Documents().empty(); });
+    ASSERT_EQ(E2eSession::Documents().size(), 1u);
+    CDocRIV4100* reopened = E2eSession::Documents().front();
+    CFrameBase* child2 = E2eSession::ChildOf(reopened);
+    ASSERT_NE(child2, nullptr);
+    auto* device2 = dynamic_cast<CFolderDevice*>(Device(*reopened, 2));
+    ASSERT_NE(device2, nullptr);
+    auto* page2 = dynamic_cast<CFolderPage*>(device2->GetFolder(0));
+    ASSERT_NE(page2, nullptr);
+    SelectInTree(*child2->GetTreeView(), page2->GetFolderName());
+    E2eSession::Send(ID_VIEW_OPENPAGE);
+    actions = openActions(*child2, dynamic_cast<CWidgetButton*>(page2->GetWidget(0)));
+    ASSERT_NE(actions, nullptr);
+    EXPECT_EQ(ActionTexts(*actions), listed);
+
+    // The device's Settings tab shows the code set the code is of.
+    SelectInTree(*child2->GetTreeView(), device2->GetFolderName());
+    CPropShtProperties* sheet = OpenProperties();
+    ASSERT_NE(sheet, nullptr);
+    ShowTab(*sheet, CPropShtProperties::PAGE_DEVICE_SETTINGS);
+    auto* settings = dynamic_cast<CPropPgeDeviceSettings*>(
+        sheet->GetPage(CPropShtProperties::PAGE_DEVICE_SETTINGS));
+    ASSERT_NE(settings, nullptr);
+    EXPECT_EQ(settings->Devices()->GetStringSelection(), "Universal");
+    EXPECT_EQ(settings->Brands()->GetStringSelection(), "Generic");
+    EXPECT_EQ(settings->CodeSets()->GetStringSelection(), "Standard");
+    E2eSession::Shot("s1-codeset", "settings");
+    CloseProperties();
+}
+
 // Scenario 6: bad input through the windows. A damaged VIZ chosen in the open
 // dialog: one message, no window, nothing changed. Save As into a folder the
 // write fails in (a path below a regular file, which fails even for root):

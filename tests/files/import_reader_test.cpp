@@ -232,7 +232,8 @@ TEST_F(ImportRead, TranslatorFormLoadsTheExpectedTree) {
     ASSERT_EQ(links->GetNrOfActions(), 3);
     CFolderPage* tuner2 = PageOf(2, 1);
     ASSERT_NE(tuner2, nullptr);
-    EXPECT_EQ(tuner2->GetFolderName(), "Tuner 2");
+    // A hidden page's name in brackets, as a hidden device's.
+    EXPECT_EQ(tuner2->GetFolderName(), "[Tuner 2]");
     EXPECT_TRUE(tuner2->IsHidden());
     auto* gidButton = dynamic_cast<CWidgetButton*>(tuner2->GetWidget(0));
     ASSERT_NE(gidButton, nullptr);
@@ -361,7 +362,7 @@ TEST_F(ImportRead, TranslatorTextWithItsOwnLayoutLoads) {
     CFolderPage* tv2 = PageOf(2, 1);
     EXPECT_EQ(tv1->GetFolderName(), "TV 1");
     EXPECT_FALSE(tv1->IsHidden());
-    EXPECT_EQ(tv2->GetFolderName(), "TV 2");
+    EXPECT_EQ(tv2->GetFolderName(), "[TV 2]");
     EXPECT_TRUE(tv2->IsHidden());
     ASSERT_EQ(tv1->GetNrOfWidgets(), 1);
     auto* status = dynamic_cast<CWidgetStatusField*>(tv1->GetWidget(0));
@@ -1108,6 +1109,32 @@ TEST_F(ImportRead, ParseErrorIsTracedAndFails) {
     EXPECT_TRUE(reason);
     EXPECT_TRUE(where);
     EXPECT_EQ(Folders(), 0);
+}
+
+// Places and sizes near the ends of int, by hand and as the fuzzer found
+// them: read as the bound, and no item's or frame's rectangle turned inside
+// out.
+TEST_F(ImportRead, PositionsAndSizesBeyondAnyPageAreTakenAsTheBound) {
+    const std::string items =
+        "<Items><ITEM id=\"1\"><BUTTON><Position><PosXPosY>2147483600 -2147483648</PosXPosY>"
+        "</Position><Dimension><WidthHeight>2147483647 2147483647</WidthHeight></Dimension>"
+        "</BUTTON></ITEM><ITEM id=\"3\"><FRAME><Item id=\"1\"/></FRAME></ITEM></Items>";
+    ASSERT_TRUE(Load(Dialect(items, "<Item id=\"1\"/><Item id=\"3\"/>")));
+    CWidget* far = HomeItem();
+    ASSERT_NE(far, nullptr);
+    EXPECT_EQ(far->GetPosition(false).x, kMaxFileCoordinate);
+    EXPECT_EQ(far->GetPosition(false).y, -kMaxFileCoordinate);
+    EXPECT_EQ(far->GetDimension(false).GetWidth(), kMaxFileCoordinate);
+    EXPECT_EQ(far->GetDimension(false).GetHeight(), kMaxFileCoordinate);
+    EXPECT_EQ(PageOf(1, 0)->GetNrOfWidgetFrames(), 1);
+    EXPECT_EQ(GeometryOutOfBounds(*doc.GetTopFolders()), std::vector<std::string>{});
+
+    for (const char* found : {"import-frame-overflow.min.xml", "import-frame-overflow.hand.xml"}) {
+        SCOPED_TRACE(found);
+        FakeConfigDocument other;
+        Load(ReadFixture(found), {}, &other); // read or refused
+        EXPECT_EQ(GeometryOutOfBounds(*other.GetTopFolders()), std::vector<std::string>{});
+    }
 }
 
 TEST_F(ImportRead, KindClashIsSkippedWithATrace) {

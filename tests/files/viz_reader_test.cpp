@@ -16,6 +16,7 @@
 #include "platform/image.h"
 #include "support/files/fake_config_document.h"
 #include "support/files/trace_capture.h"
+#include "support/files/tree_compare.h"
 #include "support/files/viz_fixture.h"
 #include "support/scripted_notifier.h"
 #include "support/temp_home.h"
@@ -126,6 +127,28 @@ TEST_F(VizRead, ButtonAndPanelFieldsAreRead) {
     ASSERT_NE(p, nullptr); // "f000" in lower case is a panel
     EXPECT_EQ(p->GetLabel(), "Vol+");
     EXPECT_EQ(p->GetColor(), 0x00030201u);
+}
+
+// Places and sizes near the ends of int, by hand and as the fuzzer found
+// them: read as the bound, and no rectangle turned inside out.
+TEST_F(VizRead, PositionsAndSizesBeyondAnyPageAreTakenAsTheBound) {
+    const std::string far = "<position_x>-2147483648</position_x>\n<position_y>2147483600"
+                            "</position_y>\n<dimension_width>2147483647</dimension_width>\n"
+                            "<dimension_height>2147483647</dimension_height>\n";
+    ASSERT_TRUE(Load(Doc(HomeWith({1}, Label(5, "Far") + Button(1, 5, far)))));
+    CWidgetButton* b = ButtonAt(1, 0, 0);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->GetPosition(false).x, -kMaxFileCoordinate);
+    EXPECT_EQ(b->GetPosition(false).y, kMaxFileCoordinate);
+    EXPECT_EQ(b->GetDimension(false).GetWidth(), kMaxFileCoordinate);
+    EXPECT_EQ(b->GetDimension(false).GetHeight(), kMaxFileCoordinate);
+    EXPECT_EQ(GeometryOutOfBounds(*doc.GetTopFolders()), std::vector<std::string>{});
+
+    const fs::path found = home.Root() / "huge.viz";
+    fs::copy_file(fs::path(IZAV_TEST_DATA) / "files" / "viz-huge-position.viz", found);
+    doc.SetFileName(found);
+    LoadVizArchitecture(&doc, {&progress, &noCancel, &cancel}); // read or refused
+    EXPECT_EQ(GeometryOutOfBounds(*doc.GetTopFolders()), std::vector<std::string>{});
 }
 
 struct LabelCase {

@@ -13,6 +13,7 @@
 #include "editor/gallery/gallery_database.h"
 #include "editor/gallery/ircode_database.h"
 #include "editor/gallery/odbc_connection.h"
+#include "editor/model/values.h"
 #include "platform/image.h"
 #include "support/gallery/gallery_fixture.h"
 #include "support/scripted_notifier.h"
@@ -105,8 +106,13 @@ TEST_F(DatabaseSetupTest, AnEmptyHomeGetsDatabasesPicturesAndSources) {
     ICodeDatabase* ir = fx.ircode.OpenDatabase("ODBC;UID=Admin;PWD=k2Rw7Tq8;DSN=RIV4100DAT");
     ASSERT_NE(ir, nullptr);
     const auto devices = izav::ircode::ReadDeviceTypes(ir);
-    ASSERT_EQ(devices.size(), 4u);
+    ASSERT_EQ(devices.size(), 5u);
     ASSERT_FALSE(izav::ircode::ReadBrands(ir, devices[0].DEV_ID).empty());
+    // The ids every new device starts with name one of its code sets.
+    const CExtendedData starting;
+    EXPECT_TRUE(izav::ircode::InternalIdsOfCodeSet(ir, starting.GetDeviceId().GetDeviceId(),
+                                                   starting.GetBrandId().GetBrandId(),
+                                                   starting.GetCodeSetId().GetCodeSetId()));
     EXPECT_TRUE(prompt.History().empty());
 }
 

@@ -323,6 +323,25 @@ TEST_F(GallerySheetTest, WithoutADatabaseTheWindowOpensWithOnlyAll) {
     izav::test::PumpUntilIdle();
 }
 
+TEST_F(GallerySheetTest, ADamagedGalleryIsNamedOnceWhenTheWindowOpens) {
+    std::ofstream(fx.GalleryFile(), std::ios::binary | std::ios::trunc)
+        << std::string(8192, '\x5a');
+    CPropShtGallery* sheet = OpenModeless();
+    CPropPgeGalBitmap* page = sheet->BitmapPage();
+    ASSERT_EQ(page->Tree()->Items().size(), 1u);
+    // Every page read the gallery in vain; the user hears of it once.
+    ASSERT_EQ(prompt.Texts().size(), 1u);
+    EXPECT_NE(prompt.Texts()[0].find("The database file " + fx.GalleryFile().string() +
+                                     " is damaged and cannot be read.\nThe gallery can neither "
+                                     "show nor keep buttons and bitmaps; everything else works "
+                                     "as before."),
+              std::string::npos)
+        << prompt.Texts()[0];
+    EXPECT_EQ(prompt.History()[0].icon, izav::MsgIcon::Error);
+    sheet->Destroy();
+    izav::test::PumpUntilIdle();
+}
+
 TEST(ShowTab, AnswersAndFlags) {
     // No window is made: only the flags.
     CPropShtGallery sheet("Gallery", nullptr);

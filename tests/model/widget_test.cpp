@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "editor/model/model.h"
 #include "support/model/config_builder.h"
 #include "support/model/fake_model_owner.h"
@@ -239,6 +241,24 @@ TEST(Frame, RectangleIsTheUnionOfMembers) {
     EXPECT_EQ(frame.GetFrameCoord(), (CRect{10, 5, 40, 20}));
     frame.RemoveAllWidgets(); // refers only: nothing deleted
     EXPECT_EQ(frame.GetNrOfWidgets(), 0);
+}
+
+// Members at the ends of int: the far edges stop at the end of int, and no
+// rectangle turns inside out.
+TEST(Frame, MembersAtTheEndsOfIntGiveAnUprightRectangle) {
+    CWidgetButton low, high;
+    // 2^31 - 128: the zoom's float arithmetic keeps it exactly.
+    low.SetPosition(2, 2147483520, false);
+    low.SetDimension(10, 2147483647, false);
+    high.SetPosition(2147483520, -5, false);
+    high.SetDimension(2147483647, 10, false);
+    EXPECT_EQ(low.GetZoomedRect(), (CRect{2, 2147483520, 12, INT_MAX}));
+    CWidgetFrame frame;
+    frame.AddWidget(&low);
+    frame.AddWidget(&high);
+    frame.RecalculateFrameCoord();
+    EXPECT_EQ(frame.GetFrameCoord(), (CRect{2, -5, INT_MAX, INT_MAX}));
+    frame.RemoveAllWidgets();
 }
 
 TEST(Frame, AnOwningCopyDeletesAndHandsBackItsMembers) {

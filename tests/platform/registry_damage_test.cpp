@@ -7,11 +7,14 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include "platform/registry.h"
@@ -353,4 +356,167 @@ TEST(RegistryIniLines, ReadAndWrittenInTheFileForm) {
     EXPECT_EQ(*hand.Find("software/direruv electronics", "some name"), "v  ");
     EXPECT_TRUE(hand.HasGroup("Software"));
     EXPECT_FALSE(hand.HasGroup("Software/Other"));
+}
+
+namespace {
+
+using ValueList = std::vector<std::string>;
+
+// Every value of a parsed file as "group\nname\nvalue", in file order.
+ValueList ValuesOf(const CRegistryIni& ini) {
+    ValueList values;
+    ini.ForEach([](const std::string&) {},
+                [&](const std::string& group, const std::string& name, const std::string& value) {
+                    values.push_back(group + "\n" + name + "\n" + value);
+                });
+    return values;
+}
+
+std::string DataFile(const std::string& name) {
+    return ReadBytes(fs::path(IZAV_TEST_DATA) / "settings" / name);
+}
+
+} // namespace
+
+// Read, written and read again, a file gives back every value it held (as
+// read, and with every value written again in the store's own form), and a
+// second write gives the same bytes as the first.
+TEST(SettingsFileRoundTrip, ReadWriteReadGivesBackWhatWasThere) {
+    struct Case {
+        const char* label;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"reg-bom-name.ini", DataFile("reg-bom-name.ini")},
+        {"reg-cr-in-value.ini", DataFile("reg-cr-in-value.ini")},
+        {"reg-cr-run-not-stable.ini", DataFile("reg-cr-run-not-stable.ini")},
+        {"a name that begins with a byte order mark, first", "\xEF\xBB\xBF\xEF\xBB\xBFx=1\n"},
+        {"a run of CRs ending a value", "[A]\nv=abc\r\r\r\n"},
+        {"CRs inside a value", "[A]\nv=a\rb\r\rc\n"},
+        {"a name with a trailing blank", "[A]\nname\\ =1\nname=2\n"},
+        {"a name of escaped blanks", "[A]\n\\ \\ =3\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const CRegistryIni first = CRegistryIni::Parse(c.bytes);
+        const ValueList values = ValuesOf(first);
+        const std::string written = first.Serialize();
+        EXPECT_EQ(ValuesOf(CRegistryIni::Parse(written)), values);
+        // What was written once is written again byte for byte.
+        EXPECT_TRUE(CRegistryIni::Parse(written).Serialize() == written);
+
+        CRegistryIni rewritten = first;
+        first.ForEach([](const std::string&) {},
+                      [&](const std::string& group, const std::string& name,
+                          const std::string& value) { rewritten.Set(group, name, value); });
+        EXPECT_EQ(ValuesOf(CRegistryIni::Parse(rewritten.Serialize())), values);
+    }
+    // The store's own writes of such names and values read back too.
+    CRegistryIni made;
+    made.Set("", "\xEF\xBB\xBFname ", "a\r\r");
+    const std::string* back = CRegistryIni::Parse(made.Serialize()).Find("", "\xEF\xBB\xBFname ");
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(*back, "a\r\r");
+}
+
+// A write that would carry the file past what the store reads fails as on a
+// full disk: the file stays as it was, and stays readable.
+TEST(SettingsFileNearTheLimit, AWriteThatWouldPassTheLimitIsRefused) {
+    test::TempHome home;
+    const std::string before = DataFile("reg-near-limit.ini");
+    ASSERT_LE(before.size(), CRegistryStore::kMaxFileSize);
+    WriteBytes(home.Registry(), before);
+    const std::string key = "Software\\A";
+    ErrorTraces traces;
+    {
+        CRegistryStore store(home.Registry());
+        const auto value = store.ReadRaw(key, "v");
+        ASSERT_TRUE(value.has_value());
+        EXPECT_FALSE(store.WriteText(key, "w", std::string(64, 'z')));
+        EXPECT_FALSE(store.WriteText(key, "v", value->c_str() + std::string(64, 'y')));
+        EXPECT_TRUE(traces.Any("cannot be written"));
+        EXPECT_TRUE(ReadBytes(home.Registry()) == before);
+        EXPECT_FALSE(store.ReadRaw(key, "w").has_value());
+        // What still fits is written.
+        EXPECT_TRUE(store.WriteText(key, "w", "1"));
+    }
+    CRegistryStore next(home.Registry());
+    EXPECT_TRUE(next.ReadRaw(key, "v").has_value());
+    EXPECT_EQ(*next.ReadRaw(key, "w"), "1"s + '\0');
+    EXPECT_LE(fs::file_size(home.Registry()), CRegistryStore::kMaxFileSize);
+}
+
+// The installed defaults stand in for a settings file that cannot take
+// them, for the rest of the run; the file is left as it is, and the caller
+// learns which failure it was.
+TEST(UnreadableSettingsFile, TheDefaultsServeTheRun) {
+    test::TempHome home;
+    const fs::path defaults = home.Root() / "defaults.ini";
+    WriteBytes(defaults, kGroupLine + "\nConnection=dword:00000001\nWelcome=sz:yes\n");
+    struct Case {
+        const char* label;
+        std::function<fs::path(const fs::path& root)> make; // the settings file
+        const char* failure; // empty: not to be had here (root writes anywhere)
+        bool noWrites = false;
+    };
+    const std::string big = kGroupLine + "\n" + std::string(22u << 20, ';') + "\n";
+    const Case cases[] = {
+        {"a folder",
+         [](const fs::path& root) {
+             fs::create_directories(root / "registry.ini" / "inside");
+             return root / "registry.ini";
+         },
+         "could not be read (it is a folder)"},
+        {"a FIFO",
+         [](const fs::path& root) {
+             fs::create_directories(root);
+             EXPECT_EQ(::mkfifo((root / "registry.ini").c_str(), 0600), 0);
+             return root / "registry.ini";
+         },
+         "could not be read (it is not a regular file)"},
+        {"22 MB",
+         [&big](const fs::path& root) {
+             WriteBytes(root / "registry.ini", big);
+             return root / "registry.ini";
+         },
+         "could not be read (it is larger than 1048576 bytes)"},
+        {"a first start where nothing can be written",
+         [](const fs::path& root) {
+             fs::create_directories(root);
+             return root / "registry.ini";
+         },
+         "could not be written (", true},
+        {"a first start in a read-only folder",
+         [](const fs::path& root) {
+             fs::create_directories(root);
+             fs::permissions(root, fs::perms::owner_read | fs::perms::owner_exec);
+             return root / "registry.ini";
+         },
+         ::geteuid() == 0 ? "" : "could not be written (Permission denied)"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const fs::path root = home.Root() / ("case" + std::to_string(n++));
+        const fs::path file = c.make(root);
+        if (!*c.failure)
+            continue;
+        const auto status = fs::symlink_status(file);
+        const auto size = fs::is_regular_file(status) ? fs::file_size(file) : 0;
+        std::optional<FileSizeLimit> limit;
+        if (c.noWrites)
+            limit.emplace(0);
+        CRegistryStore store(file);
+        std::string failure;
+        EXPECT_FALSE(store.ImportMissing(defaults, &failure));
+        EXPECT_EQ(failure.rfind(c.failure, 0), 0u) << failure;
+        EXPECT_TRUE(store.KeyExists(kKey));
+        EXPECT_EQ(RawToDword(*store.ReadRaw(kKey, "Connection")), 1u);
+        EXPECT_EQ(*store.ReadRaw(kKey, "Welcome"), "yes"s + '\0');
+        EXPECT_FALSE(store.WriteDword(kKey, "Connection", 2));
+        EXPECT_EQ(RawToDword(*store.ReadRaw(kKey, "Connection")), 1u);
+        EXPECT_EQ(fs::symlink_status(file).type(), status.type());
+        if (fs::is_regular_file(status))
+            EXPECT_EQ(fs::file_size(file), size);
+    }
 }

@@ -190,6 +190,53 @@ TEST_F(IRCodeDialogs, AHardKeysFirstDatabaseCodeUndoesWithTheDeviceCodeSet) {
     EXPECT_EQ(izav::test::ModelSnapshot(*f.doc), after);
 }
 
+// A device still with the ids every new device starts with, in a database
+// that has no such code set: the dialog offers the database's first one, and
+// the device's first database code gives the device that code set in the
+// same step of the history, so that the code names its function.
+TEST_F(IRCodeDialogs, TheStartingIdsGiveWayToTheCodeSetOfTheFirstDatabaseCode) {
+    IRFixture f;
+    ASSERT_TRUE(f.db.Execute({"UPDATE CODESETS SET CDS_VUV_ID = 9100"}));
+    auto& page = f.ButtonPage();
+    f.Device()->SetExtendedData(CExtendedData());
+    const std::string before = izav::test::ModelSnapshot(*f.doc);
+    const int entries = f.Entries();
+    auto choosePower = [](wxDialog* dialog) {
+        auto* d = dynamic_cast<CDlgAddIRCodeRIV4100*>(dialog);
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->CodeSets()->GetStringSelection(), "Set");
+        d->Functions()->SetStringSelection("Power");
+        d->OnSelchangeFunctions();
+        ASSERT_TRUE(d->OnOK());
+        d->EndModal(wxID_OK);
+    };
+    f.modals.Drive(choosePower);
+    page.OnAddircode();
+    EXPECT_EQ(f.Entries(), entries + 1);
+    EXPECT_EQ(f.FirstItem(), "IR Code    - Power");
+    EXPECT_EQ(f.button->GetFunctionID().GetFunctionId(), 5);
+    EXPECT_EQ(f.Device()->GetExtendedData().GetCodeSetId().GetCodeSetId(), 9100);
+    EXPECT_EQ(f.Device()->GetExtendedData().GetDeviceId().GetDeviceId(), 13);
+    EXPECT_EQ(f.Device()->GetExtendedData().GetBrandId().GetBrandId(), 347);
+    const std::string after = izav::test::ModelSnapshot(*f.doc);
+    f.doc->OnEditUndo();
+    EXPECT_EQ(izav::test::ModelSnapshot(*f.doc), before);
+    f.doc->OnEditRedo();
+    EXPECT_EQ(izav::test::ModelSnapshot(*f.doc), after);
+    f.doc->OnEditUndo();
+
+    // Once the device sends a database code its ids stand: they give that
+    // code its meaning.
+    auto sent = std::make_unique<CActionIRCode>();
+    sent->SetActionType(ACTION_IRCODE);
+    sent->SetIRCodeType(IRCODE_NORMAL);
+    f.second->AddAction(std::move(sent));
+    f.modals.Drive(choosePower);
+    page.OnAddircode();
+    EXPECT_EQ(f.button->GetNrOfActions(), 1);
+    EXPECT_EQ(f.Device()->GetExtendedData().GetCodeSetId().GetCodeSetId(), 9000);
+}
+
 TEST_F(IRCodeDialogs, WithoutADatabaseNothingIsAdded) {
     IRFixture f;
     f.open = false;

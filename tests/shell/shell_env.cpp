@@ -22,6 +22,13 @@ std::filesystem::path EditorProgram() {
     return std::filesystem::path(IZAV_BUILD_DIR) / "bin" / "DuvorudIzav";
 }
 
+std::string ReadFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
 namespace {
 
 std::vector<std::string> ChildEnvironment(const std::map<std::string, std::string>& env) {
@@ -46,7 +53,8 @@ std::vector<std::string> ChildEnvironment(const std::map<std::string, std::strin
 
 } // namespace
 
-CRunningEditor::CRunningEditor(const std::map<std::string, std::string>& env) {
+CRunningEditor::CRunningEditor(const std::map<std::string, std::string>& env,
+                               const std::vector<std::string>& arguments) {
     std::vector<std::string> strings = ChildEnvironment(env);
     std::vector<char*> envp;
     for (auto& s : strings)
@@ -61,8 +69,11 @@ CRunningEditor::CRunningEditor(const std::map<std::string, std::string>& env) {
     if (m_errFd >= 0)
         posix_spawn_file_actions_adddup2(&actions, m_errFd, 2);
     const std::string program = EditorProgram().string();
-    char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
-    if (::posix_spawn(&m_pid, program.c_str(), &actions, nullptr, argv, envp.data()) != 0)
+    std::vector<char*> argv = {const_cast<char*>(program.c_str())};
+    for (const std::string& a : arguments)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    if (::posix_spawn(&m_pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0)
         m_pid = -1;
     posix_spawn_file_actions_destroy(&actions);
 }
@@ -100,8 +111,8 @@ ChildResult CRunningEditor::Wait(std::chrono::milliseconds limit) {
 }
 
 ChildResult RunEditor(const std::map<std::string, std::string>& env,
-                      std::chrono::milliseconds limit) {
-    CRunningEditor editor(env);
+                      const std::vector<std::string>& arguments, std::chrono::milliseconds limit) {
+    CRunningEditor editor(env, arguments);
     return editor.Wait(limit);
 }
 

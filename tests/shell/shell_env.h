@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace izav::test {
 
@@ -17,10 +18,12 @@ struct ChildResult {
 };
 
 // The built editor, started with the environment changed by `env` (an
-// empty value removes the variable); killed when it is still running at the end.
+// empty value removes the variable) and the command line `arguments`; killed
+// when it is still running at the end.
 class CRunningEditor {
 public:
-    explicit CRunningEditor(const std::map<std::string, std::string>& env);
+    explicit CRunningEditor(const std::map<std::string, std::string>& env,
+                            const std::vector<std::string>& arguments = {});
     ~CRunningEditor();
     CRunningEditor(const CRunningEditor&) = delete;
     CRunningEditor& operator=(const CRunningEditor&) = delete;
@@ -38,8 +41,12 @@ private:
 // Runs the built editor with the environment changed by `env` (an empty
 // value removes the variable), pumping the wx events while it runs.
 ChildResult RunEditor(const std::map<std::string, std::string>& env,
+                      const std::vector<std::string>& arguments = {},
                       std::chrono::milliseconds limit = std::chrono::seconds(30));
 
 std::filesystem::path EditorProgram();
+
+// The whole content of `file`; empty when it cannot be read.
+std::string ReadFile(const std::filesystem::path& file);
 
 } // namespace izav::test

@@ -1,7 +1,7 @@
 // The real editor program started under Xvfb with a private home, settings
 // file and runtime folder: what a missing settings key does with and without
-// the installed defaults, what a normal start shows, and a second start that
-// finds the first one running.
+// the installed defaults, what a normal start shows, a configuration given on
+// the command line, and a second start that finds the first one running.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -16,24 +16,20 @@
 #include <wx/snglinst.h>
 #include <wx/socket.h>
 
+#include "editor/shell/desktop_registration.h"
 #include "editor/shell/single_instance.h"
 #include "platform/registry.h"
 #include "platform/string_table.h"
 #include "shell_env.h"
+#include "support/files/viz_fixture.h"
 #include "support/gui/gui_environment.h"
 #include "support/temp_home.h"
 
 namespace fs = std::filesystem;
+using izav::test::ReadFile;
 using izav::test::RunEditor;
 
 namespace {
-
-std::string ReadFile(const fs::path& file) {
-    std::ifstream in(file);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 // Fresh places for one start; nothing but the runtime folder exists yet.
 struct StartPlaces {
@@ -50,6 +46,7 @@ struct StartPlaces {
         return {{"DUVORUDIZAV_HOME", (root / "home").string()},
                 {"DUVORUDIZAV_REGISTRY", (root / "cfg" / "registry.ini").string()},
                 {"XDG_RUNTIME_DIR", (root / "run").string()},
+                {"XDG_DATA_HOME", (root / "data").string()},
                 {"DUVORUDIZAV_SHARE",
                  withDefaults ? (fs::path(IZAV_BUILD_DIR) / "share" / "DuvorudIzav").string()
                               : (root / "noshare").string()},
@@ -101,6 +98,62 @@ TEST(EditorStart, MissingKeyTakesTheInstalledDefaultsAndStarts) {
     EXPECT_NE(ReadFile(places.root / "odbc.ini").find("VEVARUD_EDIT_GALLERY"), std::string::npos);
 }
 
+// A settings file the program cannot read or write is no fault of the
+// installation: the program starts on the installed defaults, says which
+// file failed and why, and leaves the file as it is.
+TEST(EditorStart, UnusableSettingsFileStartsOnTheDefaultsAndSaysSo) {
+    IZAV_REQUIRE_GUI();
+    struct Case {
+        const char* label;
+        void (*make)(const fs::path& file);
+        const char* why;
+    };
+    const Case cases[] = {
+        {"a folder", [](const fs::path& f) { fs::create_directories(f / "inside"); },
+         "could not be read (it is a folder)"},
+        {"a FIFO",
+         [](const fs::path& f) {
+             fs::create_directories(f.parent_path());
+             ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0);
+         },
+         "could not be read (it is not a regular file)"},
+        {"22 MB",
+         [](const fs::path& f) {
+             fs::create_directories(f.parent_path());
+             std::ofstream(f) << "[Software]\n" << std::string(22u << 20, ';') << "\n";
+         },
+         "could not be read (it is larger than"},
+        {"a read-only settings folder",
+         [](const fs::path& f) {
+             fs::create_directories(f.parent_path());
+             fs::permissions(f.parent_path(), fs::perms::owner_read | fs::perms::owner_exec);
+         },
+         ::geteuid() == 0 ? nullptr : "could not be written (Permission denied)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        if (!c.why)
+            continue; // root writes into any folder
+        StartPlaces places;
+        const fs::path file = places.root / "cfg" / "registry.ini";
+        c.make(file);
+        const auto type = fs::symlink_status(file).type();
+        const auto size = fs::is_regular_file(file) ? fs::file_size(file) : 0;
+        const auto result = RunEditor(places.Env(true));
+        ASSERT_TRUE(result.exited) << result.errors;
+        EXPECT_EQ(result.status, 0) << result.errors;
+        EXPECT_EQ(result.errors.find(izav::LoadString(61446)), std::string::npos) << result.errors;
+        EXPECT_NE(result.errors.find("The settings file " + file.string() + " " + c.why),
+                  std::string::npos)
+            << result.errors;
+        EXPECT_EQ(places.Report()["maximized"], "1");
+        EXPECT_EQ(fs::symlink_status(file).type(), type);
+        if (type == fs::file_type::regular)
+            EXPECT_EQ(fs::file_size(file), size);
+        fs::permissions(file.parent_path(), fs::perms::owner_all);
+    }
+}
+
 TEST(EditorStart, PresentKeyStartsMaximisedWithTheLogAtItsLevel) {
     IZAV_REQUIRE_GUI();
     StartPlaces places;
@@ -130,6 +183,22 @@ TEST(EditorStart, LogLevelMissingWritesOnlyErrorLines) {
     ASSERT_TRUE(fs::exists(places.root / "home" / "DuvorudIzav.log"));
     EXPECT_EQ(ReadFile(places.root / "home" / "DuvorudIzav.log").find("CMainFrame"),
               std::string::npos);
+}
+
+// What a desktop's "open with" does: the file is open by the time the start
+// reports, and the report names it.
+TEST(EditorStart, AConfigurationOnTheCommandLineIsOpenWhenTheStartReports) {
+    IZAV_REQUIRE_GUI();
+    StartPlaces places;
+    places.InstallKey(0);
+    namespace viz = izav::test::viz;
+    const fs::path file = places.root / "Wohnzimmer.viz";
+    viz::MakeViz(file, viz::Doc(viz::Label(1, "Home") + viz::Label(2, "Main") +
+                                viz::Page(1, 2, {}) + viz::Module(1, "8004", 1, 1)));
+    const auto result = RunEditor(places.Env(false), {file.string()});
+    ASSERT_TRUE(result.exited) << result.errors;
+    EXPECT_EQ(result.status, 0) << result.errors;
+    EXPECT_EQ(places.Report()["document"], file.string()) << result.errors;
 }
 
 // A run that asks nobody (no welcome step's question) leaves the recovery
@@ -203,6 +272,52 @@ TEST(EditorStart, SecondStartSendsRaiseExitsZeroAndLeavesTheHomeAlone) {
     EXPECT_FALSE(fs::exists(places.root / "home" / "DuvorudIzav.log"));
     EXPECT_FALSE(fs::exists(places.root / "report"));
     EXPECT_EQ(ReadFile(places.root / "cfg" / "registry.ini"), settingsBefore);
+}
+
+// A file manager's "open with" starts the program with the file: the second
+// start hands it to the first, then asks it to come forward.
+TEST(EditorStart, SecondStartWithAFileHandsTheFileToTheFirst) {
+    IZAV_REQUIRE_GUI();
+    StartPlaces places;
+    places.InstallKey(0);
+    const fs::path file = places.root / "my remote.viz";
+    std::ofstream(file) << "x";
+    const fs::path folder = places.root / "run" / "duvorudizav";
+    fs::create_directories(folder);
+    ::chmod(folder.c_str(), 0700);
+    wxSocketBase::Initialize();
+    wxSingleInstanceChecker lock;
+    ASSERT_TRUE(lock.Create(izav::kInstanceName, folder.string()));
+    FirstInstance first;
+    ASSERT_TRUE(first.Create((folder / izav::kIpcSocketName).string()));
+
+    const auto result = RunEditor(places.Env(false), {file.string()});
+    ASSERT_TRUE(result.exited) << result.errors;
+    EXPECT_EQ(result.status, 0) << result.errors;
+    izav::test::PumpUntil([&] { return first.requests.size() >= 2; });
+    EXPECT_EQ(first.requests, (std::vector<std::string>{"open:" + file.string(), "raise:raise"}));
+}
+
+// What a start leaves for the desktop in a fresh data folder: the entry that
+// opens .viz files with this very program, the MIME type and the icon.
+TEST(EditorStart, AStartRegistersTheProgramWithTheDesktop) {
+    IZAV_REQUIRE_GUI();
+    StartPlaces places;
+    places.InstallKey(0);
+    const auto result = RunEditor(places.Env(false));
+    ASSERT_TRUE(result.exited) << result.errors;
+    EXPECT_EQ(result.status, 0) << result.errors;
+    const fs::path data = places.root / "data";
+    EXPECT_TRUE(izav::DesktopEntryStarts(ReadFile(data / izav::kDesktopEntryPath),
+                                         izav::test::EditorProgram()));
+    EXPECT_EQ(ReadFile(data / izav::kMimePackagePath), izav::ShippedMimePackage());
+    EXPECT_EQ(ReadFile(data / izav::kIconPath), izav::ShippedIcon());
+    EXPECT_NE(ReadFile(data / "mime" / "globs2").find("*.viz"), std::string::npos);
+
+    const auto written = fs::last_write_time(data / izav::kDesktopEntryPath);
+    const auto again = RunEditor(places.Env(false));
+    ASSERT_TRUE(again.exited) << again.errors;
+    EXPECT_EQ(fs::last_write_time(data / izav::kDesktopEntryPath), written);
 }
 
 TEST(EditorStart, FirstStartHearsTheSecondAndComesForward) {

@@ -137,8 +137,9 @@ TEST_P(WelcomeStart, SelectsTheFirstItemOfTheRememberedList) {
     for (int list : {0, 1, 2}) {
         const long selected = dialog->GetList(list)->GetFirstSelected();
         EXPECT_EQ(selected, list == c.selectedList ? 0 : -1) << "list " << list;
-        if (c.selectedList != -1)
+        if (c.selectedList != -1) {
             EXPECT_EQ(dialog->GetRadio(list)->GetValue(), list == c.selectedList) << list;
+        }
     }
     wxListItem column;
     column.SetMask(wxLIST_MASK_TEXT | wxLIST_MASK_WIDTH);

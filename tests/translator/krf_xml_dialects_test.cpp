@@ -560,9 +560,10 @@ TEST(KRFXmlDialectExports, EveryFixtureTranslates) {
         std::map<std::string, std::set<unsigned>> records;
         for (const pugi::xml_node section : root.children())
             for (const pugi::xml_node r : section.children())
-                if (r.attribute("id"))
+                if (r.attribute("id")) {
                     EXPECT_TRUE(records[section.name()].insert(r.attribute("id").as_uint()).second)
                         << name << " " << section.name();
+                }
         const std::pair<const char*, const char*> refs[] = {{"Action", "Actions"},
                                                             {"ActionList", "ActionLists"},
                                                             {"Label", "Strings"},

@@ -864,8 +864,9 @@ TEST(KRFXmlV2Export, FixtureDocumentsHaveUniqueIdsAndResolvableReferences) {
                 EXPECT_TRUE(records[section].insert(id).second)
                     << name << " " << section << " " << id;
                 // A SPECIFICDBCODE's extended data shares its ACTION's number.
-                if (std::string(section) != "ModuleExtDatas" || !records["Actions"].count(id))
+                if (std::string(section) != "ModuleExtDatas" || !records["Actions"].count(id)) {
                     EXPECT_TRUE(all.insert(id).second) << name << " " << section << " " << id;
+                }
             }
         }
         const std::pair<const char*, const char*> refs[] = {{"Action", "Actions"},

@@ -188,8 +188,9 @@ TEST_F(LayoutClicks, PressesWithModifiersAsATable) {
             f.PressAt(p.target == kCloseA ? f.CloseBox(f.a) : f.Inside(f.items[p.target]), p.flags);
         EXPECT_EQ(f.Selection().GetSelection(), c.kind) << c.what;
         EXPECT_EQ(f.Marked(), c.marked) << c.what;
-        if (c.selected >= 0)
+        if (c.selected >= 0) {
             EXPECT_EQ(f.Selection().GetWidgetButton(), f.items[c.selected]) << c.what;
+        }
         if (c.kind == SEL_NONE) {
             EXPECT_EQ(f.view->IsPageOpen(f.a), nullptr) << c.what;
             EXPECT_EQ(f.view->GetSelectionPage().GetNrOfWidgets(), 0) << c.what;
@@ -356,8 +357,9 @@ TEST_F(LayoutClicks, ArrowsOnThePageEdgeByZoom) {
         EXPECT_TRUE(f.view->OnKeyDown(WXK_LEFT, wxMOD_NONE));
         EXPECT_EQ(edge->GetPosition(false).x, c.allowed ? c.x - 1 : c.x) << c.zoom << " " << c.x;
         EXPECT_EQ(f.doc->GetUndoRedo().GetNrOfElements(false), c.allowed ? 1 : 0);
-        if (!c.allowed)
+        if (!c.allowed) {
             EXPECT_EQ(ModelSnapshot(*f.doc), before);
+        }
     }
 }
 

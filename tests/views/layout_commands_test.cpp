@@ -247,10 +247,12 @@ TEST_F(LayoutCommands, InsertButtonCases) {
         EXPECT_EQ(b->GetDimension(false), c.size);
         EXPECT_EQ(b->GetLabel(), c.label);
         EXPECT_EQ(b->GetButtonType(), BUTTON_TYPE_ORDINARY);
-        if (c.gallery)
+        if (c.gallery) {
             EXPECT_EQ(b->GetFontSize(), 8);
-        if (c.noPictures)
+        }
+        if (c.noPictures) {
             EXPECT_LT(b->GetBitmap(BUTTON_ACTIVE_RELEASED), 0);
+        }
         EXPECT_TRUE(izav::test::CheckLinkInvariant(*f.doc).empty());
     }
 }
@@ -582,8 +584,9 @@ TEST_F(LayoutCommands, ZOrderCommandsMoveItemsAndGroupsAsBlocks) {
         CViewPage* pageView = f.PageView(f.page);
         for (int i = 0; i < pageView->GetNrOfWidgets(); ++i)
             EXPECT_EQ(pageView->GetWidget(i)->GetModelWidget(), f.page->GetWidget(i));
-        if (!c.selectGroup)
+        if (!c.selectGroup) {
             EXPECT_NE(f.Selection().GetCtrlButton().GetViewButton(), nullptr);
+        }
         const std::string after = f.Model();
         f.UndoRedoUndo(before, after);
         EXPECT_EQ(f.Order(items), (std::vector<int>{0, 1, 2, 3, 4}));

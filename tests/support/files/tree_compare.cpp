@@ -233,4 +233,46 @@ std::vector<std::string> DescribeTree(const CFolderSet& folders, const TreeDescr
     return ::testing::AssertionSuccess();
 }
 
+std::vector<std::string> GeometryOutOfBounds(const CFolderSet& folders) {
+    std::vector<std::string> out;
+    const auto inBounds = [](int v) { return v >= -kMaxFileCoordinate && v <= kMaxFileCoordinate; };
+    const auto check = [&](const std::string& what, const CPoint& at, const CDimension& size) {
+        if (!inBounds(at.x) || !inBounds(at.y) || !inBounds(size.GetWidth()) ||
+            !inBounds(size.GetHeight()))
+            out.push_back(what + " at " + std::to_string(at.x) + "," + std::to_string(at.y) +
+                          " size " + std::to_string(size.GetWidth()) + "x" +
+                          std::to_string(size.GetHeight()));
+    };
+    const auto upright = [&](const std::string& what, const CRect& r) {
+        if (r.right < r.left || r.bottom < r.top)
+            out.push_back(what + " inside out: " + std::to_string(r.left) + "," +
+                          std::to_string(r.top) + " to " + std::to_string(r.right) + "," +
+                          std::to_string(r.bottom));
+    };
+    for (int f = 0; f < folders.GetNrOfFolders(); ++f) {
+        const CFolder* device = folders.GetFolder(f);
+        if (!device)
+            continue;
+        const std::string name = "folder " + std::to_string(f);
+        check(name, device->GetPosition(), device->GetDimension(false));
+        for (int p = 0; p < device->GetNrOfFolders(); ++p) {
+            const auto* page = dynamic_cast<const CFolderPage*>(device->GetFolder(p));
+            if (!page)
+                continue;
+            const std::string pageName = name + " page " + std::to_string(p);
+            check(pageName, page->GetPosition(), page->GetDimension(false));
+            for (int w = 0; w < page->GetNrOfWidgets(); ++w) {
+                const CWidget* item = page->GetWidget(w);
+                const std::string itemName = pageName + " item " + std::to_string(w);
+                check(itemName, item->GetPosition(false), item->GetDimension(false));
+                upright(itemName, item->GetZoomedRect());
+            }
+            for (int g = 0; g < page->GetNrOfWidgetFrames(); ++g)
+                if (const CWidgetFrame* frame = page->GetWidgetFrame(g))
+                    upright(pageName + " frame " + std::to_string(g), frame->GetFrameCoord());
+        }
+    }
+    return out;
+}
+
 } // namespace izav::test

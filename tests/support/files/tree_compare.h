@@ -35,4 +35,9 @@ std::vector<std::string> DescribeTree(const CFolderSet& folders, const TreeDescr
                                       const TreeDescription& expectedHow = {},
                                       const TreeDescription& actualHow = {});
 
+// Every position and size of the tree's devices, pages, items and frames
+// within the bound the readers keep to, and no item's or frame's zoomed
+// rectangle inside out; otherwise a line for each that is not.
+std::vector<std::string> GeometryOutOfBounds(const CFolderSet& folders);
+
 } // namespace izav::test

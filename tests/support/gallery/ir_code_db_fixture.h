@@ -89,7 +89,7 @@ public:
         return Execute(sql);
     }
 
-private:
+    // Runs the statements through ODBC, in order; false at the first failure.
     bool Execute(const std::vector<std::string>& statements) {
         SQLHENV env = SQL_NULL_HENV;
         SQLHDBC dbc = SQL_NULL_HDBC;
@@ -122,6 +122,7 @@ private:
         return ok;
     }
 
+private:
     std::filesystem::path m_dir, m_file, m_ini;
     std::string m_dsn;
     bool m_hadIni = false;

@@ -29,6 +29,9 @@ inline void PrepareEditorRun(const TempHome& home, const std::filesystem::path& 
     std::ofstream(config / "gtk-3.0" / "settings.ini")
         << "[Settings]\ngtk-enable-animations=0\ngtk-overlay-scrolling=0\n";
     ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    // The desktop entry and MIME type each start writes go here, not into
+    // the user's data folder.
+    ::setenv("XDG_DATA_HOME", (home.Root() / "data").c_str(), 1);
     // The data sources the first start registers go into this run's own
     // file, not the user's.
     ::setenv("ODBCINI", (home.Root() / "odbc.ini").c_str(), 1);

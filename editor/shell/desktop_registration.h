@@ -1,0 +1,71 @@
+// The desktop's side of every start: the user's own desktop entry, the MIME
+// type of a configuration ("*.viz") and the program's icon, under
+// $XDG_DATA_HOME, made to point at the program that runs now, so that a file
+// manager opens a .viz with it. The files are the ones the installation
+// ships (share/desktop), compiled in; only the entry's command line differs.
+// When an installed entry in the system's data folders already starts this
+// program, the user needs no copy of their own: one made by an earlier start
+// is taken away again, so that it cannot shadow the installed one. Nothing
+// outside the user's data folder is ever written.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace izav {
+
+// The three files as installed, relative to a data folder.
+inline constexpr const char* kDesktopEntryPath = "applications/DuvorudIzav.desktop";
+inline constexpr const char* kMimePackagePath = "mime/packages/duvorudizav.xml";
+inline constexpr const char* kIconPath = "icons/hicolor/scalable/apps/DuvorudIzav.svg";
+
+// The shipped files' text.
+std::string_view ShippedDesktopEntry();
+std::string_view ShippedMimePackage();
+std::string_view ShippedIcon();
+
+// $XDG_DATA_HOME when it is an absolute path, else $HOME/.local/share;
+// empty when neither is known.
+std::filesystem::path UserDataFolder();
+// $XDG_DATA_DIRS (its absolute entries), else /usr/local/share and /usr/share.
+std::vector<std::filesystem::path> SystemDataFolders();
+
+// The entry's "Exec" value that starts `program` with the chosen files: the
+// path quoted and escaped as desktop entries want it. Empty for a path no
+// entry can hold (a control character in it).
+std::string DesktopExecValue(const std::filesystem::path& program);
+// The user's entry: the shipped one, starting `program`; empty as above.
+std::string UserDesktopEntry(const std::filesystem::path& program);
+
+// Whether the entry `entry` (a desktop file's text) starts `program`: its
+// command, found on PATH when it names no folder, is that same file.
+bool DesktopEntryStarts(std::string_view entry, const std::filesystem::path& program);
+
+// Runs a tool (the name, found on PATH, then its arguments) and waits for
+// it; a tool that is not installed is passed over quietly.
+using DesktopToolRunner = std::function<void(const std::vector<std::string>& command)>;
+void RunDesktopTool(const std::vector<std::string>& command);
+
+// What one registration changed.
+struct DesktopRegistration {
+    bool entry = false, mimePackage = false, icon = false;
+    bool Changed() const { return entry || mimePackage || icon; }
+};
+
+// Brings the user's files in `userData` up to date for `program` and runs
+// the refresh tools for what changed (the desktop database, the MIME
+// database, the icon cache where the user has one); `systemData` are the
+// folders an installed entry may lie in. A file that cannot be written is
+// left as it was.
+DesktopRegistration RegisterDesktop(const std::filesystem::path& userData,
+                                    const std::vector<std::filesystem::path>& systemData,
+                                    const std::filesystem::path& program,
+                                    const DesktopToolRunner& run = RunDesktopTool);
+
+// The start's step: the running program in the user's and system's folders.
+DesktopRegistration RegisterDesktopForThisProgram();
+
+} // namespace izav
