@@ -527,14 +527,19 @@ TEST_F(PropertiesSheet, EveryPageHasItsWholeHeight) {
     }
 }
 
+// The sheet of the fixture's button, shown on the screen on `tab`.
+void ShowButtonOnTab(SheetFixture& f, int tab) {
+    f.SelectButton(f.button, f.page);
+    f.sheet->SetActiveTab(tab);
+    f.sheet->Show();
+    izav::test::PumpUntil([&] { return f.sheet->IsShownOnScreen(); });
+}
+
 // The size fields of a bitmap item look read-only: the page's background in
 // place of an edit field's, and a tool tip that says why.
 TEST_F(PropertiesSheet, ReadOnlySizeFieldsLookIt) {
     SheetFixture f;
-    f.SelectButton(f.button, f.page);
-    f.sheet->SetActiveTab(TAB_BUTTON_DIMENSION);
-    f.sheet->Show();
-    izav::test::PumpUntil([&] { return f.sheet->IsShownOnScreen(); });
+    ShowButtonOnTab(f, TAB_BUTTON_DIMENSION);
     auto& dims = f.Page<CPropPgeDimension>(CPropShtProperties::PAGE_BUTTON_DIMENSION);
     wxTextCtrl* w = dims.FieldCtrl(CPropPgeDimension::W);
     // A pixel right of the number: the field's own background.
@@ -556,10 +561,7 @@ TEST_F(PropertiesSheet, ReadOnlySizeFieldsLookIt) {
 // background colour (a colour picked for it shows only in the preview).
 TEST_F(PropertiesSheet, TheColorsPageSaysWhenABitmapCoversTheBackground) {
     SheetFixture f;
-    f.SelectButton(f.button, f.page);
-    f.sheet->SetActiveTab(TAB_COLOR);
-    f.sheet->Show();
-    izav::test::PumpUntil([&] { return f.sheet->IsShownOnScreen(); });
+    ShowButtonOnTab(f, TAB_COLOR);
     auto& colours = f.Page<CPropPgeColor>(CPropShtProperties::PAGE_BUTTON_COLOR);
     EXPECT_EQ(colours.BitmapNote(0)->GetLabel(), "");
     EXPECT_EQ(colours.BitmapNote(1)->GetLabel(), "");
