@@ -48,7 +48,7 @@ enum ShellCommandId : int {
     ID_VIEW_ZOOM200 = 32894,
     ID_VIEW_ZOOM300 = 32895,
     ID_VIEW_ZOOM400 = 32896,
-    ID_VIEW_OPENPAGE_TREE = 32903,   // the tree's Open Page
+    ID_VIEW_OPENPAGE_TREE = 32903, // the tree's Open Page
     ID_EDIT_DEVICE_HIDESHOW = 32915, // tree context menu
     ID_VIEW_LAYOUT_TOOLBOX = 32916,
     ID_VIEW_OBJECT_TOOLBOX = 32917,
