@@ -26,4 +26,4 @@ std::string CodePageToUtf8(std::string_view text);
 // nothing had to be replaced.
 std::string Utf8ToCodePage(std::string_view utf8, char replacement = '?', bool* lossless = nullptr);
 
-}  // namespace izav
+} // namespace izav

@@ -28,8 +28,7 @@ public:
         m_cv.wait(lock, [this] { return m_set; });
     }
     // True when the event was set within `timeout`.
-    template <class Rep, class Period>
-    bool WaitFor(std::chrono::duration<Rep, Period> timeout) {
+    template <class Rep, class Period> bool WaitFor(std::chrono::duration<Rep, Period> timeout) {
         std::unique_lock lock(m_mutex);
         return m_cv.wait_for(lock, timeout, [this] { return m_set; });
     }
@@ -40,4 +39,4 @@ private:
     bool m_set = false;
 };
 
-}  // namespace izav
+} // namespace izav

@@ -1,12 +1,18 @@
 #include "platform/file_write.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <fcntl.h>
+#include <signal.h>
+#include <strings.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,6 +35,13 @@ bool WriteAll(int fd, const void* data, std::size_t size) {
         size -= static_cast<std::size_t>(n);
     }
     return true;
+}
+
+void IgnoreFileSizeSignal() {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    ::sigaction(SIGXFSZ, &ignore, nullptr);
 }
 
 mode_t CurrentUmask() {
@@ -66,15 +79,38 @@ bool CloseKeepingError(int fd, bool ok) {
     return closed;
 }
 
+// The file a save through `target` must replace: the end of its chain of
+// symbolic links (the link itself stays a link and keeps pointing there).
+// A link into nothing names the file to be made; a chain that does not end
+// gives an empty path with errno ELOOP.
+fs::path FinalTarget(const fs::path& target) {
+    constexpr int kMaxLinks = 40; // as the kernel follows them
+    fs::path file = target;
+    for (int hops = 0; hops < kMaxLinks; ++hops) {
+        std::error_code ec;
+        if (!fs::is_symlink(fs::symlink_status(file, ec)))
+            return file;
+        const fs::path next = fs::read_symlink(file, ec);
+        if (ec)
+            return file;
+        file = next.is_absolute() ? next : FolderOf(file) / next;
+    }
+    errno = ELOOP;
+    return {};
+}
+
 } // namespace
 
 CReplacementFile::~CReplacementFile() {
     Abandon();
 }
 
-bool CReplacementFile::Open(const fs::path& target, mode_t newFileMode,
+bool CReplacementFile::Open(const fs::path& linkOrTarget, mode_t newFileMode,
                             const std::string& pattern) {
     Abandon();
+    const fs::path target = FinalTarget(linkOrTarget);
+    if (target.empty())
+        return false;
     const std::string name =
         pattern.empty() ? "." + target.filename().string() + ".XXXXXX" : pattern;
     const std::size_t x = name.rfind("XXXXXX");
@@ -156,6 +192,78 @@ void CReplacementFile::Abandon() {
         ::unlink(m_path.c_str());
         m_path.clear();
     }
+}
+
+namespace {
+
+// The six characters mkstemp and its kin put in place of "XXXXXX".
+bool IsUniquePart(std::string_view part) {
+    return part.size() == 6 && std::all_of(part.begin(), part.end(), [](char c) {
+               return std::isalnum(static_cast<unsigned char>(c)) != 0;
+           });
+}
+
+bool EndsWithNoCase(std::string_view text, std::string_view tail) {
+    return text.size() >= tail.size() &&
+           ::strncasecmp(text.data() + text.size() - tail.size(), tail.data(), tail.size()) == 0;
+}
+
+// How many ".XXXXXX" parts `name` carries after ".<stem><extension>" (1 for
+// a replacement file, 2 for what a library made of one); 0 for any other name.
+int ReplacementDepth(std::string_view name, std::string_view extension) {
+    if (name.size() < 2 || name.front() != '.')
+        return 0;
+    name.remove_prefix(1);
+    for (int depth = 1; depth <= 2; ++depth) {
+        if (name.size() < 7 || name[name.size() - 7] != '.' ||
+            !IsUniquePart(name.substr(name.size() - 6)))
+            return 0;
+        name.remove_suffix(7);
+        if (name.size() > extension.size() && EndsWithNoCase(name, extension))
+            return depth;
+    }
+    return 0;
+}
+
+// Whether a running replacement holds the regular file `path` (a writer's
+// lock on it); false for a file that is gone.
+bool IsHeld(const fs::path& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    return held;
+}
+
+} // namespace
+
+std::size_t RemoveStaleReplacementFiles(const fs::path& target, std::chrono::seconds minAge) {
+    const fs::path file = FinalTarget(target);
+    const std::string extension = file.extension().string();
+    if (file.empty() || extension.size() < 2)
+        return 0;
+    const fs::path folder = FolderOf(file);
+    const auto now = fs::file_time_type::clock::now();
+    std::size_t removed = 0;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        const int depth = ReplacementDepth(name, extension);
+        std::error_code statError;
+        if (depth == 0 || !fs::is_regular_file(it->symlink_status(statError)) || statError)
+            continue;
+        const auto written = fs::last_write_time(it->path(), statError);
+        if (statError || now - written < minAge)
+            continue;
+        // The replacement file a library's file belongs to holds the lock.
+        const fs::path holder = depth == 1 ? it->path() : folder / name.substr(0, name.size() - 7);
+        if (IsHeld(holder))
+            continue;
+        if (::unlink(it->path().c_str()) == 0)
+            ++removed;
+    }
+    return removed;
 }
 
 bool ReplaceFileAtomically(const fs::path& file, const void* bytes, std::size_t size,

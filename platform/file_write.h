@@ -8,6 +8,7 @@
 // writer's mode under the umask).
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <filesystem>
 #include <string>
@@ -19,6 +20,11 @@ namespace izav {
 // write. On failure returns false with errno set (ENOSPC when the file
 // accepted nothing).
 bool WriteAll(int fd, const void* data, std::size_t size);
+
+// Makes a write past the file-size limit (RLIMIT_FSIZE) fail with EFBIG,
+// like a full disk, instead of ending the process with SIGXFSZ. Called once
+// at the program's start, before any file is written.
+void IgnoreFileSizeSignal();
 
 // The process's umask, read without changing it.
 mode_t CurrentUmask();
@@ -37,7 +43,9 @@ public:
     // Creates the file in the target's folder, named ".<target name>.XXXXXX",
     // or after `pattern` when given ("tmp-XXXXXX.zip": the six X, before an
     // optional suffix, are made unique). `newFileMode` applies only when no
-    // target exists yet. False with errno set on failure.
+    // target exists yet. A target that is a symbolic link stays one: the
+    // file it leads to (through every link of the chain) is replaced, and
+    // the new file is built beside that one. False with errno set on failure.
     bool Open(const std::filesystem::path& target, mode_t newFileMode = 0666,
               const std::string& pattern = {});
 
@@ -62,6 +70,17 @@ private:
     mode_t m_mode = 0;
     int m_fd = -1;
 };
+
+// Removes what replacements that never ended (a killed save) left beside
+// the file `target` leads to: the files ".<name>.XXXXXX" of every name there
+// with the target's extension (any case), and ".<name>.XXXXXX.XXXXXX", which
+// a library writing by name makes of one. Spared are what is no regular
+// file, a file its writer holds locked (flock, on a descriptor of its own;
+// a library's file counts as held with the one it was made of) and one
+// written in the last `minAge` (one may be just being renamed).
+// Returns how many files were removed.
+std::size_t RemoveStaleReplacementFiles(const std::filesystem::path& target,
+                                        std::chrono::seconds minAge = std::chrono::minutes(2));
 
 // Writes `bytes` through a CReplacementFile: the whole new `file`, or false
 // with errno set and `file` untouched.

@@ -21,7 +21,7 @@ public:
 CStderrNotifier g_fallback;
 std::atomic<INotifier*> g_current{nullptr};
 
-}  // namespace
+} // namespace
 
 MsgAnswer INotifier::MessageBox(int stringId, MsgButtons buttons, MsgIcon icon) {
     return MessageBox(LoadString(stringId), buttons, icon, std::string());
@@ -32,7 +32,9 @@ INotifier& Notifier() {
     return n ? *n : g_fallback;
 }
 
-INotifier* SetNotifier(INotifier* n) { return g_current.exchange(n, std::memory_order_acq_rel); }
+INotifier* SetNotifier(INotifier* n) {
+    return g_current.exchange(n, std::memory_order_acq_rel);
+}
 
 MsgAnswer CancellingAnswer(MsgButtons buttons) {
     switch (buttons) {
@@ -47,4 +49,4 @@ MsgAnswer CancellingAnswer(MsgButtons buttons) {
     }
 }
 
-}  // namespace izav
+} // namespace izav

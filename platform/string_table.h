@@ -9,4 +9,4 @@ namespace izav {
 // The text of a string-table entry; empty when there is no such entry.
 const std::string& LoadString(int id);
 
-}  // namespace izav
+} // namespace izav

@@ -5,4 +5,4 @@ TraceHook& GetTraceHook() {
     static TraceHook hook;
     return hook;
 }
-}  // namespace izav
+} // namespace izav

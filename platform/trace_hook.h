@@ -11,7 +11,7 @@ namespace izav {
 using TraceWriteFn = void (*)(std::string_view text, int level);
 
 struct TraceHook {
-    std::atomic<int> level{-1};  // highest level written; -1: none
+    std::atomic<int> level{-1}; // highest level written; -1: none
     std::atomic<TraceWriteFn> write{nullptr};
 };
 TraceHook& GetTraceHook();
@@ -26,4 +26,4 @@ inline void PlatformTrace(std::string_view text, int level) {
         fn(text, level);
 }
 
-}  // namespace izav
+} // namespace izav

@@ -191,6 +191,10 @@ bool CDocBase::SetFileName(const std::string& name) {
         return false;
     m_fileName = name;
     SetDocTitle();
+    // A new name (Save As, or one put back after a failed save) leaves the
+    // document as unsaved as it was.
+    if (m_modified)
+        SetDocTitleModified(true);
     return true;
 }
 

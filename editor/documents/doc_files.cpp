@@ -3,6 +3,7 @@
 // the recovery copy.
 #include "editor/documents/doc_files.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -31,7 +32,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int IDS_READY = 57345;
-constexpr int IDS_LOAD_FAILED = 61456;
 constexpr const char* kFileSavePath = "File Save Path";
 constexpr const char* kInvalidName = "\nThe above file name is invalid.";
 
@@ -92,6 +92,7 @@ bool OpenConfigurationFile(CDocRIV4100& document, const std::string& path, bool 
     IZAV_TRACE_FN("OpenConfigurationFile");
     bool loaded = false;
     bool cancelled = false;
+    ClearLoadFailure();
     if (document.SetFileName(path)) {
         document.SetReadOnlyFile(!MayWriteExisting(path));
         CJobRunner job;
@@ -105,7 +106,8 @@ bool OpenConfigurationFile(CDocRIV4100& document, const std::string& path, bool 
         document.SetModified(false);
         return true;
     }
-    Notifier().MessageBox(IDS_LOAD_FAILED);
+    // The file and, when the readers found it, why.
+    Notifier().MessageBox(LoadFailedText(path));
     if (!cancelled) {
         // Nothing of the file may be saved over it: close without asking.
         document.SetModified(false);
@@ -207,7 +209,27 @@ bool CDocRIV4100::SaveFile(bool saveAs) {
     }
     SetModified(false);
     SetUntitled(false);
+    ReleaseRecoveryCopy(); // what was recovered is in the user's file now
     return true;
+}
+
+void CDocRIV4100::KeepRecoveryCopy(const fs::path& file) {
+    struct stat st {};
+    if (::lstat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return;
+    m_recoveryCopy = file;
+    m_recoveryDevice = st.st_dev;
+    m_recoveryInode = st.st_ino;
+}
+
+void CDocRIV4100::ReleaseRecoveryCopy() {
+    if (m_recoveryCopy.empty())
+        return;
+    struct stat st {};
+    if (::lstat(m_recoveryCopy.c_str(), &st) == 0 && st.st_dev == m_recoveryDevice &&
+        st.st_ino == m_recoveryInode)
+        ::unlink(m_recoveryCopy.c_str());
+    m_recoveryCopy.clear();
 }
 
 bool CDocRIV4100::LoadFile(ILoadReader& reader) {

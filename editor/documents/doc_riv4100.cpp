@@ -48,6 +48,8 @@ CDocRIV4100::CDocRIV4100() {
 
 CDocRIV4100::~CDocRIV4100() {
     IZAV_TRACE_FN("CDocRIV4100::~CDocRIV4100");
+    // Closed on purpose: the user saved or let go of what was recovered.
+    ReleaseRecoveryCopy();
     // Torn down here, while the document is still whole, so that the items
     // and history entries that ask their document find every answer.
     DestroyContents();
@@ -293,6 +295,7 @@ bool CDocRIV4100::OnCommand(int commandId) {
     case ID_EDIT_LABEL:
         OnEditLabel();
         return true;
+    case ID_EDIT_DEVICE_IDS: // the device, brand and code set are on its settings tab
     case ID_EDIT_DEVICE_SETTING:
         OnEditDeviceSetting();
         return true;

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <atomic>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
@@ -17,6 +18,7 @@
 class CFolderDevice;
 class ILoadReader;
 class CFolderPage;
+class CUndoRedoElement;
 class CWidget;
 class CWidgetButton;
 
@@ -105,8 +107,9 @@ public:
     void InsertSystemPanels(int code);
     void InsertSystemItems(int code);
     // Deletes every item of the system page whose button, panel or status
-    // field type is the code.
-    void RemoveSystemItem(int code);
+    // field type is the code. With `keep`, the items are not deleted but
+    // kept in that history entry (a removal the user can undo).
+    void RemoveSystemItem(int code, CUndoRedoElement* keep = nullptr);
     // True when an item of the system page has the code as its type.
     bool IsSystemItemPresent(int code) const;
     // The present flag of a code (set by an insert, cleared by a remove); false
@@ -136,6 +139,11 @@ public:
     // "RECOVERY", through a temporary file, so a failed copy keeps the
     // previous recovery file. False (traced) when the copy failed.
     static bool CreateRecoveryFile(const std::filesystem::path& file);
+    // Marks this document as opened from the recovery copy `file`: the copy
+    // stays on the disk until the document is saved or closed, so that a
+    // second crash before then still finds it. A newer copy put in its
+    // place meanwhile (a download's) is left alone.
+    void KeepRecoveryCopy(const std::filesystem::path& file);
     // Gives every button without actions and every hard key of the home
     // device without actions one delay action of 0.1 seconds (the remote
     // needs an action on each). Does not mark the document modified.
@@ -195,6 +203,12 @@ private:
 
     bool LoadWith(ILoadReader& reader);
     bool AskSaveFileName(bool saveAs);
+    // Removes the recovery copy this document was opened from, when it is
+    // still the one that was opened.
+    void ReleaseRecoveryCopy();
+    std::filesystem::path m_recoveryCopy;
+    std::uint64_t m_recoveryDevice = 0;
+    std::uint64_t m_recoveryInode = 0;
     // The reader of the running load, for the progress query.
     std::atomic<ILoadReader*> m_loadReader{nullptr};
 };

@@ -96,6 +96,7 @@ private:
     // Selections of several widgets.
     void RemoveSelection(CUndoRedoElement& e);
     void ReAddSelection(CUndoRedoElement& e);
+    void RefreshSystemPageSheet(const CFolderPage* page);
     void SelectionPosition(CUndoRedoElement& e);
 
     // Zoom, z-order and tree moves.

@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "editor/documents/doc_base.h"
+#include "editor/documents/doc_riv4100.h"
 #include "editor/documents/history_engine.h"
+#include "editor/documents/property_services.h"
 #include "editor/documents/shell_services.h"
 #include "editor/model/folder_page.h"
 #include "editor/model/widget_button.h"
@@ -168,6 +169,12 @@ void CHistoryStep::FramePosition(CUndoRedoElement& e) {
 
 namespace izav {
 
+void CHistoryStep::RefreshSystemPageSheet(const CFolderPage* page) {
+    // The system page's items are switched on its page of the sheet.
+    if (const CDocRIV4100* network = Network(); network && network->GetSystemPage() == page)
+        Sheet(REFRESH_SYSTEM_PAGE, TAB_SYSTEM);
+}
+
 void CHistoryStep::RemoveSelection(CUndoRedoElement& e) {
     CFolderPage* page = e.GetFolderPage();
     if (!page)
@@ -192,11 +199,12 @@ void CHistoryStep::RemoveSelection(CUndoRedoElement& e) {
         if (index < 0)
             continue;
         ForgetInSelection(widget);
-        c.KeepSelectionWidget(page->DetachWidget(index), &m_doc);
+        c.KeepSelectionWidget(page->DetachWidget(index), &m_doc, index);
     }
     Push();
     Hint(HINT_SELECTION_CHANGED, page);
     Modified();
+    RefreshSystemPageSheet(page);
 }
 
 void CHistoryStep::ReAddSelection(CUndoRedoElement& e) {
@@ -216,12 +224,26 @@ void CHistoryStep::ReAddSelection(CUndoRedoElement& e) {
     CUndoRedoElement& c = Counter(UNDO_SELECTION_ADD);
     c.SetFolderPage(page);
     c.SetDocBase(&m_doc);
-    std::vector<CWidget*> added;
-    for (auto& widget : widgets) {
-        CWidget* raw = widget.get();
-        RestoreOutgoingLinks(*raw, &m_doc);
-        page->AddWidget(std::move(widget)); // top of the z-order
-        added.push_back(raw);
+    // Widgets whose places are known go back there, the last to leave
+    // first; the others on top of the z-order.
+    std::vector<int> places;
+    for (const auto& widget : widgets)
+        places.push_back(e.GetKeptIndex(widget.get()));
+    std::vector<CWidget*> added(widgets.size());
+    for (size_t k = widgets.size(); k-- > 0;) {
+        if (places[k] < 0)
+            continue;
+        added[k] = widgets[k].get();
+        RestoreOutgoingLinks(*added[k], &m_doc);
+        page->InsertWidgetAt(std::clamp(places[k], 0, page->GetNrOfWidgets()),
+                             std::move(widgets[k]));
+    }
+    for (size_t k = 0; k < widgets.size(); ++k) {
+        if (places[k] >= 0)
+            continue;
+        added[k] = widgets[k].get();
+        RestoreOutgoingLinks(*added[k], &m_doc);
+        page->AddWidget(std::move(widgets[k])); // top of the z-order
     }
     std::vector<CWidgetFrame*> regrouped;
     for (auto& frame : frames) {
@@ -236,6 +258,7 @@ void CHistoryStep::ReAddSelection(CUndoRedoElement& e) {
     Push();
     Hint(HINT_SELECTION_CHANGED, page);
     Modified();
+    RefreshSystemPageSheet(page);
 }
 
 void CHistoryStep::SelectionPosition(CUndoRedoElement& e) {

@@ -16,7 +16,7 @@ enum PropertiesTab : int {
     TAB_BITMAP = 1, // the bitmap page of the selected button or panel
     TAB_BUTTON_ACTIONS = 2,
     TAB_HARDKEYS = 3,
-    TAB_SYSTEM = 4, // activates nothing on the sheet as it is
+    TAB_SYSTEM = 4, // the system page's page (advanced mode, a configuration with one)
     TAB_COLOR = 5,  // the colour page of the selected button or panel
     TAB_DEVICE_SETTINGS = 6,
     TAB_GENERAL = 7,

@@ -7,6 +7,7 @@
 #include "editor/documents/doc_riv4100.h"
 #include "editor/documents/property_services.h"
 #include "editor/documents/shell_services.h"
+#include "editor/documents/undo_element.h"
 #include "editor/model/folder_page.h"
 #include "editor/model/trace_log.h"
 #include "editor/model/widget_button.h"
@@ -197,7 +198,7 @@ void CDocRIV4100::RefreshAfterSystemItemChange(CFolderPage* systemPage) {
     SetModified(true);
 }
 
-void CDocRIV4100::RemoveSystemItem(int code) {
+void CDocRIV4100::RemoveSystemItem(int code, CUndoRedoElement* keep) {
     IZAV_TRACE_FN("CDocRIV4100::RemoveSystemItem");
     CFolderPage* page = GetSystemPage();
     if (!page || !m_layoutView)
@@ -220,14 +221,20 @@ void CDocRIV4100::RemoveSystemItem(int code) {
             (selection->GetWidgetButton() == widget || selection->GetWidgetPanel() == widget ||
              selection->GetWidgetStatusField() == widget))
             selection->UnSelectAll();
-        GetUndoRedo().RemoveElementsReferringTo(widget);
+        // A kept item lives on in its entry, below which the history's
+        // entries may go on naming it.
+        if (!keep)
+            GetUndoRedo().RemoveElementsReferringTo(widget);
         if (CWidgetFrame* frame = page->FindIndex(widget)) {
             if (selection && selection->GetWidgetFrame() == frame)
                 selection->UnSelectAll();
             GetUndoRedo().RemoveElementsReferringTo(frame);
             page->DeleteFromGroup(frame); // the dissolved frame is deleted here
         }
-        page->RemoveWidget(i);
+        if (keep)
+            keep->KeepSelectionWidget(page->DetachWidget(i), this, i);
+        else
+            page->RemoveWidget(i);
         removed = true;
     }
     if (!removed)

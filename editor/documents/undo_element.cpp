@@ -395,13 +395,23 @@ void CUndoRedoElement::SetSelectionPositions() {
         m_positions.push_back(widget ? widget->GetPosition(false) : CPoint{});
 }
 
-void CUndoRedoElement::KeepSelectionWidget(std::unique_ptr<CWidget> widget, CDocBase* document) {
+void CUndoRedoElement::KeepSelectionWidget(std::unique_ptr<CWidget> widget, CDocBase* document,
+                                           int index) {
     if (!widget)
         return;
+    if (index >= 0)
+        m_keptIndexes.emplace_back(widget.get(), index);
     Detach(*widget, document);
     if (std::find(m_selection.begin(), m_selection.end(), widget.get()) == m_selection.end())
         m_selection.push_back(widget.get());
     m_keptSelection.push_back(std::move(widget));
+}
+
+int CUndoRedoElement::GetKeptIndex(const CWidget* widget) const {
+    for (const auto& [kept, index] : m_keptIndexes)
+        if (kept == widget)
+            return index;
+    return -1;
 }
 
 void CUndoRedoElement::KeepSelectionFrame(std::unique_ptr<CWidgetFrame> frame) {

@@ -266,7 +266,10 @@ public:
     CPoint GetSelectionPosition(int index) const { return GetFrameWidgetPosition(index); }
     // Takes over a selected widget or frame that left `document` (deleted
     // selections); it joins the selection.
-    void KeepSelectionWidget(std::unique_ptr<CWidget> widget, CDocBase* document);
+    // `index` is the widget's place on its page when it left (-1 unknown);
+    // putting the selection back restores the places it knows.
+    void KeepSelectionWidget(std::unique_ptr<CWidget> widget, CDocBase* document, int index = -1);
+    int GetKeptIndex(const CWidget* widget) const;
     void KeepSelectionFrame(std::unique_ptr<CWidgetFrame> frame);
     // Hands the kept selection back: its widgets ready for `document`, in
     // selection order, then its frames.
@@ -379,6 +382,7 @@ private:
     std::unique_ptr<CFolder> m_ownedFolder;
     std::unique_ptr<CWidgetFrame> m_ownedFrame;
     std::vector<std::unique_ptr<CWidget>> m_keptSelection;
+    std::vector<std::pair<const CWidget*, int>> m_keptIndexes;
     std::vector<std::unique_ptr<CWidgetFrame>> m_keptFrames;
 };
 

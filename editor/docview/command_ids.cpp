@@ -110,6 +110,7 @@ constexpr auto kTable = std::to_array<CCommandIdEntry>({
     Doc(ID_FILE_MERGE),
     Same(ID_IMPORT_MMC, "Ctrl+F"),
     Doc(ID_EXPORT_MMC),
+    Same(ID_TOOLS_ADVANCED_MODE),
     E(ID_FILE_MRU_FIRST + 0, wxID_FILE1),
     E(ID_FILE_MRU_FIRST + 1, wxID_FILE1 + 1),
     E(ID_FILE_MRU_FIRST + 2, wxID_FILE1 + 2),

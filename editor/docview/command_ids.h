@@ -48,7 +48,7 @@ enum ShellCommandId : int {
     ID_VIEW_ZOOM200 = 32894,
     ID_VIEW_ZOOM300 = 32895,
     ID_VIEW_ZOOM400 = 32896,
-    ID_VIEW_OPENPAGE_TREE = 32903, // the tree's Open Page
+    ID_VIEW_OPENPAGE_TREE = 32903,   // the tree's Open Page
     ID_EDIT_DEVICE_HIDESHOW = 32915, // tree context menu
     ID_VIEW_LAYOUT_TOOLBOX = 32916,
     ID_VIEW_OBJECT_TOOLBOX = 32917,
@@ -57,6 +57,7 @@ enum ShellCommandId : int {
     ID_CONTEXTMENUSYSTEM_EXPAND = 32926, // tree context menu
     ID_INSERT_NEW_PAGE = 32927,          // context menu
     ID_IMPORT_MMC = 32931,
+    ID_TOOLS_ADVANCED_MODE = 32934,
     ID_WINDOW_CASCADE = 57650,
     ID_WINDOW_TILE_HORZ = 57651,
     ID_WINDOW_TILE_VERT = 57652,

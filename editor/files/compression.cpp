@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <memory>
 #include <strings.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -120,10 +121,17 @@ ZipPtr OpenForReading(const fs::path& archive) {
             throw CFileException(CFileException::generic, archive.string(),
                                  archive.string() + ": " + ZipErrorText(code, 0));
         IZAV_TRACE(TRACE_ERROR, "CCompression: " + archive.string() + ": " + ZipErrorText(code, 0));
+        NoteLoadFailure("it is not a readable ZIP archive (" + ZipErrorText(code, 0) + ")");
         return nullptr;
     }
     fd.Release(); // the archive owns the descriptor now
     return ZipPtr(za);
+}
+
+// An exception's text without the "<file>: " it starts with.
+std::string WithoutFileName(const std::string& text, const std::string& fileName) {
+    const std::string prefix = fileName + ": ";
+    return text.rfind(prefix, 0) == 0 ? text.substr(prefix.size()) : text;
 }
 
 bool SameFile(const fs::path& a, const fs::path& b) {
@@ -337,6 +345,7 @@ bool PlanExtraction(zip_t* za, bool havePassword, const ExtractLimits& limits,
                     const std::string& archiveName, std::vector<PlannedEntry>& plan) {
     const auto refuse = [&](const std::string& why) {
         IZAV_TRACE(TRACE_ERROR, "CCompression::Extract: " + archiveName + ": " + why);
+        NoteLoadFailure("the archive was refused: " + why);
         return false;
     };
     const zip_int64_t count = zip_get_num_entries(za, 0);
@@ -428,11 +437,21 @@ bool CCompression::Compress(fs::path folder, fs::path archive, std::string comme
         throw CArchiveException(archiveName, archiveName + ": archive comment too long");
     const std::vector<SourceFile> sources = CollectSources(folder, archive);
 
+    // What a killed save into this folder left behind goes first: nothing
+    // else ever removes it.
+    if (const std::size_t stale = RemoveStaleReplacementFiles(archive))
+        IZAV_TRACE(TRACE_ERROR, "CCompression::Compress: removed " + std::to_string(stale) +
+                                    " temporary files a killed save left beside " + archiveName);
+
     // libzip writes the archive by name, the empty one is written here; either
     // way the finished file replaces the target in one rename.
     CReplacementFile temp;
     if (!temp.Open(archive))
         throw MakeFileException(errno, archiveName);
+    // Locked while it is written, so that another save's clean-up passes it by.
+    const UniqueFd held(::open(temp.Path().c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    if (held.Get() >= 0)
+        ::flock(held.Get(), LOCK_EX | LOCK_NB);
     if (sources.empty())
         WriteEmptyArchive(temp, comment, archiveName);
     else
@@ -491,10 +510,12 @@ bool CCompression::Extract(const fs::path& archive, const fs::path& folder,
             ExtractEntry(za.get(), entry, root.Get(), folder, buffer, m_limits, total, archiveName);
     } catch (const CArchiveException& e) {
         IZAV_TRACE(TRACE_ERROR, std::string("CCompression::Extract: ") + e.what());
+        NoteLoadFailure("the archive is damaged (" + WithoutFileName(e.what(), archiveName) + ")");
         return false;
     } catch (const CFileException& e) {
         IZAV_TRACE(TRACE_ERROR, std::string("CCompression::Extract: ") + e.what());
         ReportFileException(e);
+        NoteLoadFailure(e);
         return false;
     }
     return true;

@@ -53,7 +53,10 @@ public:
     //
     // The archive is written to a temporary file beside `archive` and renamed
     // over it only when complete, so a failed call leaves an existing file
-    // untouched. Raises CFileException for file errors (missing folder,
+    // untouched. A target that is a symbolic link stays one: the file it
+    // leads to is replaced. The temporary files a killed call left beside
+    // it are removed first (RemoveStaleReplacementFiles). Raises
+    // CFileException for file errors (missing folder,
     // unreadable file, unwritable target) and CArchiveException for archive
     // errors; false when the written archive could not be flushed to disk.
     bool Compress(std::filesystem::path folder, std::filesystem::path archive, std::string comment);

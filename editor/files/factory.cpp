@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "editor/files/compression.h"
+#include "editor/files/file_error.h"
 #include "editor/model/trace_log.h"
 #include "platform/exceptions.h"
 
@@ -44,12 +45,23 @@ std::string ConfigurationComment(const std::filesystem::path& file) {
     std::string ext = CFactory::GetFileExtension(file.filename().string());
     std::transform(ext.begin(), ext.end(), ext.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    if (ext != "viz")
+    if (ext != "viz") {
+        izav::NoteLoadFailure("its name does not end in \".viz\"");
         return {};
+    }
     try {
-        return izav::CCompression().GetGlobalComment(file);
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(file, ec) && std::filesystem::is_empty(file, ec)) {
+            izav::NoteLoadFailure("the file is empty");
+            return {};
+        }
+        std::string comment = izav::CCompression().GetGlobalComment(file);
+        if (comment.empty())
+            izav::NoteLoadFailure("the archive has no comment naming its kind");
+        return comment;
     } catch (const CFileException& e) {
         IZAV_TRACE(TRACE_ERROR, std::string("CFactory::GetDocumentType: ") + e.what());
+        izav::NoteLoadFailure(e);
         return {};
     }
 }

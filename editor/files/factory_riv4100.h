@@ -162,6 +162,7 @@ private:
     std::uint64_t m_documentBytes = 0;
     bool m_documentFailed = false; // a write failed or the size passed the limit
     bool m_documentTooLarge = false;
+    int m_documentErrno = 0; // the system's cause of the first failed write, 0 for none
 
     std::unordered_map<int, int> m_bitmapNumbers; // document bitmap index -> number
     std::string m_bitmapRecords;

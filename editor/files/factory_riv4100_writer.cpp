@@ -123,9 +123,13 @@ bool CFactoryRIV4100::SaveArchitecture(IConfigDocument* document, bool compress,
         return false;
     }
     // Files left from an earlier run must not be packed with this one.
+    errno = 0;
     if (!izav::CleanUpDir(m_workingFolder)) {
+        const int error = errno;
         IZAV_TRACE(TRACE_ERROR,
                    "CFactoryRIV4100::SaveArchitecture: cannot empty " + m_workingFolder.string());
+        // The folder that failed is named, not the user's file.
+        izav::ReportFileException(izav::MakeFileException(error, m_workingFolder.string()));
         return false;
     }
 
@@ -141,7 +145,11 @@ bool CFactoryRIV4100::SaveArchitecture(IConfigDocument* document, bool compress,
 
     s_progress.store(20.0f);
     bool bitmapsWritten = false;
-    const bool documentWritten = WriteDocumentFile(m_workingFolder / kDocumentName, bitmapsWritten);
+    const fs::path documentFile = m_workingFolder / kDocumentName;
+    const bool documentWritten = WriteDocumentFile(documentFile, bitmapsWritten);
+    // A full working folder is named with its cause, not blamed on the target.
+    if (!documentWritten && m_documentErrno != 0)
+        izav::ReportFileException(izav::MakeFileException(m_documentErrno, documentFile.string()));
     s_progress.store(70.0f);
     bool result = documentWritten && bitmapsWritten;
 
@@ -231,6 +239,7 @@ void CFactoryRIV4100::Drain(std::string& out, bool all) {
             m_documentTooLarge = true;
             m_documentFailed = true;
         } else if (!izav::WriteAll(m_documentFd, out.data(), out.size())) {
+            m_documentErrno = errno;
             IZAV_TRACE(TRACE_ERROR, std::string("CFactoryRIV4100: cannot write ") + kDocumentName +
                                         ": " + std::strerror(errno));
             m_documentFailed = true;
@@ -243,6 +252,7 @@ bool CFactoryRIV4100::WriteDocumentFile(const fs::path& file, bool& bitmapsWritt
     m_documentFd =
         ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
     if (m_documentFd < 0) {
+        m_documentErrno = errno;
         IZAV_TRACE(TRACE_ERROR,
                    "CFactoryRIV4100: cannot create " + file.string() + ": " + std::strerror(errno));
         return false;
@@ -250,8 +260,10 @@ bool CFactoryRIV4100::WriteDocumentFile(const fs::path& file, bool& bitmapsWritt
     DocumentParts parts;
     bitmapsWritten = BuildDocument(parts);
     bool ok = !m_documentFailed;
-    if (::close(m_documentFd) != 0)
+    if (::close(m_documentFd) != 0 && ok) {
+        m_documentErrno = errno;
         ok = false;
+    }
     m_documentFd = -1;
     if (m_documentTooLarge) {
         IZAV_TRACE(TRACE_ERROR, "CFactoryRIV4100: the document exceeds " +

@@ -2,8 +2,10 @@
 
 #include <cerrno>
 #include <cstring>
+#include <mutex>
 
 #include "platform/notifier.h"
+#include "platform/string_table.h"
 #include "platform/ui_text.h"
 
 namespace izav {
@@ -56,6 +58,45 @@ std::string FileErrorText(const CFileException& e) {
     default:
         return "An unexpected file error occurred while accessing " + f + ".";
     }
+}
+
+namespace {
+
+std::mutex g_loadFailureMutex;
+std::string g_loadFailure;
+
+constexpr int IDS_LOAD_FAILED = 61456;
+
+} // namespace
+
+void ClearLoadFailure() {
+    std::lock_guard lock(g_loadFailureMutex);
+    g_loadFailure.clear();
+}
+
+void NoteLoadFailure(const std::string& reason) {
+    std::lock_guard lock(g_loadFailureMutex);
+    if (g_loadFailure.empty())
+        g_loadFailure = reason;
+}
+
+void NoteLoadFailure(const CFileException& e) {
+    std::string text = FileErrorText(e);
+    if (!text.empty() && text.back() == '.')
+        text.pop_back();
+    NoteLoadFailure(text);
+}
+
+std::string LoadFailure() {
+    std::lock_guard lock(g_loadFailureMutex);
+    return g_loadFailure;
+}
+
+std::string LoadFailedText(const std::string& file) {
+    std::string text = LoadString(IDS_LOAD_FAILED) + "\n\n" + PathInModelText(file);
+    if (const std::string reason = LoadFailure(); !reason.empty())
+        text += ":\n" + reason + ".";
+    return text;
 }
 
 void ReportFileException(const CFileException& e) {

@@ -83,14 +83,19 @@ bool LoadConfigurationArchive(IConfigDocument* document, const VizLoadControl& c
             return false;
     } catch (const CFileException& e) {
         ReportFileException(e);
+        NoteLoadFailure(e);
         return false;
-    } catch (const CArchiveException&) {
+    } catch (const CArchiveException& e) {
+        NoteLoadFailure(std::string("the archive is damaged (") + e.what() + ")");
         return false;
     }
 
     // A document too large for memory ends the load like a damaged one.
     try {
         const std::filesystem::path xmlFile = viz::FindNoCase(folder, "ConfigEdit.xml");
+        std::error_code ec;
+        if (!std::filesystem::exists(std::filesystem::symlink_status(xmlFile, ec)))
+            NoteLoadFailure("the archive holds no ConfigEdit.xml");
         SetFlag(control.noCancel, false);
         if (sliced) {
             // A slice reader that gives up has changed nothing but the system
@@ -109,10 +114,13 @@ bool LoadConfigurationArchive(IConfigDocument* document, const VizLoadControl& c
         }
         SetFlag(control.noCancel, true);
         pugi::xml_document xml;
-        const bool parsed = XmlLoadFile(xml, xmlFile);
+        std::string why;
+        const bool parsed = XmlLoadFile(xml, xmlFile, &why);
         SetFlag(control.noCancel, false);
-        if (!parsed)
+        if (!parsed) {
+            NoteLoadFailure(why);
             return false;
+        }
 
         const bool loaded = read(xml, folder);
         SetFlag(control.noCancel, true);
@@ -122,6 +130,7 @@ bool LoadConfigurationArchive(IConfigDocument* document, const VizLoadControl& c
             return true;
     } catch (const std::bad_alloc&) {
         IZAV_TRACE(TRACE_ERROR, "ERROR: out of memory while loading the configuration");
+        NoteLoadFailure("the configuration does not fit in the memory");
         SetFlag(control.noCancel, false);
     }
     document->GetTopFolders()->RemoveAllFolders();
@@ -159,6 +168,7 @@ CVizReader::Result CVizReader::Read(const pugi::xml_document& xml) {
     }
     if (!found) {
         IZAV_TRACE(TRACE_ERROR, "ERROR: the document holds no ConfigurationFile element");
+        NoteLoadFailure("ConfigEdit.xml holds no ConfigurationFile element");
         return Result::NoConfiguration;
     }
     return Assemble();

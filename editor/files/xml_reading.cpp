@@ -105,11 +105,19 @@ bool XmlLoadText(pugi::xml_document& doc, std::string_view text, const std::stri
     return false;
 }
 
-bool XmlLoadFile(pugi::xml_document& doc, const std::filesystem::path& path) {
+bool XmlLoadFile(pugi::xml_document& doc, const std::filesystem::path& path, std::string* why) {
     doc.reset();
+    const auto tell = [&](const std::string& reason) {
+        if (why)
+            *why = path.filename().string() + " " + reason;
+    };
     std::error_code ec;
     const auto size = std::filesystem::file_size(path, ec);
     if (ec || !std::filesystem::is_regular_file(path, ec) || size > kMaxDocumentBytes) {
+        tell(ec || size <= kMaxDocumentBytes
+                 ? "cannot be read"
+                 : "is larger than the " + std::to_string(kMaxDocumentBytes >> 20) +
+                       " MB that can be opened");
         IZAV_TRACE(TRACE_ERROR, ec || size <= kMaxDocumentBytes ? "ERROR: File was not found"
                                                                 : "ERROR: File is too large");
         IZAV_TRACE(TRACE_ERROR, "ERROR: in \"" + path.string() + "\".\n");
@@ -121,6 +129,7 @@ bool XmlLoadFile(pugi::xml_document& doc, const std::filesystem::path& path) {
     void* buffer = pugi::get_memory_allocation_function()(bytes ? bytes : 1);
     if (!buffer) {
         IZAV_TRACE(TRACE_ERROR, "ERROR: Could not allocate memory");
+        tell("does not fit in the memory");
         return false;
     }
     std::ifstream in(path, std::ios::binary);
@@ -128,6 +137,7 @@ bool XmlLoadFile(pugi::xml_document& doc, const std::filesystem::path& path) {
     if (static_cast<size_t>(in.gcount()) != bytes) {
         pugi::get_memory_deallocation_function()(buffer);
         IZAV_TRACE(TRACE_ERROR, "ERROR: Error reading from file/stream");
+        tell("cannot be read");
         return false;
     }
     const pugi::xml_parse_result result =
@@ -140,6 +150,11 @@ bool XmlLoadFile(pugi::xml_document& doc, const std::filesystem::path& path) {
     std::string text(bytes, '\0');
     again.read(text.data(), static_cast<std::streamsize>(bytes));
     ReportParseError(result, text, path.string());
+    const XmlPosition pos = XmlOffsetToPosition(text, result.offset);
+    tell(std::string("is no well-formed XML: ") + result.description() +
+         (pos.line > 0
+              ? " on line " + std::to_string(pos.line) + ", position " + std::to_string(pos.column)
+              : std::string()));
     return false;
 }
 

@@ -31,8 +31,10 @@ XmlPosition XmlOffsetToPosition(std::string_view text, std::ptrdiff_t offset);
 // Loads the document at `path` into `doc` with comments kept as nodes (so
 // they count as children, as the readers rely on). When the file can't be
 // read or does not parse, writes the reason and, when known, the line and
-// position to the trace log at level 0, leaves `doc` empty and returns false.
-bool XmlLoadFile(pugi::xml_document& doc, const std::filesystem::path& path);
+// position to the trace log at level 0, leaves `doc` empty and returns false;
+// `why`, when given, gets the reason in words.
+bool XmlLoadFile(pugi::xml_document& doc, const std::filesystem::path& path,
+                 std::string* why = nullptr);
 
 // The same on a text in memory; `url` names it in the trace.
 bool XmlLoadText(pugi::xml_document& doc, std::string_view text, const std::string& url);

@@ -56,7 +56,9 @@ private:
 // initialised, so it is usable from any static constructor and a call site
 // costs no initialisation check.
 extern constinit CTraceLog g_theTraceLog;
-inline CTraceLog& GetTraceLog() { return g_theTraceLog; }
+inline CTraceLog& GetTraceLog() {
+    return g_theTraceLog;
+}
 
 // The log file's name for a program path: the extension replaced by "log",
 // or ".log" appended when the name has none ("DuvorudIzav" -> "DuvorudIzav.log").

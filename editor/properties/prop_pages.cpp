@@ -50,6 +50,18 @@ wxFont RemoteFont(int pointSize) {
 
 } // namespace
 
+void izav::properties::CommitOnEnterAndFocusLoss(wxTextCtrl* field, std::function<void()> commit) {
+    field->Bind(wxEVT_TEXT_ENTER, [commit](wxCommandEvent&) { commit(); });
+    field->Bind(wxEVT_KILL_FOCUS, [field, commit](wxFocusEvent& e) {
+        e.Skip();
+        // GTK sends the last focus-out while the sheet is torn down, when
+        // the sheet's own part is already gone.
+        if (wxWindow* top = wxGetTopLevelParent(field); top && top->IsBeingDeleted())
+            return;
+        commit();
+    });
+}
+
 // --- Empty and stand-in pages ---
 
 CPropPgeNoProps::CPropPgeNoProps(CPropShtProperties& sheet) : CPropPage(sheet, "No Properties") {
@@ -580,15 +592,8 @@ CPropPgeDimension::CPropPgeDimension(CPropShtProperties& sheet, bool panel)
                 if (!m_loading)
                     m_edited[f] = true;
             });
-            m_fields[f]->Bind(wxEVT_TEXT_ENTER, [this, f](wxCommandEvent&) { Commit(Field(f)); });
-            m_fields[f]->Bind(wxEVT_KILL_FOCUS, [this, f](wxFocusEvent& e) {
-                e.Skip();
-                // GTK sends the last focus-out while the sheet is torn down,
-                // when the sheet's own part is already gone.
-                if (wxWindow* top = wxGetTopLevelParent(this); top && top->IsBeingDeleted())
-                    return;
-                Commit(Field(f));
-            });
+            izav::properties::CommitOnEnterAndFocusLoss(m_fields[f],
+                                                        [this, f] { Commit(Field(f)); });
         }
         box->Add(grid, 0, wxALL, 6);
         sizer->Add(box, 1, wxEXPAND | wxALL, 6);

@@ -2,6 +2,7 @@
 // sheet, and the stand-in of a page that comes with another part.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include <wx/button.h>
@@ -18,6 +19,11 @@
 #include "editor/properties/prop_sheet.h"
 
 class CWidget;
+
+namespace izav::properties {
+// A field that commits what was typed on Enter and when it loses the focus.
+void CommitOnEnterAndFocusLoss(wxTextCtrl* field, std::function<void()> commit);
+} // namespace izav::properties
 
 // "No properties available".
 class CPropPgeNoProps : public CPropPage {

@@ -16,6 +16,7 @@
 #include "editor/properties/bitmap_pages.h"
 #include "editor/properties/device_pages.h"
 #include "editor/properties/prop_pages.h"
+#include "editor/properties/system_pages.h"
 #include "platform/registry.h"
 
 CPropPage::CPropPage(CPropShtProperties& sheet, const wxString& title)
@@ -41,6 +42,8 @@ CPropShtProperties::CPropShtProperties(wxWindow* parent, IMainFrame* owner, cons
     m_pages[PAGE_PANEL_BITMAP] = new CPropPgePanelBitmap(*this);
     m_pages[PAGE_PANEL_COLOR] = new CPropPgePanelColor(*this);
     m_pages[PAGE_HUBBO] = new CPropPgeHUBBO(*this);
+    m_pages[PAGE_SETTINGS] = new CPropPgeZOR120Settings(*this);
+    m_pages[PAGE_SYSTEM] = new CPropPgeSystemPage(*this);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(m_book, 1, wxEXPAND | wxALL, 6);
     SetSizer(sizer);
@@ -222,14 +225,44 @@ void CPropShtProperties::SetSelection(CFolderPage* page, CDocBase* document) {
     m_panel = nullptr;
     m_device = nullptr;
     m_home = nullptr;
-    const Page shown = set == SET_SYSTEM_PAGE ? PAGE_GENERAL : PAGE_LABEL;
+    if (set == SET_SYSTEM_PAGE) {
+        InsertSystemSet(set);
+        Caption(caption);
+        return;
+    }
     if (m_set != set) {
         ClearSelection(true);
         m_set = set;
-        Insert({shown});
+        Insert({PAGE_LABEL});
     }
     Caption(caption);
-    m_pages[shown]->UpdatePage();
+    m_pages[PAGE_LABEL]->UpdatePage();
+}
+
+bool CPropShtProperties::WantsSystemTab() const {
+    const CDocRIV4100* network = GetNetworkDocument();
+    return network && network->GetSystemPage() &&
+           CRegistry().GetRegistryValue("Advanced Mode") != 0;
+}
+
+void CPropShtProperties::InsertSystemSet(int set) {
+    const bool systemTab = WantsSystemTab();
+    if (m_set != set || m_systemTab != systemTab) {
+        ClearSelection(true);
+        m_set = set;
+        m_systemTab = systemTab;
+        if (systemTab)
+            Insert({PAGE_GENERAL, PAGE_SETTINGS, PAGE_SYSTEM});
+        else
+            Insert({PAGE_GENERAL, PAGE_SETTINGS});
+    }
+    for (Page p : {PAGE_GENERAL, PAGE_SETTINGS, PAGE_SYSTEM})
+        m_pages[p]->UpdatePage();
+}
+
+void CPropShtProperties::Reload() {
+    m_set = SET_NOTHING; // every page set is built anew
+    FillFromSelection();
 }
 
 void CPropShtProperties::SetSelection(CFolderDevice* device, CDocBase* document) {
@@ -273,13 +306,8 @@ void CPropShtProperties::SetSelection(CFolderHome* root, CDocBase* document) {
     m_device = nullptr;
     if (!document || !GetNetworkDocument())
         return;
-    if (m_set != SET_HOME) {
-        ClearSelection(true);
-        m_set = SET_HOME;
-        Insert({PAGE_GENERAL});
-    }
+    InsertSystemSet(SET_HOME);
     ActivatePage(m_pages[PAGE_GENERAL]);
-    m_pages[PAGE_GENERAL]->UpdatePage();
     Caption("System Properties");
 }
 
@@ -318,10 +346,13 @@ void CPropShtProperties::SetActiveTab(int code) {
     case 8:
         page = m_pages[PAGE_BUTTON_DIMENSION];
         break;
+    case 4:
+        page = m_pages[PAGE_SYSTEM];
+        break;
     case 9:
         page = m_pages[PAGE_HUBBO];
         break;
-    default: // 4 names no page
+    default:
         break;
     }
     ActivatePage(page);
@@ -353,6 +384,7 @@ int CPropShtProperties::GetActiveTab() const {
         {PAGE_HARDKEYS, 3},     {PAGE_BUTTON_COLOR, 5},
         {PAGE_PANEL_COLOR, 5},  {PAGE_DEVICE_SETTINGS, 6},
         {PAGE_GENERAL, 7},      {PAGE_BUTTON_DIMENSION, 8},
+        {PAGE_SYSTEM, 4},
     };
     for (auto [page, code] : codes)
         if (m_pages[page] && static_cast<const wxWindow*>(m_pages[page]) == shown)
@@ -388,6 +420,9 @@ void CPropShtProperties::Refresh(int code) {
     case 7:
         m_pages[PAGE_GENERAL]->UpdatePage();
         return;
+    case 8:
+        m_pages[PAGE_SETTINGS]->UpdatePage();
+        return;
     case 9:
         m_pages[PAGE_DEVICE_SETTINGS]->UpdatePage();
         return;
@@ -398,6 +433,9 @@ void CPropShtProperties::Refresh(int code) {
     case 12:
         m_pages[PAGE_BUTTON_ACTIONS]->UpdatePage();
         m_pages[PAGE_HARDKEYS]->UpdatePage();
+        return;
+    case 14:
+        m_pages[PAGE_SYSTEM]->UpdatePage();
         return;
     default:
         return;

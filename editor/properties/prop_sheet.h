@@ -77,6 +77,8 @@ public:
         PAGE_PANEL_BITMAP,
         PAGE_PANEL_COLOR,
         PAGE_HUBBO,
+        PAGE_SETTINGS,
+        PAGE_SYSTEM,
         kNrOfPages
     };
 
@@ -104,6 +106,9 @@ public:
 
     // Fills the sheet from the application's selection by its kind.
     void FillFromSelection();
+    // Builds the page set again from the selection (the advanced mode,
+    // which decides some pages and controls, changed).
+    void Reload();
 
     // --- What the pages use ---
     CDocBase* GetDocument() const { return m_document; }
@@ -126,6 +131,10 @@ private:
     enum class ButtonLayout { None, Full, Template };
     void RemoveAllPages();
     void Insert(std::initializer_list<Page> pages);
+    // The configuration's pages (general, settings, and the system page's
+    // where the configuration has one and the advanced mode is on).
+    void InsertSystemSet(int set);
+    bool WantsSystemTab() const;
     void Caption(const char* text) { SetTitle(text); }
     void OnClose(wxCloseEvent& event);
     void OnCharHook(wxKeyEvent& event);
@@ -135,6 +144,7 @@ private:
     std::array<CPropPage*, kNrOfPages> m_pages{};
     int m_set = SET_NOTHING;
     ButtonLayout m_buttonLayout = ButtonLayout::None;
+    bool m_systemTab = false; // the system page's tab is in the set
     CDocBase* m_document = nullptr;
     CWidgetButton* m_button = nullptr;
     CWidgetPanel* m_panel = nullptr;

@@ -56,6 +56,12 @@ const std::vector<CCommandSpec> kCommands = {
     {ID_EDIT_DEVICE_IDS, nullptr, "Device &IDs ...", "Edit the IDs of the devices\nDevice IDs"},
     {ID_EDIT_DEVICE_SETTING, nullptr, "Device &Settings ...",
      "Edit the settings of the device\nDevice Settings"},
+    {ID_EDIT_SELECT_NEXT, nullptr, "Select Ne&xt Item\tTAB",
+     "Select the next item of the page\nSelect Next Item"},
+    {ID_EDIT_SELECT_PREV, nullptr, "Select Previous &Item\tShift+TAB",
+     "Select the previous item of the page\nSelect Previous Item"},
+    {ID_EDIT_SELECT_ALL, nullptr, "Select &All Items\tCtrl+A",
+     "Select every item of the page\nSelect All Items"},
 
     {ID_VIEW_TOOLBAR, "&Toolbar", "&Toolbar", "Show or hide the toolbar\nToggle ToolBar"},
     {ID_VIEW_STATUS_BAR, "&Status Bar", "&Status Bar",
@@ -73,6 +79,11 @@ const std::vector<CCommandSpec> kCommands = {
     {ID_VIEW_CLOSEALLPAGES, nullptr, "&Close All Pages", "Close every open page\nClose All Pages"},
     {ID_ZOOM_IN, nullptr, "Zoom &In", "Zoom In a Page\nZoom In"},
     {ID_ZOOM_OUT, nullptr, "Zoom O&ut", "Zoom Out a Page\nZoom Out"},
+    {ID_VIEW_ZOOM50, nullptr, "&50%\tCtrl+0", "Show the pages at half size\n50%"},
+    {ID_VIEW_ZOOM100, nullptr, "&100%\tCtrl+1", "Show the pages at their own size\n100%"},
+    {ID_VIEW_ZOOM200, nullptr, "&200%\tCtrl+2", "Show the pages twice as large\n200%"},
+    {ID_VIEW_ZOOM300, nullptr, "&300%\tCtrl+3", "Show the pages three times as large\n300%"},
+    {ID_VIEW_ZOOM400, nullptr, "&400%\tCtrl+4", "Show the pages four times as large\n400%"},
 
     {ID_INSERT_DEVICE, nullptr, "&Device", "Insert a new device\nNew Device"},
     {ID_INSERT_PAGE, nullptr, "&Page", "Insert a new page\nNew Page"},
@@ -104,6 +115,8 @@ const std::vector<CCommandSpec> kCommands = {
      "Set the grid and the border of the pages\nGrid and Border Settings"},
     {ID_OPTIONS_GRID_BORDER_DOC, nullptr, "&Grid and Border Settings ...",
      "Set the grid and the border of the pages\nGrid and Border Settings"},
+    {ID_TOOLS_ADVANCED_MODE, "&Advanced Mode", "&Advanced Mode",
+     "Show the system pages and the device templates for editing\nAdvanced Mode"},
 
     {ID_WINDOW_CASCADE, nullptr, "&Cascade", "Arrange windows so they overlap\nCascade Windows"},
     {ID_WINDOW_TILE_HORZ, nullptr, "Tile &Horizontally",
@@ -168,6 +181,12 @@ bool IsCheckCommand(int id) {
     case ID_TOOLS_GRID:
     case ID_TOOLS_BORDER:
     case ID_LAYOUT_SNAP_GRID:
+    case ID_TOOLS_ADVANCED_MODE:
+    case ID_VIEW_ZOOM50:
+    case ID_VIEW_ZOOM100:
+    case ID_VIEW_ZOOM200:
+    case ID_VIEW_ZOOM300:
+    case ID_VIEW_ZOOM400:
         return true;
     default:
         return false;
@@ -385,15 +404,20 @@ wxMenuBar* BuildMenuBar(int menuId, wxMenu** fileMenu) {
         bar->Append(MakeMenu({ID_EDIT_UNDO_DOC, ID_EDIT_REDO_DOC, 0, ID_EDIT_CUT_DOC,
                               ID_EDIT_COPY_DOC, ID_EDIT_PASTE_DOC, ID_EDIT_DELETE_DOC, 0,
                               ID_EDIT_MOVEUP, ID_EDIT_MOVEDOWN, ID_EDIT_DEVICE_HIDESHOW, 0,
+                              ID_EDIT_SELECT_NEXT, ID_EDIT_SELECT_PREV, ID_EDIT_SELECT_ALL, 0,
                               ID_EDIT_LABEL, ID_EDIT_DEVICE_IDS, ID_EDIT_DEVICE_SETTING},
                              menuId),
                     "&Edit");
-        bar->Append(MakeMenu({ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, ID_VIEW_LAYOUT_TOOLBOX, 0,
-                              ID_VIEW_PROPERTIES, 0, ID_VIEW_EXPANDALL, ID_VIEW_COLLAPSEALL, 0,
-                              ID_VIEW_OPENPAGE, ID_VIEW_OPEN_ALLPAGES, ID_VIEW_CLOSEALLPAGES, 0,
-                              ID_ZOOM_IN, ID_ZOOM_OUT},
-                             menuId),
-                    "&View");
+        wxMenu* view = MakeMenu({ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, ID_VIEW_LAYOUT_TOOLBOX, 0,
+                                 ID_VIEW_PROPERTIES, 0, ID_VIEW_EXPANDALL, ID_VIEW_COLLAPSEALL, 0,
+                                 ID_VIEW_OPENPAGE, ID_VIEW_OPEN_ALLPAGES, ID_VIEW_CLOSEALLPAGES, 0,
+                                 ID_ZOOM_IN, ID_ZOOM_OUT},
+                                menuId);
+        view->AppendSubMenu(MakeMenu({ID_VIEW_ZOOM50, ID_VIEW_ZOOM100, ID_VIEW_ZOOM200,
+                                      ID_VIEW_ZOOM300, ID_VIEW_ZOOM400},
+                                     menuId),
+                            "&Zoom");
+        bar->Append(view, "&View");
         bar->Append(
             MakeMenu({ID_INSERT_DEVICE, ID_INSERT_PAGE, 0, ID_INSERT_BUTTON, ID_INSERT_PANEL},
                      menuId),
@@ -405,9 +429,9 @@ wxMenuBar* BuildMenuBar(int menuId, wxMenu** fileMenu) {
                       ID_TOOLS_BORDER, ID_LAYOUT_SNAP_GRID, 0, ID_OPTIONS_GRID_BORDER_DOC},
                      menuId),
             "&Layout");
-        bar->Append(MakeMenu({ID_TOOLS_GALLERY}, menuId), "&Tools");
-        bar->Append(MakeMenu({ID_WINDOW_CASCADE, ID_WINDOW_TILE_HORZ, ID_WINDOW_TILE_VERT}, menuId),
-                    "&Window");
+        // No Window menu: the configuration windows are tabs, which list
+        // and bring forward the open configurations themselves.
+        bar->Append(MakeMenu({ID_TOOLS_GALLERY, 0, ID_TOOLS_ADVANCED_MODE}, menuId), "&Tools");
     } else {
         file = MakeMenu({ID_FILE_NEW_DOC, ID_FILE_OPEN_DOC, 0, ID_FILE_IMPORT_ZEV, ID_FILE_UPLOAD,
                          ID_IMPORT_MMC, 0, ID_FILE_GALLERY_EXPORT, ID_FILE_GALLERY_IMPORT, 0,
@@ -416,7 +440,9 @@ wxMenuBar* BuildMenuBar(int menuId, wxMenu** fileMenu) {
         bar->Append(file, "&File");
         bar->Append(MakeMenu({ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, 0, ID_VIEW_PROPERTIES}, menuId),
                     "&View");
-        bar->Append(MakeMenu({ID_TOOLS_GALLERY, ID_OPTIONS_GRID_BORDER}, menuId), "&Tools");
+        bar->Append(
+            MakeMenu({ID_TOOLS_GALLERY, ID_OPTIONS_GRID_BORDER, 0, ID_TOOLS_ADVANCED_MODE}, menuId),
+            "&Tools");
     }
     bar->Append(MakeMenu({ID_HELP_CONTENTS, 0, ID_APP_ABOUT}, menuId), "&Help");
     if (fileMenu)

@@ -46,6 +46,7 @@
 #include "editor/views/tree_view.h"
 #include "editor/views/view_context.h"
 #include "platform/app_paths.h"
+#include "platform/file_write.h"
 #include "platform/notifier.h"
 #include "platform/string_table.h"
 
@@ -163,6 +164,9 @@ void CConfigEditApp::ShowStartupError(int stringId) {
 }
 
 bool CConfigEditApp::OnInit() {
+    // A file-size limit makes a write fail like a full disk (each write
+    // checks), never ends the editor with its unsaved work.
+    izav::IgnoreFileSizeSignal();
     // 1. One editor per user. A second start has done its part once the
     // first is told, and ends without an error and without touching anything.
     if (CheckOtherInstance()) {

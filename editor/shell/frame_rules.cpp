@@ -31,6 +31,8 @@ std::optional<CCommandState> FrameCommandState(int id, const CFrameUiState& s) {
     case ID_OPTIONS_GRID_BORDER:
     case ID_OPTIONS_GRID_BORDER_DOC:
         return CCommandState{s.gridBorderAvailable, s.gridBorderOpen};
+    case ID_TOOLS_ADVANCED_MODE:
+        return CCommandState{true, s.advancedMode};
     case ID_FILE_GALLERY_EXPORT:
     case ID_FILE_GALLERY_IMPORT:
         return CCommandState{true, false};

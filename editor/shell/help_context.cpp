@@ -17,6 +17,7 @@
 #include "editor/properties/dlg_add_ircode.h"
 #include "editor/properties/prop_pages.h"
 #include "editor/properties/prop_sheet.h"
+#include "editor/properties/system_pages.h"
 #include "editor/shell/dlg_mmc.h"
 #include "editor/shell/dlg_progress.h"
 #include "editor/shell/dlg_welcome.h"
@@ -43,6 +44,8 @@ const WindowTopic kWindowTopics[] = {
     {Is<CPropPgeColor>, HID_PROP_COLORS},
     {Is<CPropPgeDimension>, HID_PROP_DIMENSIONS},
     {Is<CPropPgeZOR120General>, HID_PROP_GENERAL},
+    {Is<CPropPgeZOR120Settings>, HID_PROP_SETTINGS},
+    {Is<CPropPgeSystemPage>, HID_PROP_SETTINGS},
     {Is<CPropPgeDeviceSettings>, HID_DEVICES},
     {Is<CPropPgeHUBBO>, HID_RF},
     {Is<CPropShtProperties>, HID_PROPERTIES},

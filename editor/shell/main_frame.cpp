@@ -14,6 +14,7 @@
 #include "editor/documents/view_services.h"
 #include "editor/docview/wx_document.h"
 #include "editor/model/trace_log.h"
+#include "editor/properties/prop_sheet.h"
 #include "editor/shell/command_table.h"
 #include "editor/shell/dlg_about.h"
 #include "editor/shell/program_data.h"
@@ -473,6 +474,17 @@ void CMainFrame::OnLayoutSnapGrid() {
     m_registry.SaveRegistryValue("Grid Snap", snap ? 0 : 1);
 }
 
+void CMainFrame::ChangeAdvancedMode() {
+    IZAV_TRACE(TRACE_COMMAND, "CMainFrame::ChangeAdvancedMode");
+    const bool advanced = m_registry.GetRegistryValue("Advanced Mode") != 0;
+    m_registry.SaveRegistryValue("Advanced Mode", advanced ? 0 : 1);
+    for (CDocBase* doc : GetOpenDocuments())
+        doc->ChangeSystemPageIcon();
+    // The sheet's page sets and the device page's template box depend on it.
+    if (auto* sheet = dynamic_cast<CPropShtProperties*>(m_properties.get()))
+        sheet->Reload();
+}
+
 // --- Help ---
 
 bool CMainFrame::LoadHelpBook(wxHtmlHelpController& help, wxWindow* parent) {
@@ -667,6 +679,9 @@ void CMainFrame::OnCommand(wxCommandEvent& event) {
         break;
     case ID_LAYOUT_SNAP_GRID:
         OnLayoutSnapGrid();
+        break;
+    case ID_TOOLS_ADVANCED_MODE:
+        ChangeAdvancedMode();
         break;
     case ID_VIEW_PROPERTIES:
         OnViewProperties();

@@ -138,6 +138,9 @@ public:
     void OnToolsGrid();
     void OnToolsBorder();
     void OnLayoutSnapGrid();
+    // Switches the advanced mode; the tree, the layout and the Properties
+    // window of every configuration follow at once.
+    void ChangeAdvancedMode();
     void OnHelpContents();
     // The help book at topic `id` (help_topics.h), for F1 pressed in `from`:
     // above a modal dialog as a modal window of its own, else in the book's

@@ -11,6 +11,7 @@
 #include "editor/docview/command_ids.h"
 #include "editor/docview/wx_document.h"
 #include "editor/files/factory.h"
+#include "editor/files/file_error.h"
 #include "editor/model/trace_log.h"
 #include "editor/shell/dlg_custom_file.h"
 #include "editor/shell/main_frame.h"
@@ -140,10 +141,18 @@ bool CMainFrame::OpenRecoveredFile(const std::string& path) {
     m_welcomeAllowed = false;
     // The next document saved takes the mark over and asks for a name.
     m_saveAsMark = true;
+    const size_t before = m_docManager ? m_docManager->GetDocumentsVector().size() : 0;
     const bool opened = OpenFile(path, true, false, false, std::string());
-    if (!opened)
+    if (!opened) {
         m_saveAsMark = false; // no recovered document to hand it to
-    return opened;
+        return false;
+    }
+    // The recovered document keeps the file until it is saved or closed.
+    if (m_docManager && m_docManager->GetDocumentsVector().size() > before)
+        if (CDocRIV4100* doc =
+                izav::CWxDocRIV4100::DocOf(m_docManager->GetDocumentsVector().back()))
+            doc->KeepRecoveryCopy(path);
+    return true;
 }
 
 void CMainFrame::OnDropFiles(const std::vector<std::string>& files) {
@@ -222,6 +231,7 @@ bool CMainFrame::OpenFile(const std::string& path, bool asUntitled, bool saveAsR
         m_statusBar->Refresh();
 
     // The archive is read once for its type and version.
+    izav::ClearLoadFailure();
     const CFactory::DocumentKind kind = CFactory().GetDocumentKind(path);
     const int type = kind.type;
 
@@ -248,7 +258,7 @@ bool CMainFrame::OpenFile(const std::string& path, bool asUntitled, bool saveAsR
         const std::string text = m_recentFileMark
                                      ? izav::FormatPathText(izav::LoadString(IDS_INVALID_PATH),
                                                             izav::PathInModelText(path))
-                                     : izav::LoadString(IDS_LOAD_FAILED);
+                                     : izav::LoadFailedText(path);
         izav::Notifier().MessageBox(text, izav::MsgButtons::OK, izav::MsgIcon::Warning,
                                     izav::kInvalidPathCaption);
         reopen = false;

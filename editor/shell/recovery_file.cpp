@@ -50,7 +50,8 @@ RecoveryChoice OfferRecoveryFile(const fs::path& folder,
                    "ERROR: the recovery file did not open; it is kept: " + file.string());
         return RecoveryChoice::ReopenFailed;
     }
-    CleanUpDir(folder);
+    // The file stays until the recovered document is saved or closed: a
+    // second crash before then must still find it.
     return RecoveryChoice::Reopened;
 }
 

@@ -22,7 +22,7 @@ enum class RecoveryChoice {
     NoFile,           // nothing to offer; nothing asked
     Kept,             // Cancel: the file waits for the next start
     Discarded,        // No: the folder was emptied
-    Reopened,         // Yes, and the file opened: the folder was emptied
+    Reopened,         // Yes, and the file opened: it stays until its document is saved or closed
     ReopenFailed,     // Yes, but the file did not open: it stays
     AcceptedNoWindow, // Yes while there is no main window to open it in: it stays
 };

@@ -202,7 +202,7 @@ TEST_F(FilesFixture, AFailingSaveReturnsFalseAndKeepsTheDocumentModified) {
 
 TEST_F(FilesFixture, AFailureTheWriterOnlyTracesIsShownOnce) {
     // DATA is a link the editor does not follow, so the writer cannot empty
-    // it and fails without a message of its own.
+    // it: the folder that failed is named, once, not the user's file.
     const fs::path data = izav::WorkingFolder("DATA");
     const fs::path elsewhere = izav::test::MakeTempDir("data-elsewhere");
     fs::remove_all(data);
@@ -216,7 +216,7 @@ TEST_F(FilesFixture, AFailureTheWriterOnlyTracesIsShownOnce) {
     const auto shown = notifier.History();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].text,
-              "An unexpected file error occurred while accessing " + target.string() + ".");
+              "An unexpected file error occurred while accessing " + data.string() + ".");
     EXPECT_FALSE(fs::exists(target));
     fs::remove(data);
     fs::remove_all(elsewhere);
@@ -348,7 +348,9 @@ TEST_F(FilesFixture, AFileThatDoesNotLoadIsReportedAndItsDocumentClosedWithoutAs
     fx.app.log.Clear();
     EXPECT_FALSE(izav::OpenConfigurationFile(opened.doc, file.string(), false));
     ASSERT_FALSE(notifier.Texts().empty());
-    EXPECT_EQ(notifier.Texts().back(), "Could not load the configuration file.");
+    EXPECT_EQ(notifier.Texts().back(),
+              "Could not load the configuration file.\n\n" + file.string() +
+                  ":\nit is not a readable ZIP archive (Not a zip archive).");
     for (const auto& text : notifier.Texts())
         EXPECT_EQ(text.find("Do you want to save"), std::string::npos) << text;
     EXPECT_EQ(fx.app.log.Count("PostCloseFrame"), 1);
@@ -358,8 +360,11 @@ TEST_F(FilesFixture, AFileThatDoesNotLoadIsReportedAndItsDocumentClosedWithoutAs
 TEST_F(FilesFixture, AMissingFileIsReportedAndItsDocumentClosed) {
     OpenedDocument opened(fx.app.log);
     fx.app.log.Clear();
-    EXPECT_FALSE(izav::OpenConfigurationFile(opened.doc, (Root() / "gone.viz").string(), false));
-    EXPECT_EQ(notifier.Texts().back(), "Could not load the configuration file.");
+    const fs::path gone = Root() / "gone.viz";
+    EXPECT_FALSE(izav::OpenConfigurationFile(opened.doc, gone.string(), false));
+    EXPECT_EQ(notifier.Texts().back(), "Could not load the configuration file.\n\n" +
+                                           gone.string() + ":\n" + gone.string() +
+                                           " was not found.");
     EXPECT_EQ(fx.app.log.Count("PostCloseFrame"), 1);
     EXPECT_EQ(opened.doc.GetProgressValue(PT_LOAD), 0); // no reader is left behind
 }
@@ -369,7 +374,10 @@ TEST_F(FilesFixture, AnImportedFileLoadsThroughTheImportReader) {
     std::ofstream(file) << "x";
     OpenedDocument opened(fx.app.log);
     EXPECT_FALSE(izav::OpenConfigurationFile(opened.doc, file.string(), true));
-    EXPECT_EQ(notifier.Texts().back(), "Could not load the configuration file.");
+    EXPECT_EQ(notifier.Texts().back().rfind(
+                  "Could not load the configuration file.\n\n" + file.string() + ":\n", 0),
+              0u)
+        << notifier.Texts().back();
 
     // The imported load runs the import reader and shows its texts.
     auto load = std::make_shared<izav::test::FakeLoad>();
@@ -416,6 +424,35 @@ TEST_F(FilesFixture, TheRecoveryCopyReplacesTheOldOneOnlyWhenComplete) {
     EXPECT_FALSE(CDocRIV4100::CreateRecoveryFile(Root() / "gone.viz"));
     EXPECT_EQ(read(), "second");
     EXPECT_EQ(std::distance(fs::directory_iterator(recovery.parent_path()), {}), 1);
+}
+
+TEST_F(FilesFixture, ARecoveredDocumentKeepsItsCopyUntilSavedOrClosed) {
+    const fs::path recovery = izav::WorkingFolder("RECOVERY") / "recovery.viz";
+    std::ofstream(Root() / "download.viz") << "written for a download";
+
+    // Saved: the copy goes once the user's file holds what was recovered.
+    ASSERT_TRUE(CDocRIV4100::CreateRecoveryFile(Root() / "download.viz"));
+    doc().KeepRecoveryCopy(recovery);
+    doc().SetModified(true);
+    AnswerSaveAs(Root() / "missing" / "x.viz");
+    EXPECT_FALSE(doc().SaveFile(true));
+    EXPECT_TRUE(fs::exists(recovery)); // a failed save keeps it
+    AnswerSaveAs(Root() / "saved.viz");
+    ASSERT_TRUE(doc().SaveFile(true));
+    EXPECT_FALSE(fs::exists(recovery));
+
+    // Closed: the copy goes with the document, unless a newer copy (another
+    // download's) has taken its place.
+    for (const bool replaced : {false, true}) {
+        ASSERT_TRUE(CDocRIV4100::CreateRecoveryFile(Root() / "download.viz"));
+        auto recovered = std::make_unique<CDocRIV4100>();
+        recovered->KeepRecoveryCopy(recovery);
+        if (replaced)
+            ASSERT_TRUE(CDocRIV4100::CreateRecoveryFile(Root() / "download.viz"));
+        EXPECT_TRUE(fs::exists(recovery));
+        recovered.reset();
+        EXPECT_EQ(fs::exists(recovery), replaced) << replaced;
+    }
 }
 
 TEST_F(FilesFixture, ProgressKindsOtherThanTheJobsAnswerZero) {

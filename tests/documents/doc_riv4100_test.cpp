@@ -370,14 +370,31 @@ TEST(DocRIV4100Destruction, AFullTreeGoesCleanly) {
 
 namespace {
 
+// The settings the installation writes.
+std::filesystem::path InstalledDefaults() {
+    return std::filesystem::path(IZAV_TEST_DATA).parent_path().parent_path() / "install" /
+           "registry-defaults.ini";
+}
+
 TEST(DocRIV4100ConnectText, TheInstalledDefaultsCarryThePassword) {
     izav::test::TempHome home;
-    const std::filesystem::path defaults =
-        std::filesystem::path(IZAV_TEST_DATA).parent_path().parent_path() / "install" /
-        "registry-defaults.ini";
-    ASSERT_TRUE(izav::CRegistryStore::Instance().ImportMissing(defaults));
+    ASSERT_TRUE(izav::CRegistryStore::Instance().ImportMissing(InstalledDefaults()));
     EXPECT_EQ(CRegistry().GetRegistryText(kIrCodePasswordSetting), kIrCodeDefaultPassword);
     EXPECT_EQ(CDocRIV4100::BuildConnectText(), "ODBC;UID=Admin;PWD=k2Rw7Tq8;DSN=RIV4100DAT");
+}
+
+// New panels and buttons take the label size chosen last: at first the
+// installed one, the first real size a configuration offers, so that their
+// labels show (at 0 they draw none).
+TEST(DocRIV4100LabelSize, TheInstalledDefaultIsTheFirstSizeOffered) {
+    izav::test::TempHome home;
+    ASSERT_TRUE(izav::CRegistryStore::Instance().ImportMissing(InstalledDefaults()));
+    CDocRIV4100 doc;
+    int first = 0;
+    for (int i = 0; i < doc.GetNrOfFonts() && first == 0; ++i)
+        first = doc.GetFontSize(i);
+    EXPECT_NE(first, 0);
+    EXPECT_EQ(CRegistry().GetRegistryValue("Label-Font Size"), static_cast<uint32_t>(first));
 }
 
 } // namespace

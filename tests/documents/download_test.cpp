@@ -348,7 +348,7 @@ TEST_F(DownloadTest, EveryDownloadReplacesTheRecoveryCopy) {
 
 TEST_F(DownloadTest, AWriteFailureTheWriterDoesNotReportShowsOneFileError) {
     // The working folder DATA may not be emptied (here: a link the editor
-    // does not follow), so the writer fails without a message of its own.
+    // does not follow): the folder that failed is named, once.
     const fs::path data = izav::WorkingFolder("DATA");
     const fs::path elsewhere = izav::test::MakeTempDir("data-elsewhere");
     fs::remove_all(data);
@@ -358,8 +358,8 @@ TEST_F(DownloadTest, AWriteFailureTheWriterDoesNotReportShowsOneFileError) {
 
     const auto shown = notifier.History();
     ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].text, "An unexpected file error occurred while accessing " +
-                                 CCommunicatorRIV4100::DownloadFile().string() + ".");
+    EXPECT_EQ(shown[0].text,
+              "An unexpected file error occurred while accessing " + data.string() + ".");
     EXPECT_EQ(shown[0].icon, izav::MsgIcon::Warning);
     EXPECT_TRUE(link.Calls().empty());
     fs::remove(data);

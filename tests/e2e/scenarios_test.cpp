@@ -481,6 +481,10 @@ TEST_F(E2e, BadInputGivesOneMessageAndKeepsEverything) {
               shownBefore + 3); // the file dialog, the progress, one message
     EXPECT_TRUE(doc->GetModified());
     EXPECT_EQ(ReadAll(good), before);
+    // Still unsaved, and the window's title says so.
+    EXPECT_EQ(doc->GetTitle(), "Vevarud - [good.viz] *");
+    ASSERT_NE(E2eSession::ChildOf(doc), nullptr);
+    EXPECT_EQ(E2eSession::ChildOf(doc)->GetTitle().utf8_string(), "Vevarud - [good.viz] *");
     E2eSession::Shot("s6", "save-refused");
 }
 

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <random>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <zip.h>
 
 #include "editor/files/compression.h"
@@ -162,6 +165,65 @@ TEST_F(Compression, WriteFailureLeavesTheOldArchiveByteIdentical) {
 
     EXPECT_TRUE(ReadFileBytes(archive) == before);
     EXPECT_EQ(test::ListTree(root), (std::vector<std::string>{"Data", "Data/big.bin", "a.viz"}));
+}
+
+TEST_F(Compression, AnArchiveSavedThroughALinkReplacesTheFileTheLinksLeadTo) {
+    fs::create_directories(root / "real");
+    fs::create_directories(root / "links");
+    const fs::path real = root / "real" / "a.viz";
+    WriteFileBytes(real, "old");
+    fs::create_symlink("../real/a.viz", root / "links" / "a.viz");
+    fs::create_symlink(root / "links" / "a.viz", root / "chain.viz");
+    WriteFileBytes(src / "ConfigEdit.xml", "new");
+
+    ASSERT_TRUE(CCompression().Compress(src, root / "chain.viz", kComment));
+    EXPECT_TRUE(fs::is_symlink(root / "chain.viz"));
+    EXPECT_TRUE(fs::is_symlink(root / "links" / "a.viz"));
+    EXPECT_EQ(ReadZip(real).at(0).data, "new");
+    // Built beside the real file, nothing left in either folder.
+    for (const fs::path& folder : {root / "links", root / "real"}) {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder))
+            names.push_back(entry.path().filename().string());
+        EXPECT_EQ(names, std::vector<std::string>{"a.viz"}) << folder;
+    }
+}
+
+TEST_F(Compression, ASaveRemovesOnlyTheTemporariesKilledSavesLeftInItsFolder) {
+    WriteFileBytes(src / "ConfigEdit.xml", "new");
+    const auto longAgo = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    const auto leave = [&](const fs::path& file, bool old) {
+        WriteFileBytes(file, "left");
+        if (old)
+            fs::last_write_time(file, longAgo);
+    };
+    const std::vector<std::string> stale = {".a.viz.Ab12Cd", ".a.viz.Ab12Cd.x9Y8z7",
+                                            ".other.VIZ.QwErTy"};
+    for (const std::string& name : stale)
+        leave(root / name, true);
+    const std::vector<std::string> spared = {".a.viz.Fresh1", ".a.viz.abc12", "a.viz.Ab12Cd",
+                                             ".a.txt.Ab12Cd", ".a.viz",       ".viz.Ab12Cd"};
+    for (const std::string& name : spared)
+        leave(root / name, name != ".a.viz.Fresh1");
+    fs::create_directory(root / ".b.viz.Folder");
+    // A save that is running (long): its file, locked, and its library's.
+    const fs::path running = root / ".c.viz.Run123";
+    leave(running, true);
+    const int lock = ::open(running.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(::flock(lock, LOCK_EX | LOCK_NB), 0);
+    const fs::path library = running.string() + ".Lib123";
+    leave(library, true);
+
+    ASSERT_TRUE(CCompression().Compress(src, root / "a.viz", kComment));
+    for (const std::string& name : stale)
+        EXPECT_FALSE(fs::exists(root / name)) << name;
+    for (const std::string& name : spared)
+        EXPECT_TRUE(fs::exists(root / name)) << name;
+    EXPECT_TRUE(fs::is_directory(root / ".b.viz.Folder"));
+    EXPECT_TRUE(fs::exists(running));
+    EXPECT_TRUE(fs::exists(library));
+    EXPECT_EQ(ReadZip(root / "a.viz").at(0).data, "new");
+    ::close(lock);
 }
 
 TEST_F(Compression, CommentLongerThanZipAllowsIsAnArchiveError) {

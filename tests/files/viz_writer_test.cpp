@@ -542,6 +542,10 @@ TEST_F(VizWriter, DocumentThatCannotBeWrittenInFullIsNeitherKeptNorPacked) {
     EXPECT_EQ(ReadFileBytes(target), "the user's previous file");
     EXPECT_FALSE(kept);
     EXPECT_FALSE(fs::exists(WorkingFolder("DATA") / "ConfigEdit.xml"));
+    // Each time the file that failed is named with its cause, not the target.
+    const std::string full = "The disk is full while accessing " +
+                             (WorkingFolder("DATA") / "ConfigEdit.xml").string() + ".";
+    EXPECT_EQ(notifier.Texts(), (std::vector<std::string>{full, full}));
 }
 
 TEST_F(VizWriter, ADocumentLargerThanTheReadersOpenIsRefusedBeforeTheTargetIsTouched) {

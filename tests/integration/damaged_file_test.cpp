@@ -73,7 +73,12 @@ TEST_F(NetworkDocumentEndToEnd, DamagedFileLoadsOrFailsCleanly) {
             Open(resaved, &reloaded);
             EXPECT_TRUE(reloaded);
         } else {
-            EXPECT_EQ(notifier.Texts().back(), izav::LoadString(IDS_LOAD_FAILED));
+            // The one text, the file's name and what was found wrong with it.
+            const std::string text = notifier.Texts().back();
+            EXPECT_EQ(
+                text.rfind(izav::LoadString(IDS_LOAD_FAILED) + "\n\n" + bad.string() + ":\n", 0),
+                0u)
+                << text;
         }
         EXPECT_TRUE(fs::is_empty(izav::WorkingFolder("DATA")));
 

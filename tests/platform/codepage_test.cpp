@@ -14,21 +14,29 @@ TEST(CodePage, EveryByteRoundTrips) {
     EXPECT_TRUE(lossless);
 }
 
-struct CpCase { unsigned char byte; const char* utf8; };
+struct CpCase {
+    unsigned char byte;
+    const char* utf8;
+};
 class CodePageBytes : public ::testing::TestWithParam<CpCase> {};
 TEST_P(CodePageBytes, MapsToWindows1252) {
     const auto c = GetParam();
     EXPECT_EQ(CodePageToUtf8(std::string(1, static_cast<char>(c.byte))), c.utf8);
 }
-INSTANTIATE_TEST_SUITE_P(Table, CodePageBytes, ::testing::Values(
-    CpCase{0x41, "A"}, CpCase{0x80, "\xE2\x82\xAC"}, CpCase{0x81, "\xC2\x81"},
-    CpCase{0x8D, "\xC2\x8D"}, CpCase{0x9D, "\xC2\x9D"}, CpCase{0x9F, "\xC5\xB8"},
-    CpCase{0xE9, "\xC3\xA9"}, CpCase{0xFF, "\xC3\xBF"}));
+INSTANTIATE_TEST_SUITE_P(Table, CodePageBytes,
+                         ::testing::Values(CpCase{0x41, "A"}, CpCase{0x80, "\xE2\x82\xAC"},
+                                           CpCase{0x81, "\xC2\x81"}, CpCase{0x8D, "\xC2\x8D"},
+                                           CpCase{0x9D, "\xC2\x9D"}, CpCase{0x9F, "\xC5\xB8"},
+                                           CpCase{0xE9, "\xC3\xA9"}, CpCase{0xFF, "\xC3\xBF"}));
 
 TEST(CodePage, BadUtf8AndForeignCharactersAreReplaced) {
     bool lossless = true;
     // A lone continuation byte, an overlong '/', a surrogate, and a CJK letter.
-    EXPECT_EQ(Utf8ToCodePage("a\x80" "b\xC0\xAF" "c\xED\xA0\x80" "d\xE4\xB8\xAD", '?', &lossless),
+    EXPECT_EQ(Utf8ToCodePage("a\x80"
+                             "b\xC0\xAF"
+                             "c\xED\xA0\x80"
+                             "d\xE4\xB8\xAD",
+                             '?', &lossless),
               "a?b??c???d?");
     EXPECT_FALSE(lossless);
     EXPECT_EQ(Utf8ToCodePage("truncated \xE2\x82"), "truncated ??");

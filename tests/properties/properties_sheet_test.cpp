@@ -14,6 +14,7 @@
 #include "editor/properties/prop_pages.h"
 #include "editor/properties/prop_sheet.h"
 #include "platform/notifier.h"
+#include "platform/registry.h"
 #include "support/documents/history_checks.h"
 #include "support/gui/gui_environment.h"
 #include "support/gui/pixels.h"
@@ -99,7 +100,7 @@ TEST_F(PropertiesSheet, EachSelectionShowsItsSetTabsAndCaption) {
              f.Select(SEL_TREE_PAGE);
          },
          6,
-         {"General"},
+         {"General", "Settings"},
          "System Properties"},
         {"device",
          [&] {
@@ -120,7 +121,7 @@ TEST_F(PropertiesSheet, EachSelectionShowsItsSetTabsAndCaption) {
              f.Select(SEL_TREE_ROOT);
          },
          104,
-         {"General"},
+         {"General", "Settings"},
          "System Properties"},
     };
     for (const Case& c : cases) {
@@ -510,6 +511,18 @@ TEST_F(PropertiesSheet, EveryPageIsShownOnScreen) {
         f.Selection().GetCtrlHome().SetFolderHome(dynamic_cast<CFolderHome*>(f.doc->GetFolder(0)));
         f.Select(SEL_TREE_ROOT);
     });
+    // The configuration's pages, the system page's with them (advanced mode).
+    for (auto page : {CPropShtProperties::PAGE_SETTINGS, CPropShtProperties::PAGE_SYSTEM})
+        shoot(page == CPropShtProperties::PAGE_SETTINGS ? "settings" : "system",
+              [page](SheetFixture& f) {
+                  CRegistry().SaveRegistryValue("Advanced Mode", 1);
+                  for (int type : {11, 12, 6})
+                      f.AddPage(f.doc->GetFolder(0), 582, 468, type);
+                  f.Selection().GetCtrlHome().SetFolderHome(
+                      dynamic_cast<CFolderHome*>(f.doc->GetFolder(0)));
+                  f.Select(SEL_TREE_ROOT);
+                  f.sheet->ActivatePage(f.sheet->GetPage(page));
+              });
     shoot("empty", [](SheetFixture& f) { f.Selection().UnSelectAll(); });
 }
 

@@ -240,7 +240,9 @@ TEST_F(ContextHelp, EachPropertiesPageHasItsTopic) {
           Case{CPropShtProperties::PAGE_BUTTON_DIMENSION, izav::HID_PROP_DIMENSIONS},
           Case{CPropShtProperties::PAGE_GENERAL, izav::HID_PROP_GENERAL},
           Case{CPropShtProperties::PAGE_DEVICE_SETTINGS, izav::HID_DEVICES},
-          Case{CPropShtProperties::PAGE_HUBBO, izav::HID_RF}})
+          Case{CPropShtProperties::PAGE_HUBBO, izav::HID_RF},
+          Case{CPropShtProperties::PAGE_SETTINGS, izav::HID_PROP_SETTINGS},
+          Case{CPropShtProperties::PAGE_SYSTEM, izav::HID_PROP_SETTINGS}})
         EXPECT_EQ(izav::HelpTopicAt(page(c.page)), c.id) << c.page;
     auto* settings =
         dynamic_cast<CPropPgeDeviceSettings*>(page(CPropShtProperties::PAGE_DEVICE_SETTINGS));

@@ -190,6 +190,48 @@ TEST_F(MainFrameTest, PropertiesIsDisabledForTheSystemItemWithoutAdvancedMode) {
     EXPECT_EQ(m_frame->GetModeless(CMainFrame::Modeless::Properties), nullptr);
 }
 
+// A configuration that counts the calls of the mode's consequence.
+class ModeDocument : public CDocBase {
+public:
+    void ChangeSystemPageIcon() override { ++changes; }
+    int changes = 0;
+};
+
+TEST_F(MainFrameTest, AdvancedModeIsSwitchedFromTheMenuAndEveryConfigurationFollows) {
+    std::vector<std::unique_ptr<ModeDocument>> docs;
+    std::map<wxDocument*, CDocBase*> map;
+    for (int i = 0; i < 2; ++i) {
+        docs.push_back(std::make_unique<ModeDocument>());
+        auto* wxdoc = new wxDocument;
+        m_manager->AddDocument(wxdoc);
+        map[wxdoc] = docs.back().get();
+    }
+    CMainFrame::SetDocumentResolver([&](wxDocument* d) {
+        const auto it = map.find(d);
+        return it == map.end() ? nullptr : it->second;
+    });
+    m_registry.SaveRegistryValue("Advanced Mode", 0);
+    for (int menu : {IDR_MAINFRAME, IDR_RIV4100TYPE}) {
+        std::unique_ptr<wxMenuBar> bar(BuildMenuBar(menu));
+        const wxMenuItem* item = bar->FindItem(izav::WxIdOfCommand(ID_TOOLS_ADVANCED_MODE));
+        ASSERT_NE(item, nullptr) << menu;
+        EXPECT_TRUE(item->IsCheckable());
+    }
+    EXPECT_EQ(Update(ID_TOOLS_ADVANCED_MODE).enabled, true);
+    EXPECT_FALSE(Update(ID_TOOLS_ADVANCED_MODE).checked);
+    Send(ID_TOOLS_ADVANCED_MODE);
+    EXPECT_EQ(Value("Advanced Mode"), 1u);
+    EXPECT_TRUE(Update(ID_TOOLS_ADVANCED_MODE).checked);
+    for (const auto& doc : docs)
+        EXPECT_EQ(doc->changes, 1);
+    Send(ID_TOOLS_ADVANCED_MODE);
+    EXPECT_EQ(Value("Advanced Mode"), 0u);
+    EXPECT_FALSE(Update(ID_TOOLS_ADVANCED_MODE).checked);
+    for (const auto& doc : docs)
+        EXPECT_EQ(doc->changes, 2);
+    CMainFrame::SetDocumentResolver(nullptr);
+}
+
 TEST_F(MainFrameTest, CommandsWithoutTheirWindowsStayDisabled) {
     CMainFrame::SetModelessFactory(CMainFrame::Modeless::Gallery, nullptr);
     EXPECT_FALSE(Update(ID_TOOLS_GALLERY).enabled);
@@ -371,6 +413,27 @@ TEST_F(MainFrameTest, TheConfigurationMenusCarryTheLayoutCommandsWithTheirKeys) 
     ASSERT_NE(front, nullptr);
     EXPECT_EQ(front->GetItemLabel(), "&Bring to Front\tShift+PgUp");
     EXPECT_NE(bar->FindItem(izav::WxIdOfCommand(ID_INSERT_PANEL)), nullptr);
+    // View > Zoom, the item selection of Edit, and no Window menu among tabs.
+    const int view = bar->FindMenu("View");
+    ASSERT_NE(view, wxNOT_FOUND);
+    wxMenuItem* zoom = bar->GetMenu(static_cast<size_t>(view))
+                           ->FindItem(bar->GetMenu(static_cast<size_t>(view))->FindItem("Zoom"));
+    ASSERT_NE(zoom, nullptr);
+    ASSERT_NE(zoom->GetSubMenu(), nullptr);
+    std::vector<std::string> zooms;
+    for (const wxMenuItem* item : zoom->GetSubMenu()->GetMenuItems())
+        zooms.push_back(item->GetItemLabel().utf8_string());
+    EXPECT_EQ(zooms, (std::vector<std::string>{"&50%\tCtrl+0", "&100%\tCtrl+1", "&200%\tCtrl+2",
+                                               "&300%\tCtrl+3", "&400%\tCtrl+4"}));
+    // Tab is the layout view's own key, which a GTK menu cannot show.
+    for (auto [id, label] : {std::pair{ID_EDIT_SELECT_NEXT, "Select Ne&xt Item"},
+                             std::pair{ID_EDIT_SELECT_PREV, "Select Previous &Item"},
+                             std::pair{ID_EDIT_SELECT_ALL, "Select &All Items\tCtrl+A"}}) {
+        const wxMenuItem* item = bar->FindItem(izav::WxIdOfCommand(id));
+        ASSERT_NE(item, nullptr) << label;
+        EXPECT_EQ(item->GetItemLabel().utf8_string(), label);
+    }
+    EXPECT_EQ(bar->FindMenu("Window"), wxNOT_FOUND);
 }
 
 TEST_F(MainFrameTest, StatusBarHasSevenPanesAndTheTime) {

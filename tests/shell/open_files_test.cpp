@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -209,8 +210,67 @@ TEST_F(OpenFiles, AFileOfAnotherKindIsRefusedWithNoDocument) {
     PumpUntilIdle();
     EXPECT_TRUE(Documents().empty());
     ASSERT_EQ(m_notifier.History().size(), 1u);
-    EXPECT_EQ(m_notifier.History()[0].text, "Could not load the configuration file.");
+    EXPECT_EQ(m_notifier.History()[0].text,
+              "Could not load the configuration file.\n\n" + text.string() +
+                  ":\nit is not a readable ZIP archive (Not a zip archive).");
     EXPECT_EQ(m_notifier.History()[0].caption, "Invalid Path");
+}
+
+// Each fault of an opened file keeps the one text and adds the file's name
+// and what the readers found wrong with it.
+TEST_F(OpenFiles, AFileThatDoesNotOpenIsNamedWithWhatIsWrongWithIt) {
+    const fs::path content = m_home.Root() / "content";
+    fs::create_directories(content);
+    const std::string comment = "Type:004\nVersion:003.100\n";
+    const auto pack = [&](const fs::path& file, const std::string& xml) {
+        fs::remove_all(content);
+        fs::create_directories(content);
+        if (!xml.empty())
+            std::ofstream(content / "ConfigEdit.xml") << xml;
+        else
+            std::ofstream(content / "other.txt") << "x";
+        izav::CCompression().Compress(content, file, comment);
+    };
+    struct Fault {
+        const char* name;
+        std::function<void(const fs::path&)> make;
+        std::string reason;
+    };
+    const std::vector<Fault> faults = {
+        {"empty.viz", [](const fs::path& f) { std::ofstream{f}; }, "the file is empty"},
+        {"text.viz", [](const fs::path& f) { std::ofstream(f) << "not an archive"; },
+         "it is not a readable ZIP archive (Not a zip archive)"},
+        {"cut.viz",
+         [&](const fs::path& f) {
+             pack(f, std::string(4000, ' ') + "<ConfigurationFile/>");
+             fs::resize_file(f, fs::file_size(f) / 2);
+         },
+         "it is not a readable ZIP archive (Not a zip archive)"},
+        {"nocomment.viz",
+         [&](const fs::path& f) {
+             std::ofstream(content / "ConfigEdit.xml") << "<ConfigurationFile/>";
+             izav::CCompression().Compress(content, f, "");
+         },
+         "the archive has no comment naming its kind"},
+        {"noxml.viz", [&](const fs::path& f) { pack(f, ""); },
+         "the archive holds no ConfigEdit.xml"},
+        {"cutxml.viz", [&](const fs::path& f) { pack(f, "<ConfigurationFile>\n<Modules>"); },
+         "ConfigEdit.xml is no well-formed XML: Start-end tags mismatch on line 2, position 9"},
+        {"other.viz", [&](const fs::path& f) { pack(f, "<Something/>"); },
+         "ConfigEdit.xml holds no ConfigurationFile element"},
+    };
+    for (const Fault& fault : faults) {
+        const fs::path file = m_home.Root() / fault.name;
+        fault.make(file);
+        m_notifier.Clear();
+        m_frame->OpenFileByPath(file.string());
+        PumpUntilIdle();
+        EXPECT_TRUE(Documents().empty()) << fault.name;
+        ASSERT_FALSE(m_notifier.History().empty()) << fault.name;
+        EXPECT_EQ(m_notifier.History().back().text, "Could not load the configuration file.\n\n" +
+                                                        file.string() + ":\n" + fault.reason + ".")
+            << fault.name;
+    }
 }
 
 TEST_F(OpenFiles, AFailedOpenLeavesTheMessagePaneIdle) {
@@ -231,7 +291,8 @@ TEST_F(OpenFiles, AFailedOpenLeavesTheMessagePaneIdle) {
     const fs::path text = m_home.Root() / "note.viz";
     std::ofstream(text) << "not an archive";
     m_frame->OpenFileByPath(text.string());
-    EXPECT_EQ(ticking.Texts(), std::vector<std::string>{"Could not load the configuration file."});
+    ASSERT_EQ(ticking.Texts().size(), 1u);
+    EXPECT_EQ(ticking.Texts()[0].rfind("Could not load the configuration file.", 0), 0u);
     bar->RefreshPanes(); // the next tick
     EXPECT_EQ(bar->GetStatusText(CStatusBarPosition::kPaneMessage), "Ready");
 }
@@ -262,6 +323,14 @@ TEST_F(OpenFiles, TheRecoveredFileOpensUntitledModifiedAndOffTheRecentList) {
     EXPECT_TRUE(m_app.recent.empty());
     EXPECT_TRUE(m_frame->IsRecoveryOpened()); // the next save asks for a name
     EXPECT_FALSE(m_frame->IsWelcomeAllowed());
+    // The file outlives the opening (a second crash finds it) and goes when
+    // the user closes its document.
+    EXPECT_TRUE(fs::exists(path));
+    Documents()[0]->SetModified(false);
+    m_manager->CloseDocuments(true);
+    PumpUntilIdle();
+    EXPECT_TRUE(Documents().empty());
+    EXPECT_FALSE(fs::exists(path));
 
     // A recovery file that does not open leaves no mark behind.
     m_frame->ClearRecoveryOpened();

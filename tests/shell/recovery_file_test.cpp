@@ -55,7 +55,7 @@ TEST_P(RecoveryOffer, AsksOnceAndKeepsWhatWasNotReopened) {
               "recover this configuration file?");
     EXPECT_EQ(notifier.History()[0].buttons, izav::MsgButtons::YesNoCancel);
     EXPECT_EQ(notifier.History()[0].icon, izav::MsgIcon::Warning);
-    // Only the first by name is offered; both go with a successful Yes.
+    // Only the first by name is offered.
     if (c.answer == MsgAnswer::Yes && c.window) {
         EXPECT_EQ(asked, (folder / "b.viz").string());
     }
@@ -67,7 +67,9 @@ TEST_P(RecoveryOffer, AsksOnceAndKeepsWhatWasNotReopened) {
 INSTANTIATE_TEST_SUITE_P(
     Shell, RecoveryOffer,
     ::testing::Values(
-        RecoveryCase{"yes", MsgAnswer::Yes, true, true, RecoveryChoice::Reopened, true, false},
+        // Reopened, the file stays for its document to release (saved or
+        // closed); a crash before then finds it again.
+        RecoveryCase{"yes", MsgAnswer::Yes, true, true, RecoveryChoice::Reopened, false, false},
         RecoveryCase{"yes_failing", MsgAnswer::Yes, true, false, RecoveryChoice::ReopenFailed,
                      false, true},
         RecoveryCase{"yes_no_window", MsgAnswer::Yes, false, false,

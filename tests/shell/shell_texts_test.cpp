@@ -119,7 +119,13 @@ INSTANTIATE_TEST_SUITE_P(
         MenuCase{32923, nullptr, "&Snap-to-Grid"},
         MenuCase{32799, "&DuvorudIzav Help\tF1", "&DuvorudIzav Help\tF1"},
         MenuCase{57664, "&About DuvorudIzav...", "&About DuvorudIzav..."},
-        MenuCase{59392, "&Toolbar", "&Toolbar"}, MenuCase{59393, "&Status Bar", "&Status Bar"}),
+        MenuCase{59392, "&Toolbar", "&Toolbar"}, MenuCase{59393, "&Status Bar", "&Status Bar"},
+        MenuCase{32892, nullptr, "&50%\tCtrl+0"}, MenuCase{32893, nullptr, "&100%\tCtrl+1"},
+        MenuCase{32894, nullptr, "&200%\tCtrl+2"}, MenuCase{32895, nullptr, "&300%\tCtrl+3"},
+        MenuCase{32896, nullptr, "&400%\tCtrl+4"},
+        MenuCase{32858, nullptr, "Select Ne&xt Item\tTAB"},
+        MenuCase{32859, nullptr, "Select Previous &Item\tShift+TAB"},
+        MenuCase{32874, nullptr, "Select &All Items\tCtrl+A"}),
     [](const auto& info) { return std::to_string(info.param.id); });
 
 // The keys of a table as "flags:key" -> the command they send.

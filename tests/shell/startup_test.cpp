@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <wx/ipc.h>
@@ -221,6 +223,34 @@ TEST(EditorStart, AnEarlierRunsRecoveryFileNobodyWasAskedAboutOutlivesTheRun) {
     EXPECT_EQ(result.status, 0) << result.errors;
     EXPECT_EQ(ReadFile(home / "RECOVERY" / "recovery.viz"), "left by a run that crashed");
     EXPECT_FALSE(fs::exists(home / "DATA" / "work.xml"));
+}
+
+// A start under a file-size limit its first files pass (the databases made
+// from the installed schemas): those writes fail like a full disk and the
+// editor runs on, where the limit's signal used to end it (exit 153).
+TEST(EditorStart, AFileSizeLimitFailsTheWritesPastItAndNeverEndsTheEditor) {
+    IZAV_REQUIRE_GUI();
+    StartPlaces places;
+    places.InstallKey(0);
+    rlimit old{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    rlimit small = old;
+    small.rlim_cur = 16 * 1024;
+    izav::test::ChildResult result;
+    {
+        // The limit is the child's: it is set only while the child starts,
+        // which gets the signal's default action from this process.
+        const auto action = std::signal(SIGXFSZ, SIG_DFL);
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+        izav::test::CRunningEditor editor(places.Env(true));
+        ::setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, action);
+        ASSERT_TRUE(editor.IsStarted());
+        result = editor.Wait();
+    }
+    ASSERT_TRUE(result.exited) << result.errors;
+    EXPECT_EQ(result.status, 0) << result.errors;
+    EXPECT_EQ(places.Report()["maximized"], "1");
 }
 
 // The first instance, played by the test: it holds the lock and listens.
