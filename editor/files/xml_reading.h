@@ -14,11 +14,14 @@
 
 #include <pugixml.hpp>
 
+#include "platform/document_limits.h"
+
 namespace izav {
 
 // The largest configuration document the readers open. The writer refuses to
-// save a larger one, so every configuration that saves opens again.
-inline constexpr std::uintmax_t kMaxDocumentBytes = 256u * 1024u * 1024u;
+// save a larger one, so every configuration that saves opens again; the
+// translator refuses to write one.
+inline constexpr std::uintmax_t kMaxDocumentBytes = kMaxConfigDocumentBytes;
 
 // Where a byte offset of a text lies: line and position in the line, both
 // counted from 1.

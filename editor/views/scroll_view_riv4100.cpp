@@ -24,12 +24,38 @@ bool Intersects(const CRect& a, const CRect& b) {
            std::max(a.top, b.top) < std::min(a.bottom, b.bottom);
 }
 
-CRect Grown(const CRect& r, int by) {
-    return CRect{r.left - by, r.top - by, r.right + by, r.bottom + by};
-}
-
 template <typename T> bool IsExactly(const auto* object) {
     return object && typeid(*object) == typeid(T);
+}
+
+// What a hint changed on its page: anything (the page's picture is rendered
+// again whole), only where items stand (the page view repaints where each
+// one was and is as it repositions them), or only the face of the one item
+// it names.
+enum class HintReach { Page, Places, Face };
+
+HintReach ReachOf(const CUpdateHint& hint) {
+    switch (hint.code) {
+    case HINT_SELECTION_POSITION:
+    case HINT_SELECTION_DIMENSION:
+    case HINT_BUTTON_POSITION:
+    case HINT_STATUSFIELD_POSITION:
+    case HINT_BUTTON_DIMENSION:
+    case HINT_PANEL_POSITION:
+    case HINT_PANEL_DIMENSION:
+    case HINT_FRAME_POSITION:
+    case HINT_SELECTION_MOVED:
+        return HintReach::Places;
+    case HINT_SELECTION_LABEL:
+    case HINT_SELECTION_COLOR:
+    case HINT_BUTTON_CHANGED:
+    case HINT_BUTTON_COLORS:
+    case HINT_PANEL_LABEL:
+    case HINT_PANEL_COLORS:
+        return hint.widget && !hint.folder ? HintReach::Face : HintReach::Page;
+    default:
+        return HintReach::Page;
+    }
 }
 
 CFolderPage* SystemPageOf(CDocBase* document) {
@@ -311,9 +337,8 @@ template <typename Visit> void CScrollViewRIV4100::ForEachSelectedItem(Visit vis
             CWidget* model = item ? item->GetModelWidget() : nullptr;
             if (!model || !model->IsSelected())
                 continue;
-            // The item and its one-pixel outline around it.
-            InvalidateRect(RecalculateRect(Grown(item->GetScrnCoordinates(), 1)), false);
-            view->SetRepaint(true);
+            // The item and its one-pixel outline around it (its group's).
+            view->InvalidateItem(*item);
             visit(*model);
         }
     }
@@ -440,6 +465,12 @@ void CScrollViewRIV4100::OnUpdate(IDocView*, const CUpdateHint& hint) {
     const int kind = selection ? selection->GetSelection() : SEL_NONE;
     const int code = hint.code;
     CViewPage* R = nullptr;
+    const HintReach reach = ReachOf(hint);
+    // The face of the hint's item is rendered again where it stands now.
+    const CViewWidget* face = reach == HintReach::Face ? FindViewWidget(hint.widget) : nullptr;
+    const bool partial = reach == HintReach::Places || face;
+    if (face && face->GetViewPage() && IsViewPageOpen(face->GetViewPage()))
+        face->GetViewPage()->InvalidateItem(*face);
 
     // 1. The selected page for the selection hints.
     if (code >= 100 && code <= 199 && selection) {
@@ -451,14 +482,15 @@ void CScrollViewRIV4100::OnUpdate(IDocView*, const CUpdateHint& hint) {
             // The tree puts the page it selects into the page controller.
             R = FindPageView(selection->GetFolderPage());
         }
-        if (R)
+        if (R && !partial)
             R->SetRepaint(true);
     }
     // 2. The page of the hint's object.
     if (hint.folder || hint.widget) {
         if (CViewPage* found = PageViewOfHintObject(hint)) {
             R = found;
-            R->SetRepaint(true);
+            if (!partial)
+                R->SetRepaint(true);
         }
     }
     // 3. The code's own action.
@@ -544,7 +576,9 @@ void CScrollViewRIV4100::OnUpdate(IDocView*, const CUpdateHint& hint) {
     RebuildTabOrder();
     RepositionPages();
     // 5. The page to repaint, when it is still open.
-    if (R && IsViewPageOpen(R)) {
+    // After a hint that changed items only, their areas are invalidated
+    // already; a whole repaint asked for before still repaints the whole page.
+    if (R && IsViewPageOpen(R) && (!partial || R->NeedsRepaint())) {
         R->SetRepaint(true);
         InvalidateRect(RecalculateRect(R->GetScrnCoordinates()), false);
     }

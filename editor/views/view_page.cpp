@@ -37,6 +37,24 @@ CRect Inflated(const CRect& r, int by) {
     return CRect{r.left - by, r.top - by, r.right + by, r.bottom + by};
 }
 
+bool Meets(const CRect& a, const CRect& b) {
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+CRect Common(const CRect& a, const CRect& b) {
+    return CRect{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+                 std::min(a.bottom, b.bottom)};
+}
+
+// The members' rectangles together with the outline a selected group gets.
+CRect GroupArea(const CViewFrame& frame) {
+    CRect all;
+    for (int i = 0; i < frame.GetNrOfWidgets(); ++i)
+        if (const CViewWidget* member = frame.GetWidget(i))
+            all = CRect::Union(all, member->GetScrnCoordinates());
+    return Inflated(all, 1);
+}
+
 const wxColour kPageFrame(0, 0, 0);
 const wxColour kPageBody(255, 255, 255);
 const wxColour kCornerMark(57, 111, 147);
@@ -233,9 +251,31 @@ void CViewPage::PositionItem(CViewWidget& item) const {
 
 void CViewPage::RepositionWidgets() {
     IZAV_TRACE(TRACE_FREQUENT, "CViewPage::RepositionWidgets");
-    for (int i = 0; i < m_items.GetNrOfWidgets(); ++i)
-        if (CViewWidget* item = m_items.GetWidget(i))
-            PositionItem(*item);
+    // Nothing to track while the whole picture is to be rendered, or once
+    // the page itself has moved (its picture is rendered whole then).
+    const bool track = !m_repaint && m_buffer.IsOk() && GetBufferRect() == m_renderedArea;
+    std::vector<CRect> groups;
+    if (track)
+        for (const auto& frame : m_frames)
+            groups.push_back(GroupArea(*frame));
+    for (int i = 0; i < m_items.GetNrOfWidgets(); ++i) {
+        CViewWidget* item = m_items.GetWidget(i);
+        if (!item)
+            continue;
+        const CRect was = item->GetScrnCoordinates();
+        PositionItem(*item);
+        const CRect now = item->GetScrnCoordinates();
+        if (!track || now == was)
+            continue;
+        if (!was.IsRectEmpty())
+            InvalidateArea(Inflated(was, 1));
+        InvalidateArea(Inflated(now, 1));
+    }
+    for (size_t f = 0; f < groups.size() && f < m_frames.size(); ++f)
+        if (const CRect now = GroupArea(*m_frames[f]); now != groups[f]) {
+            InvalidateArea(groups[f]);
+            InvalidateArea(now);
+        }
 }
 
 void CViewPage::RepositionFinalWidget() {
@@ -305,6 +345,29 @@ void CViewPage::InvalidateLayout(const CRect& layoutRect) {
         m_canvas->InvalidateRect(m_canvas->RecalculateRect(layoutRect), true);
 }
 
+void CViewPage::InvalidateArea(const CRect& layoutRect) {
+    const CRect part = Common(layoutRect, GetBufferRect());
+    if (part.IsRectEmpty())
+        return;
+    if (m_canvas)
+        m_canvas->InvalidateRect(m_canvas->RecalculateRect(part), false);
+    if (m_repaint)
+        return;
+    if (m_dirty.size() >= kMaxDirtyParts) {
+        m_dirty.clear();
+        m_repaint = true;
+        return;
+    }
+    m_dirty.push_back(part);
+}
+
+CRect CViewPage::ItemArea(const CViewWidget& item) const {
+    if (IsFrameMember(&item))
+        if (const CViewFrame* frame = FindIndex(&item))
+            return GroupArea(*frame);
+    return Inflated(item.GetScrnCoordinates(), 1);
+}
+
 void CViewPage::Invalidate() {
     m_repaint = true;
     InvalidateLayout(GetBufferRect());
@@ -335,27 +398,49 @@ void CViewPage::Draw(wxDC& dc) {
         }
         m_repaint = true;
     }
-    if (m_repaint) {
+    if (area != m_renderedArea)
+        m_repaint = true;
+    if (m_repaint || !m_dirty.empty()) {
+        const bool whole = m_repaint;
         m_repaint = false;
+        std::vector<CRect> parts;
+        parts.swap(m_dirty);
         if (m_page && dynamic_cast<CDocRIV4100*>(m_page->GetDocument())) {
             const std::string captionBefore = m_captionDrawn;
             {
                 wxMemoryDC memory(m_buffer);
                 memory.SetLogicalOrigin(area.left, area.top);
-                Render(memory);
+                if (whole) {
+                    Render(memory, nullptr);
+                } else {
+                    // Each part is rendered as the whole would render it there.
+                    for (const CRect& part : parts) {
+                        memory.SetClippingRegion(
+                            wxRect(part.left, part.top, part.Width(), part.Height()));
+                        Render(memory, &part);
+                        memory.DestroyClippingRegion();
+                    }
+                }
             }
+            m_renderedArea = area;
             // Whoever asked for the new picture may have had the body redrawn
             // only (a rename, its undo, another page becoming the active
             // one): a caption that reads otherwise now is redrawn too, or a
             // menu closing over it would uncover half of the new one.
-            if (!captionBefore.empty() && m_captionDrawn != captionBefore)
+            if (!captionBefore.empty() && m_captionDrawn != captionBefore) {
+                if (!whole) { // the parts may have left the caption out
+                    wxMemoryDC memory(m_buffer);
+                    memory.SetLogicalOrigin(area.left, area.top);
+                    DrawCaption(memory);
+                }
                 InvalidateTitle();
+            }
         }
     }
     dc.DrawBitmap(m_buffer, area.left, area.top, false);
 }
 
-void CViewPage::Render(wxDC& dc) {
+void CViewPage::Render(wxDC& dc, const CRect* part) {
     const CRect r = GetScrnCoordinates();
     const CRect outer = Inflated(r, 1);
     const float z = Zoom();
@@ -380,7 +465,7 @@ void CViewPage::Render(wxDC& dc) {
     const uint32_t showBorder = registry.GetRegistryValue("Show Border");
     if (showGrid == 1 && gridOnTop == 0)
         DrawGrid(dc, outer);
-    DrawAllWidgets(dc);
+    DrawAllWidgets(dc, part);
     if (showBorder == 1)
         DrawBorder(dc, outer);
     if (showGrid == 1 && gridOnTop == 1)
@@ -388,7 +473,7 @@ void CViewPage::Render(wxDC& dc) {
     DrawCaption(dc);
 }
 
-void CViewPage::DrawAllWidgets(wxDC& dc) {
+void CViewPage::DrawAllWidgets(wxDC& dc, const CRect* part) {
     IZAV_TRACE(TRACE_FREQUENT, "CViewPage::DrawAllWidgets");
     // A group is painted where its first member stands, with exactly its
     // members; the other members' places are skipped.
@@ -399,11 +484,13 @@ void CViewPage::DrawAllWidgets(wxDC& dc) {
         if (!item)
             continue;
         if (!IsFrameMember(item)) {
-            item->Draw(dc);
+            if (!part || Meets(Inflated(item->GetScrnCoordinates(), 1), *part))
+                item->Draw(dc);
             continue;
         }
         CViewFrame* frame = FindIndex(item);
-        if (frame && std::find(painted.begin(), painted.end(), frame) == painted.end()) {
+        if (frame && std::find(painted.begin(), painted.end(), frame) == painted.end() &&
+            (!part || Meets(GroupArea(*frame), *part))) {
             frame->Draw(dc);
             painted.push_back(frame);
         }

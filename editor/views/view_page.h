@@ -87,6 +87,8 @@ public:
     // The item view of the model page's last item; its index, 0 when the
     // page has no items, -1 when the item is of no drawn kind.
     int AddFinalWidget();
+    // Places every item where its model item stands; an item that moved or
+    // changed size has its old and its new area repainted (InvalidateArea).
     void RepositionWidgets() override;
     void RepositionFinalWidget();
 
@@ -112,9 +114,12 @@ public:
     // The caption's text: the device's name, " - ", the page's name (a
     // hidden page's without its brackets).
     std::string CaptionText() const;
-    void DrawAllWidgets(wxDC& dc);
+    // The items in drawing order; with `part`, only those whose area (the
+    // item or its group with the outline) meets that layout rectangle.
+    void DrawAllWidgets(wxDC& dc, const CRect* part = nullptr);
     void DrawBorder(wxDC& dc, const CRect& page);
     void DrawGrid(wxDC& dc, const CRect& page);
+    // The whole picture is rendered again at the next Draw.
     void SetRepaint(bool repaint) { m_repaint = repaint; }
     bool NeedsRepaint() const { return m_repaint; }
     // The rendered picture (caption and body), valid after a Draw.
@@ -126,6 +131,17 @@ public:
     // caption and the top fifth of the page only.
     void Invalidate() override;
     void InvalidateTitle() override;
+    // Only this layout rectangle of the picture is rendered again at the next
+    // Draw (unless the whole is), and the window repaints it.
+    void InvalidateArea(const CRect& layoutRect);
+    // The area of the item: its rectangle with the selection outline around
+    // it, or its group's when it is a group member.
+    CRect ItemArea(const CViewWidget& item) const;
+    void InvalidateItem(const CViewWidget& item) { InvalidateArea(ItemArea(item)); }
+    // True while a part or the whole of the picture waits to be rendered.
+    bool NeedsRender() const { return m_repaint || !m_dirty.empty(); }
+    // More parts than this render the whole picture instead.
+    static constexpr size_t kMaxDirtyParts = 64;
 
     // --- Grid ---
     void CalculateGridPoints(int left, int top, int right, int bottom);
@@ -152,7 +168,9 @@ private:
     void PositionItem(CViewWidget& item) const;
     float Zoom() const;
     CRect BorderRect(const CRect& page) const;
-    void Render(wxDC& dc);
+    // The whole picture, or only what lies in `part` (the device context is
+    // clipped to it).
+    void Render(wxDC& dc, const CRect* part);
     void InvalidateLayout(const CRect& layoutRect);
 
     CViewWidgetSet m_items;
@@ -166,6 +184,10 @@ private:
     std::vector<CPoint> m_gridPoints;
     std::vector<std::unique_ptr<CViewFrame>> m_frames;
     bool m_repaint = true;
+    // The parts to render again, and the layout rectangle the picture was
+    // last rendered for (a page that moved is rendered whole).
+    std::vector<CRect> m_dirty;
+    CRect m_renderedArea;
     wxBitmap m_buffer;
     CWidgetRefs m_tabOrder;
     IViewCanvas* m_canvas = nullptr;

@@ -120,12 +120,28 @@ void CViewWidget::PaintLabel(wxDC& dc, const char* trace, COLORREF text, const s
     if (!model || m_rect.IsRectEmpty())
         return;
     const float zoom = izav::EffectiveZoom(ZoomOf(m_document));
-    dc.SetFont(izav::views::FaceFont(izav::views::LabelPointSize(model->GetFontSize(), zoom)));
+    const double points = izav::views::LabelPointSize(model->GetFontSize(), zoom);
+    dc.SetFont(izav::views::FaceFont(points));
     dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
     dc.SetTextForeground(izav::views::ColourFromRef(text));
+    LabelLayout& layout = m_labelLayout;
+    if (layout.points != points || layout.text != label) {
+        // Measured as wxDC::DrawLabel measures a line it centres.
+        layout.text = label;
+        layout.points = points;
+        layout.line = SingleLine(label);
+        dc.GetMultiLineTextExtent(layout.line, &layout.width, &layout.height);
+        dc.GetTextExtent(layout.line, &layout.lineWidth, nullptr);
+    }
     const wxRect r(m_rect.left, m_rect.top, m_rect.Width(), m_rect.Height());
     wxDCClipper clip(dc, r);
-    dc.DrawLabel(SingleLine(label), r, wxALIGN_CENTER);
+    if (layout.line.empty())
+        return;
+    // Placed as wxDC::DrawLabel places it with wxALIGN_CENTER.
+    const wxCoord x =
+        (r.GetLeft() + r.GetRight() + 1 - layout.width) / 2 + (layout.width - layout.lineWidth) / 2;
+    const wxCoord y = (r.GetTop() + r.GetBottom() + 1 - layout.height) / 2;
+    dc.DrawText(layout.line, x, y);
 }
 
 void CViewWidget::PaintBitmap(wxDC& dc, const char* trace, int index) {

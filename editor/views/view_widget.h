@@ -84,6 +84,16 @@ private:
     CRect m_rect;
     bool m_hidden = false;
     CViewPage* m_viewPage = nullptr;
+    // The label's line and its measured extents, kept until the label's
+    // text or point size (font size and zoom) changes; where it goes in the
+    // item is worked out from the item's rectangle at each paint.
+    struct LabelLayout {
+        std::string text;
+        double points = -1.0;
+        wxString line;
+        wxCoord width = 0, height = 0, lineWidth = 0;
+    };
+    LabelLayout m_labelLayout;
 };
 
 class CViewButton : public CViewWidget {

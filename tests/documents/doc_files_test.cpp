@@ -447,8 +447,9 @@ TEST_F(FilesFixture, ARecoveredDocumentKeepsItsCopyUntilSavedOrClosed) {
         ASSERT_TRUE(CDocRIV4100::CreateRecoveryFile(Root() / "download.viz"));
         auto recovered = std::make_unique<CDocRIV4100>();
         recovered->KeepRecoveryCopy(recovery);
-        if (replaced)
+        if (replaced) {
             ASSERT_TRUE(CDocRIV4100::CreateRecoveryFile(Root() / "download.viz"));
+        }
         EXPECT_TRUE(fs::exists(recovery));
         recovered.reset();
         EXPECT_EQ(fs::exists(recovery), replaced) << replaced;

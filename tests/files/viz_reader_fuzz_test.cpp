@@ -5,10 +5,10 @@
 // Nothing may crash, hang, leak or touch freed memory (run under the
 // sanitizers), and every tree that comes out is destroyed cleanly.
 //
-// IZAV_FUZZ_SECONDS and IZAV_FUZZ_SEED change the time budget and the seed.
+// A run reads a fixed number of mutants from a fixed seed, so it covers the
+// same ground every time; IZAV_FUZZ_RUNS and IZAV_FUZZ_SEED change them.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -243,6 +243,10 @@ std::string MutateTree(const std::string& text, std::mt19937& rng) {
     return out.str();
 }
 
+// Mutants per run: about six seconds each in the sanitizer build.
+constexpr int kDocumentRuns = 9000;
+constexpr int kTranslatedRuns = 8000;
+
 double EnvNumber(const char* name, double fallback) {
     const char* v = std::getenv(name);
     return v ? std::atof(v) : fallback;
@@ -342,11 +346,10 @@ TEST(VizReaderFuzz, MutatedDocumentsNeverCrashOrPlaceTwice) {
 
     const std::string seed = SeedDocument();
     std::mt19937 rng(static_cast<unsigned>(EnvNumber("IZAV_FUZZ_SEED", 20261218)));
-    const auto budget = std::chrono::duration<double>(EnvNumber("IZAV_FUZZ_SECONDS", 6.0));
-    const auto start = std::chrono::steady_clock::now();
+    const int total = static_cast<int>(EnvNumber("IZAV_FUZZ_RUNS", kDocumentRuns));
     int runs = 0, parsed = 0, loaded = 0;
     std::string input = seed;
-    while (std::chrono::steady_clock::now() - start < budget && runs < 200000) {
+    while (runs < total) {
         // Mostly mutate the seed; sometimes keep mutating the last mutant.
         const std::string& base = runs % 4 == 0 ? input : seed;
         input = runs % 2 ? MutateTree(base, rng) : Mutate(base, rng);
@@ -386,11 +389,10 @@ TEST(VizReaderFuzz, MutatedTranslatedConfigurationsNeverCrashOrPlaceTwice) {
                                  ReadImportFixture("translated_v2.xml")};
     ASSERT_FALSE(seeds[0].empty());
     std::mt19937 rng(static_cast<unsigned>(EnvNumber("IZAV_FUZZ_SEED", 20261218)));
-    const auto budget = std::chrono::duration<double>(EnvNumber("IZAV_FUZZ_SECONDS", 6.0));
-    const auto start = std::chrono::steady_clock::now();
+    const int total = static_cast<int>(EnvNumber("IZAV_FUZZ_RUNS", kTranslatedRuns));
     int runs = 0, parsed = 0, loaded = 0;
     std::string input = seeds[0];
-    while (std::chrono::steady_clock::now() - start < budget && runs < 200000) {
+    while (runs < total) {
         const std::string& seed = seeds[runs % 3 == 0 ? 1 : 0];
         const std::string& base = runs % 4 == 0 ? input : seed;
         input = runs % 2 ? MutateTree(base, rng) : Mutate(base, rng, kImportTokens);

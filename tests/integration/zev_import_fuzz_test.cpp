@@ -4,11 +4,11 @@
 // Nothing may crash or hang; a written document must parse and name only
 // bitmap files that exist beside it.
 //
-// IZAV_FUZZ_SECONDS and IZAV_FUZZ_SEED change the time budget and the seed.
+// A run takes a fixed number of mutants from a fixed seed, so it covers the
+// same ground every time; IZAV_FUZZ_RUNS and IZAV_FUZZ_SEED change them.
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -64,10 +64,10 @@ TEST(ZevImportFuzz, MutantsTranslateAndImportCleanly) {
         seeds.push_back(BuildFixture(v));
     const fs::path dir = izav::test::MakeTempDir("zevimportfuzz");
     std::mt19937 rng(static_cast<unsigned>(EnvNumber("IZAV_FUZZ_SEED", 20261219)));
-    const auto budget = std::chrono::duration<double>(EnvNumber("IZAV_FUZZ_SECONDS", 4.0));
-    const auto start = std::chrono::steady_clock::now();
+    // About four seconds in the sanitizer build (the files are made durable).
+    const int total = static_cast<int>(EnvNumber("IZAV_FUZZ_RUNS", 1200));
     int runs = 0, written = 0;
-    while (std::chrono::steady_clock::now() - start < budget && runs < 20000) {
+    while (runs < total) {
         const Fixture& seed = seeds[static_cast<size_t>(runs) % seeds.size()];
         const std::vector<uint8_t> input = Mutate(seed, rng);
         ++runs;

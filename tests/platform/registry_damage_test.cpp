@@ -516,7 +516,8 @@ TEST(UnreadableSettingsFile, TheDefaultsServeTheRun) {
         EXPECT_FALSE(store.WriteDword(kKey, "Connection", 2));
         EXPECT_EQ(RawToDword(*store.ReadRaw(kKey, "Connection")), 1u);
         EXPECT_EQ(fs::symlink_status(file).type(), status.type());
-        if (fs::is_regular_file(status))
+        if (fs::is_regular_file(status)) {
             EXPECT_EQ(fs::file_size(file), size);
+        }
     }
 }

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "platform/registry.h"
+#include "platform/registry_ini.h"
 #include "support/temp_home.h"
 
 using namespace izav;
@@ -60,6 +61,18 @@ TEST_F(RegistryStore, ImportsOnlyMissingDefaults) {
     EXPECT_EQ(RawToDword(*store.ReadRaw(key, "Connection")), 7u);
     EXPECT_EQ(RawToDword(*store.ReadRaw(key, "Welcome")), 1u);
     EXPECT_FALSE(store.ImportMissing(home.Root() / "nothing.ini"));
+}
+
+// Found by fuzzing: defaults that hold a value before their first group,
+// merged into the store of a file that does not exist yet, crashed.
+TEST_F(RegistryStore, DefaultsWithAValueBeforeAnyGroupImportIntoAMissingFile) {
+    ASSERT_FALSE(fs::exists(home.Registry()));
+    ASSERT_TRUE(store.ImportMissing(fs::path(IZAV_TEST_DATA) / "platform" / "root-value.ini"));
+    EXPECT_EQ(RawToDword(*store.ReadRaw(key, "Welcome")), 1u);
+    CRegistryIni ini;
+    ini.Set("", "Root", "1");
+    ASSERT_NE(ini.Find("", "Root"), nullptr);
+    EXPECT_EQ(*ini.Find("", "Root"), "1");
 }
 
 TEST_F(RegistryStore, ManyThreadsWriteWithoutLoss) {

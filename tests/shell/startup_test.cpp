@@ -150,8 +150,9 @@ TEST(EditorStart, UnusableSettingsFileStartsOnTheDefaultsAndSaysSo) {
             << result.errors;
         EXPECT_EQ(places.Report()["maximized"], "1");
         EXPECT_EQ(fs::symlink_status(file).type(), type);
-        if (type == fs::file_type::regular)
+        if (type == fs::file_type::regular) {
             EXPECT_EQ(fs::file_size(file), size);
+        }
         fs::permissions(file.parent_path(), fs::perms::owner_all);
     }
 }

@@ -10,7 +10,9 @@
 #include <thread>
 #include <vector>
 
+#include "platform/document_limits.h"
 #include "support/temp_home.h"
+#include "translator/config/krf_xml_v2.h"
 #include "translator/config/translate_app.h"
 #include "translator/config/trx_products.h"
 
@@ -211,6 +213,90 @@ TEST_F(TrxExports, ProgressPolledFromAnotherThreadStaysInRange) {
     poller.join();
     EXPECT_EQ(outOfRange.load(), 0);
 }
+
+constexpr const char* kTooLarge =
+    "Error 012: The converted configuration would be larger than the editor can open!";
+
+// What a conversion left in the folder besides its source file.
+std::vector<std::string> LeftIn(const fs::path& dir, const std::string& source) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::recursive_directory_iterator(dir))
+        if (e.path().filename() != source)
+            names.push_back(fs::relative(e.path(), dir).string());
+    return names;
+}
+
+// Files that place shared records many times over (found by fuzzing): a
+// result larger than the editor opens is refused before it is written, with
+// its own message and nothing left behind; the others are translated within
+// the limit.
+struct AmplifiedCase {
+    const char* file;
+    Export which;
+    bool refused;
+};
+class TrxAmplified : public TrxExports, public ::testing::WithParamInterface<AmplifiedCase> {};
+TEST_P(TrxAmplified, IsRefusedOrStaysWithinTheEditorsLimit) {
+    const AmplifiedCase c = GetParam();
+    const fs::path source = m_dir / c.file;
+    fs::copy_file(fs::path(IZAV_TEST_DATA) / "translator" / "hostile" / c.file, source);
+    const std::string xml = PathIn("out.xml");
+    const unsigned char result = RunExport(c.which, source.c_str(), xml.c_str());
+    if (c.refused) {
+        EXPECT_EQ(result, 0);
+        ExpectIdleAfterFailure(kTooLarge);
+        EXPECT_EQ(LeftIn(m_dir, c.file), std::vector<std::string>{});
+    } else {
+        ASSERT_EQ(result, 1);
+        EXPECT_EQ(Take(TRX_GetLastError()), "Error 000: Success");
+        EXPECT_LE(fs::file_size(xml), izav::kMaxConfigDocumentBytes);
+        // The least an item costs, by which a file is refused beforehand,
+        // is no more than its items take.
+        if (c.which != Export::kV1) {
+            std::ifstream in(xml, std::ios::binary);
+            const std::string text((std::istreambuf_iterator<char>(in)),
+                                   std::istreambuf_iterator<char>());
+            uint64_t items = 0;
+            for (size_t at = text.find("<ITEM "); at != std::string::npos;
+                 at = text.find("<ITEM ", at + 1))
+                ++items;
+            const auto dialect = c.which == Export::kV3 ? KRFXmlV2Job::kV3 : KRFXmlV2Job::kV2;
+            EXPECT_GT(items, 10000u);
+            EXPECT_LE(items * KRFXmlV2Job::MinItemBytes(dialect), text.size());
+        }
+    }
+}
+INSTANTIATE_TEST_SUITE_P(
+    Files, TrxAmplified,
+    ::testing::Values(AmplifiedCase{"amp-15x255x255.zev", Export::kV2, true},
+                      AmplifiedCase{"amp-15x255x255.zev", Export::kV3, true},
+                      // Frames have no form in V_1_0: what they hold is not written.
+                      AmplifiedCase{"amp-15x255x255.zev", Export::kV1, false},
+                      AmplifiedCase{"amp-1x255x255.zev", Export::kV2, false},
+                      AmplifiedCase{"amp-1x255x255.zev", Export::kV3, false},
+                      AmplifiedCase{"zev-amplification-1055B.zev", Export::kV2, false},
+                      AmplifiedCase{"zev-amplification-1055B.zev", Export::kV3, false}));
+
+// A document that grows past the limit while it is written (its items alone
+// do not show it beforehand) fails as it passes the limit, in every dialect:
+// no XML file, no bitmaps, no temporary files.
+class TrxGrowsPastTheLimit : public TrxExports, public ::testing::WithParamInterface<Export> {};
+TEST_P(TrxGrowsPastTheLimit, FailsWithNothingWritten) {
+    const fs::path source = m_dir / "in.zev";
+    fs::copy_file(fs::path(IZAV_TEST_DATA) / "zev" / "v00060301.zev", source);
+    const uint64_t kept = KRFXmlV2Job::MaxOutputBytes();
+    KRFXmlV2Job::MaxOutputBytes() = 4096;
+    const unsigned char result =
+        RunExport(GetParam(), source.c_str(), PathIn("out.xml").c_str(), "MQ310");
+    KRFXmlV2Job::MaxOutputBytes() = kept;
+    EXPECT_EQ(result, 0);
+    ExpectIdleAfterFailure(kTooLarge);
+    EXPECT_EQ(LeftIn(m_dir, "in.zev"), std::vector<std::string>{});
+    // The same file within the limit converts.
+    EXPECT_EQ(RunExport(GetParam(), source.c_str(), PathIn("out.xml").c_str(), "MQ310"), 1);
+}
+INSTANTIATE_TEST_SUITE_P(Exports, TrxGrowsPastTheLimit,
+                         ::testing::Values(Export::kV1, Export::kV2, Export::kV3));
 
 } // namespace
 

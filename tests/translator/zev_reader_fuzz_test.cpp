@@ -5,12 +5,12 @@
 // the sanitizers); a document that loads is walked through every reference
 // it holds, and after it is emptied no bitmap may be left registered.
 //
-// IZAV_FUZZ_SECONDS and IZAV_FUZZ_SEED change the time budget and the seed.
+// A run loads a fixed number of mutants from a fixed seed, so it covers the
+// same ground every time; IZAV_FUZZ_RUNS and IZAV_FUZZ_SEED change them.
 #include <gtest/gtest.h>
 
 #include <pugixml.hpp>
 
-#include <chrono>
 #include <cstdlib>
 #include <iostream>
 #include <random>
@@ -176,11 +176,11 @@ TEST(ZevReaderFuzz, MutatedFixturesNeverCrashOrLeak) {
     const fs::path file = dir / "in.zev";
 
     std::mt19937 rng(static_cast<unsigned>(EnvNumber("IZAV_FUZZ_SEED", 20261219)));
-    const auto budget = std::chrono::duration<double>(EnvNumber("IZAV_FUZZ_SECONDS", 6.0));
-    const auto start = std::chrono::steady_clock::now();
+    // About six seconds in the sanitizer build.
+    const int total = static_cast<int>(EnvNumber("IZAV_FUZZ_RUNS", 36000));
     int runs = 0, loaded = 0;
     std::vector<uint8_t> input;
-    while (std::chrono::steady_clock::now() - start < budget && runs < 200000) {
+    while (runs < total) {
         const Fixture& seed = seeds[static_cast<size_t>(runs) % seeds.size()];
         // Mostly mutate a seed; sometimes keep mutating the last mutant.
         input = Mutate(seed, runs % 4 == 3 && input.size() > 64 ? input : seed.bytes, rng);

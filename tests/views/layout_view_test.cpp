@@ -341,7 +341,8 @@ TEST_F(LayoutView, HintTable) {
     const std::vector<Case> cases = {
         {"rebuild of the page", HINT_BUTTON_REMOVED, 1, true, true, 3},
         {"301 with a button only re-lays out", HINT_BUTTON_REMOVED, 2, true, false, 3},
-        {"button repaint", HINT_BUTTON_POSITION, 2, true, true, 3},
+        // A position hint repaints only what moved: here nothing did.
+        {"button position", HINT_BUTTON_POSITION, 2, false, false, 3},
         {"page changed", HINT_PAGE_CHANGED, 1, true, true, 3},
         {"z-order rebuild", HINT_ZORDER, 1, true, true, 3},
         {"page removed", HINT_PAGE_REMOVED, 1, false, false, 2},
@@ -383,15 +384,28 @@ TEST_F(LayoutView, PositionHintsRepositionTheItemsOfTheirPage) {
         CFolder* folder;
         int x;
     };
+    wxBitmap shot(f.canvas.client.x, f.canvas.client.y, 24);
     for (const Case& c : std::vector<Case>{{HINT_SELECTION_POSITION, nullptr, 30},
                                            {HINT_SELECTION_MOVED, f.p0, 50}}) {
+        {
+            wxMemoryDC dc(shot);
+            f.view->Draw(dc);
+        }
+        const CRect was = item->GetScrnCoordinates();
         f.button->SetPosition(c.x, 10, false);
         f.button->RecalculateZoomedCoord();
-        f.Reset();
+        f.canvas.log.clear();
         f.Send(c.code, c.folder);
-        EXPECT_EQ(item->GetScrnCoordinates().left, body.left + c.x) << c.code;
-        EXPECT_TRUE(f.PageView(f.p0)->NeedsRepaint()) << c.code;
-        EXPECT_TRUE(f.canvas.Invalidated(body)) << c.code;
+        const CRect now = item->GetScrnCoordinates();
+        EXPECT_EQ(now.left, body.left + c.x) << c.code;
+        // Only the old and the new place (with the outline) are repainted.
+        EXPECT_FALSE(f.PageView(f.p0)->NeedsRepaint()) << c.code;
+        EXPECT_TRUE(f.PageView(f.p0)->NeedsRender()) << c.code;
+        EXPECT_FALSE(f.canvas.Invalidated(body)) << c.code;
+        for (const CRect& r : {was, now})
+            EXPECT_TRUE(f.canvas.Invalidated(
+                f.view->RecalculateRect(CRect{r.left - 1, r.top - 1, r.right + 1, r.bottom + 1})))
+                << c.code;
         EXPECT_FALSE(f.canvas.AnyErase()) << c.code;
     }
 }

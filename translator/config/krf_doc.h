@@ -189,6 +189,9 @@ public:
 
 private:
     bool WriteXmlJob(const std::filesystem::path& path, int productIndex, int dialect);
+    // Items that the V_2_0 and V_3_0 writers will place at least, counted up
+    // to `cap` (the job's written sets are made).
+    uint64_t LeastItemsWritten(uint64_t cap) const;
     bool WriteXmlV2Document(KRFXmlFile& file);
     bool WriteXmlV1Document(KRFXmlFile& file);
     uint32_t WriteActionListOf(KRFXmlFile* file, CKRFActionList* list, bool forceSpecific,

@@ -9,6 +9,7 @@
 #include <ctime>
 #include <functional>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "translator/config/krf_action_list.h"
 #include "translator/config/krf_bitmap.h"
@@ -16,6 +17,7 @@
 #include "translator/config/krf_widgets.h"
 #include "translator/config/krf_xml_v2.h"
 #include "translator/config/translate_app.h"
+#include "translator/config/trx_strings.h"
 
 namespace {
 
@@ -135,15 +137,62 @@ void CKRFDoc::StepProgress(int steps) {
     TranslateApp().SetProgress(static_cast<int32_t>(100 * job.progressDone / job.progressPlanned));
 }
 
+namespace {
+
+// Items placed below `frame`, each frame counted with its own; the count
+// stops once it reaches `cap`.
+uint64_t Placements(const CKRFFrame& frame, uint64_t cap) {
+    uint64_t n = 0;
+    for (int i = 0; i < frame.ChildCount() && n < cap; ++i) {
+        const CKRFWidget* child = frame.ChildAt(i, nullptr, nullptr);
+        ++n;
+        if (child->Kind() == CB_FRAME)
+            n += Placements(*static_cast<const CKRFFrame*>(child), cap - n);
+    }
+    return n;
+}
+
+} // namespace
+
+uint64_t CKRFDoc::LeastItemsWritten(uint64_t cap) const {
+    // The pages that are certainly written, each once: every written
+    // module's chain of pages up to the first repeat, and of the home module
+    // only its first page (under the home-page rule the others are not).
+    std::unordered_set<const CKRFPanel*> pages;
+    for (const auto& [module, writtenAs] : m_xmlJob->writtenModules) {
+        for (const CKRFPanel* p : module->Pages()) {
+            if (!pages.insert(p).second)
+                break;
+            if (module == FirstModule(0))
+                break;
+        }
+    }
+    uint64_t n = 0;
+    for (const CKRFPanel* p : pages)
+        if (n < cap)
+            n += Placements(*p, cap - n);
+    return n;
+}
+
 bool CKRFDoc::WriteXmlJob(const std::filesystem::path& path, int productIndex, int dialect) {
     m_productIndex = productIndex;
     if (path.empty())
         return false;
-    std::unique_ptr<KRFXmlFile> file = KRFXmlFile::Create(path);
-    if (!file)
-        return false;
     BeginXmlJob(path.parent_path(), productIndex, dialect);
     KRFXmlV2Job& job = *m_xmlJob;
+    // A document that is sure to outgrow the limit is refused before a byte
+    // of it is written (frames have no form in V_1_0: its items are few).
+    const uint64_t mostItems =
+        KRFXmlV2Job::MaxOutputBytes() / KRFXmlV2Job::MinItemBytes(job.dialect);
+    job.tooLarge = dialect != KRFXmlV2Job::kV1 && LeastItemsWritten(mostItems + 1) > mostItems;
+    std::unique_ptr<KRFXmlFile> file = job.tooLarge ? nullptr : KRFXmlFile::Create(path);
+    if (!file) {
+        if (job.tooLarge)
+            TranslateApp().SetLastErrorId(IDS_TRX_TOO_LARGE);
+        EndXmlV2Job();
+        return false;
+    }
+    job.output = file.get();
     job.spillFolder = path.parent_path().empty() ? std::filesystem::path(".") : path.parent_path();
     if (dialect == KRFXmlV2Job::kV1) {
         // "<name>_bmp": the file's name without its folder and from its last dot.
@@ -165,7 +214,9 @@ bool CKRFDoc::WriteXmlJob(const std::filesystem::path& path, int productIndex, i
     ok = ok &&
          (dialect == KRFXmlV2Job::kV1 ? WriteXmlV1Document(*file) : WriteXmlV2Document(*file)) &&
          !job.failed && !file->Failed();
-    ok = ok && file->Commit();
+    ok = ok && job.CheckSize() && file->Commit();
+    if (job.tooLarge)
+        TranslateApp().SetLastErrorId(IDS_TRX_TOO_LARGE);
     if (!ok) {
         for (const auto& written : job.writtenBitmapFiles)
             std::filesystem::remove(written, ec);

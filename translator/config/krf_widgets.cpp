@@ -194,17 +194,18 @@ int CKRFFrame::PlaceChild(CKRFWidget* child, int32_t x, int32_t y) {
     if (child == this ||
         (child->Kind() == CB_FRAME && static_cast<const CKRFFrame*>(child)->Contains(this)))
         return -1;
-    const auto empty = std::find_if(m_slots.begin(), m_slots.end(),
-                                    [](const Slot& s) { return s.child == nullptr; });
-    const int slot = static_cast<int>(empty - m_slots.begin());
+    // Slots fill in order and are never emptied: the next one is free. (A
+    // file may fill thousands of frames, so neither the slot nor the place
+    // in the drawing order is searched for one by one.)
+    const int slot = ChildCount();
     child->AddUse();
-    *empty = Slot{child, x, y};
+    m_slots[static_cast<size_t>(slot)] = Slot{child, x, y};
     // Drawn top to bottom, then left to right; equal places keep the order of
     // adding. The key is wide enough for any pair of 32-bit coordinates.
     const auto key = [](const Slot& s) { return int64_t{s.y} * 65536 + s.x; };
-    const int64_t k = key(*empty);
-    const auto at = std::find_if(m_order.begin(), m_order.end(),
-                                 [&](uint8_t o) { return key(m_slots[o]) > k; });
+    const int64_t k = key(m_slots[static_cast<size_t>(slot)]);
+    const auto at = std::upper_bound(m_order.begin(), m_order.end(), k,
+                                     [&](int64_t v, uint8_t o) { return v < key(m_slots[o]); });
     m_order.insert(at, static_cast<uint8_t>(slot));
     child->SetParent(this);
     return slot;

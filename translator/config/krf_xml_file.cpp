@@ -235,8 +235,15 @@ void KRFAppendCrLf(std::string& out, std::string_view text) {
 }
 
 KRFSpillFile::~KRFSpillFile() {
+    Reset();
+}
+
+void KRFSpillFile::Reset() {
     if (m_fd >= 0)
         ::close(m_fd);
+    m_fd = -1;
+    m_size = 0;
+    m_failed = false;
 }
 
 bool KRFSpillFile::Append(const std::filesystem::path& folder, std::string_view bytes) {

@@ -14,6 +14,17 @@
 #include <string>
 #include <string_view>
 
+// clang (15 and 16 alike) crashes making the code of a function that hands
+// an immediately evaluated format on as a temporary; built with clang (the
+// fuzz targets) the formats are plain constant expressions, which the
+// optimizer still folds. GCC, which builds the program, keeps the check that
+// only a literal makes a format.
+#if defined(__clang__)
+#define KRF_CONSTEVAL constexpr
+#else
+#define KRF_CONSTEVAL consteval
+#endif
+
 namespace krf_detail {
 // A literal cut, when the program is built, into runs of plain text, each
 // followed by what ends it: a line feed, a conversion (formats only) or
@@ -27,7 +38,7 @@ struct Pieces {
     };
     static constexpr int kMaxPieces = 16;
 
-    consteval Pieces(const char* literal, bool format)
+    KRF_CONSTEVAL Pieces(const char* literal, bool format)
         : text(literal), length(std::char_traits<char>::length(literal)) {
         size_t i = 0;
         while (i < length) {
@@ -67,13 +78,13 @@ struct Pieces {
 
 struct KRFFormat : krf_detail::Pieces {
     // consteval: only a constant expression (a literal) makes a format.
-    consteval KRFFormat(const char* format) // NOLINT: implicit on purpose
+    KRF_CONSTEVAL KRFFormat(const char* format) // NOLINT: implicit on purpose
         : Pieces(format, true) {}
 };
 
 // A fixed text of the program, a percent sign being nothing but itself.
 struct KRFLiteral : krf_detail::Pieces {
-    consteval KRFLiteral(const char* literal) // NOLINT: implicit on purpose
+    KRF_CONSTEVAL KRFLiteral(const char* literal) // NOLINT: implicit on purpose
         : Pieces(literal, false) {}
 };
 
@@ -199,6 +210,8 @@ public:
     KRFSpillFile& operator=(const KRFSpillFile&) = delete;
     // Appends bytes as they are; false (and nothing more taken) after a failure.
     bool Append(const std::filesystem::path& folder, std::string_view bytes);
+    // Closes the file: what it held is gone.
+    void Reset();
     int Fd() const { return m_fd; }
     uint64_t Size() const { return m_size; }
     bool Failed() const { return m_failed; }
@@ -231,6 +244,8 @@ public:
     // target; false (and the file removed) when any write failed.
     bool Commit();
     uint64_t BytesWritten() const { return m_written; }
+    // What the file holds so far, the buffered bytes included.
+    uint64_t Size() const { return m_written + m_buffer.size(); }
 
 private:
     KRFXmlFile(int fd, std::filesystem::path temp, std::filesystem::path target);

@@ -113,10 +113,11 @@ void CKRFDoc::EndItemV2(KRFText& out, const char* kind) {
         KRFAppend<"</%s>\n<ReadOnly>false</ReadOnly><Hidden>false</Hidden>"
                   "<TextAlignment><HorizontalVerticalAlignment>CENTER CENTER"
                   "</HorizontalVerticalAlignment></TextAlignment>\n\t\t\t</ITEM>">(out, kind);
+    m_xmlJob->SpillLargeSections();
 }
 
 KRFPlacedItem CKRFDoc::WriteWidgetV2(KRFXmlFile* file, CKRFWidget* widget, int x, int y) {
-    if (!file || !widget || !m_xmlJob)
+    if (!file || !widget || !m_xmlJob || m_xmlJob->tooLarge)
         return {};
     if (widget->Kind() == CB_FRAME)
         return WriteFrameTreeV2(file, static_cast<CKRFFrame*>(widget), x, y);
@@ -132,16 +133,18 @@ KRFPlacedItem CKRFDoc::WriteFrameTreeV2(KRFXmlFile* file, CKRFFrame* frame, int 
     if (!file || !frame || !m_xmlJob)
         return {};
     KRFPlacedItem placed{WritePanelV2(file, frame, x, y + TopMargin()), {}};
-    placed.slots.resize(CKRFFrame::kMaxChildren);
+    // Room up to the last slot used only: a file of many small frames must
+    // not cost the room of 255 children for each.
     int last = -1;
-    for (int slot = 0; slot < CKRFFrame::kMaxChildren; ++slot) {
-        int32_t cx = 0, cy = 0;
-        if (CKRFWidget* child = frame->ChildInSlot(slot, &cx, &cy)) {
-            placed.slots[static_cast<size_t>(slot)] = WriteWidgetV2(file, child, x + cx, y + cy);
+    for (int slot = 0; slot < CKRFFrame::kMaxChildren; ++slot)
+        if (frame->ChildInSlot(slot, nullptr, nullptr))
             last = slot;
-        }
-    }
     placed.slots.resize(static_cast<size_t>(last + 1));
+    for (int slot = 0; slot <= last; ++slot) {
+        int32_t cx = 0, cy = 0;
+        if (CKRFWidget* child = frame->ChildInSlot(slot, &cx, &cy))
+            placed.slots[static_cast<size_t>(slot)] = WriteWidgetV2(file, child, x + cx, y + cy);
+    }
     return placed;
 }
 

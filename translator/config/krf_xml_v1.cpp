@@ -332,7 +332,7 @@ void CKRFDoc::WriteActionsV1(KRFXmlFile* file, CKRFActionList* list) {
 }
 
 uint32_t CKRFDoc::WriteWidgetV1(KRFXmlFile* file, CKRFWidget* widget, int x, int y) {
-    if (!file || !widget || !m_xmlJob || widget->Kind() != CB_BUTTON)
+    if (!file || !widget || !m_xmlJob || widget->Kind() != CB_BUTTON || !m_xmlJob->CheckSize())
         return 0; // frames, and what they hold, have no form in this dialect
     auto* button = static_cast<CKRFButton*>(widget);
     if (button->StatusId() != 0)

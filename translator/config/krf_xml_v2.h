@@ -15,6 +15,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "platform/document_limits.h"
 #include "translator/config/krf_table.h"
 #include "translator/config/krf_xml_file.h"
 
@@ -95,7 +96,10 @@ struct KRFXmlV2Job {
     }
     std::filesystem::path spillFolder; // empty: sections stay in memory
     KRFSpillFile spills[kAllSections];
+    // Called after every item and page: no section grows large in memory,
+    // and a document that outgrows the limit is noticed at once.
     void SpillLargeSections() {
+        CheckSize();
         if (spillFolder.empty())
             return;
         for (int s = 0; s < kAllSections; ++s) {
@@ -106,10 +110,39 @@ struct KRFXmlV2Job {
             sections[s].clear(); // its room stays for what follows
         }
     }
+
+    // The editor opens no larger document (its import would refuse the
+    // result), so a job whose text grows past this stops writing items and
+    // fails. Shared records placed many times are written once for each
+    // placement, so a small file can ask for far more.
+    static uint64_t& MaxOutputBytes() {
+        static uint64_t size = izav::kMaxConfigDocumentBytes; // tests make it small
+        return size;
+    }
+    // The least text one placed item costs (its record and its reference in
+    // the page): an empty frame with a one-digit id takes 471 bytes in V_2_0
+    // and 292 in V_3_0; every other item takes more.
+    static constexpr uint64_t MinItemBytes(Dialect d) { return d == kV3 ? 280 : 448; }
+    const KRFXmlFile* output = nullptr;
+    bool tooLarge = false;
+    // The text of the document so far: the file, the spilled and the held
+    // sections. True while it is within the limit.
+    bool CheckSize() {
+        if (tooLarge)
+            return false;
+        uint64_t size = output ? output->Size() : 0;
+        for (int s = 0; s < kAllSections; ++s)
+            size += sections[s].size() + spills[s].Size();
+        tooLarge = size > MaxOutputBytes();
+        return !tooLarge;
+    }
     // The whole text of a section: what was spilled, then what is held.
+    // Both are let go of: the text is the file's now.
     void WriteSection(KRFXmlFile& file, int s) {
         file.WriteSpilled(spills[s]);
+        spills[s].Reset();
         file.WriteStored(sections[s].View());
+        sections[s].Release();
     }
 
     // The folder the bitmap files go to ("Bitmaps" beside the XML file) and

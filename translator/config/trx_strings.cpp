@@ -28,6 +28,7 @@ constexpr std::pair<int, std::string_view> kTrxStrings[] = {
     {61497, "Error 010: File has wrong header size."},
     {61498, "Error 000: Success"},
     {61499, "Error 011: Conversion Failed"},
+    {61500, "Error 012: The converted configuration would be larger than the editor can open!"},
 };
 
 static_assert(std::is_sorted(std::begin(kTrxStrings), std::end(kTrxStrings),

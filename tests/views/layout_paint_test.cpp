@@ -1,0 +1,268 @@
+// What an edit repaints in the layout view: an arrow-key move, its Undo and
+// a label change repaint only the places they changed, the picture after
+// them is the one a whole repaint draws, and a label's measured layout
+// follows its text, font size, zoom and item size.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include <wx/dcmemory.h>
+#include <wx/frame.h>
+
+#include "editor/documents/undo_element.h"
+#include "editor/docview/command_ids.h"
+#include "editor/views/layout_canvas.h"
+#include "editor/views/view_drawing.h"
+#include "support/gui/gui_environment.h"
+#include "support/gui/pixels.h"
+#include "support/views/layout_fixture.h"
+
+namespace {
+
+using izav::test::LayoutFixture;
+
+class LayoutPaint : public ::testing::Test {
+protected:
+    void SetUp() override { IZAV_REQUIRE_GUI(); }
+};
+
+CRect Outlined(const CRect& r) {
+    return CRect{r.left - 1, r.top - 1, r.right + 1, r.bottom + 1};
+}
+
+bool Meets(const CRect& a, const CRect& b) {
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+bool Inside(const CRect& inner, const CRect& outer) {
+    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+           inner.bottom <= outer.bottom;
+}
+
+// A page of labelled buttons in rows, two of them grouped; the first button
+// selected.
+struct PaintFixture : LayoutFixture {
+    CFolderPage* page = nullptr;
+    std::vector<CWidgetButton*> buttons;
+
+    PaintFixture() : LayoutFixture(1.0f, 700) {
+        page = AddPage(AddDevice(0, 0, 0), 240, 320);
+        for (int i = 0; i < 12; ++i) {
+            CWidgetButton* b = AddItem(page, 10 + (i % 4) * 56, 10 + (i / 4) * 40, 50, 34);
+            b->SetLabel(i % 3 == 0 ? "Wide label here" : "B" + std::to_string(i));
+            b->SetFontSize(i % 5 + 1);
+            buttons.push_back(b);
+        }
+        Group(page, {buttons[9], buttons[10]});
+        view->OpenPage(page, true);
+    }
+    CViewPage* View() const { return PageView(page); }
+    CRect ClientOf(const CWidget* item) const {
+        return view->RecalculateRect(Outlined(view->FindViewWidget(item)->GetScrnCoordinates()));
+    }
+    void Select(const CWidget* item) {
+        const CRect r = ClientOf(item);
+        view->SetSelection(r.left + 3, r.top + 3);
+    }
+    // The page's picture as it is now, and as a whole repaint draws it.
+    std::pair<wxImage, wxImage> PictureAndWholeRepaint() {
+        wxBitmap target(700, 800, 24);
+        wxMemoryDC dc(target);
+        View()->Draw(dc);
+        const wxImage now = View()->GetBuffer().ConvertToImage();
+        View()->SetRepaint(true);
+        View()->Draw(dc);
+        return {now, View()->GetBuffer().ConvertToImage()};
+    }
+};
+
+// An arrow-key move, its Undo and Redo, and a label change repaint only
+// the item's old and new place: a far item is neither invalidated nor part
+// of the picture rendered again, and the page is not repainted whole.
+TEST_F(LayoutPaint, AnEditInvalidatesOnlyWhatItChanged) {
+    PaintFixture f;
+    f.PictureAndWholeRepaint();
+    CWidgetButton* moved = f.buttons[1];
+    const CRect far = f.ClientOf(f.buttons[11]);
+    f.Select(moved);
+    f.PictureAndWholeRepaint();
+    struct Step {
+        const char* what;
+        std::function<void()> run;
+    };
+    const std::vector<Step> steps = {
+        {"move", [&] { f.view->OnKeyDown(WXK_RIGHT, wxMOD_NONE); }},
+        {"undo", [&] { f.doc->OnEditUndo(); }},
+        {"redo", [&] { f.doc->OnEditRedo(); }},
+        // A label edit as the label dialog stores it, and its Undo.
+        {"label",
+         [&] {
+             auto entry = std::make_unique<CUndoRedoElement>();
+             entry->SetElementType(UNDO_BUTTON_LABEL);
+             entry->SetDocBase(f.doc.get());
+             entry->SetWidgetButton(moved);
+             entry->SetButtonLabel(moved->GetLabel());
+             moved->SetLabel("Changed");
+             f.doc->GetUndoRedo().AddElement(std::move(entry), false, false);
+             f.doc->UpdateAllViews(nullptr, CUpdateHint{HINT_SELECTION_LABEL, nullptr, moved});
+         }},
+        {"label undo", [&] { f.doc->OnEditUndo(); }},
+    };
+    for (const Step& s : steps) {
+        const CRect before = f.ClientOf(moved);
+        f.canvas.log.clear();
+        s.run();
+        const CRect after = f.ClientOf(moved);
+        const CRect both = CRect::Union(before, after);
+        ASSERT_FALSE(f.canvas.log.empty()) << s.what;
+        for (const auto& i : f.canvas.log) {
+            EXPECT_FALSE(i.whole) << s.what;
+            EXPECT_TRUE(Inside(i.rect, both)) << s.what;
+            EXPECT_FALSE(Meets(i.rect, far)) << s.what;
+        }
+        EXPECT_FALSE(f.View()->NeedsRepaint()) << s.what;
+        EXPECT_TRUE(f.View()->NeedsRender()) << s.what;
+        const auto [now, whole] = f.PictureAndWholeRepaint();
+        const auto diff = izav::test::ComparePixels(now, whole, 0);
+        EXPECT_TRUE(diff.Same()) << s.what << ": " << diff.Describe();
+    }
+}
+
+// Whatever the selection's outlines do as the selection moves from item to
+// item (a click, Tab, a group, the bare page), the picture is the one a
+// whole repaint draws.
+TEST_F(LayoutPaint, SelectionChangesLeaveThePictureAWholeRepaintDraws) {
+    PaintFixture f;
+    f.PictureAndWholeRepaint();
+    struct Step {
+        const char* what;
+        std::function<void()> run;
+    };
+    const std::vector<Step> steps = {
+        {"click", [&] { f.Select(f.buttons[4]); }},
+        {"another click", [&] { f.Select(f.buttons[7]); }},
+        {"tab", [&] { f.view->DoCommand(ID_EDIT_SELECT_NEXT); }},
+        {"group", [&] { f.Select(f.buttons[10]); }},
+        {"button after group", [&] { f.Select(f.buttons[0]); }},
+        {"bare page",
+         [&] {
+             const CRect body = f.view->RecalculateRect(f.View()->GetScrnCoordinates());
+             f.view->SetSelection(body.right - 3, body.bottom - 3);
+         }},
+    };
+    for (const Step& s : steps) {
+        s.run();
+        const auto [now, whole] = f.PictureAndWholeRepaint();
+        const auto diff = izav::test::ComparePixels(now, whole, 0);
+        EXPECT_TRUE(diff.Same()) << s.what << ": " << diff.Describe();
+    }
+}
+
+// A move of a group member repaints the group's old and new outline too.
+TEST_F(LayoutPaint, AGroupMovedRepaintsItsOutline) {
+    PaintFixture f;
+    f.Select(f.buttons[9]);
+    ASSERT_EQ(f.Selection().GetSelection(), SEL_GROUP);
+    f.PictureAndWholeRepaint();
+    for (int key : {WXK_DOWN, WXK_LEFT}) {
+        EXPECT_TRUE(f.view->OnKeyDown(key, wxMOD_NONE));
+        const auto [now, whole] = f.PictureAndWholeRepaint();
+        const auto diff = izav::test::ComparePixels(now, whole, 0);
+        EXPECT_TRUE(diff.Same()) << key << ": " << diff.Describe();
+    }
+    f.doc->OnEditUndo();
+    const auto [now, whole] = f.PictureAndWholeRepaint();
+    EXPECT_TRUE(izav::test::ComparePixels(now, whole, 0).Same());
+}
+
+// The shown window after a move and its Undo shows what a whole repaint of
+// the window draws.
+TEST_F(LayoutPaint, TheShownWindowAfterAMoveEqualsAWholeRepaint) {
+    PaintFixture f;
+    wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "paint", wxPoint(0, 0), wxSize(700, 600));
+    auto* canvas = new CLayoutCanvas(frame, f.view.get());
+    frame->Show();
+    ASSERT_TRUE(izav::test::PumpUntil([&] { return canvas->IsShownOnScreen(); }));
+    izav::test::PumpUntilIdle();
+    f.Select(f.buttons[5]);
+    izav::test::PumpUntilIdle();
+    const wxSize size = canvas->GetClientSize();
+    for (int step = 0; step < 3; ++step) {
+        if (step < 2)
+            f.view->OnKeyDown(step == 0 ? WXK_RIGHT : WXK_UP, wxMOD_NONE);
+        else
+            f.doc->OnEditUndo();
+        canvas->Update();
+        izav::test::PumpUntil([&] { return !f.View()->NeedsRender(); });
+        const wxImage shown = izav::test::CaptureWindow(canvas);
+        for (int i = 0; i < f.view->GetNrOfFolders(); ++i)
+            f.view->GetPageView(i)->SetRepaint(true);
+        wxBitmap whole(size.x, size.y, 24);
+        {
+            wxMemoryDC dc(whole);
+            canvas->DoPrepareDC(dc);
+            canvas->PaintInto(dc, true);
+        }
+        const auto diff = izav::test::ComparePixels(shown, whole.ConvertToImage(), 0);
+        EXPECT_TRUE(diff.Same()) << "step " << step << ": " << diff.Describe() << ", saved as "
+                                 << izav::test::SaveImage(shown, "LayoutPaint.shown");
+    }
+    canvas->DetachView();
+    frame->Destroy();
+    izav::test::PumpUntilIdle();
+}
+
+// A label is drawn as wxDC::DrawLabel centres it, after each change of its
+// text, font size, zoom or item size: its measured layout is not kept past
+// any of them.
+TEST_F(LayoutPaint, TheLabelLayoutFollowsTextFontZoomAndSize) {
+    PaintFixture f;
+    CWidgetButton* button = f.buttons[2];
+    auto* item = dynamic_cast<CViewButton*>(f.view->FindViewWidget(button));
+    ASSERT_NE(item, nullptr);
+    item->SetScrnCoordinates(10, 10, 60, 44);
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+    };
+    const std::vector<Case> cases = {
+        {"first", [] {}},
+        {"text", [&] { button->SetLabel("WWWWWWWWWW wide"); }},
+        {"font size", [&] { button->SetFontSize(18); }},
+        {"zoom", [&] { f.doc->SetZoomFactor(2.0f); }},
+        {"size", [&] { item->SetScrnCoordinates(10, 10, 140, 70); }},
+        {"text again", [&] { button->SetLabel("i"); }},
+    };
+    for (const Case& c : cases) {
+        c.change();
+        const CRect r = item->GetScrnCoordinates();
+        const wxRect box(r.left, r.top, r.Width(), r.Height());
+        auto draw = [&](bool own) {
+            wxBitmap bitmap(200, 100, 24);
+            wxMemoryDC dc(bitmap);
+            dc.SetBackground(*wxWHITE_BRUSH);
+            dc.Clear();
+            if (own) {
+                item->DrawLabel(dc);
+            } else {
+                const float zoom = f.doc->GetZoomFactor();
+                dc.SetFont(izav::views::FaceFont(
+                    izav::views::LabelPointSize(button->GetFontSize(), zoom)));
+                dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
+                dc.SetTextForeground(
+                    izav::views::ColourFromRef(button->GetColorText(BUTTON_ACTIVE_RELEASED)));
+                wxDCClipper clip(dc, box);
+                dc.DrawLabel(wxString::FromUTF8(button->GetLabel()), box, wxALIGN_CENTER);
+            }
+            dc.SelectObject(wxNullBitmap);
+            return bitmap.ConvertToImage();
+        };
+        // Twice, so that the second paint uses what the first measured.
+        for (int paint = 0; paint < 2; ++paint) {
+            const auto diff = izav::test::ComparePixels(draw(true), draw(false), 0);
+            EXPECT_TRUE(diff.Same()) << c.what << " paint " << paint << ": " << diff.Describe();
+        }
+    }
+}
+
+} // namespace
