@@ -9,6 +9,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "editor/docview/window_title.h"
 #include "platform/registry.h"
 
 namespace izav::dialogs {
@@ -72,6 +73,8 @@ CDlgGridBorderSettings::CDlgGridBorderSettings(wxWindow* parent, std::function<v
     addRow(border, "Margin:", Margin, "pixels");
     top->Add(border, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, FromDIP(8));
     SetSizerAndFit(top);
+    // The fields alone make a window too narrow for "Grid & Border settings".
+    izav::FitTitle(*this);
 
     CRegistry registry;
     for (int f = 0; f < 3; ++f) {

@@ -358,8 +358,11 @@ void CDocRIV4100::OnEditLabel() {
     IMainFrame* frame = izav::MainFrame();
     if (!frame)
         return;
+    // The sheet's label page takes the keyboard: the command is asked for to
+    // type a label, from a menu that hands the focus back to its window.
     if (IPropertiesSheet* sheet = frame->GetPropertiesSheet()) {
         sheet->SetActiveTab(TAB_LABEL);
+        sheet->FocusActivePage();
         return;
     }
     ISelection* selection = izav::Selection();
@@ -375,8 +378,10 @@ void CDocRIV4100::OnEditLabel() {
         return;
     default:
         frame->OnViewProperties();
-        if (IPropertiesSheet* sheet = frame->GetPropertiesSheet())
+        if (IPropertiesSheet* sheet = frame->GetPropertiesSheet()) {
             sheet->SetActiveTab(TAB_LABEL);
+            sheet->FocusActivePage();
+        }
         return;
     }
 }

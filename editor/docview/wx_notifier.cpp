@@ -2,7 +2,9 @@
 
 #include <wx/app.h>
 #include <wx/msgdlg.h>
+#include <wx/sizer.h>
 
+#include "editor/docview/window_title.h"
 #include "editor/docview/wx_text.h"
 #include "platform/ui_marshaller.h"
 
@@ -14,6 +16,19 @@ constexpr const char* kProgramTitle = "DuvorudIzav";
 
 constexpr size_t kLongestRun = 64;
 const wxUniChar kBreakChance(0x200B); // zero width space
+
+// The toolkit's own box shows no icon under GTK 3 and is as narrow as its
+// text, which cuts a longer title: this one shows the icon the message asks
+// for and is at least as wide as its title.
+class CMessageBox : public wxGenericMessageDialog {
+public:
+    using wxGenericMessageDialog::wxGenericMessageDialog;
+
+protected:
+    void AddMessageDialogDetails(wxSizer* sizer) override {
+        sizer->Add(TitleBarWidth(*this, GetTitle()), 0);
+    }
+};
 
 MsgAnswer Show(const std::string& text, MsgButtons buttons, MsgIcon icon,
                const std::string& caption) {
@@ -35,8 +50,7 @@ MsgAnswer Show(const std::string& text, MsgButtons buttons, MsgIcon icon,
         break;
     }
     switch (icon) {
-    case MsgIcon::None:
-        style |= wxICON_NONE;
+    case MsgIcon::None: // no icon flag: the box draws none
         break;
     case MsgIcon::Information:
         style |= wxICON_INFORMATION;
@@ -52,8 +66,8 @@ MsgAnswer Show(const std::string& text, MsgButtons buttons, MsgIcon icon,
         break;
     }
     wxWindow* parent = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
-    wxMessageDialog box(parent, BreakableMessageText(WxFromText(text)),
-                        caption.empty() ? wxString(kProgramTitle) : WxFromText(caption), style);
+    CMessageBox box(parent, BreakableMessageText(WxFromText(text)),
+                    caption.empty() ? wxString(kProgramTitle) : WxFromText(caption), style);
     if (buttons == MsgButtons::RetryCancel)
         box.SetOKCancelLabels("&Retry", "Cancel");
     if (buttons == MsgButtons::AbortRetryIgnore)

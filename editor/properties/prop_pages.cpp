@@ -472,6 +472,10 @@ void CPropPgeLabel::OnSymbol(int index) {
 
 // --- Colour pages ---
 
+namespace {
+constexpr const char* kBitmapCoversBackground = "The bitmap covers\nthe background color.";
+} // namespace
+
 CPropPgeColor::CPropPgeColor(CPropShtProperties& sheet, bool panel)
     : CPropPage(sheet, "Colors"), m_panel(panel), m_states(panel ? 1 : 2) {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
@@ -498,6 +502,11 @@ CPropPgeColor::CPropPgeColor(CPropShtProperties& sheet, bool panel)
             picker->Bind(wxEVT_COLOURPICKER_CHANGED,
                          [this, s, t](wxColourPickerEvent&) { OnPicked(s, t == 1); });
         }
+        // Its room is kept while it says nothing: the sheet keeps one size.
+        m_bitmapNotes[s] = new wxStaticText(b, wxID_ANY, kBitmapCoversBackground);
+        m_bitmapNotes[s]->SetMinSize(m_bitmapNotes[s]->GetBestSize());
+        m_bitmapNotes[s]->SetLabel(wxString());
+        pickers->Add(m_bitmapNotes[s], 0, wxTOP, 4);
         box->Add(pickers, 0, wxALL, 4);
         sizer->Add(box, 0, wxEXPAND | wxALL, 6);
     }
@@ -522,6 +531,10 @@ void CPropPgeColor::Load() {
         m_previews[s]->Refresh();
         m_pickers[s][0]->SetColour(Colour(item->GetColor(s)));
         m_pickers[s][1]->SetColour(Colour(item->GetColorText(s)));
+        // On the remote the bitmap is drawn in place of the background
+        // colour: a colour picked for it shows only in the preview.
+        const int bitmap = m_panel ? m_sheet.GetPanel()->GetBitmap() : item->GetBitmap(s);
+        m_bitmapNotes[s]->SetLabel(bitmap >= 0 ? kBitmapCoversBackground : "");
     }
 }
 
@@ -605,8 +618,14 @@ void CPropPgeDimension::Load() {
     const int values[4] = {p.x, p.y, d.GetWidth(), d.GetHeight()};
     for (int f = 0; f < 4; ++f)
         m_fields[f]->ChangeValue(wxString::Format("%d", values[f]));
-    m_fields[W]->SetEditable(!bitmap);
-    m_fields[H]->SetEditable(!bitmap);
+    // A read-only field looks like an editable one under GTK: the size of a
+    // bitmap item shows on the window's own background, with a word why.
+    for (Field f : {W, H}) {
+        m_fields[f]->SetEditable(!bitmap);
+        m_fields[f]->SetBackgroundColour(bitmap ? GetBackgroundColour() : wxNullColour);
+        m_fields[f]->SetToolTip(bitmap ? "The size follows the bitmap." : "");
+        m_fields[f]->Refresh();
+    }
     m_loading = false;
     std::fill(std::begin(m_edited), std::end(m_edited), false);
 }

@@ -119,6 +119,8 @@ public:
     }
     // What the user picked: records all colours, sets one, code 6.
     void OnPicked(int state, bool text);
+    // The word under a state whose bitmap covers the background colour.
+    wxStaticText* BitmapNote(int state) const { return m_bitmapNotes[state]; }
 
 protected:
     void Load() override;
@@ -129,6 +131,8 @@ private:
     int m_states;
     wxStaticText* m_previews[2]{};
     wxColourPickerCtrl* m_pickers[2][2]{};
+    // Says so while the state has a bitmap, which covers its background colour.
+    wxStaticText* m_bitmapNotes[2]{};
 };
 
 class CPropPgeButtonColor : public CPropPgeColor {

@@ -51,9 +51,24 @@ CPropShtProperties::CPropShtProperties(wxWindow* parent, IMainFrame* owner, cons
     wxSize best(0, 0);
     for (CPropPage* page : m_pages)
         best.IncTo(page->GetBestSize());
-    m_book->SetMinClientSize(best + wxSize(8, 36));
+    // The book says what its tabs and frame take around a page of that size.
+    m_book->SetMinSize(m_book->CalcSizeFromPage(best));
     Insert({PAGE_NO_PROPS});
-    Fit();
+    // What the pages need is the inside of the window: a window manager's
+    // frame comes on top of it, not out of the pages' bottom edge.
+    SetMinClientSize(sizer->GetMinSize());
+    SetClientSize(sizer->GetMinSize());
+    // A page shows the item as it is now whenever it becomes the active tab:
+    // a change on another page (a new label) is on it too.
+    m_book->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, [this](wxBookCtrlEvent& event) {
+        event.Skip();
+        if (event.GetEventObject() != m_book)
+            return;
+        const int index = event.GetSelection();
+        if (index != wxNOT_FOUND)
+            if (auto* page = dynamic_cast<CPropPage*>(m_book->GetPage(static_cast<size_t>(index))))
+                page->UpdatePage();
+    });
     Bind(wxEVT_CLOSE_WINDOW, &CPropShtProperties::OnClose, this);
     Bind(wxEVT_CHAR_HOOK, &CPropShtProperties::OnCharHook, this);
     RestorePosition();
@@ -345,8 +360,17 @@ void CPropShtProperties::SetActiveTab(int code) {
 
 void CPropShtProperties::FocusActivePage() {
     Raise();
-    if (wxWindow* page = m_book ? m_book->GetCurrentPage() : nullptr)
-        page->SetFocus();
+    wxWindow* page = m_book ? m_book->GetCurrentPage() : nullptr;
+    if (!page)
+        return;
+    // The label page's field, its text selected, so that typing replaces it.
+    if (page == m_pages[PAGE_LABEL]) {
+        wxTextCtrl* edit = static_cast<CPropPgeLabel*>(m_pages[PAGE_LABEL])->LabelEdit();
+        edit->SetFocus();
+        edit->SelectAll();
+        return;
+    }
+    page->SetFocus();
 }
 
 int CPropShtProperties::GetActiveTab() const {

@@ -126,6 +126,13 @@ public:
         // the focus first: whatever answered first (a host that names no
         // usable address, too) would stand in the field unasked.
         m_target->SetFocus();
+        // The remote of the last transfer is the one offered: chosen in its
+        // list and in the field, so that OK takes it (the user's own
+        // choice, not whatever answered the search first).
+        if (m_last->GetCount() > 0) {
+            m_last->SetSelection(0);
+            SetTarget(m_last->GetString(0));
+        }
         CentreOnScreen();
     }
 

@@ -1,5 +1,7 @@
 #include "editor/shell/dlg_welcome.h"
 
+#include <cctype>
+
 #include <wx/artprov.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -142,6 +144,7 @@ void CDlgRIV4100Welcome::Build() {
         // A double click reads the controls and acts as OK.
         list->Bind(wxEVT_LIST_ITEM_ACTIVATED, [this](wxListEvent&) { OnOK(); });
     }
+    Bind(wxEVT_CHAR_HOOK, &CDlgRIV4100Welcome::OnCharHook, this);
     m_listOpen->Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& event) {
         event.Skip();
         OnOpenListKillFocus();
@@ -232,41 +235,70 @@ void CDlgRIV4100Welcome::SelectItem(wxListView* list, long item, bool select) {
 }
 
 void CDlgRIV4100Welcome::OnCreate() {
-    UpdateData(true);
-    m_listCreate->Enable();
-    SelectItem(m_listCreate, 0, true);
-    m_listCreate->SetFocus();
-    SelectItem(m_listOpen, m_rememberedOpen, false);
-    SelectItem(m_listImport, 0, false);
-    m_choice = kChoiceCreate;
-    UpdateData(false);
+    Choose(kChoiceCreate, true);
 }
 
 void CDlgRIV4100Welcome::OnOpen() {
-    UpdateData(true);
-    SelectItem(m_listCreate, 0, false);
-    if (const long selected = m_listOpen->GetFirstSelected(); selected != -1)
-        m_rememberedOpen = selected;
-    SelectItem(m_listOpen, m_rememberedOpen, true);
-    m_listOpen->SetFocus();
-    SelectItem(m_listImport, 0, false);
-    m_choice = kChoiceOpen;
-    UpdateData(false);
+    Choose(kChoiceOpen, true);
 }
 
 void CDlgRIV4100Welcome::OnImport() {
+    Choose(kChoiceImport, true);
+}
+
+void CDlgRIV4100Welcome::Choose(int choice, bool focus) {
     UpdateData(true);
-    SelectItem(m_listCreate, 0, false);
-    SelectItem(m_listOpen, m_rememberedOpen, false);
-    SelectItem(m_listImport, 0, true);
-    m_listImport->SetFocus();
-    m_choice = kChoiceImport;
+    m_listCreate->Enable();
+    SelectItem(m_listCreate, 0, choice == kChoiceCreate);
+    if (choice == kChoiceOpen) {
+        if (const long selected = m_listOpen->GetFirstSelected(); selected != -1)
+            m_rememberedOpen = selected;
+        SelectItem(m_listOpen, m_rememberedOpen, true);
+    } else {
+        SelectItem(m_listOpen, m_rememberedOpen, false);
+    }
+    SelectItem(m_listImport, 0, choice == kChoiceImport);
+    if (focus)
+        GetList(choice)->SetFocus();
+    m_choice = choice;
     UpdateData(false);
 }
 
 void CDlgRIV4100Welcome::OnListFocus(int choice) {
+    // A list reached by the keyboard (Tab) or a click is the choice with its
+    // entry chosen, as its radio button would make it: Enter then confirms it.
+    if (GetList(choice)->GetFirstSelected() == -1 || choice != m_choice) {
+        Choose(choice, false);
+        return;
+    }
     m_choice = choice;
     UpdateData(false);
+}
+
+void CDlgRIV4100Welcome::OnCharHook(wxKeyEvent& event) {
+    // The radio buttons' mnemonics take their row as a click does: the
+    // toolkit alone would only move the focus onto the button.
+    if (event.GetModifiers() == wxMOD_ALT) {
+        int choice = -1;
+        switch (std::toupper(event.GetKeyCode())) {
+        case 'C':
+            choice = kChoiceCreate;
+            break;
+        case 'O':
+            choice = kChoiceOpen;
+            break;
+        case 'I':
+            choice = kChoiceImport;
+            break;
+        default:
+            break;
+        }
+        if (choice != -1) {
+            Choose(choice, true);
+            return;
+        }
+    }
+    event.Skip();
 }
 
 void CDlgRIV4100Welcome::OnOpenListKillFocus() {

@@ -24,6 +24,7 @@ std::optional<std::string> AskFileToOpen(wxWindow* parent, int kind, const std::
                                          const std::string& lastPath);
 } // namespace izav
 class wxCheckBox;
+class wxKeyEvent;
 class wxListEvent;
 class wxListView;
 class wxRadioButton;
@@ -74,6 +75,10 @@ private:
     void LoadIcons();
     void Build();
     void UpdateData(bool save);
+    // What a radio button does: its list's entry chosen, the others' not;
+    // the list takes the focus when `focus`.
+    void Choose(int choice, bool focus);
+    void OnCharHook(wxKeyEvent& event);
     void SelectItem(wxListView* list, long item, bool select);
     bool TakeOpen();
     bool TakeImport();

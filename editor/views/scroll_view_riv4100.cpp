@@ -555,6 +555,23 @@ void CScrollViewRIV4100::OnUpdate(IDocView*, const CUpdateHint& hint) {
     default:
         break;
     }
+    // A device's name stands in the caption of each of its open pages.
+    const CFolder* renamed = nullptr;
+    if (code == HINT_DEVICE_CHANGED)
+        renamed = hint.folder;
+    else if (code == HINT_SELECTION_LABEL)
+        renamed = hint.folder && !IsExactly<CFolderPage>(hint.folder) ? hint.folder
+                  : selection && (kind == SEL_TREE_DEVICE || kind == SEL_TREE_HOME_DEVICE)
+                      ? selection->GetFolderDevice()
+                      : nullptr;
+    if (renamed)
+        for (int i = 0; i < GetNrOfFolders(); ++i)
+            if (CViewPage* view = GetPageView(i);
+                view && view->GetFolderPage() &&
+                view->GetFolderPage()->GetParentFolder() == renamed) {
+                view->SetRepaint(true);
+                InvalidateRect(RecalculateRect(view->GetBufferRect()), false);
+            }
     // 4. Tab order and arrangement.
     RebuildTabOrder();
     RepositionPages();

@@ -406,20 +406,35 @@ void CViewPage::Draw(wxDC& dc) {
         std::vector<CRect> parts;
         parts.swap(m_dirty);
         if (m_page && dynamic_cast<CDocRIV4100*>(m_page->GetDocument())) {
-            wxMemoryDC memory(m_buffer);
-            memory.SetLogicalOrigin(area.left, area.top);
-            if (whole) {
-                Render(memory, nullptr);
-            } else {
-                // Each part is rendered as the whole would render it there.
-                for (const CRect& part : parts) {
-                    memory.SetClippingRegion(
-                        wxRect(part.left, part.top, part.Width(), part.Height()));
-                    Render(memory, &part);
-                    memory.DestroyClippingRegion();
+            const std::string captionBefore = m_captionDrawn;
+            {
+                wxMemoryDC memory(m_buffer);
+                memory.SetLogicalOrigin(area.left, area.top);
+                if (whole) {
+                    Render(memory, nullptr);
+                } else {
+                    // Each part is rendered as the whole would render it there.
+                    for (const CRect& part : parts) {
+                        memory.SetClippingRegion(
+                            wxRect(part.left, part.top, part.Width(), part.Height()));
+                        Render(memory, &part);
+                        memory.DestroyClippingRegion();
+                    }
                 }
             }
             m_renderedArea = area;
+            // Whoever asked for the new picture may have had the body redrawn
+            // only (a rename, its undo, another page becoming the active
+            // one): a caption that reads otherwise now is redrawn too, or a
+            // menu closing over it would uncover half of the new one.
+            if (!captionBefore.empty() && m_captionDrawn != captionBefore) {
+                if (!whole) { // the parts may have left the caption out
+                    wxMemoryDC memory(m_buffer);
+                    memory.SetLogicalOrigin(area.left, area.top);
+                    DrawCaption(memory);
+                }
+                InvalidateTitle();
+            }
         }
     }
     dc.DrawBitmap(m_buffer, area.left, area.top, false);
@@ -583,6 +598,7 @@ void CViewPage::DrawCaption(wxDC& dc) {
         dc.DrawBitmap(close, m_rectClose.left, paintTop, false);
 
     const std::string text = CaptionText();
+    m_captionDrawn = text + (active ? "\n1" : "\n0");
     const wxRect textRect(r.left + 4, r.top - H + 1, r.right - 20 - (r.left + 4), H - 2);
     if (textRect.width <= 0 || textRect.height <= 0)
         return;

@@ -179,6 +179,8 @@ private:
     CRect m_rectClose;
     CRect m_rectBorder;
     int m_captionHeight = 16;
+    // What the buffer's caption says (its text and whether it is active).
+    std::string m_captionDrawn;
     std::vector<CPoint> m_gridPoints;
     std::vector<std::unique_ptr<CViewFrame>> m_frames;
     bool m_repaint = true;

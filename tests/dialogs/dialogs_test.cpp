@@ -15,6 +15,7 @@
 #include "editor/dialogs/dlg_input_string.h"
 #include "editor/dialogs/dlg_label.h"
 #include "editor/dialogs/edit_controls.h"
+#include "editor/docview/window_title.h"
 #include "editor/docview/wx_text.h"
 #include "platform/codepage.h"
 #include "platform/registry.h"
@@ -223,6 +224,14 @@ TEST_F(GridBorderTest, StartsWithTheStoredNumbersAtTheStoredPlace) {
     EXPECT_EQ(Field(CDlgGridBorderSettings::Rows), "8");
     EXPECT_EQ(Field(CDlgGridBorderSettings::Margin), "5");
     EXPECT_TRUE(codes.empty()) << "filling the fields is no change";
+}
+
+// The window is wide enough for its whole title beside the title bar's
+// buttons: its fields alone would make it narrower.
+TEST_F(GridBorderTest, TheWholeTitleFits) {
+    EXPECT_EQ(dialog->GetTitle(), "Grid & Border settings");
+    EXPECT_GE(dialog->GetSize().x, izav::TitleBarWidth(*dialog, dialog->GetTitle()));
+    EXPECT_GE(dialog->GetMinSize().x, izav::TitleBarWidth(*dialog, dialog->GetTitle()));
 }
 
 TEST_F(GridBorderTest, NumbersInsideTheRangeAreStoredAndReported) {

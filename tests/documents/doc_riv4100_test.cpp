@@ -212,7 +212,8 @@ TEST(DocRIV4100Commands, EditLabelByKindWhenTheSheetIsClosed) {
              {0, {}},
              {2, {"LabelButton"}},
              {3, {"LabelPanel"}},
-             {103, {"OnViewProperties", "SetActiveTab 0"}},
+             // The label page takes the keyboard.
+             {103, {"OnViewProperties", "SetActiveTab 0", "FocusActivePage"}},
          }) {
         DocFixture f;
         f.NewDocument();
@@ -228,7 +229,7 @@ TEST(DocRIV4100Commands, EditLabelWithTheSheetOpenActivatesItsFirstTab) {
     f.app.frame.OpenSheet(true);
     f.app.selection.kind = 2;
     f.doc->OnEditLabel();
-    EXPECT_EQ(f.app.log.calls, std::vector<std::string>{"SetActiveTab 0"});
+    EXPECT_EQ(f.app.log.calls, (std::vector<std::string>{"SetActiveTab 0", "FocusActivePage"}));
 }
 
 TEST(DocRIV4100Commands, DeviceSettingOpensTheSheetOnTheDevicePage) {

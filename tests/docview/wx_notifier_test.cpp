@@ -7,6 +7,10 @@
 #include <algorithm>
 #include <string>
 
+#include <wx/dialog.h>
+#include <wx/statbmp.h>
+
+#include "editor/docview/window_title.h"
 #include "support/gui/gui_environment.h"
 #include "support/gui/modal_driver.h"
 
@@ -63,6 +67,48 @@ TEST(WxNotifier, AMessageWithALongPathReadsAsWritten) {
         izav::MsgAnswer::OK);
     ASSERT_EQ(driver.Shown().size(), 1u);
     EXPECT_EQ(driver.Shown()[0].message, text);
+}
+
+// The box shows the icon its message asks for (none for None), and is wide
+// enough for its whole title beside the title bar's buttons, also for a
+// short text under a longer title.
+TEST(WxNotifier, TheBoxShowsItsIconAndItsWholeTitle) {
+    IZAV_REQUIRE_GUI();
+    const struct {
+        izav::MsgIcon icon;
+        bool picture;
+    } cases[] = {{izav::MsgIcon::Information, true},
+                 {izav::MsgIcon::Warning, true},
+                 {izav::MsgIcon::Error, true},
+                 {izav::MsgIcon::Question, true},
+                 {izav::MsgIcon::None, false}};
+    for (const auto& c : cases) {
+        izav::test::CModalDriver driver;
+        bool picture = false;
+        int width = 0, wanted = -1;
+        driver.Drive([&](wxDialog* box) {
+            for (wxWindow* w = box; w;) {
+                // Depth first through the box's windows.
+                if (auto* bitmap = dynamic_cast<wxStaticBitmap*>(w); bitmap && bitmap->IsShown())
+                    picture = picture || bitmap->GetBitmap().IsOk();
+                if (!w->GetChildren().empty()) {
+                    w = w->GetChildren().front();
+                    continue;
+                }
+                while (w && w != box && !w->GetNextSibling())
+                    w = w->GetParent();
+                w = (w && w != box) ? w->GetNextSibling() : nullptr;
+            }
+            width = box->GetSize().x;
+            wanted = izav::TitleBarWidth(*box, box->GetTitle());
+            box->EndModal(wxID_OK);
+        });
+        izav::CWxNotifier notifier;
+        notifier.MessageBox("Download Ok", izav::MsgButtons::OK, c.icon,
+                            "Download of the configuration file");
+        EXPECT_EQ(picture, c.picture) << static_cast<int>(c.icon);
+        EXPECT_GE(width, wanted) << static_cast<int>(c.icon);
+    }
 }
 
 } // namespace

@@ -261,6 +261,46 @@ TEST(DeviceLinkUi, RemoteChoiceOpensWithNothingChosen) {
 
 // The extender window shows each extender's details whole: none of their
 // lines is wrapped or cut, and a host name's control characters show as '?'.
+// The remote of the last successful transfer is offered chosen: its entry
+// selected, its address in the field, OK on.
+TEST(DeviceLinkUi, RemoteChoiceOffersTheLastRemoteChosen) {
+    IZAV_REQUIRE_GUI();
+    izav::test::TempHome home;
+    TinyRemote remote;
+    PointLinkAt(remote);
+    izav::CRegistryStore::Instance().WriteText(CRegistry::GetUnversionedKey(), "VevarudIpAddress",
+                                               "127.0.0.1", true);
+    izav::CDeviceLinkUi::Install();
+    int found = -2, last = -2, shownTicks = 0;
+    std::string field = "unread";
+    bool okEnabled = false;
+    wxTimer poll;
+    poll.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        wxDialog* d = ShownModal("LookingForVevaruds");
+        if (!d || ++shownTicks < 4)
+            return;
+        auto* foundList = dynamic_cast<wxListBox*>(d->FindWindow(3000));
+        auto* lastList = dynamic_cast<wxListBox*>(d->FindWindow(3003));
+        auto* target = dynamic_cast<wxTextCtrl*>(d->FindWindow(3004));
+        auto* ok = d->FindWindow(wxID_OK);
+        ASSERT_TRUE(foundList && lastList && target && ok);
+        found = foundList->GetSelection();
+        last = lastList->GetSelection();
+        field = target->GetValue().ToStdString();
+        okEnabled = ok->IsEnabled();
+        d->EndModal(wxID_CANCEL);
+        poll.Stop();
+    });
+    int result = -1;
+    RunOnAWorker([&] { result = RIV4100_Broadcast(20000); }, poll);
+    izav::CDeviceLinkUi::Uninstall();
+    EXPECT_EQ(result, 0); // Cancel
+    EXPECT_EQ(found, wxNOT_FOUND);
+    EXPECT_EQ(last, 0);
+    EXPECT_EQ(field, "127.0.0.1");
+    EXPECT_TRUE(okEnabled);
+}
+
 TEST(DeviceLinkUi, ExtenderChoiceShowsTheDetailsWhole) {
     IZAV_REQUIRE_GUI();
     izav::test::TempHome home;

@@ -17,6 +17,7 @@
 #include "platform/registry.h"
 #include "support/documents/history_checks.h"
 #include "support/gui/gui_environment.h"
+#include "support/gui/pixels.h"
 #include "support/properties/sheet_fixture.h"
 #include "support/scripted_notifier.h"
 #include "support/views/layout_fixture.h"
@@ -237,6 +238,39 @@ TEST_F(PropertiesSheet, TypedLabelIsOneEntryPerKeystrokeAndCtrlZRestores) {
     EXPECT_EQ(f.button->GetLabel(), "Playe");
     EXPECT_EQ(edit->GetValue(), "Playe");
     EXPECT_EQ(f.Entries(), 1);
+    f.ExpectSound();
+}
+
+// A page shows the item as it is when its tab is chosen: the label typed on
+// the Label page is in the Colors page's previews, a size changed meanwhile
+// in the Dimensions page's fields.
+TEST_F(PropertiesSheet, EachTabShowsTheItemAsItIsWhenChosen) {
+    SheetFixture f;
+    f.SelectButton(f.button, f.page);
+    f.sheet->Show();
+    wxNotebook* book = f.sheet->GetNotebook();
+    const auto choose = [&](CPropShtProperties::Page page) {
+        // As a click on the tab: the book tells of the change.
+        book->SetSelection(static_cast<size_t>(book->FindPage(f.sheet->GetPage(page))));
+        izav::test::PumpUntilIdle();
+    };
+    choose(CPropShtProperties::PAGE_LABEL);
+    auto& label = f.Page<CPropPgeLabel>(CPropShtProperties::PAGE_LABEL);
+    label.LabelEdit()->SetInsertionPointEnd();
+    label.LabelEdit()->WriteText("er");
+    ASSERT_EQ(f.button->GetLabel(), "Player");
+    choose(CPropShtProperties::PAGE_BUTTON_COLOR);
+    auto& colours = f.Page<CPropPgeColor>(CPropShtProperties::PAGE_BUTTON_COLOR);
+    for (int id : {1073, 1074}) {
+        auto* preview = dynamic_cast<wxStaticText*>(colours.FindWindow(id));
+        ASSERT_NE(preview, nullptr) << id;
+        EXPECT_EQ(preview->GetLabel(), "Player") << id;
+    }
+    f.button->SetDimension(51, 27, false);
+    choose(CPropShtProperties::PAGE_BUTTON_DIMENSION);
+    auto& dims = f.Page<CPropPgeDimension>(CPropShtProperties::PAGE_BUTTON_DIMENSION);
+    EXPECT_EQ(dims.FieldCtrl(CPropPgeDimension::W)->GetValue(), "51");
+    EXPECT_EQ(dims.FieldCtrl(CPropPgeDimension::H)->GetValue(), "27");
     f.ExpectSound();
 }
 
@@ -490,6 +524,69 @@ TEST_F(PropertiesSheet, EveryPageIsShownOnScreen) {
                   f.sheet->ActivatePage(f.sheet->GetPage(page));
               });
     shoot("empty", [](SheetFixture& f) { f.Selection().UnSelectAll(); });
+}
+
+// Every page has the room it asks for inside the shown window: nothing at
+// its bottom edge is cut.
+TEST_F(PropertiesSheet, EveryPageHasItsWholeHeight) {
+    SheetFixture f;
+    f.sheet->Show();
+    izav::test::PumpUntil([&] { return f.sheet->IsShownOnScreen(); });
+    for (int p = 0; p < CPropShtProperties::kNrOfPages; ++p) {
+        CPropPage* page = f.sheet->GetPage(static_cast<CPropShtProperties::Page>(p));
+        const wxSize room = f.sheet->GetNotebook()->GetCurrentPage()->GetSize();
+        EXPECT_GE(room.y, page->GetBestSize().y) << page->GetTitle();
+        EXPECT_GE(room.x, page->GetBestSize().x) << page->GetTitle();
+    }
+}
+
+// The sheet of the fixture's button, shown on the screen on `tab`.
+void ShowButtonOnTab(SheetFixture& f, int tab) {
+    f.SelectButton(f.button, f.page);
+    f.sheet->SetActiveTab(tab);
+    f.sheet->Show();
+    izav::test::PumpUntil([&] { return f.sheet->IsShownOnScreen(); });
+}
+
+// The size fields of a bitmap item look read-only: the page's background in
+// place of an edit field's, and a tool tip that says why.
+TEST_F(PropertiesSheet, ReadOnlySizeFieldsLookIt) {
+    SheetFixture f;
+    ShowButtonOnTab(f, TAB_BUTTON_DIMENSION);
+    auto& dims = f.Page<CPropPgeDimension>(CPropShtProperties::PAGE_BUTTON_DIMENSION);
+    wxTextCtrl* w = dims.FieldCtrl(CPropPgeDimension::W);
+    // A pixel right of the number: the field's own background.
+    const auto background = [w] {
+        const wxImage shown = izav::test::CaptureWindow(w);
+        return izav::test::PixelAt(shown, shown.GetWidth() - 6, shown.GetHeight() / 2);
+    };
+    const wxColour editable = background();
+    EXPECT_TRUE(w->GetToolTipText().empty());
+    f.button->SetBitmap(1, 0, CDimension(40, 60));
+    f.sheet->Refresh(5);
+    ASSERT_FALSE(w->IsEditable());
+    const wxColour readOnly = background();
+    EXPECT_NE(readOnly, editable);
+    EXPECT_EQ(w->GetToolTipText(), "The size follows the bitmap.");
+}
+
+// A state with a bitmap says on the Colors page that its bitmap covers the
+// background colour (a colour picked for it shows only in the preview).
+TEST_F(PropertiesSheet, TheColorsPageSaysWhenABitmapCoversTheBackground) {
+    SheetFixture f;
+    ShowButtonOnTab(f, TAB_COLOR);
+    auto& colours = f.Page<CPropPgeColor>(CPropShtProperties::PAGE_BUTTON_COLOR);
+    EXPECT_EQ(colours.BitmapNote(0)->GetLabel(), "");
+    EXPECT_EQ(colours.BitmapNote(1)->GetLabel(), "");
+    f.button->SetBitmap(0, 0, CDimension(40, 60));
+    f.sheet->Refresh(2);
+    f.sheet->SetActiveTab(TAB_BUTTON_DIMENSION);
+    f.sheet->GetNotebook()->SetSelection(
+        static_cast<size_t>(f.sheet->GetNotebook()->FindPage(&colours)));
+    izav::test::PumpUntilIdle();
+    EXPECT_TRUE(colours.BitmapNote(0)->IsShownOnScreen());
+    EXPECT_EQ(colours.BitmapNote(0)->GetLabel(), "The bitmap covers\nthe background color.");
+    EXPECT_EQ(colours.BitmapNote(1)->GetLabel(), "");
 }
 
 } // namespace

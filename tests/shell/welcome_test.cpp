@@ -17,6 +17,7 @@
 #include <wx/listbox.h>
 #include <wx/listctrl.h>
 #include <wx/radiobut.h>
+#include <wx/uiaction.h>
 
 #include "editor/documents/commands.h"
 #include "editor/documents/translator_services.h"
@@ -506,5 +507,93 @@ TEST_F(Welcome, ImportFromACardOpensTheChosenFile) {
     ASSERT_EQ(Documents().size(), 1u);
     EXPECT_EQ(Documents()[0]->GetFileName(), (card / "Vevarud" / "VIZ" / "Kitchen.viz").string());
 }
+
+// --- The keyboard ---
+
+// A key a user presses in the shown dialog (Alt with a letter, Tab, Enter,
+// an arrow), sent through the display as the keyboard sends it.
+struct KeyStroke {
+    int key;
+    int modifiers;
+};
+
+struct KeyCase {
+    const char* label;
+    int start; // the remembered choice
+    std::vector<KeyStroke> keys;
+    int result;                // what the dialog hands back
+    const char* path;          // for result -1; a bare name: the import's target
+    bool asksForAFile = false; // "More Files..." is confirmed: the file dialog picks `path`
+};
+
+class WelcomeKeys : public Welcome, public ::testing::WithParamInterface<KeyCase> {};
+
+// Each mnemonic takes its row (radio button, list, its item) although the
+// toolkit gives OK and Cancel the same letters, Tab moves to the next list
+// with an item chosen, and Enter confirms: the dialog ends from the keyboard
+// alone.
+TEST_P(WelcomeKeys, TheKeyboardAloneChoosesAndConfirms) {
+    const KeyCase c = GetParam();
+    RecordingTranslator translator;
+    m_registry.SaveRegistryValue("Welcome", 1);
+    m_registry.SaveRegistryValue("VevarudWelcome", static_cast<uint32_t>(c.start));
+    CDlgRIV4100Welcome dialog(m_frame, m_registry, m_home.Home());
+    const fs::path picked = m_home.Root() / "picked.viz";
+    std::ofstream(picked) << "x";
+    izav::test::CModalDriver driver;
+    driver.Drive([&c](wxDialog* d) {
+        ASSERT_TRUE(PumpUntil([d] {
+            return wxWindow::FindFocus() && wxGetTopLevelParent(wxWindow::FindFocus()) == d;
+        })) << "the dialog has no keyboard focus";
+        wxUIActionSimulator keys;
+        for (const KeyStroke& k : c.keys) {
+            keys.Char(k.key, k.modifiers);
+            PumpUntilIdle();
+        }
+        // A dialog the keys did not end is cancelled (and the test fails).
+        if (!PumpUntil([d] { return !d->IsModal(); }, std::chrono::seconds(3)))
+            d->EndModal(wxID_CANCEL);
+    });
+    if (c.asksForAFile)
+        driver.ChooseFile(picked);
+    EXPECT_EQ(dialog.ShowModal(), wxID_OK);
+    EXPECT_EQ(dialog.GetResult(), c.result);
+    if (c.result == -1) {
+        const fs::path path(c.path);
+        EXPECT_EQ(dialog.GetPath(), c.asksForAFile           ? picked.string()
+                                    : path.has_parent_path() ? c.path
+                                                             : (m_home.Home() / path).string());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, WelcomeKeys,
+    ::testing::Values(
+        KeyCase{"AltCThenEnterCreates", 0, {{'c', wxMOD_ALT}, {WXK_RETURN, 0}}, 4, ""},
+        KeyCase{"AltOThenDownOpensARecentFile",
+                2,
+                {{'o', wxMOD_ALT}, {WXK_DOWN, 0}, {WXK_RETURN, 0}},
+                -1,
+                "/r/one.viz"},
+        KeyCase{"TabFromCreateChoosesTheOpenList",
+                2,
+                {{WXK_TAB, 0}, {WXK_DOWN, 0}, {WXK_DOWN, 0}, {WXK_RETURN, 0}},
+                -1,
+                "/r/two.viz"},
+        KeyCase{"TabFromOpenThenEnterChoosesImport",
+                0,
+                {{WXK_DOWN, 0}, {WXK_TAB, 0}, {WXK_DOWN, 0}, {WXK_RETURN, 0}},
+                -1,
+                "old.viz"},
+        KeyCase{
+            "TabFromCreateThenEnterAsksForAFile", 2, {{WXK_TAB, 0}, {WXK_RETURN, 0}}, -1, "", true},
+        KeyCase{"AltCFromImportThenEnterCreates", 1, {{'c', wxMOD_ALT}, {WXK_RETURN, 0}}, 4, ""},
+        KeyCase{"AltIThenDownImports",
+                0,
+                {{'i', wxMOD_ALT}, {WXK_DOWN, 0}, {WXK_RETURN, 0}},
+                -1,
+                "old.viz"},
+        KeyCase{"EnterOnTheRememberedCreate", 2, {{WXK_RETURN, 0}}, 4, ""}),
+    [](const auto& info) { return std::string(info.param.label); });
 
 } // namespace

@@ -347,7 +347,9 @@ TEST_F(LayoutView, HintTable) {
         {"z-order rebuild", HINT_ZORDER, 1, true, true, 3},
         {"page removed", HINT_PAGE_REMOVED, 1, false, false, 2},
         {"device removed", HINT_DEVICE_REMOVED, 3, false, false, 1},
-        {"device changed", HINT_DEVICE_CHANGED, 3, false, false, 3},
+        // The device's name stands in its pages' captions: they are drawn
+        // anew, caption and body (not the body alone).
+        {"device changed", HINT_DEVICE_CHANGED, 3, true, false, 3},
         {"general", HINT_NONE, 0, false, false, 3},
     };
     for (const Case& c : cases) {

@@ -1,0 +1,219 @@
+// Keyboard focus and refresh as a user meets them: real clicks, menus and
+// keys through the display, with the Properties sheet and the layout's
+// pages checked on what they show.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include <wx/menu.h>
+#include <wx/uiaction.h>
+#include <wx/wx.h>
+
+#include "e2e_fixture.h"
+#include "e2e_steps.h"
+#include "editor/documents/doc_riv4100.h"
+#include "editor/docview/command_ids.h"
+#include "editor/model/folder_device.h"
+#include "editor/model/folder_page.h"
+#include "editor/properties/prop_pages.h"
+#include "editor/properties/prop_sheet.h"
+#include "editor/shell/main_frame.h"
+#include "editor/views/child_frame.h"
+#include "editor/views/layout_canvas.h"
+#include "editor/views/scroll_view_base.h"
+#include "editor/views/tree_view.h"
+#include "editor/views/view_page.h"
+#include "support/gui/gui_environment.h"
+#include "support/gui/pixels.h"
+
+using namespace izav::test;
+
+namespace {
+
+bool HasFocus(const wxWindow* window) {
+    const wxWindow* focus = wxWindow::FindFocus();
+    return focus && (focus == window || window->IsDescendant(const_cast<wxWindow*>(focus)));
+}
+
+// How many presses of Down reach the item `command` in an opened menu: the
+// toolkit steps over separators and disabled items.
+int DownsTo(wxMenu& menu, int command) {
+    menu.UpdateUI();
+    int downs = 0;
+    for (wxMenuItem* item : menu.GetMenuItems()) {
+        if (item->IsSeparator() || !item->IsEnabled())
+            continue;
+        ++downs;
+        if (izav::CommandOfWxId(item->GetId()) == command)
+            return downs;
+    }
+    return -1;
+}
+
+// A right click on the tree's item `text`, then the pop-up's item `command`
+// chosen with the keyboard, as a user does.
+void ChooseFromTreeMenu(CTreeViewRIV4100& tree, const std::string& text, int command) {
+    const wxTreeItemId item = FindItem(tree, tree.GetRootItem(), text);
+    ASSERT_TRUE(item.IsOk()) << text;
+    // A new window takes its size from the display in its own time.
+    ASSERT_TRUE(PumpUntil([&] { return tree.GetClientSize().y > 100; }));
+    tree.EnsureVisible(item);
+    PumpUntilIdle(); // the tree places its items when idle
+    wxRect rect;
+    ASSERT_TRUE(tree.GetBoundingRect(item, rect, true));
+    const wxPoint at(rect.x + 4, rect.y + rect.height / 2);
+    bool opened = false;
+    int downs = -1;
+    const auto keys = [&](wxMenuEvent& event) {
+        event.Skip();
+        if (!event.IsPopup() || opened || !event.GetMenu())
+            return;
+        opened = true;
+        downs = DownsTo(*event.GetMenu(), command);
+        wxTheApp->CallAfter([downs] {
+            wxUIActionSimulator sim;
+            for (int i = 0; i < downs; ++i)
+                sim.Char(WXK_DOWN);
+            // A menu without the item is closed.
+            sim.Char(downs > 0 ? WXK_RETURN : WXK_ESCAPE);
+        });
+    };
+    tree.Bind(wxEVT_MENU_OPEN, keys);
+    wxUIActionSimulator sim;
+    sim.MouseMove(tree.ClientToScreen(at));
+    PumpUntilIdle();
+    sim.MouseClick(wxMOUSE_BTN_RIGHT);
+    PumpUntil([&] { return opened; });
+    PumpUntilIdle();
+    tree.Unbind(wxEVT_MENU_OPEN, keys);
+    EXPECT_TRUE(opened) << "no pop-up menu came";
+    EXPECT_GT(downs, 0) << "the menu has no enabled item " << command;
+}
+
+// Label ... from the tree's pop-up opens the sheet on the Label page with
+// the keyboard in its field: what the user types renames the device.
+TEST_F(E2e, LabelFromTheTreesMenuPutsTheKeyboardIntoTheNameField) {
+    CDocRIV4100* doc = NewConfiguration(m_modals);
+    ASSERT_NE(doc, nullptr);
+    CFrameBase* child = E2eSession::ChildOf(doc);
+    ASSERT_NE(child, nullptr);
+    CTreeViewRIV4100& tree = *child->GetTreeView();
+    SelectInTree(tree, "Home");
+    E2eSession::Send(ID_INSERT_DEVICE);
+    CloseProperties();
+    tree.SetFocus();
+    PumpUntilIdle();
+
+    ChooseFromTreeMenu(tree, "New Device", ID_EDIT_LABEL);
+    CPropShtProperties* sheet = PropertiesSheet();
+    ASSERT_NE(sheet, nullptr);
+    auto* label = dynamic_cast<CPropPgeLabel*>(sheet->GetPage(CPropShtProperties::PAGE_LABEL));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(sheet->GetActiveTab(), 0);
+    EXPECT_TRUE(PumpUntil([&] { return HasFocus(label->LabelEdit()); }))
+        << "the focus is in "
+        << (wxWindow::FindFocus() ? wxWindow::FindFocus()->GetName().utf8_string() : "nothing");
+
+    // The field's text is selected: a typed name replaces it.
+    wxUIActionSimulator().Text("TV");
+    PumpUntilIdle();
+    EXPECT_EQ(Device(*doc, 2)->GetFolderName(), "TV");
+    CloseProperties();
+    doc->SetModified(false);
+}
+
+// What the canvas shows of the open page's caption now, without drawing
+// anything anew but what is pending, and what the page drawn anew from the
+// model shows there.
+struct CaptionPixels {
+    wxImage shown, repainted;
+};
+CaptionPixels ReadCaption(CFrameBase& child) {
+    CLayoutCanvas& canvas = *child.GetCanvas();
+    CViewPage* view = child.GetLayoutView()->GetCurrentPageView();
+    if (!view)
+        return {};
+    const CRect r = view->GetScrnCoordinates();
+    const wxRect caption(r.left, r.top - view->GetCaptionHeight(), r.Width(),
+                         view->GetCaptionHeight());
+    const auto read = [&] {
+        return ReadScreen(wxRect(canvas.ClientToScreen(caption.GetTopLeft()), caption.GetSize()));
+    };
+    // The pending paint runs; nothing else is invalidated.
+    CaptureWindow(child.GetTreeView()); // the window on top, its frame cycle run
+    PumpUntilIdle();
+    canvas.Update();
+    PumpUntilIdle();
+    CaptionPixels pixels;
+    pixels.shown = read();
+    view->SetRepaint(true); // drawn anew from the model
+    CaptureWindow(&canvas);
+    pixels.repainted = read();
+    return pixels;
+}
+
+struct RenameCase {
+    const char* label;
+    bool device; // the page's device is renamed, else the page
+    bool undo;   // and the rename undone
+};
+
+class CaptionRefresh : public E2e, public ::testing::WithParamInterface<RenameCase> {};
+
+// A rename of the open page or its device, and its undo, is drawn in the
+// page's caption at once, as a full repaint draws it.
+TEST_P(CaptionRefresh, TheCaptionShowsTheNameAtOnce) {
+    const RenameCase c = GetParam();
+    CDocRIV4100* doc = NewConfigurationWithDevicePage(m_modals);
+    ASSERT_NE(doc, nullptr);
+    CFrameBase* child = E2eSession::ChildOf(doc);
+    ASSERT_NE(child, nullptr);
+    auto* device = dynamic_cast<CFolderDevice*>(Device(*doc, 2));
+    ASSERT_TRUE(device && device->GetNrOfFolders() >= 1);
+    const std::string page = device->GetFolder(0)->GetFolderName();
+    CTreeViewRIV4100& tree = *child->GetTreeView();
+    SelectInTree(tree, page);
+    E2eSession::Send(ID_VIEW_OPENPAGE);
+    ASSERT_NE(child->GetLayoutView()->GetCurrentPageView(), nullptr);
+    ReadCaption(*child);
+
+    SelectInTree(tree, c.device ? device->GetFolderName() : page);
+    CPropShtProperties* sheet = OpenProperties();
+    ASSERT_NE(sheet, nullptr);
+    // The sheet stays open, away from the caption: nothing it uncovers is
+    // drawn anew.
+    sheet->Move(640, 480);
+    PumpUntilIdle();
+    ReadCaption(*child);
+    auto* label = dynamic_cast<CPropPgeLabel*>(sheet->GetPage(CPropShtProperties::PAGE_LABEL));
+    ASSERT_NE(label, nullptr);
+    label->LabelEdit()->SetInsertionPointEnd();
+    label->LabelEdit()->WriteText("WWW");
+    if (c.undo) {
+        ReadCaption(*child);
+        E2eSession::Send(ID_EDIT_UNDO_DOC);
+    }
+    const CaptionPixels pixels = ReadCaption(*child);
+    CloseProperties();
+    ASSERT_TRUE(pixels.shown.IsOk());
+    const CPixelDiff diff = ComparePixels(pixels.shown, pixels.repainted, 2);
+    EXPECT_TRUE(diff.Same()) << diff.Describe() << ", shown "
+                             << SaveImage(pixels.shown, std::string("caption-") + c.label)
+                             << ", repainted "
+                             << SaveImage(pixels.repainted,
+                                          std::string("caption-") + c.label + "-repainted");
+    doc->SetModified(false);
+}
+
+INSTANTIATE_TEST_SUITE_P(Renames, CaptionRefresh,
+                         ::testing::Values(RenameCase{"page", false, false},
+                                           RenameCase{"page-undone", false, true},
+                                           RenameCase{"device", true, false},
+                                           RenameCase{"device-undone", true, true}),
+                         [](const auto& info) {
+                             std::string name = info.param.label;
+                             std::erase(name, '-');
+                             return name;
+                         });
+
+} // namespace
