@@ -5,6 +5,7 @@
 
 class CDocBase;
 class CFolderDevice;
+class CFolder;
 class CFolderHome;
 class CFolderPage;
 class CWidgetButton;
@@ -61,7 +62,9 @@ public:
     // change nothing.
     virtual void SetSelection(CFolderPage* page, CDocBase* document) = 0;
     virtual void SetSelection(CFolderDevice* device, CDocBase* document) = 0;
-    virtual void SetSelection(CFolderHome* root, CDocBase* document) = 0;
+    // The configuration's root folder (a CFolderHome, or an imported
+    // configuration's system module at the root).
+    virtual void SetSelection(CFolder* root, CDocBase* document) = 0;
     // Removes every page; with false the no-properties page follows.
     virtual void ClearSelection(bool leaveEmpty) = 0;
     // The page set shown (PropertiesPageSet: 0 nothing, 2 button, 3 panel, ...).

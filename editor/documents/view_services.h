@@ -132,7 +132,7 @@ public:
     virtual CWidgetFrame* GetWidgetFrame() const = 0;             // CCtrlFrame
     virtual CFolderPage* GetFolderPage() const = 0;               // CCtrlPage
     virtual CFolderDevice* GetFolderDevice() const = 0;           // CCtrlDevice
-    virtual CFolderHome* GetFolderHome() const = 0;               // CCtrlHome
+    virtual CFolder* GetFolderHome() const = 0;                   // CCtrlHome: the root folder
     // True when the page controller also holds the selected page's view.
     virtual bool HasViewPage() const = 0;
 

@@ -292,7 +292,7 @@ void CPropShtProperties::SetSelection(CFolderDevice* device, CDocBase* document)
     Caption("Device Properties");
 }
 
-void CPropShtProperties::SetSelection(CFolderHome* root, CDocBase* document) {
+void CPropShtProperties::SetSelection(CFolder* root, CDocBase* document) {
     IZAV_TRACE_FN("CPropShtProperties::SetSelection(home)");
     if (!root) {
         ClearSelection(false);
@@ -473,9 +473,9 @@ void CPropShtProperties::FillFromSelection() {
     case 6:
     case 102:
     case 104: {
-        CFolderHome* root = selection->GetFolderHome();
+        CFolder* root = selection->GetFolderHome();
         if (!root && document)
-            root = dynamic_cast<CFolderHome*>(document->GetFolder(0));
+            root = document->GetFolder(0);
         SetSelection(root, document);
         if (kind != 104)
             SetActiveTab(4);

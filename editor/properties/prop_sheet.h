@@ -17,6 +17,7 @@
 class CDocBase;
 class CDocRIV4100;
 class CFolderDevice;
+class CFolder;
 class CFolderHome;
 class CFolderPage;
 class CPropShtProperties;
@@ -92,7 +93,7 @@ public:
     void SetSelection(CWidgetPanel* panel, CFolderPage* page, CDocBase* document) override;
     void SetSelection(CFolderPage* page, CDocBase* document) override;
     void SetSelection(CFolderDevice* device, CDocBase* document) override;
-    void SetSelection(CFolderHome* root, CDocBase* document) override;
+    void SetSelection(CFolder* root, CDocBase* document) override;
     void ClearSelection(bool keep) override;
     int GetSelection() const override { return m_set; }
     void SetActiveTab(int code) override;
@@ -117,7 +118,7 @@ public:
     CWidgetPanel* GetPanel() const { return m_panel; }
     CFolderPage* GetPage() const { return m_page; }
     CFolderDevice* GetDevice() const { return m_device; }
-    CFolderHome* GetHome() const { return m_home; }
+    CFolder* GetHome() const { return m_home; }
     // Sends a code to the owner (2 bitmap, 3 label, 4 position, 5 size, 6 colours).
     void Notify(int code);
     CPropPage* GetPage(Page which) const { return m_pages[which]; }
@@ -150,6 +151,6 @@ private:
     CWidgetPanel* m_panel = nullptr;
     CFolderPage* m_page = nullptr;
     CFolderDevice* m_device = nullptr;
-    CFolderHome* m_home = nullptr;
+    CFolder* m_home = nullptr;
     bool m_closing = false;
 };

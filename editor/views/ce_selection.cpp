@@ -153,7 +153,7 @@ CCtrlHome::~CCtrlHome() {
     m_folder = nullptr;
 }
 
-void CCtrlHome::SetFolderHome(CFolderHome* home) {
+void CCtrlHome::SetFolderHome(CFolder* home) {
     m_folder = home;
     m_owner = home ? home->GetDocument() : nullptr;
 }
@@ -207,10 +207,10 @@ void CCeSelection::TellSheet() {
     // The root shown for the system kinds: the home controller's when it
     // belongs to the selection's document, else that document's own root,
     // so no folder of another (perhaps closed) document reaches the sheet.
-    auto root = [&]() -> CFolderHome* {
+    auto root = [&]() -> CFolder* {
         if (!document || m_home.GetOwner() == document)
             return m_home.GetFolderHome();
-        return dynamic_cast<CFolderHome*>(document->GetFolder(0));
+        return document->GetFolder(0);
     };
     switch (m_kind) {
     case SEL_BUTTON:

@@ -14,6 +14,7 @@
 
 class CDocBase;
 class CFolderDevice;
+class CFolder;
 class CFolderHome;
 class CFolderPage;
 class CViewButton;
@@ -121,11 +122,13 @@ private:
 class CCtrlHome : public CCtrlBase {
 public:
     ~CCtrlHome() override;
-    void SetFolderHome(CFolderHome* home);
-    CFolderHome* GetFolderHome() const { return m_folder; }
+    // The configuration's root folder: a CFolderHome, or the system module
+    // that stands at the root of a configuration imported from a ZEV file.
+    void SetFolderHome(CFolder* home);
+    CFolder* GetFolderHome() const { return m_folder; }
 
 private:
-    CFolderHome* m_folder = nullptr;
+    CFolder* m_folder = nullptr;
 };
 
 class CCeSelection : public ISelection {
@@ -152,7 +155,7 @@ public:
     CWidgetFrame* GetWidgetFrame() const override { return m_frame.GetWidgetFrame(); }
     CFolderPage* GetFolderPage() const override { return m_page.GetFolderPage(); }
     CFolderDevice* GetFolderDevice() const override { return m_device.GetFolderDevice(); }
-    CFolderHome* GetFolderHome() const override { return m_home.GetFolderHome(); }
+    CFolder* GetFolderHome() const override { return m_home.GetFolderHome(); }
     bool HasViewPage() const override { return m_page.GetViewPage() != nullptr; }
     bool LabelButton() override { return m_button.Label(); }
     bool LabelPanel() override { return m_panel.Label(); }

@@ -398,8 +398,7 @@ int CScrollViewBase::SetSelection(int x, int y) {
                     const int kind = izav::views::PageSelectionKind(pageView->GetFolderType());
                     if (kind == SEL_SYSTEM_PAGE)
                         if (CFolder* root = Doc()->GetFolder(0))
-                            selection->GetCtrlHome().SetFolderHome(
-                                dynamic_cast<CFolderHome*>(root));
+                            selection->GetCtrlHome().SetFolderHome(root);
                     selection->SetSelection(kind, Doc());
                 }
                 break;

@@ -704,7 +704,7 @@ void CTreeViewRIV4100::OnSelchanged() {
     auto rootChild = [&](int position, int kind) {
         if (parentImage != 0 && parentImage != 7)
             return;
-        selection->GetCtrlHome().SetFolderHome(dynamic_cast<CFolderHome*>(root));
+        selection->GetCtrlHome().SetFolderHome(root);
         selection->GetCtrlDevice().SetFolderDevice(nullptr);
         selection->GetCtrlPage().SetFolderPage(
             dynamic_cast<CFolderPage*>(root ? root->GetFolder(position) : nullptr));
@@ -713,7 +713,7 @@ void CTreeViewRIV4100::OnSelchanged() {
     switch (image) {
     case 0:
     case 7:
-        selection->GetCtrlHome().SetFolderHome(dynamic_cast<CFolderHome*>(TopFolderOf(item)));
+        selection->GetCtrlHome().SetFolderHome(TopFolderOf(item));
         selection->SetSelection(SEL_TREE_ROOT, doc);
         break;
     case 1:
@@ -748,7 +748,7 @@ void CTreeViewRIV4100::OnSelchanged() {
         if (parentImage < 0)
             break;
         if (parentImage == 0 || parentImage == 7) {
-            selection->GetCtrlHome().SetFolderHome(dynamic_cast<CFolderHome*>(TopFolderOf(parent)));
+            selection->GetCtrlHome().SetFolderHome(TopFolderOf(parent));
             selection->GetCtrlDevice().SetFolderDevice(nullptr);
         } else if (parentImage == 1 || parentImage == 5 || parentImage == 9 || parentImage == 12 ||
                    parentImage == 19) {

@@ -463,3 +463,26 @@ TEST_F(E2e, DamagedZevGivesOneMessageAndNoWindow) {
 }
 
 } // namespace
+
+// The root of an imported configuration has the System Properties of any
+// configuration: its time-outs can be seen and changed.
+TEST_F(E2e, ImportedConfigurationsRootShowsItsSystemProperties) {
+    const fs::path folder = E2eSession::Workspace("scenario3-root");
+    const fs::path zev = folder / "root.zev";
+    WriteBytes(zev, ImportFixture().bytes);
+    ImportThroughTheMenu(m_modals, zev);
+    ASSERT_EQ(E2eSession::Documents().size(), 1u);
+    CDocRIV4100* doc = E2eSession::Documents().front();
+    CFrameBase* child = E2eSession::ChildOf(doc);
+    ASSERT_NE(child, nullptr);
+    CTreeViewRIV4100& tree = *child->GetTreeView();
+    wxTreeItemIdValue cookie;
+    const wxTreeItemId top = tree.GetFirstChild(tree.GetRootItem(), cookie);
+    ASSERT_TRUE(top.IsOk());
+    tree.SelectItem(top);
+    izav::test::PumpUntilIdle();
+    CPropShtProperties* sheet = OpenProperties();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->GetSelection(), SET_HOME);
+    CloseProperties();
+}

@@ -19,6 +19,7 @@
 #include "editor/documents/property_services.h"
 #include "editor/documents/shell_services.h"
 #include "editor/documents/view_services.h"
+#include "editor/model/folder.h"
 #include "editor/model/widget_button.h"
 
 namespace izav::test {
@@ -69,7 +70,7 @@ public:
         m_log.Add(std::string("Sheet Device") + (device ? "" : " none"));
         Seen(device, document);
     }
-    void SetSelection(CFolderHome* root, CDocBase* document) override {
+    void SetSelection(CFolder* root, CDocBase* document) override {
         m_log.Add(std::string("Sheet Home") + (root ? "" : " none"));
         Seen(root, document);
     }
@@ -190,7 +191,7 @@ public:
     CWidgetFrame* GetWidgetFrame() const override { return frame; }
     CFolderPage* GetFolderPage() const override { return page; }
     CFolderDevice* GetFolderDevice() const override { return device; }
-    CFolderHome* GetFolderHome() const override { return home; }
+    CFolder* GetFolderHome() const override { return home; }
     bool HasViewPage() const override { return viewPage; }
     bool LabelButton() override {
         m_log.Add("LabelButton");
