@@ -148,18 +148,19 @@ std::string PictureKey(const fs::path& file) {
 // each state's picture, and the actions with their bytes in order.
 std::string ButtonKey(COdbcConnection* c, const fs::path& pictures, const CRecSetGalButtons& b) {
     std::string key = b.BUT_LABEL + '\n';
-    for (int v : {b.BUT_CLR_ACT_BACK_PRESSED, b.BUT_CLR_ACT_BACK_RELEASED,
-                  b.BUT_CLR_IACT_BACK_PRESSED, b.BUT_CLR_IACT_BACK_RELEASED,
-                  b.BUT_CLR_ACT_TEXT_PRESSED, b.BUT_CLR_ACT_TEXT_RELEASED,
-                  b.BUT_CLR_IACT_TEXT_PRESSED, b.BUT_CLR_IACT_TEXT_RELEASED, b.BUT_FONTSIZE,
-                  b.BUT_FUNCTION_ID, b.BUT_GID, b.BUT_HEIGHT, b.BUT_WIDTH})
+    for (int v :
+         {b.BUT_CLR_ACT_BACK_PRESSED, b.BUT_CLR_ACT_BACK_RELEASED, b.BUT_CLR_IACT_BACK_PRESSED,
+          b.BUT_CLR_IACT_BACK_RELEASED, b.BUT_CLR_ACT_TEXT_PRESSED, b.BUT_CLR_ACT_TEXT_RELEASED,
+          b.BUT_CLR_IACT_TEXT_PRESSED, b.BUT_CLR_IACT_TEXT_RELEASED, b.BUT_FONTSIZE,
+          b.BUT_FUNCTION_ID, b.BUT_GID, b.BUT_HEIGHT, b.BUT_WIDTH})
         key += std::to_string(v) + ',';
     for (int state = 0; state < 4; ++state) {
         const int id = b.GetBitmapId(state);
         const auto bitmap = id >= 0 ? gal::ReadBitmap(c, id) : std::nullopt;
-        key += '|' + (bitmap ? PictureKey(pictures / CFactoryGallery::ImportBaseName(
-                                                      bitmap->BMP_FILENAME))
-                             : std::string("-"));
+        key +=
+            '|' +
+            (bitmap ? PictureKey(pictures / CFactoryGallery::ImportBaseName(bitmap->BMP_FILENAME))
+                    : std::string("-"));
     }
     for (const CRecSetGalJoinButActActions& row : gal::ReadButtonActions(c, b.BUT_ID, true)) {
         const CRecSetGalActions& a = row.action;

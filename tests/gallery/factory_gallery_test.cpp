@@ -178,7 +178,7 @@ TEST_F(FactoryGalleryTest, MergeStillAddsWhatDiffers) {
     ASSERT_TRUE(factory.ImportBitmapsInGalleryDB(false));
     ASSERT_TRUE(factory.ImportButtonsInGalleryDB(false));
     EXPECT_EQ(Count("CATEGORIES"), 3);
-    EXPECT_EQ(Count("BUTTONS"), 4);      // "Pause" and the "Play" with other bytes
+    EXPECT_EQ(Count("BUTTONS"), 4);         // "Pause" and the "Play" with other bytes
     EXPECT_EQ(Count("BITMAPS"), 5 + 1 + 2); // "A2", and the new "Play"'s two faces
     EXPECT_EQ(Count("CODES"), 6);
 }
