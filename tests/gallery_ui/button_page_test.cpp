@@ -264,8 +264,7 @@ TEST_F(ButtonPageTest, AButtonWithoutPicturesShowsItsColoursAndLabel) {
         const wxRect face = ui::OutputBitmap(area, wxSize(60, 30), area.x);
         ASSERT_FALSE(face.IsEmpty());
         EXPECT_EQ(izav::test::PixelAt(shot, face.x + 1, face.y + 1), want[state]) << state;
-        EXPECT_EQ(izav::test::PixelAt(shot, face.GetRight() - 1, face.GetBottom() - 1),
-                  want[state])
+        EXPECT_EQ(izav::test::PixelAt(shot, face.GetRight() - 1, face.GetBottom() - 1), want[state])
             << state;
         int white = 0;
         for (int y = face.y; y <= face.GetBottom(); ++y)

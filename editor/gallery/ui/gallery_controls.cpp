@@ -293,8 +293,7 @@ const wxBitmap& CListBoxODButtons::Picture(int index) const {
 void CListBoxODButtons::DrawColourFace(wxDC& dc, const CWidgetButton& button, int state,
                                        const wxRect& area) {
     const CDimension size = button.GetDimension(false);
-    const wxRect to = ui::OutputBitmap(area, wxSize(size.GetWidth(), size.GetHeight()),
-                                       area.x);
+    const wxRect to = ui::OutputBitmap(area, wxSize(size.GetWidth(), size.GetHeight()), area.x);
     if (to.IsEmpty())
         return;
     izav::views::FillPixels(dc, CRect(to.x, to.y, to.GetRight() + 1, to.GetBottom() + 1),
@@ -306,8 +305,7 @@ void CListBoxODButtons::DrawColourFace(wxDC& dc, const CWidgetButton& button, in
     const wxColour entryText = dc.GetTextForeground();
     {
         wxDCClipper clip(dc, to);
-        dc.SetFont(
-            izav::views::FaceFont(izav::views::LabelPointSize(button.GetFontSize(), scale)));
+        dc.SetFont(izav::views::FaceFont(izav::views::LabelPointSize(button.GetFontSize(), scale)));
         dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
         dc.SetTextForeground(izav::views::ColourFromRef(button.GetColorText(state)));
         dc.DrawLabel(wxString::FromUTF8(button.GetLabel()), to, wxALIGN_CENTER);
