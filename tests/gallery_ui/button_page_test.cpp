@@ -310,6 +310,18 @@ TEST_F(ButtonPageTest, TheDefaultButtonIsDrawnScaledDownAndNothingWithoutOne) {
     const wxImage none = draw(wxSize(20, 20), wxRect(0, 0, 0, 20));
     EXPECT_EQ(colour(none, 10, 10), *wxBLACK);
 
+    // A label wider than the button stays inside its face.
+    ASSERT_TRUE(GalleryFixture::Exec(
+        fx.GalleryFile(), {"UPDATE BUTTONS SET BUT_LABEL = 'WWWWWWWWWWWWWWWWWWWWWWWW', "
+                           "BUT_CLR_ACT_TEXT_RELEASED = 16777215 WHERE BUT_ID = (SELECT "
+                           "GEN_DEFAULT_BUTTON_ID FROM GENERAL)"}));
+    page->ShowDefaultButton();
+    ASSERT_TRUE(page->Preview());
+    const wxImage wide = draw(wxSize(200, 100), wxRect(0, 0, 200, 100));
+    for (int y = 0; y < 100; ++y)
+        for (int x : {0, 30, 59, 141, 170, 199})
+            ASSERT_EQ(colour(wide, x, y), *wxBLACK) << x << "," << y;
+
     // Without a default button nothing is drawn.
     GalleryFixture::Exec(fx.GalleryFile(), {"UPDATE GENERAL SET GEN_DEFAULT_BUTTON_ID = -1"});
     page->ShowDefaultButton();
