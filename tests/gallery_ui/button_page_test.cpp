@@ -311,10 +311,10 @@ TEST_F(ButtonPageTest, TheDefaultButtonIsDrawnScaledDownAndNothingWithoutOne) {
     EXPECT_EQ(colour(none, 10, 10), *wxBLACK);
 
     // A label wider than the button stays inside its face.
-    ASSERT_TRUE(GalleryFixture::Exec(
-        fx.GalleryFile(), {"UPDATE BUTTONS SET BUT_LABEL = 'WWWWWWWWWWWWWWWWWWWWWWWW', "
-                           "BUT_CLR_ACT_TEXT_RELEASED = 16777215 WHERE BUT_ID = (SELECT "
-                           "GEN_DEFAULT_BUTTON_ID FROM GENERAL)"}));
+    ASSERT_TRUE(GalleryFixture::Exec(fx.GalleryFile(),
+                                     {"UPDATE BUTTONS SET BUT_LABEL = 'WWWWWWWWWWWWWWWWWWWWWWWW', "
+                                      "BUT_CLR_ACT_TEXT_RELEASED = 16777215 WHERE BUT_ID = (SELECT "
+                                      "GEN_DEFAULT_BUTTON_ID FROM GENERAL)"}));
     page->ShowDefaultButton();
     ASSERT_TRUE(page->Preview());
     const wxImage wide = draw(wxSize(200, 100), wxRect(0, 0, 200, 100));
