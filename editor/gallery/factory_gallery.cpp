@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <fstream>
+#include <set>
 #include <system_error>
 
 #include "editor/documents/shell_services.h"
@@ -124,6 +126,52 @@ bool ValidAction(const CRecSetGalActions& a) {
     default:
         return false;
     }
+}
+
+// What makes two pictures the same: their bytes (size and hash); empty when
+// the file cannot be read.
+std::string PictureKey(const fs::path& file) {
+    std::error_code ec;
+    if (!fs::is_regular_file(fs::symlink_status(file, ec)))
+        return std::string();
+    const std::uintmax_t size = fs::file_size(file, ec);
+    if (ec || size > kMaxPictureBytes)
+        return std::string();
+    std::ifstream in(file, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in.eof() && in.fail())
+        return std::string();
+    return std::to_string(bytes.size()) + ":" + std::to_string(std::hash<std::string>()(bytes));
+}
+
+// What makes two buttons the same: every field but the ids, the bytes of
+// each state's picture, and the actions with their bytes in order.
+std::string ButtonKey(COdbcConnection* c, const fs::path& pictures, const CRecSetGalButtons& b) {
+    std::string key = b.BUT_LABEL + '\n';
+    for (int v :
+         {b.BUT_CLR_ACT_BACK_PRESSED, b.BUT_CLR_ACT_BACK_RELEASED, b.BUT_CLR_IACT_BACK_PRESSED,
+          b.BUT_CLR_IACT_BACK_RELEASED, b.BUT_CLR_ACT_TEXT_PRESSED, b.BUT_CLR_ACT_TEXT_RELEASED,
+          b.BUT_CLR_IACT_TEXT_PRESSED, b.BUT_CLR_IACT_TEXT_RELEASED, b.BUT_FONTSIZE,
+          b.BUT_FUNCTION_ID, b.BUT_GID, b.BUT_HEIGHT, b.BUT_WIDTH})
+        key += std::to_string(v) + ',';
+    for (int state = 0; state < 4; ++state) {
+        const int id = b.GetBitmapId(state);
+        const auto bitmap = id >= 0 ? gal::ReadBitmap(c, id) : std::nullopt;
+        key +=
+            '|' +
+            (bitmap ? PictureKey(pictures / CFactoryGallery::ImportBaseName(bitmap->BMP_FILENAME))
+                    : std::string("-"));
+    }
+    for (const CRecSetGalJoinButActActions& row : gal::ReadButtonActions(c, b.BUT_ID, true)) {
+        const CRecSetGalActions& a = row.action;
+        key += "|a" + std::to_string(a.ACT_TYPE) + ',' + std::to_string(a.ACT_ORDERNR) + ',' +
+               std::to_string(a.ACT_DURATION) + ',' + std::to_string(a.ACT_DURATION_TYPE) + ',' +
+               std::to_string(a.ACT_FREQUENCY) + ',' + std::to_string(a.ACT_IRCODE_TYPE) + ',' +
+               std::to_string(a.ACT_VOLUME) + ':';
+        for (const CRecSetGalJoinCodesActCod& code : gal::ReadActionCodes(c, a.ACT_ID, true))
+            key += std::to_string(code.code.COD_CODE) + ' ';
+    }
+    return key;
 }
 
 } // namespace
@@ -401,6 +449,7 @@ bool CFactoryGallery::ImportBitmapsInGalleryDB(bool replace) {
         if (!DeleteBitmapsOfGroup(gallery.get()))
             m_failed = true;
     }
+    std::map<int, std::set<std::string>> pictures; // per category, before the import
     for (const CRecSetImpGalJoinGrpCatBmp& row : gal::ReadGroupBitmaps(import.get())) {
         if (m_failed)
             break;
@@ -410,6 +459,21 @@ bool CFactoryGallery::ImportBitmapsInGalleryDB(bool replace) {
             IZAV_TRACE(TRACE_FUNCTION, "CFactoryGallery: no category for import bitmap " +
                                            std::to_string(row.bitmap.BMP_ID) + "; skipped");
             continue;
+        }
+        // A Merge leaves out the pictures a category already holds, so that
+        // importing the gallery's own export adds nothing.
+        if (!replace) {
+            auto held = pictures.find(category);
+            if (held == pictures.end()) {
+                held = pictures.emplace(category, std::set<std::string>()).first;
+                for (const auto& own : gal::ReadCategoryBitmaps(gallery.get(), category))
+                    held->second.insert(PictureKey(m_galleryBitmaps / own.bitmap.BMP_FILENAME));
+                held->second.erase(std::string());
+            }
+            const std::string key =
+                PictureKey(m_importBitmaps / ImportBaseName(row.bitmap.BMP_FILENAME));
+            if (!key.empty() && held->second.count(key))
+                continue;
         }
         AddBitmap(gallery.get(), category, row.bitmap.BMP_FILENAME);
     }
@@ -430,6 +494,7 @@ bool CFactoryGallery::ImportButtonsInGalleryDB(bool replace) {
         if (!DeleteButtonsOfGroup(gallery.get()))
             m_failed = true;
     }
+    std::map<int, std::set<std::string>> buttons; // per category, before the import
     for (const CRecSetImpGalJoinButCategoriesGrp& row :
          gal::ReadGroupButtons(import.get(), false)) {
         if (m_failed)
@@ -440,6 +505,18 @@ bool CFactoryGallery::ImportButtonsInGalleryDB(bool replace) {
             IZAV_TRACE(TRACE_FUNCTION, "CFactoryGallery: no category for import button " +
                                            std::to_string(row.button.BUT_ID) + "; skipped");
             continue;
+        }
+        // A Merge leaves out the buttons a category already holds.
+        if (!replace) {
+            auto held = buttons.find(category);
+            if (held == buttons.end()) {
+                held = buttons.emplace(category, std::set<std::string>()).first;
+                for (const auto& own : gal::ReadButtons(gallery.get(), category))
+                    held->second.insert(ButtonKey(gallery.get(), m_galleryBitmaps, own.button));
+            }
+            const auto source = gal::ReadButton(import.get(), row.button.BUT_ID);
+            if (source && held->second.count(ButtonKey(import.get(), m_importBitmaps, *source)))
+                continue;
         }
         AddButton(gallery.get(), import.get(), category, row.button.BUT_ID);
     }

@@ -139,20 +139,48 @@ TEST_F(FactoryGalleryTest, MergeCopiesBitmapsButtonsActionsAndCodes) {
     EXPECT_TRUE(prompt.History().empty());
 }
 
-TEST_F(FactoryGalleryTest, MergeTwiceDoublesTheRows) {
+TEST_F(FactoryGalleryTest, MergeTwiceAddsNothingTheSecondTime) {
+    // Importing the same export again (as the gallery's own export would
+    // be) leaves every category, bitmap and button as the first merge did.
     ASSERT_TRUE(fx.MakeGallery());
     ASSERT_TRUE(fx.MakeImport(StandardImport()));
     PutStandardPictures();
     CFactoryGallery factory(&fx.app, fx.AppFolder());
+    std::string once;
     for (int i = 0; i < 2; ++i) {
         ASSERT_TRUE(factory.ImportBitmapsInGalleryDB(false));
         ASSERT_TRUE(factory.ImportButtonsInGalleryDB(false));
+        if (i == 0)
+            once = Snapshot();
     }
+    EXPECT_EQ(Snapshot(), once);
     EXPECT_EQ(Count("CATEGORIES"), 3);
-    EXPECT_EQ(Count("BUTTONS"), 4);
-    EXPECT_EQ(Count("BITMAPS"), 2 * (3 + 2));
+    EXPECT_EQ(Count("BUTTONS"), 2);
+    EXPECT_EQ(Count("BITMAPS"), 3 + 2);
+    EXPECT_EQ(Count("CODES"), 3);
+    EXPECT_EQ(fx.GalleryPictures().size(), 5u);
+}
+
+TEST_F(FactoryGalleryTest, MergeStillAddsWhatDiffers) {
+    // Same names, other content: a changed picture, a button with another
+    // label and one with other action bytes are all added.
+    ASSERT_TRUE(fx.MakeGallery());
+    ASSERT_TRUE(fx.MakeImport(StandardImport()));
+    PutStandardPictures();
+    CFactoryGallery factory(&fx.app, fx.AppFolder());
+    ASSERT_TRUE(factory.ImportBitmapsInGalleryDB(false));
+    ASSERT_TRUE(factory.ImportButtonsInGalleryDB(false));
+
+    fx.PutImportPicture("a.bmp", "A2");
+    ASSERT_TRUE(GalleryFixture::Exec(fx.ImportFile(),
+                                     {"UPDATE BUTTONS SET BUT_LABEL = 'Pause' WHERE BUT_ID = 31",
+                                      "UPDATE CODES SET COD_CODE = 8 WHERE COD_ID = 50"}));
+    ASSERT_TRUE(factory.ImportBitmapsInGalleryDB(false));
+    ASSERT_TRUE(factory.ImportButtonsInGalleryDB(false));
+    EXPECT_EQ(Count("CATEGORIES"), 3);
+    EXPECT_EQ(Count("BUTTONS"), 4);         // "Pause" and the "Play" with other bytes
+    EXPECT_EQ(Count("BITMAPS"), 5 + 1 + 2); // "A2", and the new "Play"'s two faces
     EXPECT_EQ(Count("CODES"), 6);
-    EXPECT_EQ(fx.GalleryPictures().size(), 10u);
 }
 
 TEST_F(FactoryGalleryTest, ReplaceEmptiesTheGroupButLeavesButtonPictures) {

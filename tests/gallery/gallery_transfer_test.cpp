@@ -127,6 +127,25 @@ TEST_F(GalleryTransferTest, ExportThenImportBringsBitmapsAndButtons) {
     EXPECT_EQ(fx.app.GetDatabaseImport(), nullptr);
 }
 
+TEST_F(GalleryTransferTest, MergingTheGallerysOwnExportAddsNothing) {
+    const fs::path gef = fx.AppFolder() / "Gallery.gef";
+    MakeExport(gef);
+    ASSERT_TRUE(fx.MakeGallery());
+    ASSERT_EQ(izav::ImportGalleryArchive(&fx.app, fx.AppFolder(), gef, false),
+              GalleryImportResult::Imported);
+    const fs::path own = fx.AppFolder() / "Own.gef";
+    ASSERT_TRUE(izav::ExportGalleryFolder(fx.GalleryFile().parent_path(), own));
+
+    EXPECT_EQ(izav::ImportGalleryArchive(&fx.app, fx.AppFolder(), own, false),
+              GalleryImportResult::Imported);
+    EXPECT_EQ(Count("CATEGORIES"), 2);
+    EXPECT_EQ(Count("CAT_BMP"), 2);
+    EXPECT_EQ(Count("BITMAPS"), 2);
+    EXPECT_EQ(Count("BUTTONS"), 1);
+    EXPECT_EQ(Count("CAT_BUT"), 1);
+    EXPECT_EQ(fx.GalleryPictures().size(), 2u);
+}
+
 TEST_F(GalleryTransferTest, LeftoversOfAnEarlierImportAreRemovedFirst) {
     const fs::path gef = fx.AppFolder() / "Gallery.gef";
     MakeExport(gef);

@@ -232,6 +232,49 @@ TEST_F(ButtonPageTest, DeleteWithYesRemovesTheButtonAndSetAsDefaultNamesTheChose
     EXPECT_FALSE(page->Preview()); // no default button any more
 }
 
+TEST_F(ButtonPageTest, AButtonWithoutPicturesShowsItsColoursAndLabel) {
+    // Red when released, green when pressed, a white label; no picture.
+    ASSERT_TRUE(GalleryFixture::Exec(
+        fx.GalleryFile(),
+        {"INSERT INTO BUTTONS (BUT_ID, BUT_LABEL, BUT_BMP_ACT_RELEASED, BUT_BMP_ACT_PRESSED, "
+         "BUT_BMP_IACT_RELEASED, BUT_BMP_IACT_PRESSED, BUT_CLR_ACT_BACK_RELEASED, "
+         "BUT_CLR_ACT_BACK_PRESSED, BUT_CLR_ACT_TEXT_RELEASED, BUT_CLR_ACT_TEXT_PRESSED, "
+         "BUT_FONTSIZE, BUT_WIDTH, BUT_HEIGHT, BUT_GID, BUT_FUNCTION_ID) VALUES (900, 'MMMM', -1, "
+         "-1, -1, -1, 255, 65280, 16777215, 16777215, 12, 60, 30, -1, -1)",
+         "INSERT INTO CAT_BUT (CBU_ID, CBU_BUT_ID, CBU_CAT_ID) SELECT 900, 900, CAT_ID FROM "
+         "CATEGORIES WHERE CAT_NAME = 'Standard'"}));
+    Select("Standard");
+    CListBoxODButtons* list = page->List();
+    int entry = -1;
+    for (int i = 0; i < list->Count(); ++i)
+        if (list->GetButton(i)->GetLabel() == "MMMM")
+            entry = i;
+    ASSERT_GE(entry, 0);
+    list->SetSelection(wxNOT_FOUND);
+    list->ScrollToRow(entry);
+    list->Refresh();
+    izav::test::PumpUntilIdle();
+    const wxImage shot = izav::test::CaptureWindow(list);
+    ASSERT_TRUE(shot.IsOk());
+    const wxRect row = list->GetItemRect(entry);
+    const int third = row.width / 3;
+    const wxColour want[2] = {*wxRED, *wxGREEN};
+    for (int state = 0; state < 2; ++state) {
+        const wxRect area(row.x + state * third, row.y, third, row.height);
+        const wxRect face = ui::OutputBitmap(area, wxSize(60, 30), area.x);
+        ASSERT_FALSE(face.IsEmpty());
+        EXPECT_EQ(izav::test::PixelAt(shot, face.x + 1, face.y + 1), want[state]) << state;
+        EXPECT_EQ(izav::test::PixelAt(shot, face.GetRight() - 1, face.GetBottom() - 1), want[state])
+            << state;
+        int white = 0;
+        for (int y = face.y; y <= face.GetBottom(); ++y)
+            for (int x = face.x; x <= face.GetRight(); ++x)
+                white += izav::test::PixelAt(shot, x, y) == *wxWHITE;
+        EXPECT_GT(white, 10) << "the label, state " << state;
+    }
+    izav::test::SaveScreenshot(izav::test::ScreenshotFolder() / "gallery_colour_button.png");
+}
+
 TEST_F(ButtonPageTest, TheDefaultButtonIsDrawnScaledDownAndNothingWithoutOne) {
     // The starter default: 80 x 40 with its face picture.
     ASSERT_TRUE(page->Preview());
@@ -266,6 +309,18 @@ TEST_F(ButtonPageTest, TheDefaultButtonIsDrawnScaledDownAndNothingWithoutOne) {
     // No area: nothing.
     const wxImage none = draw(wxSize(20, 20), wxRect(0, 0, 0, 20));
     EXPECT_EQ(colour(none, 10, 10), *wxBLACK);
+
+    // A label wider than the button stays inside its face.
+    ASSERT_TRUE(GalleryFixture::Exec(fx.GalleryFile(),
+                                     {"UPDATE BUTTONS SET BUT_LABEL = 'WWWWWWWWWWWWWWWWWWWWWWWW', "
+                                      "BUT_CLR_ACT_TEXT_RELEASED = 16777215 WHERE BUT_ID = (SELECT "
+                                      "GEN_DEFAULT_BUTTON_ID FROM GENERAL)"}));
+    page->ShowDefaultButton();
+    ASSERT_TRUE(page->Preview());
+    const wxImage wide = draw(wxSize(200, 100), wxRect(0, 0, 200, 100));
+    for (int y = 0; y < 100; ++y)
+        for (int x : {0, 30, 59, 141, 170, 199})
+            ASSERT_EQ(colour(wide, x, y), *wxBLACK) << x << "," << y;
 
     // Without a default button nothing is drawn.
     GalleryFixture::Exec(fx.GalleryFile(), {"UPDATE GENERAL SET GEN_DEFAULT_BUTTON_ID = -1"});

@@ -287,19 +287,48 @@ const wxBitmap& CListBoxODButtons::Picture(int index) const {
     return found->second;
 }
 
+// A state without a picture as the layout draws it: the state's background
+// with its label centred in the state's text colour, shrunk with the button
+// when it does not fit the area.
+void CListBoxODButtons::DrawColourFace(wxDC& dc, const CWidgetButton& button, int state,
+                                       const wxRect& area) {
+    const CDimension size = button.GetDimension(false);
+    const wxRect to = ui::OutputBitmap(area, wxSize(size.GetWidth(), size.GetHeight()), area.x);
+    if (to.IsEmpty())
+        return;
+    izav::views::FillPixels(dc, CRect(to.x, to.y, to.GetRight() + 1, to.GetBottom() + 1),
+                            izav::views::ColourFromRef(button.GetColor(state)));
+    if (button.GetFontSize() == 0 || button.GetLabel().empty())
+        return;
+    const float scale = static_cast<float>(to.width) / static_cast<float>(size.GetWidth());
+    const wxFont entryFont = dc.GetFont();
+    const wxColour entryText = dc.GetTextForeground();
+    {
+        wxDCClipper clip(dc, to);
+        dc.SetFont(izav::views::FaceFont(izav::views::LabelPointSize(button.GetFontSize(), scale)));
+        dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
+        dc.SetTextForeground(izav::views::ColourFromRef(button.GetColorText(state)));
+        dc.DrawLabel(wxString::FromUTF8(button.GetLabel()), to, wxALIGN_CENTER);
+    }
+    dc.SetFont(entryFont.IsOk() ? entryFont : *wxNORMAL_FONT);
+    dc.SetTextForeground(entryText);
+}
+
 void CListBoxODButtons::OnDrawItem(wxDC& dc, const wxRect& rect, size_t n) const {
     const CWidgetButton* button = GetButton(static_cast<int>(n));
     if (!button)
         return;
     const int third = rect.width / 3;
     for (int state = 0; state < 2; ++state) {
+        const wxRect area(rect.x + state * third, rect.y, third, rect.height);
         const int index = button->GetBitmap(state);
-        if (index < 0)
+        if (index < 0) {
+            DrawColourFace(dc, *button, state, area);
             continue;
+        }
         const wxBitmap& picture = Picture(index);
         if (!picture.IsOk())
             continue;
-        const wxRect area(rect.x + state * third, rect.y, third, rect.height);
         ui::DrawPicture(dc, picture,
                         ui::OutputBitmap(area, picture.GetSize(), state == 0 ? rect.x : area.x));
     }

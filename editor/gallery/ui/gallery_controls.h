@@ -149,6 +149,8 @@ public:
 
 private:
     void OnDrawItem(wxDC& dc, const wxRect& rect, size_t n) const override;
+    static void DrawColourFace(wxDC& dc, const CWidgetButton& button, int state,
+                               const wxRect& area);
 
     struct Entry {
         std::unique_ptr<CWidgetButton> button;

@@ -511,6 +511,8 @@ void CPropPgeGalButton::DrawPreview(wxDC& dc, const wxRect& area) const {
     dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
     dc.SetTextForeground(izav::views::ColourFromRef(static_cast<COLORREF>(b.textColour)));
     dc.SetFont(izav::views::FaceFont(std::max(1, place->fontTenths) / 10.0));
+    // A label wider than the button stays inside it, as on the page.
+    wxDCClipper clip(dc, to);
     dc.DrawLabel(wxString::FromUTF8(b.label), to, wxALIGN_CENTER);
 }
 
