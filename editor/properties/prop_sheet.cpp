@@ -261,8 +261,14 @@ void CPropShtProperties::InsertSystemSet(int set) {
 }
 
 void CPropShtProperties::Reload() {
+    // The rebuilt set opens on the tab that was shown, when it still has it.
+    const int index = m_book->GetSelection();
+    auto* shown = index == wxNOT_FOUND
+                      ? nullptr
+                      : dynamic_cast<CPropPage*>(m_book->GetPage(static_cast<size_t>(index)));
     m_set = SET_NOTHING; // every page set is built anew
     FillFromSelection();
+    ActivatePage(shown);
 }
 
 void CPropShtProperties::SetSelection(CFolderDevice* device, CDocBase* document) {

@@ -205,6 +205,22 @@ TEST_F(SystemPages, TheSystemPageTabComesWithTheSystemPageAndTheAdvancedMode) {
     EXPECT_EQ(f.Tabs(), (std::vector<std::string>{"General", "Settings", "System Page"}));
 }
 
+TEST_F(SystemPages, SwitchingTheAdvancedModeKeepsTheShownTabWhileItIsThere) {
+    SystemPageFixture f;
+    f.sheet->GetNotebook()->SetSelection(1); // "Settings"
+    for (int advanced : {0, 1}) {
+        CRegistry().SaveRegistryValue("Advanced Mode", advanced);
+        f.sheet->Reload();
+        EXPECT_EQ(f.Active(), 1) << advanced;
+    }
+    // The system page's tab goes with the advanced mode: the sheet opens on its first.
+    f.sheet->SetActiveTab(TAB_SYSTEM);
+    CRegistry().SaveRegistryValue("Advanced Mode", 0);
+    f.sheet->Reload();
+    EXPECT_EQ(f.Tabs(), (std::vector<std::string>{"General", "Settings"}));
+    EXPECT_EQ(f.Active(), 0);
+}
+
 TEST_F(SystemPages, EachItemSwitchesItsCodesAsOneEntryThatUndoAndRedoTakeBack) {
     SystemPageFixture f;
     izav::test::ScriptedNotifier notifier;
