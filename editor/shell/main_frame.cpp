@@ -533,8 +533,8 @@ void CMainFrame::UseHelpLayout(wxHtmlHelpController& help) {
         int widest = 0;
         const wxHtmlHelpDataItems& contents = help.GetHelpData()->GetContentsArray();
         for (size_t i = 0; i < contents.size(); ++i)
-            widest = std::max(widest,
-                              dc.GetTextExtent(contents[i].name).x + (contents[i].level + 4) * kStep);
+            widest = std::max(widest, dc.GetTextExtent(contents[i].name).x +
+                                          (contents[i].level + 4) * kStep);
         const int sash = std::clamp(widest, 240, size.x / 2);
         m_helpLayout->Write("/Help/hcX", x);
         m_helpLayout->Write("/Help/hcY", y);
@@ -557,8 +557,10 @@ bool CMainFrame::EnsureHelp() {
 
 void CMainFrame::OnHelpContents() {
     IZAV_TRACE(TRACE_COMMAND, "CMainFrame::OnHelpContents");
-    if (EnsureHelp())
+    if (EnsureHelp()) {
         m_help->DisplayContents();
+        KeepHelpEventsHome();
+    }
 }
 
 void CMainFrame::ShowHelpTopic(int id, wxWindow* from) {
@@ -572,8 +574,18 @@ void CMainFrame::ShowHelpTopic(int id, wxWindow* from) {
             help.Display(id);
         return;
     }
-    if (EnsureHelp())
+    if (EnsureHelp()) {
         m_help->Display(id);
+        KeepHelpEventsHome();
+    }
+}
+
+// The help window's commands and update requests would otherwise go on to
+// this window, whose enable rules, answering for commands that share their
+// ids, disabled the help window's contents tree.
+void CMainFrame::KeepHelpEventsHome() {
+    if (wxWindow* frame = m_help->GetFrame())
+        frame->SetExtraStyle(frame->GetExtraStyle() | wxWS_EX_BLOCK_EVENTS);
 }
 
 void CMainFrame::OnAppAbout() {

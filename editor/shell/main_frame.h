@@ -224,6 +224,7 @@ private:
     // The book read into `help`; false, with a message, when it cannot be.
     bool LoadHelpBook(wxHtmlHelpController& help, wxWindow* parent);
     bool EnsureHelp();
+    void KeepHelpEventsHome();
     // The help window's first size, place and contents pane, kept for `help`.
     void UseHelpLayout(wxHtmlHelpController& help);
 

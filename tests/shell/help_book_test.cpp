@@ -6,8 +6,8 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <regex>
 #include <set>
@@ -237,6 +237,8 @@ TEST_F(ContextHelp, ChoosingAContentsItemShowsItsPageAndTheWindowOpensReadable) 
     wxHtmlHelpWindow* window = help->GetHelpWindow();
     wxTreeCtrl* tree = window->GetTreeCtrl();
     ASSERT_NE(tree, nullptr);
+    // The main window's enable rules must not reach the help window's controls.
+    EXPECT_TRUE(tree->IsEnabled());
     tree->ExpandAll();
     std::map<std::string, wxTreeItemId> items;
     int widest = 0;
@@ -255,13 +257,14 @@ TEST_F(ContextHelp, ChoosingAContentsItemShowsItsPageAndTheWindowOpensReadable) 
         const char* title;
         const char* page;
     };
-    for (const Case& c : {Case{"The Properties window", "properties.html"},
-                          Case{"The gallery", "gallery.html"},
-                          Case{"Inserting devices, pages, buttons and panels", "inserting.html"},
-                          Case{"Overview", "index.html"}}) {
+    for (const Case& c :
+         {Case{"The Properties window", "properties.html"}, Case{"The gallery", "gallery.html"},
+          Case{"Inserting devices, pages, buttons and panels", "inserting.html"},
+          Case{"Overview", "index.html"}}) {
         ASSERT_TRUE(items.count(c.title)) << c.title;
         tree->SelectItem(items[c.title]);
         izav::test::PumpUntilIdle();
+        EXPECT_TRUE(tree->IsEnabled());
         const wxString page = window->GetHtmlWindow()->GetOpenedPage();
         EXPECT_TRUE(page.EndsWith(c.page)) << c.title << ": " << page;
     }
