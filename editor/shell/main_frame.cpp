@@ -1,8 +1,13 @@
 #include "editor/shell/main_frame.h"
 
+#include <algorithm>
+
 #include <wx/dcbuffer.h>
+#include <wx/display.h>
 #include <wx/fs_zip.h>
 #include <wx/html/helpctrl.h>
+#include <wx/html/helpdata.h>
+#include <wx/memconf.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
 #include <wx/toolbar.h>
@@ -498,12 +503,46 @@ bool CMainFrame::LoadHelpBook(wxHtmlHelpController& help, wxWindow* parent) {
     }();
     (void)zipKnown;
     if (std::filesystem::is_regular_file(book) &&
-        help.AddBook(wxFileName(wxString::FromUTF8(book.string())), false))
+        help.AddBook(wxFileName(wxString::FromUTF8(book.string())), false)) {
+        UseHelpLayout(help);
         return true;
+    }
     IZAV_TRACE(TRACE_ERROR, "CMainFrame::LoadHelpBook: no help book " + book.string());
     wxMessageBox("The help file " + wxString::FromUTF8(book.string()) + " could not be opened.",
                  wxString::FromUTF8(izav::LoadString(57344)), wxOK | wxICON_ERROR, parent);
     return false;
+}
+
+// The toolkit's first help window is small, at the top left, its contents
+// pane cutting off the longer titles. It opens instead at a readable size
+// centred on this window, the pane as wide as the widest title; the window
+// keeps what the user makes of it afterwards while the program runs.
+void CMainFrame::UseHelpLayout(wxHtmlHelpController& help) {
+    if (!m_helpLayout) {
+        m_helpLayout = std::make_unique<wxMemoryConfig>();
+        const wxRect area = wxDisplay(this).GetClientArea();
+        const wxSize size(std::min(900, area.width), std::min(650, area.height));
+        const wxPoint centre = GetScreenRect().GetPosition() + GetSize() / 2;
+        const int x = std::clamp(centre.x - size.x / 2, area.x, area.GetRight() + 1 - size.x);
+        const int y = std::clamp(centre.y - size.y / 2, area.y, area.GetBottom() + 1 - size.y);
+        // Room for each title behind its level's indent, its icon and the
+        // tree's expander, margin and scroll bar.
+        wxClientDC dc(this);
+        dc.SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
+        constexpr int kStep = 24;
+        int widest = 0;
+        const wxHtmlHelpDataItems& contents = help.GetHelpData()->GetContentsArray();
+        for (size_t i = 0; i < contents.size(); ++i)
+            widest = std::max(widest, dc.GetTextExtent(contents[i].name).x +
+                                          (contents[i].level + 4) * kStep);
+        const int sash = std::clamp(widest, 240, size.x / 2);
+        m_helpLayout->Write("/Help/hcX", x);
+        m_helpLayout->Write("/Help/hcY", y);
+        m_helpLayout->Write("/Help/hcW", size.x);
+        m_helpLayout->Write("/Help/hcH", size.y);
+        m_helpLayout->Write("/Help/hcSashPos", sash);
+    }
+    help.UseConfig(m_helpLayout.get(), "Help");
 }
 
 bool CMainFrame::EnsureHelp() {
@@ -518,8 +557,10 @@ bool CMainFrame::EnsureHelp() {
 
 void CMainFrame::OnHelpContents() {
     IZAV_TRACE(TRACE_COMMAND, "CMainFrame::OnHelpContents");
-    if (EnsureHelp())
+    if (EnsureHelp()) {
         m_help->DisplayContents();
+        KeepHelpEventsHome();
+    }
 }
 
 void CMainFrame::ShowHelpTopic(int id, wxWindow* from) {
@@ -533,8 +574,18 @@ void CMainFrame::ShowHelpTopic(int id, wxWindow* from) {
             help.Display(id);
         return;
     }
-    if (EnsureHelp())
+    if (EnsureHelp()) {
         m_help->Display(id);
+        KeepHelpEventsHome();
+    }
+}
+
+// The help window's commands and update requests would otherwise go on to
+// this window, whose enable rules, answering for commands that share their
+// ids, disabled the help window's contents tree.
+void CMainFrame::KeepHelpEventsHome() {
+    if (wxWindow* frame = m_help->GetFrame())
+        frame->SetExtraStyle(frame->GetExtraStyle() | wxWS_EX_BLOCK_EVENTS);
 }
 
 void CMainFrame::OnAppAbout() {

@@ -24,6 +24,7 @@
 class CDocBase;
 class CRegistry;
 class CStatusBarPosition;
+class wxConfigBase;
 class wxHtmlHelpController;
 
 // The event that carries a code between the main window and a modeless
@@ -216,10 +217,16 @@ private:
     CStatusBarPosition* m_statusBar = nullptr;
     wxWindow* m_background = nullptr;
     wxWeakRef<wxWindow> m_properties, m_gallery, m_gridBorder;
+    // Where the help window keeps its size, place and sash while the
+    // program runs; declared before the controllers that write to it.
+    std::unique_ptr<wxConfigBase> m_helpLayout;
     std::unique_ptr<wxHtmlHelpController> m_help;
     // The book read into `help`; false, with a message, when it cannot be.
     bool LoadHelpBook(wxHtmlHelpController& help, wxWindow* parent);
     bool EnsureHelp();
+    void KeepHelpEventsHome();
+    // The help window's first size, place and contents pane, kept for `help`.
+    void UseHelpLayout(wxHtmlHelpController& help);
 
     int m_untitledCount = 1;
     bool m_welcomeAllowed = true;

@@ -4,8 +4,10 @@
 // it was pressed in.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <regex>
 #include <set>
@@ -19,7 +21,9 @@
 #include <wx/html/helpwnd.h>
 #include <wx/html/htmlwin.h>
 #include <wx/notebook.h>
+#include <wx/splitter.h>
 #include <wx/textctrl.h>
+#include <wx/treectrl.h>
 
 #include "editor/dialogs/dlg_add_beep.h"
 #include "editor/docview/help_topics.h"
@@ -220,6 +224,60 @@ TEST_F(ContextHelp, F1InAModelessWindowOpensItsTopicAndInTheMainWindowLeavesItTo
     const wxString page = help->GetHelpWindow()->GetHtmlWindow()->GetOpenedPage();
     EXPECT_TRUE(page.EndsWith("watch_device.html")) << page;
     window->Destroy();
+}
+
+// Help > Contents: choosing an item of the contents tree shows its page, at
+// whatever depth it is; the window opens big enough to read, centred on the
+// main window, its contents pane as wide as the longest title.
+TEST_F(ContextHelp, ChoosingAContentsItemShowsItsPageAndTheWindowOpensReadable) {
+    m_frame->OnHelpContents();
+    izav::test::PumpUntilIdle();
+    wxHtmlHelpFrame* help = HelpFrame();
+    ASSERT_NE(help, nullptr);
+    wxHtmlHelpWindow* window = help->GetHelpWindow();
+    wxTreeCtrl* tree = window->GetTreeCtrl();
+    ASSERT_NE(tree, nullptr);
+    // The main window's enable rules must not reach the help window's controls.
+    EXPECT_TRUE(tree->IsEnabled());
+    tree->ExpandAll();
+    std::map<std::string, wxTreeItemId> items;
+    int widest = 0;
+    std::function<void(wxTreeItemId, int)> walk = [&](wxTreeItemId item, int depth) {
+        wxTreeItemIdValue cookie;
+        for (wxTreeItemId c = tree->GetFirstChild(item, cookie); c.IsOk();
+             c = tree->GetNextChild(item, cookie)) {
+            items[tree->GetItemText(c).utf8_string()] = c;
+            widest = std::max(widest, tree->GetTextExtent(tree->GetItemText(c)).x +
+                                          depth * int(tree->GetIndent()));
+            walk(c, depth + 1);
+        }
+    };
+    walk(tree->GetRootItem(), 1);
+    struct Case {
+        const char* title;
+        const char* page;
+    };
+    for (const Case& c :
+         {Case{"The Properties window", "properties.html"}, Case{"The gallery", "gallery.html"},
+          Case{"Inserting devices, pages, buttons and panels", "inserting.html"},
+          Case{"Overview", "index.html"}}) {
+        ASSERT_TRUE(items.count(c.title)) << c.title;
+        tree->SelectItem(items[c.title]);
+        izav::test::PumpUntilIdle();
+        EXPECT_TRUE(tree->IsEnabled());
+        const wxString page = window->GetHtmlWindow()->GetOpenedPage();
+        EXPECT_TRUE(page.EndsWith(c.page)) << c.title << ": " << page;
+    }
+
+    const wxSize size = help->GetSize();
+    EXPECT_GE(size.x, 880);
+    EXPECT_GE(size.y, 620);
+    const wxPoint centre = help->GetRect().GetPosition() + size / 2;
+    const wxPoint mainCentre = m_frame->GetRect().GetPosition() + m_frame->GetSize() / 2;
+    EXPECT_LE(std::abs(centre.x - mainCentre.x), 40) << centre.x << " " << mainCentre.x;
+    EXPECT_LE(std::abs(centre.y - mainCentre.y), 40) << centre.y << " " << mainCentre.y;
+    EXPECT_GE(window->GetSplitterWindow()->GetSashPosition(), widest);
+    EXPECT_LE(window->GetSplitterWindow()->GetSashPosition(), size.x / 2);
 }
 
 // The pages of the Properties window, each by its kind; on the device's
