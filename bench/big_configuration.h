@@ -14,12 +14,14 @@ namespace izav::bench {
 
 constexpr int kBigDevices = 100, kBigPages = 20, kBigButtons = 30, kBigBitmaps = 500;
 
-// Fills `doc`; the bitmap files are written into `images` (made here).
+// Fills `doc` (with `distinctBitmaps` bitmaps); the bitmap files are
+// written into `images` (made here).
 inline void BuildBigConfiguration(izav::test::WriterDocument& doc,
-                                  const std::filesystem::path& images) {
+                                  const std::filesystem::path& images,
+                                  int distinctBitmaps = kBigBitmaps) {
     std::filesystem::create_directories(images);
     std::vector<int> bitmaps;
-    for (int b = 0; b < kBigBitmaps; ++b) {
+    for (int b = 0; b < distinctBitmaps; ++b) {
         const std::filesystem::path file = images / ("b" + std::to_string(b) + ".bmp");
         izav::test::WriteTestBmp(file, b + 1, 120, 80);
         bitmaps.push_back(doc.SetBitmap(file));
@@ -35,7 +37,7 @@ inline void BuildBigConfiguration(izav::test::WriterDocument& doc,
             for (int b = 0; b < kBigButtons; ++b, ++n) {
                 CWidgetButton* button =
                     doc.AddButton(page, "B" + std::to_string(b), (b % 6) * 90, (b / 6) * 50);
-                const int index = bitmaps[static_cast<size_t>(n % kBigBitmaps)];
+                const int index = bitmaps[static_cast<size_t>(n % distinctBitmaps)];
                 button->SetBitmap(0, index, doc.GetBitmapDimension(index));
                 doc.AddBitmapReference(index);
                 button->AddAction(izav::test::MakeDelay(0.1f));

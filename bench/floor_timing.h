@@ -49,7 +49,8 @@ void CheckAgainstFloor(benchmark::State& state, Op&& op, OpAfter&& opAfter, Floo
     if (o > limit * f) {
         // The table shows no counters of a failed run: the message says the ratio.
         static std::string message;
-        message = std::string(failure) + " (ratio " + std::to_string(o / f) + ")";
+        message = std::string(failure) + " (ratio " + std::to_string(o / f) + ", " +
+                  std::to_string(o * 1e3) + " ms against " + std::to_string(f * 1e3) + " ms)";
         state.SkipWithError(message.c_str());
     }
 }

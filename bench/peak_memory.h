@@ -1,8 +1,14 @@
 // What a benchmark reports of the memory it took: the process's peak
 // resident set, and the peak of one stretch of work above what was resident
 // when it began (Linux keeps the peak per process and lets it be restarted).
+//
+// Memory that earlier runs freed stays with the allocator and would be
+// reused unseen, so a stretch is measured from a fresh baseline: the free
+// memory is handed back to the system first, and what the work takes shows
+// as growth again, as in a process that never ran it before.
 #pragma once
 
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include <cstdlib>
@@ -34,10 +40,17 @@ inline void ResetPeakRss() {
     std::ofstream("/proc/self/clear_refs") << "5";
 }
 
-// The peak of `work` above the resident set it started from, in MiB.
-template <class F> double PeakAbove(F&& work) {
-    const double before = StatusMiB("VmRSS:");
+// Hands the allocator's free memory back to the system and starts the peak
+// afresh; the resident set left, in MiB, is the baseline of what follows.
+inline double FreshBaselineMiB() {
+    ::malloc_trim(0);
     ResetPeakRss();
+    return StatusMiB("VmRSS:");
+}
+
+// The peak of `work` above a fresh baseline, in MiB.
+template <class F> double PeakAbove(F&& work) {
+    const double before = FreshBaselineMiB();
     work();
     return StatusMiB("VmHWM:") - before;
 }

@@ -1,16 +1,20 @@
 // The V_2_0 translation of a large older file (100 modules of 20 pages of 50
 // buttons, 2000 full-screen bitmaps of which half repeat another, action
 // lists of 255 actions, one on each page) against a bare loop that reads the
-// same bytes and writes as many bytes into as many files: the translation
-// should take at most four times as long, and its peak memory, each side
-// measured in a fresh process, be at most twice the loop's.
+// same bytes and writes as many bytes into as many files, the XML file's
+// share synced to the disk as the translator's replacement file is: the
+// translation should take at most four times as long, and its peak memory,
+// each side measured in a fresh process, be at most twice the loop's. The
+// loop's time without the sync is reported beside it.
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
@@ -30,6 +34,8 @@ using namespace izav::test::zev;
 
 // The sizes can be made smaller for a quick run: IZAV_BENCH_MODULES,
 // IZAV_BENCH_PAGES, IZAV_BENCH_BUTTONS, IZAV_BENCH_BITMAPS, IZAV_BENCH_ACTIONS.
+// With IZAV_BENCH_KEEP set to a folder, each benchmark leaves its input and
+// what it translated there (to compare the output of two builds).
 int Env(const char* name, int fallback) {
     const char* v = std::getenv(name);
     return v ? std::atoi(v) : fallback;
@@ -62,8 +68,9 @@ std::vector<uint8_t> LargeFile(int modules = kModules) {
                               : a % 3 == 1 ? DelayEntry(500 + static_cast<uint32_t>(a))
                                            : BeepEntry(0x0A03E880));
         const uint32_t list = b.AddActionList(entries);
-        // The reader makes each button's list its own: the long list goes to
-        // the first button of each page, the others get three actions.
+        // Each button's list is a list of its own (whose actions the reader
+        // shares): the long list goes to the first button of each page, the
+        // others get three actions.
         const uint32_t shortList =
             b.AddActionList({IRCodeEntry(code), DelayEntry(300), BeepEntry(0x0A03E880)});
         uint32_t nextPage = 0;
@@ -102,19 +109,38 @@ double CpuSeconds() {
 
 // The floor: the same bytes in, whole, as the translator reads them (a
 // byte-by-byte stream read costs as much as all the writes and would make the
-// floor too high), and `outBytes` out in `outFiles` files.
-void BareCopy(const fs::path& zev, const fs::path& out, uintmax_t outBytes, uintmax_t outFiles) {
+// floor too high), and `outBytes` out in `outFiles` files: a first file of
+// `syncedBytes`, synced when `sync` (the XML file), and the rest spread over
+// the others (the bitmaps).
+void BareCopy(const fs::path& zev, const fs::path& out, uintmax_t outBytes, uintmax_t outFiles,
+              uintmax_t syncedBytes, bool sync) {
     std::vector<char> input(static_cast<size_t>(fs::file_size(zev)));
     std::ifstream(zev, std::ios::binary)
         .read(input.data(), static_cast<std::streamsize>(input.size()));
     benchmark::DoNotOptimize(input.data());
-    const uintmax_t each = outBytes / outFiles;
-    std::vector<char> chunk(static_cast<size_t>(each) + outFiles, 'x');
-    for (uintmax_t f = 0; f < outFiles; ++f) {
-        const uintmax_t size = f + 1 == outFiles ? outBytes - each * (outFiles - 1) : each;
-        std::ofstream(out / std::to_string(f), std::ios::binary)
-            .write(chunk.data(), static_cast<std::streamsize>(size));
-    }
+    syncedBytes = std::min(syncedBytes, outBytes);
+    const uintmax_t rest = outBytes - syncedBytes, others = outFiles > 1 ? outFiles - 1 : 1;
+    const uintmax_t each = rest / others;
+    // Large files are written a piece at a time, as the translator does.
+    std::vector<char> chunk(static_cast<size_t>(std::max<uintmax_t>(each + others, 1 << 20)), 'x');
+    const auto write = [&](const fs::path& file, uintmax_t size, bool synced) {
+        const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (fd < 0)
+            return;
+        for (uintmax_t done = 0; done < size;) {
+            const ssize_t n = ::write(fd, chunk.data(), std::min(chunk.size(), size - done));
+            if (n <= 0)
+                break;
+            done += static_cast<uintmax_t>(n);
+        }
+        if (synced)
+            ::fsync(fd);
+        ::close(fd);
+    };
+    write(out / "0", syncedBytes, sync);
+    for (uintmax_t f = 1; f < outFiles; ++f)
+        write(out / std::to_string(f), f + 1 == outFiles ? rest - each * (others - 1) : each,
+              false);
 }
 
 // Peak memory is measured in a fresh process of this program for each side:
@@ -125,6 +151,19 @@ const char* Arg(const char* name) {
     const char* v = std::getenv(name);
     return v ? v : "";
 }
+// Copies the input and the translation's folder to IZAV_BENCH_KEEP/<name>.
+void Keep(const char* name, const fs::path& zev, const fs::path& out) {
+    const char* keep = std::getenv("IZAV_BENCH_KEEP");
+    if (!keep || !*keep)
+        return;
+    const fs::path to = fs::path(keep) / name;
+    fs::remove_all(to);
+    fs::create_directories(to);
+    fs::copy_file(zev, to / zev.filename());
+    if (fs::exists(out))
+        fs::copy(out, to / "out", fs::copy_options::recursive);
+}
+
 const bool kChildRan = [] {
     const std::string mode = Arg("IZAV_BENCH_CHILD");
     if (mode.empty())
@@ -135,7 +174,8 @@ const bool kChildRan = [] {
         ok = TRX_ZEV2XML_V_2_0(zev.c_str(), (out / "ConfigEdit.xml").c_str(), "LZK1700") == 1;
     else
         BareCopy(zev, out, std::strtoull(Arg("IZAV_BENCH_OUT_BYTES"), nullptr, 10),
-                 std::strtoull(Arg("IZAV_BENCH_OUT_FILES"), nullptr, 10));
+                 std::strtoull(Arg("IZAV_BENCH_OUT_FILES"), nullptr, 10),
+                 std::strtoull(Arg("IZAV_BENCH_OUT_SYNCED"), nullptr, 10), true);
     // The peak of this program's own image: the resource usage would also
     // count the parent's, which the spawn ran in until the exec.
     std::ifstream status("/proc/self/status");
@@ -149,7 +189,7 @@ const bool kChildRan = [] {
 
 // The peak resident memory of a fresh process that runs `mode` (-1 when it failed).
 double FreshPeakMB(const char* mode, const fs::path& zev, const fs::path& out, uintmax_t outBytes,
-                   uintmax_t outFiles) {
+                   uintmax_t outFiles, uintmax_t syncedBytes) {
     fs::remove_all(out);
     fs::create_directories(out);
     std::vector<std::string> env;
@@ -160,6 +200,7 @@ double FreshPeakMB(const char* mode, const fs::path& zev, const fs::path& out, u
     env.push_back("IZAV_BENCH_OUT=" + out.string());
     env.push_back("IZAV_BENCH_OUT_BYTES=" + std::to_string(outBytes));
     env.push_back("IZAV_BENCH_OUT_FILES=" + std::to_string(outFiles));
+    env.push_back("IZAV_BENCH_OUT_SYNCED=" + std::to_string(syncedBytes));
     const fs::path peakFile = out.parent_path() / "peak";
     env.push_back("IZAV_BENCH_PEAK_FILE=" + peakFile.string());
     std::vector<char*> envp;
@@ -189,8 +230,9 @@ void BM_TranslateV2AgainstBareCopy(benchmark::State& state) {
                    static_cast<std::streamsize>(bytes.size()));
     }
     const fs::path out = dir / "out";
-    double translateSeconds = 0, bareSeconds = 0, translateCpu = 0, bareCpu = 0;
-    uintmax_t outBytes = 0, outFiles = 0;
+    double translateSeconds = 0, bareSeconds = 0, unsyncedSeconds = 0, translateCpu = 0,
+           bareCpu = 0;
+    uintmax_t outBytes = 0, outFiles = 0, xmlBytes = 0;
     for (auto _ : state) {
         fs::remove_all(out);
         fs::create_directories(out);
@@ -206,6 +248,8 @@ void BM_TranslateV2AgainstBareCopy(benchmark::State& state) {
             TRX_FreeString(error);
             break;
         }
+        Keep("large", zev, out);
+        xmlBytes = fs::file_size(out / "ConfigEdit.xml");
         outBytes = outFiles = 0;
         for (const auto& e : fs::recursive_directory_iterator(out))
             if (e.is_regular_file()) {
@@ -218,9 +262,15 @@ void BM_TranslateV2AgainstBareCopy(benchmark::State& state) {
         fs::create_directories(out);
         const double d0 = CpuSeconds();
         const auto b0 = std::chrono::steady_clock::now();
-        BareCopy(zev, out, outBytes, outFiles);
+        BareCopy(zev, out, outBytes, outFiles, xmlBytes, true);
         const auto b1 = std::chrono::steady_clock::now();
         bareCpu += CpuSeconds() - d0;
+        fs::remove_all(out);
+        fs::create_directories(out);
+        const auto u0 = std::chrono::steady_clock::now();
+        BareCopy(zev, out, outBytes, outFiles, xmlBytes, false);
+        unsyncedSeconds +=
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - u0).count();
 
         translateSeconds += std::chrono::duration<double>(t1 - t0).count();
         bareSeconds += std::chrono::duration<double>(b1 - b0).count();
@@ -231,10 +281,15 @@ void BM_TranslateV2AgainstBareCopy(benchmark::State& state) {
     state.counters["output_files"] = static_cast<double>(outFiles);
     state.counters["bare_s"] = bareSeconds / static_cast<double>(state.iterations());
     state.counters["ratio_to_bare"] = bareSeconds > 0 ? translateSeconds / bareSeconds : 0;
+    state.counters["unsynced_bare_s"] = unsyncedSeconds / static_cast<double>(state.iterations());
+    state.counters["ratio_to_unsynced_bare"] =
+        unsyncedSeconds > 0 ? translateSeconds / unsyncedSeconds : 0;
     state.counters["cpu_ratio_to_bare"] = bareCpu > 0 ? translateCpu / bareCpu : 0;
     state.counters["translate_cpu_s"] = translateCpu / static_cast<double>(state.iterations());
-    state.counters["peak_rss_MB"] = FreshPeakMB("translate", zev, out, outBytes, outFiles);
-    state.counters["floor_peak_rss_MB"] = FreshPeakMB("bare", zev, out, outBytes, outFiles);
+    state.counters["peak_rss_MB"] =
+        FreshPeakMB("translate", zev, out, outBytes, outFiles, xmlBytes);
+    state.counters["floor_peak_rss_MB"] =
+        FreshPeakMB("bare", zev, out, outBytes, outFiles, xmlBytes);
     state.counters["peak_ratio_to_floor"] =
         state.counters["floor_peak_rss_MB"] > 0
             ? state.counters["peak_rss_MB"] / state.counters["floor_peak_rss_MB"]
@@ -268,6 +323,7 @@ void BM_TranslateOverTheObjectBudget(benchmark::State& state) {
         char* error = TRX_GetLastError();
         const std::string text = error ? error : "";
         TRX_FreeString(error);
+        Keep("larger", zev, out);
         if (!translated && text.rfind("Error 013:", 0) != 0) {
             state.SkipWithError(("refused without the budget's message: " + text).c_str());
             break;

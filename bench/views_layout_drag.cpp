@@ -13,7 +13,7 @@
 
 #include "bench/floor_timing.h"
 #include "editor/documents/drag_drop_data.h"
-#include "editor/views/view_page.h"
+#include "editor/views/items/view_page.h"
 #include "support/views/layout_fixture.h"
 
 namespace {

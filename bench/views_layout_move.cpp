@@ -15,7 +15,7 @@
 
 #include <wx/frame.h>
 
-#include "editor/views/layout_canvas.h"
+#include "editor/views/layout/layout_canvas.h"
 #include "support/gui/pump_events.h"
 #include "support/views/layout_fixture.h"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "bench/floor_timing.h"
-#include "editor/views/view_bitmap.h"
+#include "editor/views/drawing/view_bitmap.h"
 #include "support/views/views_fixture.h"
 
 namespace {

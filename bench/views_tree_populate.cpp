@@ -13,7 +13,7 @@
 #include "bench/floor_timing.h"
 #include "editor/model/folder_device.h"
 #include "editor/model/folder_page.h"
-#include "editor/views/tree_view.h"
+#include "editor/views/tree/tree_view.h"
 #include "support/views/views_fixture.h"
 
 namespace {

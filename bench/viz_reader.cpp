@@ -1,19 +1,28 @@
 // Loading the reference configuration (a home device and 100 devices x 20
 // pages x 30 buttons, 5 actions each, 500 distinct 120 x 80 bitmaps) from a
-// VIZ file, against the floor set by the tools underneath: `unzip -p` of the
-// same archive plus a bare pugixml parse of its ConfigEdit.xml. The ratio of
-// the two is what counts (goal: the load within 1.5 times the floor).
+// VIZ file, against the floor set by the libraries underneath in the same
+// process: libzip reading every entry into memory plus a bare pugixml parse
+// of its ConfigEdit.xml. The ratio of the two, measured in turns in one run,
+// is what counts: at most 1.15 for the reference configuration, at most 2
+// for the same with 5,000 distinct bitmaps. The load's peak memory is
+// measured above a fresh baseline, beside the floor's.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include <pugixml.hpp>
+#include <zip.h>
 
+#include "bench/floor_timing.h"
 #include "bench/load_document.h"
 #include "bench/peak_memory.h"
 #include "editor/files/archive_comment.h"
@@ -23,17 +32,16 @@
 #include "editor/files/xml_reading.h"
 #include "editor/model/bitmap_set.h"
 #include "editor/model/model.h"
-#include "platform/app_paths.h"
 
 namespace fs = std::filesystem;
 using izav::bench::BenchDocument;
+using izav::bench::FreshBaselineMiB;
 using izav::bench::PeakRssMiB;
-using izav::bench::ResetPeakRss;
 using izav::bench::StatusMiB;
 
 namespace {
 
-constexpr int kDevices = 100, kPages = 20, kButtons = 30, kBitmaps = 500;
+constexpr int kDevices = 100, kPages = 20, kButtons = 30, kBitmaps = 500, kManyBitmaps = 5000;
 
 std::string Bmp(int width, int height, int seed) {
     const int row = (width * 3 + 3) & ~3;
@@ -56,12 +64,12 @@ std::string Bmp(int width, int height, int seed) {
 }
 
 // ConfigEdit.xml laid out as the writer writes it.
-std::string MakeDocument() {
+std::string MakeDocument(int bitmaps) {
     std::string x;
     x.reserve(size_t{160} << 20);
     x += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!--written by DuvorudIzav-->\n"
          "<ConfigurationFile>\n\t\t<Bitmaps>\n";
-    for (int b = 1; b <= kBitmaps; ++b) {
+    for (int b = 1; b <= bitmaps; ++b) {
         x += "\t\t\t<bitmap id=\"" + std::to_string(b) +
              "\">\n\t\t\t\t<type>1800</type>\n\t\t\t\t<data>.\\Bitmaps\\Bitmap_id" +
              std::to_string(b) + ".bmp</data>\n\t\t\t</bitmap>\n";
@@ -102,7 +110,7 @@ std::string MakeDocument() {
                 }
                 x += "\t\t<ActionLists>\n\t\t\t<actionlist id=\"" + std::to_string(list) + "\">\n" +
                      actions + "\t\t\t</actionlist>\n\t\t</ActionLists>\n";
-                const int bitmap = 1 + (item % kBitmaps);
+                const int bitmap = 1 + (item % bitmaps);
                 x += "\t\t<Items>\n\t\t\t<item id=\"" + std::to_string(item) +
                      "\">\n\t\t\t\t<type>3101</type>\n"
                      "\t\t\t\t<color_txt_normal_RGB>0 0 0</color_txt_normal_RGB>\n"
@@ -143,15 +151,15 @@ std::string MakeDocument() {
 struct Fixture {
     fs::path root, archive;
     std::string xml;
-    Fixture() {
+    explicit Fixture(int bitmaps = kBitmaps) {
         char tmpl[] = "/tmp/izav-bench-viz-XXXXXX";
         root = ::mkdtemp(tmpl);
         ::setenv("DUVORUDIZAV_HOME", (root / "app").c_str(), 1);
         const fs::path src = root / "src";
         fs::create_directories(src / "Bitmaps");
-        xml = MakeDocument();
+        xml = MakeDocument(bitmaps);
         std::ofstream(src / "ConfigEdit.xml", std::ios::binary) << xml;
-        for (int b = 1; b <= kBitmaps; ++b) {
+        for (int b = 1; b <= bitmaps; ++b) {
             std::ofstream(src / "Bitmaps" / ("Bitmap_id" + std::to_string(b) + ".bmp"),
                           std::ios::binary)
                 << Bmp(120, 80, b);
@@ -168,6 +176,113 @@ Fixture& Shared() {
     return f;
 }
 
+Fixture& ManyBitmaps() {
+    static Fixture f(kManyBitmaps);
+    return f;
+}
+
+std::unique_ptr<BenchDocument> Load(const Fixture& f) {
+    std::atomic<float> progress{0.0f};
+    std::atomic<bool> noCancel{false};
+    auto doc = std::make_unique<BenchDocument>();
+    doc->m_file = f.archive;
+    if (!izav::LoadVizArchitecture(doc.get(), {&progress, &noCancel, nullptr}))
+        return nullptr;
+    return doc;
+}
+
+// The floor: libzip reads every entry of the archive into memory and
+// pugixml parses ConfigEdit.xml in place, nothing else.
+bool LibzipAndBareParse(const Fixture& f) {
+    int code = 0;
+    zip_t* za = zip_open(f.archive.c_str(), ZIP_RDONLY, &code);
+    if (!za)
+        return false;
+    std::vector<std::vector<char>> entries;
+    size_t document = SIZE_MAX;
+    const zip_int64_t count = zip_get_num_entries(za, 0);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        zip_stat_t st;
+        zip_file_t* zf = zip_stat_index(za, static_cast<zip_uint64_t>(i), 0, &st) == 0
+                             ? zip_fopen_index(za, static_cast<zip_uint64_t>(i), 0)
+                             : nullptr;
+        if (!zf)
+            break;
+        std::vector<char>& bytes = entries.emplace_back(st.size);
+        const zip_int64_t n = zip_fread(zf, bytes.data(), bytes.size());
+        zip_fclose(zf);
+        if (n != static_cast<zip_int64_t>(st.size))
+            break;
+        if (std::strcmp(st.name, "ConfigEdit.xml") == 0)
+            document = entries.size() - 1;
+    }
+    zip_discard(za);
+    if (entries.size() != static_cast<size_t>(count) || document == SIZE_MAX)
+        return false;
+    pugi::xml_document doc;
+    return static_cast<bool>(doc.load_buffer_inplace(entries[document].data(),
+                                                     entries[document].size(),
+                                                     pugi::parse_default | pugi::parse_comments));
+}
+
+// The load and the floor in turns, the ratio against `limit`.
+void LoadAgainstTheFloor(benchmark::State& state, Fixture& f, double limit, const char* failure) {
+    std::unique_ptr<BenchDocument> loaded;
+    bool ok = true;
+    for (auto _ : state) {
+        izav::bench::CheckAgainstFloor(
+            state,
+            [&] {
+                loaded = Load(f);
+                ok = ok && loaded;
+            },
+            [&] { loaded.reset(); }, [&] { ok = LibzipAndBareParse(f) && ok; }, [] {}, 5, limit,
+            failure);
+    }
+    if (!ok)
+        state.SkipWithError("the load, libzip or pugixml could not read the archive");
+    state.counters["xml_MiB"] = static_cast<double>(f.xml.size()) / (1024.0 * 1024.0);
+}
+
+// The load's peak and the floor's, each above a fresh baseline.
+void LoadPeak(benchmark::State& state, Fixture& f) {
+    double loadPeak = 0.0, floorPeak = 0.0;
+    for (auto _ : state) {
+        std::unique_ptr<BenchDocument> loaded;
+        loadPeak = izav::bench::PeakAbove([&] { loaded = Load(f); });
+        if (!loaded)
+            state.SkipWithError("load failed");
+        loaded.reset();
+        floorPeak = izav::bench::PeakAbove([&] { LibzipAndBareParse(f); });
+    }
+    state.counters["load_peak_MiB"] = loadPeak;
+    state.counters["floor_peak_MiB"] = floorPeak;
+}
+
+void BM_LoadAgainstLibzipAndPugixml(benchmark::State& state) {
+    LoadAgainstTheFloor(state, Shared(), 1.15,
+                        "the load costs more than 1.15 times libzip and pugixml");
+}
+BENCHMARK(BM_LoadAgainstLibzipAndPugixml)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_LoadOf5000BitmapsAgainstLibzipAndPugixml(benchmark::State& state) {
+    LoadAgainstTheFloor(state, ManyBitmaps(), 2.0,
+                        "the load of 5,000 bitmaps costs more than 2 times libzip and pugixml");
+}
+BENCHMARK(BM_LoadOf5000BitmapsAgainstLibzipAndPugixml)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+void BM_LoadPeak(benchmark::State& state) {
+    LoadPeak(state, Shared());
+}
+BENCHMARK(BM_LoadPeak)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_LoadOf5000BitmapsPeak(benchmark::State& state) {
+    LoadPeak(state, ManyBitmaps());
+}
+BENCHMARK(BM_LoadOf5000BitmapsPeak)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 void BM_LoadVizArchitecture(benchmark::State& state) {
     Fixture& f = Shared();
     std::atomic<float> progress{0.0f};
@@ -175,8 +290,7 @@ void BM_LoadVizArchitecture(benchmark::State& state) {
     double loadPeak = 0.0;
     for (auto _ : state) {
         state.PauseTiming();
-        const double before = StatusMiB("VmRSS:");
-        ResetPeakRss();
+        const double before = FreshBaselineMiB();
         state.ResumeTiming();
         auto doc = std::make_unique<BenchDocument>();
         doc->m_file = f.archive;
@@ -210,21 +324,21 @@ void BM_UnzipAndBareParse(benchmark::State& state) {
 }
 BENCHMARK(BM_UnzipAndBareParse)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// Where the load's time goes: unpacking into the working folder (StepExtract)
-// and reading ConfigEdit.xml into the model a slice at a time (StepRead).
-// StepParse is the whole-document parse the load falls back on for a file
-// that the slices can't read exactly.
-void BM_StepExtract(benchmark::State& state) {
+// Where the load's time goes: inflating the archive's entries one at a time
+// (StepReadEntries) and reading ConfigEdit.xml into the model a slice at a
+// time with the bitmaps decoded from their entries (StepRead). StepParse is
+// the whole-document parse the load falls back on for a file that the slices
+// can't read exactly.
+void BM_StepReadEntries(benchmark::State& state) {
     Fixture& f = Shared();
-    const fs::path dir = izav::WorkingFolder("DATA");
     for (auto _ : state) {
-        izav::CCompression().Extract(f.archive, dir);
-        state.PauseTiming();
-        izav::CleanUpDir(dir);
-        state.ResumeTiming();
+        izav::CArchiveReader archive;
+        if (!archive.Open(f.archive, {}))
+            state.SkipWithError("the archive was refused");
+        archive.ReadTheRest();
     }
 }
-BENCHMARK(BM_StepExtract)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_StepReadEntries)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_StepParse(benchmark::State& state) {
     Fixture& f = Shared();
@@ -239,20 +353,26 @@ void BM_StepParse(benchmark::State& state) {
 BENCHMARK(BM_StepParse)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Parsing and walking ConfigEdit.xml a slice at a time and assembling the
-// tree, as the load does after unpacking.
+// tree, as the load does once the archive is open.
 void BM_StepRead(benchmark::State& state) {
     Fixture& f = Shared();
-    const fs::path dir = izav::WorkingFolder("DATA");
-    izav::CCompression().Extract(f.archive, dir);
     for (auto _ : state) {
+        state.PauseTiming();
+        izav::CArchiveReader archive;
+        if (!archive.Open(f.archive, {}))
+            state.SkipWithError("the archive was refused");
+        const int entry = archive.Find("ConfigEdit.xml");
+        const std::unique_ptr<izav::CArchiveReader::Stream> stream = archive.OpenEntry(entry);
+        state.ResumeTiming();
         auto doc = std::make_unique<BenchDocument>();
-        izav::CVizReader reader(*doc, dir);
-        benchmark::DoNotOptimize(reader.ReadInSlices(dir / "ConfigEdit.xml"));
+        izav::CVizReader reader(*doc, izav::ConfigurationFiles(archive));
+        benchmark::DoNotOptimize(reader.ReadInSlices(
+            [&](char* data, std::size_t size) { return stream->Read(data, size); },
+            archive.SizeOf(entry)));
         state.PauseTiming();
         doc.reset();
         state.ResumeTiming();
     }
-    izav::CleanUpDir(dir);
 }
 BENCHMARK(BM_StepRead)->Unit(benchmark::kMillisecond)->Iterations(3);
 

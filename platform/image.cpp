@@ -215,25 +215,26 @@ ImageStatus ReadImageFile(const std::filesystem::path& path, Image& out) {
     return DecodeImage(bytes, out);
 }
 
+ImageStatus EncodeImage(ImageFormat format, const Image& image, int jpegQuality,
+                        std::vector<std::uint8_t>& out) {
+    switch (format) {
+    case ImageFormat::Bmp:
+        return EncodeBmp(image, out);
+    case ImageFormat::Png:
+        return EncodePng(image, out);
+    case ImageFormat::Jpeg:
+        return EncodeJpeg(image, jpegQuality, out);
+    case ImageFormat::Unknown:
+        break;
+    }
+    return ImageStatus::Fail("unknown image format");
+}
+
 ImageStatus WriteImageFile(const std::filesystem::path& path, ImageFormat format,
                            const Image& image, int jpegQuality, std::uint64_t* written,
                            FilePlacement placement) {
     std::vector<std::uint8_t> bytes;
-    ImageStatus st;
-    switch (format) {
-    case ImageFormat::Bmp:
-        st = EncodeBmp(image, bytes);
-        break;
-    case ImageFormat::Png:
-        st = EncodePng(image, bytes);
-        break;
-    case ImageFormat::Jpeg:
-        st = EncodeJpeg(image, jpegQuality, bytes);
-        break;
-    case ImageFormat::Unknown:
-        st = ImageStatus::Fail("unknown image format");
-        break;
-    }
+    ImageStatus st = EncodeImage(format, image, jpegQuality, bytes);
     if (st)
         st = WriteFileBytes(path, bytes, placement);
     if (st && written)

@@ -147,6 +147,9 @@ ImageStatus WriteFileBytes(const std::filesystem::path& path, std::span<const st
 // Decodes bytes of any of the three formats (by their signature).
 ImageStatus DecodeImage(std::span<const std::uint8_t> data, Image& out);
 ImageStatus ReadImageFile(const std::filesystem::path& path, Image& out);
+// Encodes in `format` (BMP, PNG or JPEG at `jpegQuality`).
+ImageStatus EncodeImage(ImageFormat format, const Image& image, int jpegQuality,
+                        std::vector<std::uint8_t>& out);
 // Encodes in `format` and writes the file as WriteFileBytes does; `written`
 // receives the file's size.
 ImageStatus WriteImageFile(const std::filesystem::path& path, ImageFormat format,

@@ -7,6 +7,8 @@
 
 #include "editor/dialogs/action_icons.h"
 #include "editor/dialogs/action_values.h"
+#include "editor/documents/settings_names.h"
+#include "platform/message_ids.h"
 #include "platform/notifier.h"
 #include "platform/registry.h"
 
@@ -116,12 +118,14 @@ bool CDlgAddBeep::OnOK() {
         return false;
     }
     if (!FrequencyAccepted(m_frequency)) {
-        izav::Notifier().MessageBox(61464, izav::MsgButtons::OK, izav::MsgIcon::Warning);
+        izav::Notifier().MessageBox(izav::IDS_WRONG_FREQUENCY, izav::MsgButtons::OK,
+                                    izav::MsgIcon::Warning);
         m_frequencyEdit->SetFocus();
         return false;
     }
     if (!SecondsAccepted(m_duration)) {
-        izav::Notifier().MessageBox(61465, izav::MsgButtons::OK, izav::MsgIcon::Warning);
+        izav::Notifier().MessageBox(izav::IDS_WRONG_DURATION, izav::MsgButtons::OK,
+                                    izav::MsgIcon::Warning);
         m_durationEdit->SetFocus();
         return false;
     }
@@ -145,7 +149,7 @@ CDlgAddDelay::CDlgAddDelay(wxWindow* parent) : wxDialog(parent, wxID_ANY, "Add D
 }
 
 void CDlgAddDelay::FromSetting() {
-    m_delay = DelayStart(CRegistry().GetRegistryText("Action Delay"));
+    m_delay = DelayStart(izav::settings::ReadActionDelay());
 }
 
 int CDlgAddDelay::ShowModal() {
@@ -164,7 +168,8 @@ bool CDlgAddDelay::OnOK() {
         m_delay = seconds;
         return true;
     }
-    izav::Notifier().MessageBox(61465, izav::MsgButtons::OK, izav::MsgIcon::Warning);
+    izav::Notifier().MessageBox(izav::IDS_WRONG_DURATION, izav::MsgButtons::OK,
+                                izav::MsgIcon::Warning);
     FromSetting();
     m_edit->ChangeValue(FormatField(m_delay));
     m_edit->SetFocus();

@@ -12,6 +12,7 @@
 #include "editor/model/folder_page.h"
 #include "editor/model/hardkey.h"
 #include "editor/model/widget_button.h"
+#include "platform/message_ids.h"
 #include "platform/notifier.h"
 
 using izav::dialogs::CTargetItem;
@@ -195,7 +196,8 @@ bool CDlgCreateJump::OnOK() {
         return false;
     const int image = item.IsOk() ? m_tree->GetItemImage(item) : -1;
     if (!data || !data->page || (image != IMG_PAGE && image != IMG_HIDDEN_PAGE)) {
-        izav::Notifier().MessageBox(61460, izav::MsgButtons::OK, izav::MsgIcon::Warning);
+        izav::Notifier().MessageBox(izav::IDS_SELECT_PAGE, izav::MsgButtons::OK,
+                                    izav::MsgIcon::Warning);
         return false;
     }
     m_device = data->device;
@@ -344,6 +346,7 @@ bool CDlgCreateLink::OnOK() {
         doc->SetLastHardkeyPosition(position);
         return true;
     }
-    izav::Notifier().MessageBox(61461, izav::MsgButtons::OK, izav::MsgIcon::Warning);
+    izav::Notifier().MessageBox(izav::IDS_SELECT_BUTTON, izav::MsgButtons::OK,
+                                izav::MsgIcon::Warning);
     return false;
 }

@@ -9,7 +9,9 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "editor/documents/settings_names.h"
 #include "editor/docview/window_title.h"
+#include "platform/notifier.h"
 #include "platform/registry.h"
 
 namespace izav::dialogs {
@@ -18,16 +20,20 @@ namespace {
 
 struct FieldRule {
     int id;
-    const char* value;
+    std::uint32_t (*read)();
+    bool (*write)(std::uint32_t);
     int max;
     const char* message;
     int code;
 };
 
 constexpr std::array<FieldRule, 3> kRules = {{
-    {1017, "Grid Columns", 45, "Please Enter an Integer between 0 and 45", 2},
-    {1018, "Grid Rows", 45, "Please Enter an Integer between 0 and 45", 3},
-    {1083, "Border Margin", 40, "Please Enter an Integer between 0 and 40", 4},
+    {1017, settings::ReadGridColumns, settings::WriteGridColumns, 45,
+     "Please Enter an Integer between 0 and 45", 2},
+    {1018, settings::ReadGridRows, settings::WriteGridRows, 45,
+     "Please Enter an Integer between 0 and 45", 3},
+    {1083, settings::ReadBorderMargin, settings::WriteBorderMargin, 40,
+     "Please Enter an Integer between 0 and 40", 4},
 }};
 
 // A whole number written in the field, or nothing.
@@ -40,8 +46,8 @@ std::optional<long> FieldNumber(const wxString& text) {
     return value;
 }
 
-int StoredInt(CRegistry& registry, const char* name) {
-    return static_cast<int>(registry.GetRegistryValue(name));
+int StoredInt(const FieldRule& rule) {
+    return static_cast<int>(rule.read());
 }
 
 } // namespace
@@ -76,9 +82,8 @@ CDlgGridBorderSettings::CDlgGridBorderSettings(wxWindow* parent, std::function<v
     // The fields alone make a window too narrow for "Grid & Border settings".
     izav::FitTitle(*this);
 
-    CRegistry registry;
     for (int f = 0; f < 3; ++f) {
-        m_values[f] = StoredInt(registry, kRules[f].value);
+        m_values[f] = StoredInt(kRules[f]);
         const Field field = static_cast<Field>(f);
         m_fields[f]->Bind(wxEVT_TEXT, [this, field](wxCommandEvent&) { OnChange(field); });
         m_fields[f]->Bind(wxEVT_KILL_FOCUS, &CDlgGridBorderSettings::OnKillFocus, this);
@@ -113,17 +118,15 @@ void CDlgGridBorderSettings::OnChange(Field field) {
     // stored number back.
     if (!number)
         return;
-    CRegistry registry;
     if (*number >= 0 && *number <= rule.max) {
         m_values[field] = static_cast<int>(*number);
-        registry.SaveRegistryValue(rule.value, static_cast<uint32_t>(*number));
+        rule.write(static_cast<uint32_t>(*number));
         if (m_report)
             m_report(rule.code);
         return;
     }
-    wxMessageBox(rule.message, wxTheApp ? wxTheApp->GetAppDisplayName() : wxString(),
-                 wxOK | wxICON_WARNING, this);
-    m_values[field] = StoredInt(registry, rule.value);
+    izav::Notifier().MessageBox(rule.message, izav::MsgButtons::OK, izav::MsgIcon::Warning);
+    m_values[field] = StoredInt(rule);
     ShowMembers();
     if (m_report)
         m_report(rule.code);
@@ -157,17 +160,14 @@ int CDlgGridBorderSettings::OwnMessageHandler(int code) {
 }
 
 void CDlgGridBorderSettings::SavePosition() {
-    CRegistry registry;
     const wxPoint at = GetPosition();
-    registry.SaveRegistryValue("GridBorder_X", static_cast<uint32_t>(at.x));
-    registry.SaveRegistryValue("GridBorder_Y", static_cast<uint32_t>(at.y));
+    settings::WriteGridBorderPlace({static_cast<uint32_t>(at.x), static_cast<uint32_t>(at.y)});
 }
 
 void CDlgGridBorderSettings::RestorePosition() {
-    CRegistry registry;
     // Stored as DWORDs: a corner left of or above the primary display is negative.
-    const wxPoint stored(static_cast<int32_t>(registry.GetRegistryValue("GridBorder_X")),
-                         static_cast<int32_t>(registry.GetRegistryValue("GridBorder_Y")));
+    const settings::StoredPlace place = settings::ReadGridBorderPlace();
+    const wxPoint stored(static_cast<int32_t>(place.x), static_cast<int32_t>(place.y));
     Move(ClampToDisplay(stored, GetSize()));
 }
 

@@ -16,6 +16,7 @@
 #include <wx/stattext.h>
 
 #include "platform/image.h"
+#include "platform/notifier.h"
 
 namespace izav::dialogs {
 
@@ -189,9 +190,8 @@ int CDlgImportBitmap::ShowModal() {
             m_fileNames = SortFileNamesOnName(std::move(names));
             return wxID_OK;
         }
-        wxMessageBox("It is not possible to import the selected file(s)",
-                     wxTheApp ? wxTheApp->GetAppDisplayName() : wxString(), wxOK | wxICON_WARNING,
-                     GetParent());
+        izav::Notifier().MessageBox("It is not possible to import the selected file(s)",
+                                    izav::MsgButtons::OK, izav::MsgIcon::Warning);
     }
 }
 

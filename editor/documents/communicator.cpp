@@ -3,35 +3,26 @@
 #include <cstdint>
 #include <optional>
 
-#include "devicelink/riv4100.h"
 #include "editor/documents/device_link.h"
 #include "editor/documents/doc_base.h"
+#include "editor/documents/settings_names.h"
 #include "editor/documents/shell_services.h"
 #include "editor/model/trace_log.h"
 #include "platform/app_paths.h"
 #include "platform/codepage.h"
+#include "platform/message_ids.h"
 #include "platform/notifier.h"
 #include "platform/registry.h"
 #include "platform/string_table.h"
 
 namespace {
 
-constexpr const char* kConnectionSetting = "Connection";
 constexpr const char* kFamilyModel = "RIV4100";
 constexpr const char* kWorkingFileName = "configedit.viz";
 // The serial answer's acknowledgement line ("ACK\r\n") and its line end.
 constexpr std::size_t kAckLineLength = 5;
 constexpr std::size_t kLineEndLength = 2;
 constexpr std::size_t kMaxPlainNameLength = 255;
-
-enum MessageId : int {
-    IDS_CONNECTION_NOT_SET_UP = 61463,
-    IDS_DOWNLOAD_WRONG_OEM = 61468,
-    IDS_WRONG_PRODUCT = 61471,
-    IDS_BATTERY_LOW = 61472,
-    IDS_OLD_FIRMWARE = 61473,
-    IDS_UPLOAD_WRONG_OEM = 61486,
-};
 
 void ShowError(int id) {
     izav::Notifier().MessageBox(izav::LoadString(id), izav::MsgButtons::OK, izav::MsgIcon::Error);
@@ -63,11 +54,11 @@ bool Contains(std::string_view text, std::string_view part) {
 
 } // namespace
 
-const char* const CCommunicator::kFamilyOEM = RIV4100_OEM_NUMBER;
+const char* const CCommunicator::kFamilyOEM = izav::kDeviceOemNumber;
 const char* const CCommunicator::kSecondOEM = "42001";
 
 int CCommunicator::GetConnection() {
-    const auto value = static_cast<std::int32_t>(CRegistry().GetRegistryValue(kConnectionSetting));
+    const auto value = static_cast<std::int32_t>(izav::settings::ReadConnection());
     return value < 0 ? 0 : value;
 }
 
@@ -127,7 +118,7 @@ std::string CCommunicator::ConnectedPID(bool* reported) {
     const std::optional<std::string> answer = izav::DeviceLink().GetProductInformation(connection);
     if (!answer) {
         if (Contains(izav::DeviceLink().GetLastError(), "Error 0080")) {
-            izav::Notifier().MessageBox(izav::LoadString(IDS_OLD_FIRMWARE));
+            izav::Notifier().MessageBox(izav::LoadString(izav::IDS_OLD_FIRMWARE));
             *reported = true;
         }
         return {};
@@ -153,22 +144,23 @@ std::filesystem::path CCommunicatorRIV4100::UploadFile() {
 
 bool CCommunicatorRIV4100::CheckRemote(Direction direction) {
     if (GetConnection() < 1) {
-        ShowError(IDS_CONNECTION_NOT_SET_UP);
+        ShowError(izav::IDS_CONNECTION_NOT_SET_UP);
         return false;
     }
     if (GetConnectedOEM() != kFamilyOEM) {
-        ShowError(direction == Direction::Download ? IDS_DOWNLOAD_WRONG_OEM : IDS_UPLOAD_WRONG_OEM);
+        ShowError(direction == Direction::Download ? izav::IDS_DOWNLOAD_WRONG_OEM
+                                                   : izav::IDS_UPLOAD_WRONG_OEM);
         return false;
     }
     // The old-firmware message already tells what is wrong: one message only.
     bool reported = false;
     if (ConnectedPID(&reported) != kFamilyModel) {
         if (!reported)
-            ShowError(IDS_WRONG_PRODUCT);
+            ShowError(izav::IDS_WRONG_PRODUCT);
         return false;
     }
     if (izav::DeviceLink().GetBatteryLevel(GetConnection()) < 1) {
-        ShowError(IDS_BATTERY_LOW);
+        ShowError(izav::IDS_BATTERY_LOW);
         return false;
     }
     if (izav::DeviceLink().Broadcast(kBroadcastValue) != 1) {

@@ -7,6 +7,8 @@
 // operation that needs them; they own nothing but the name text.
 #pragma once
 
+#include "platform/message_ids.h"
+
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -36,7 +38,7 @@ public:
     static bool IsValidOEMID(std::string_view answer, std::string_view oem);
     // The model name of the connected remote; empty when "Connection" is not
     // set up, the query fails or no model name matches. A failed query whose
-    // last error holds "Error 0080" shows message 61473.
+    // last error holds "Error 0080" shows message IDS_OLD_FIRMWARE.
     std::string GetConnectedPID();
     // True when the answer holds the model name.
     static bool IsValidPID(std::string_view answer, std::string_view model);

@@ -1,6 +1,14 @@
 #include "editor/documents/device_link.h"
 
 #include <atomic>
+#include <string_view>
+
+#include "devicelink/riv4100.h"
+
+static_assert(std::string_view(izav::kDeviceOemNumber) == RIV4100_OEM_NUMBER,
+              "the editor's OEM number is the device link library's");
+static_assert(HUBBO_SELECT_OK == 0, "HubboChoice::Chosen reads the library's code");
+static_assert(izav::kMaxHubboHostName < sizeof HubboInfo{}.hostName);
 
 namespace {
 

@@ -4,7 +4,9 @@
 // text and the transfer progress.
 //
 // The shell installs the implementation over the library's C exports
-// (editor/shell/device_link_riv4100.cpp); tests install a scripted fake. The
+// (editor/shell/device_link_riv4100.cpp); tests install a scripted fake.
+// Nothing else of the editor includes the library's header
+// (devicelink/riv4100.h): what a window needs of it is here. The
 // answers come from a network peer: an implementation hands them over as
 // complete texts, cut at the library's buffer size and never longer. All
 // texts, the paths and file names too, are 8-bit text in the system code
@@ -16,10 +18,30 @@
 // user-interface thread while a transfer runs.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
 #include "platform/scoped_install.h"
+
+namespace izav {
+
+// The maker's number in the boot answer of the remotes this editor serves
+// (the library's RIV4100_OEM_NUMBER; device_link.cpp checks they agree).
+inline constexpr char kDeviceOemNumber[] = "41001";
+
+// An extender's host name as the editor keeps it: at most this many bytes.
+inline constexpr std::size_t kMaxHubboHostName = 17;
+
+// What the extender choice answered: 0 (the library's HUBBO_SELECT_OK) with
+// the chosen extender's host name, else the library's code and no name.
+struct HubboChoice {
+    int result = -1;
+    std::string hostName;
+    bool Chosen() const { return result == 0; }
+};
+
+} // namespace izav
 
 class IDeviceLink {
 public:
@@ -46,6 +68,9 @@ public:
                          std::string& name) = 0;
     // The transfer's progress, 0..100.
     virtual int GetProgress() = 0;
+    // Searches for network IR extenders and lets the user choose one (on the
+    // user-interface thread). Without a library nothing is chosen.
+    virtual izav::HubboChoice SelectHubbo() { return {}; }
 };
 
 namespace izav {

@@ -12,12 +12,12 @@
 #include "editor/model/widget_button.h"
 #include "editor/model/widget_panel.h"
 #include "editor/model/widget_status_field.h"
+#include "platform/message_ids.h"
 #include "platform/notifier.h"
 #include "platform/string_table.h"
 
 namespace {
 
-constexpr int IDS_SAVE_CHANGES = 61448;
 constexpr size_t kMaxFileNameLength = 260;
 constexpr float kMinZoom = 0.5f;
 constexpr float kMaxZoom = 4.0f;
@@ -382,7 +382,7 @@ std::optional<bool> CDocBase::OnUpdateCommand(int commandId) const {
 
 int CDocBase::AskSaveChanges() const {
     const std::string text =
-        FormatOne(izav::LoadString(IDS_SAVE_CHANGES), izav::PathInModelText(m_fileName));
+        FormatOne(izav::LoadString(izav::IDS_SAVE_CHANGES), izav::PathInModelText(m_fileName));
     switch (
         izav::Notifier().MessageBox(text, izav::MsgButtons::YesNoCancel, izav::MsgIcon::Warning)) {
     case izav::MsgAnswer::Yes:

@@ -244,7 +244,7 @@ protected:
     // so that the tree is torn down while the document is still whole.
     void DestroyContents();
 
-    // The close prompt (61448) for a modified document.
+    // The close prompt (IDS_SAVE_CHANGES) for a modified document.
     enum { kAnswerYes, kAnswerNo, kAnswerCancel };
     int AskSaveChanges() const;
 

@@ -2,6 +2,8 @@
 // their file-name rules, the load jobs' work, the jobs' progress query and
 // the recovery copy.
 #include "editor/documents/doc_files.h"
+#include "editor/documents/settings_names.h"
+#include "platform/message_ids.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -31,8 +33,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int IDS_READY = 57345;
-constexpr const char* kFileSavePath = "File Save Path";
 constexpr const char* kInvalidName = "\nThe above file name is invalid.";
 
 bool EndsWithNoCase(const std::string& text, const std::string& tail) {
@@ -129,7 +129,7 @@ void CDocRIV4100::OnFileSave() {
     if (SaveFile(false))
         if (IApplication* app = izav::App())
             app->AddToRecentFileList(GetFileName());
-    frame->SetStatusText(izav::UiText::FromCodePage(izav::LoadString(IDS_READY)));
+    frame->SetStatusText(izav::UiText::FromCodePage(izav::LoadString(izav::IDS_READY)));
 }
 
 void CDocRIV4100::OnFileSaveas() {
@@ -142,7 +142,7 @@ void CDocRIV4100::OnFileSaveas() {
     if (SaveFile(true))
         if (IApplication* app = izav::App())
             app->AddToRecentFileList(GetFileName());
-    frame->SetStatusText(izav::UiText::FromCodePage(izav::LoadString(IDS_READY)));
+    frame->SetStatusText(izav::UiText::FromCodePage(izav::LoadString(izav::IDS_READY)));
 }
 
 void CDocRIV4100::StartSave() {
@@ -155,8 +155,7 @@ bool CDocRIV4100::AskSaveFileName(bool saveAs) {
     if (!dialogs)
         return false;
     const std::string proposed = izav::ProposedSaveName(GetFileName());
-    CRegistry settings;
-    std::string folder = settings.GetRegistryText(kFileSavePath);
+    std::string folder = izav::settings::ReadFileSavePath();
     const size_t cut = folder.find_last_of("/\\");
     folder = cut == std::string::npos ? std::string() : folder.substr(0, cut);
 
@@ -166,7 +165,7 @@ bool CDocRIV4100::AskSaveFileName(bool saveAs) {
         return false;
     SetReadOnlyFile(false);
     const std::string path = izav::WithExtension(*chosen, app->GetExtension());
-    settings.SaveRegistryText(kFileSavePath, *chosen);
+    izav::settings::WriteFileSavePath(*chosen);
     if (path.find('>') != std::string::npos) {
         RefuseName(path);
         return false;

@@ -6,19 +6,19 @@
 #include "editor/documents/command_update.h"
 #include "editor/documents/commands.h"
 #include "editor/documents/property_services.h"
+#include "editor/documents/settings_names.h"
 #include "editor/documents/shell_services.h"
 #include "editor/model/folder_device.h"
 #include "editor/model/folder_page.h"
+#include "editor/model/page_geometry.h"
 #include "editor/model/trace_log.h"
 #include "editor/model/widget_button.h"
 #include "platform/registry.h"
 
 namespace {
 
-constexpr int kHomeWidth = 582;
-constexpr int kHomeHeight = 468;
-constexpr int kPageWidthWithTools = 582;
-constexpr int kPageWidthWithoutTools = 628;
+constexpr int kHomeWidth = izav::geometry::kPageWidthWithTools;
+constexpr int kHomeHeight = izav::geometry::kPageHeight;
 constexpr const char* kSystemPageName = "System page";
 
 // A password that cannot change what the connect text says: letters and
@@ -59,11 +59,11 @@ CDocRIV4100::~CDocRIV4100() {
 }
 
 std::string CDocRIV4100::BuildConnectText() {
-    std::string password = CRegistry().GetRegistryText(kIrCodePasswordSetting);
+    std::string password = izav::settings::ReadIrCodePassword();
     if (!IsPlainPassword(password)) {
         if (!password.empty())
             IZAV_TRACE(TRACE_ERROR, std::string("CDocRIV4100: the setting \"") +
-                                        kIrCodePasswordSetting +
+                                        izav::settings::kIrCodePassword +
                                         "\" is not letters and digits; the default is used");
         password = kIrCodeDefaultPassword;
     }
@@ -201,21 +201,20 @@ int CDocRIV4100::GetCommonChannelId() const {
 }
 
 int CDocRIV4100::GetPageWidth() const {
-    return m_systemProperties.GetZODSegHeader().GetToolsRadioStatus() != 0 ? kPageWidthWithTools
-                                                                           : kPageWidthWithoutTools;
+    return izav::geometry::PageWidth(m_systemProperties.GetZODSegHeader().GetToolsRadioStatus() !=
+                                     0);
 }
 
 void CDocRIV4100::ApplyToolsStatus(int toolsStatus) {
-    constexpr int kPageHeight = 468;
-    const int width = toolsStatus != 0 ? kPageWidthWithTools : kPageWidthWithoutTools;
+    const int width = izav::geometry::PageWidth(toolsStatus != 0);
     for (int i = 0; i < GetNrOfFolders(); ++i) {
         CFolder* top = GetFolder(i);
         if (!top || (top->GetFolderType() != 2 && top->GetFolderType() != 10))
             continue;
-        top->SetDimension(width, kPageHeight, false);
+        top->SetDimension(width, izav::geometry::kPageHeight, false);
         for (int k = 0; k < top->GetNrOfFolders(); ++k)
             if (CFolder* page = top->GetFolder(k))
-                page->SetDimension(width, kPageHeight, false);
+                page->SetDimension(width, izav::geometry::kPageHeight, false);
     }
     if (ILayoutView* layout = GetLayoutView())
         layout->RefreshLayout();

@@ -30,7 +30,6 @@ inline constexpr const char* kDocTypeNameRIV4100 = "Vevarud";
 // that holds the data source's password with its installed default.
 inline constexpr const char* kIrCodeDataSource = "RIV4100DAT";
 inline constexpr const char* kIrCodeUser = "Admin";
-inline constexpr const char* kIrCodePasswordSetting = "RIV4100DAT Password";
 inline constexpr const char* kIrCodeDefaultPassword = "k2Rw7Tq8";
 
 class CDocRIV4100 : public CDocBase {

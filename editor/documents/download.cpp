@@ -11,14 +11,17 @@
 #include "editor/documents/download_files.h"
 #include "editor/documents/job_runner.h"
 #include "editor/documents/progress_jobs.h"
+#include "editor/documents/settings_names.h"
 #include "editor/documents/shell_services.h"
 #include "editor/files/factory_riv4100.h"
 #include "editor/model/action.h"
 #include "editor/model/folder_device.h"
 #include "editor/model/folder_page.h"
+#include "editor/model/page_geometry.h"
 #include "editor/model/trace_log.h"
 #include "editor/model/widget_button.h"
 #include "platform/app_paths.h"
+#include "platform/message_ids.h"
 #include "platform/notifier.h"
 #include "platform/registry.h"
 #include "platform/string_table.h"
@@ -26,9 +29,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr int IDS_READY = 57345;
-constexpr int IDS_WATCH_BUTTONS_MISSING = 61496;
 
 // The watch buttons.
 constexpr int kWatchButtonType = 21; // an ordinary button
@@ -40,8 +40,6 @@ constexpr COLORREF kWatchReleasedColor = 0xAAAAAA;
 constexpr COLORREF kWatchTextColor = 0x941100;
 constexpr int kWatchTransparentIndex = 15;
 constexpr int kWatchTransparency = 2;
-constexpr int kPageHeight = 468;
-constexpr int kFreePlaceStep = 4;
 
 bool EqualsNoCase(const std::string& a, const char* b) {
     const std::string_view other(b);
@@ -50,33 +48,6 @@ bool EqualsNoCase(const std::string& a, const char* b) {
                return std::toupper(static_cast<unsigned char>(x)) ==
                       std::toupper(static_cast<unsigned char>(y));
            });
-}
-
-// A place on the page, in real coordinates, where a `width` by `height` item
-// overlaps no item of the page: the first one row by row from the top left;
-// the top left corner when the page is full.
-CPoint FreePlaceOnPage(const CFolderPage& page, int width, int height) {
-    const CDimension size = page.GetDimension(false);
-    const int pageWidth = size.GetWidth() > 0 ? size.GetWidth() : width;
-    const int pageHeight = size.GetHeight() > 0 ? size.GetHeight() : kPageHeight;
-    auto isFree = [&](int x, int y) {
-        for (int i = 0; i < page.GetNrOfWidgets(); ++i) {
-            const CWidget* item = page.GetWidget(i);
-            if (!item || item->GetWidgetType() == WIDGET_FRAME)
-                continue;
-            const CPoint at = item->GetPosition(false);
-            const CDimension d = item->GetDimension(false);
-            if (x < at.x + d.GetWidth() && at.x < x + width && y < at.y + d.GetHeight() &&
-                at.y < y + height)
-                return false;
-        }
-        return true;
-    };
-    for (int y = 0; y + height <= pageHeight; y += kFreePlaceStep)
-        for (int x = 0; x + width <= pageWidth; x += kFreePlaceStep)
-            if (isFree(x, y))
-                return CPoint(x, y);
-    return CPoint(0, 0);
 }
 
 // Empties one working folder under the application folder.
@@ -112,7 +83,7 @@ void CDocRIV4100::OnDownload() {
     job.SetDocument(this);
     izav::RunProgressJob(job);
     if (IMainFrame* after = izav::MainFrame())
-        after->SetStatusText(izav::UiText::FromCodePage(izav::LoadString(IDS_READY)));
+        after->SetStatusText(izav::UiText::FromCodePage(izav::LoadString(izav::IDS_READY)));
 }
 
 void CDocRIV4100::StartDownload() {
@@ -187,7 +158,7 @@ void CDocRIV4100::CheckWatchDeviceButtons() {
             page->SetFolderType(inHome ? FOLDER_HOME_PAGE : FOLDER_PAGE);
             page->SetDocument(this);
             page->SetPosition(0, 0);
-            page->SetDimension(GetPageWidth(), kPageHeight, false);
+            page->SetDimension(GetPageWidth(), izav::geometry::kPageHeight, false);
             watch->AddFolder(std::move(page));
             SetModified(true);
             if (m_treeView)
@@ -208,7 +179,7 @@ void CDocRIV4100::CheckWatchDeviceButtons() {
         }
 
     if (anyMissing()) {
-        izav::Notifier().MessageBox(izav::LoadString(IDS_WATCH_BUTTONS_MISSING));
+        izav::Notifier().MessageBox(izav::LoadString(izav::IDS_WATCH_BUTTONS_MISSING));
         SetModified(true);
         auto* first = dynamic_cast<CFolderPage*>(watch->GetFolder(0));
         for (int l = 0; l < kNrOfWatchLabels && first; ++l)
@@ -234,7 +205,7 @@ void CDocRIV4100::InsertWatchDeviceButtons(CFolderPage* page, const std::string&
     button->SetWidgetType(WIDGET_BUTTON);
     button->SetButtonType(kWatchButtonType);
     button->SetDimension(kWatchButtonSize, kWatchButtonSize, false);
-    button->SetFontSize(static_cast<int>(CRegistry().GetRegistryValue("Label-Font Size")));
+    button->SetFontSize(static_cast<int>(izav::settings::ReadLabelFontSize()));
     button->SetLabel(label);
     button->SetTransparentColorIndex(kWatchTransparentIndex);
     button->SetTransparency(kWatchTransparency);
@@ -256,7 +227,8 @@ void CDocRIV4100::InsertWatchDeviceButtons(CFolderPage* page, const std::string&
         button->SetPosition(place.x, place.y, true);
     } else {
         const CDimension real = button->GetDimension(false);
-        const CPoint place = FreePlaceOnPage(*page, real.GetWidth(), real.GetHeight());
+        const CPoint place =
+            izav::geometry::FreePlaceOnPage(*page, real.GetWidth(), real.GetHeight());
         button->SetPosition(place.x, place.y, false);
     }
     page->AddWidget(std::move(button));

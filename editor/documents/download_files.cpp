@@ -6,14 +6,10 @@
 #include "editor/files/file_error.h"
 #include "editor/model/trace_log.h"
 #include "platform/exceptions.h"
+#include "platform/message_ids.h"
 #include "platform/notifier.h"
 
 namespace izav {
-namespace {
-
-constexpr int IDS_LOAD_FAILED = 61456;
-
-} // namespace
 
 bool WriteConfigurationFile(CDocRIV4100& document, const std::filesystem::path& target) {
     IZAV_TRACE_FN("WriteConfigurationFile");
@@ -51,7 +47,7 @@ bool ReadConfigurationFile(CDocRIV4100& document) {
         }
     }
     if (!shown.Any())
-        Notifier().MessageBox(IDS_LOAD_FAILED, MsgButtons::OK, MsgIcon::Error);
+        Notifier().MessageBox(izav::IDS_LOAD_FAILED, MsgButtons::OK, MsgIcon::Error);
     return false;
 }
 

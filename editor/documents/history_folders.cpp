@@ -9,6 +9,7 @@
 #include "editor/model/folder_device.h"
 #include "editor/model/folder_page.h"
 #include "editor/model/hardkey.h"
+#include "platform/message_ids.h"
 
 namespace izav {
 
@@ -45,7 +46,7 @@ void CHistoryStep::RemovePage(CUndoRedoElement& e) {
     if (!page || !device || device->GetFolder(index) != page)
         return;
     const bool linked = page->IsLinked() > 0;
-    if (linked && !AskYes(61450)) {
+    if (linked && !AskYes(izav::IDS_PAGE_LINKED)) {
         PutBack();
         return;
     }
@@ -92,7 +93,7 @@ void CHistoryStep::RemoveDevice(CUndoRedoElement& e) {
     if (!device || index < 1 || m_doc.GetFolder(index) != device)
         return;
     const bool linked = device->IsLinked() > 0;
-    if (linked && !AskYes(61451)) {
+    if (linked && !AskYes(izav::IDS_DEVICE_LINKED)) {
         PutBack();
         return;
     }

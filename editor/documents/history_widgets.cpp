@@ -13,6 +13,7 @@
 #include "editor/model/widget_frame.h"
 #include "editor/model/widget_panel.h"
 #include "editor/model/widget_status_field.h"
+#include "platform/message_ids.h"
 
 namespace izav {
 
@@ -300,7 +301,7 @@ void CHistoryStep::RemoveWidget(CUndoRedoElement& e) {
     }
     CWidgetButton* button = code == UNDO_BUTTON_ADD ? e.GetWidgetButton() : nullptr;
     const bool linked = button && button->IsLinked() > 0;
-    if (linked && !AskYes(61452)) {
+    if (linked && !AskYes(izav::IDS_BUTTON_LINKED)) {
         PutBack();
         return;
     }

@@ -7,6 +7,7 @@
 
 #include "editor/documents/doc_riv4100.h"
 #include "editor/documents/download_files.h"
+#include "editor/documents/settings_names.h"
 #include "editor/documents/shell_services.h"
 #include "editor/files/factory.h"
 #include "editor/model/folder_device.h"
@@ -17,19 +18,16 @@
 #include "editor/model/widget_panel.h"
 #include "editor/model/widget_status_field.h"
 #include "platform/exceptions.h"
+#include "platform/message_ids.h"
 #include "platform/notifier.h"
 #include "platform/registry.h"
 #include "platform/string_table.h"
 
 namespace {
 
-constexpr int IDS_LOAD_FAILED = 61456;
-constexpr int IDS_MERGE_NEWER_FORMAT = 61494;
-constexpr int IDS_MERGE_WRONG_TYPE = 61495;
 constexpr int kNetworkConfiguration = 4;
 constexpr int kNewestMajorVersion = 3;
 constexpr int kButtonStates = 4;
-constexpr const char* kFileOpenPath = "File Open Path";
 constexpr char kMergeTitle[] = "Merge File with Active Configuration";
 
 void ShowError(const std::string& text) {
@@ -103,12 +101,11 @@ void CDocRIV4100::OnFileMerge() {
     IFileDialogs* dialogs = app ? app->GetFileDialogs() : nullptr;
     if (!dialogs)
         return;
-    CRegistry settings;
-    const std::optional<std::string> chosen = dialogs->AskOpenFileName(
-        kMergeTitle, settings.GetRegistryText(kFileOpenPath), app->GetFilter());
+    const std::optional<std::string> chosen =
+        dialogs->AskOpenFileName(kMergeTitle, izav::settings::ReadFileOpenPath(), app->GetFilter());
     if (!chosen)
         return;
-    settings.SaveRegistryText(kFileOpenPath, *chosen);
+    izav::settings::WriteFileOpenPath(*chosen);
     MergeFile(*chosen);
 }
 
@@ -118,19 +115,19 @@ bool CDocRIV4100::MergeFile(const std::filesystem::path& file) {
     // changed, so a read-only file stays read-only whatever happens.
     CFactory factory;
     if (factory.GetDocumentType(file) != kNetworkConfiguration) {
-        ShowError(izav::LoadString(IDS_MERGE_WRONG_TYPE));
+        ShowError(izav::LoadString(izav::IDS_MERGE_WRONG_TYPE));
         return false;
     }
     try {
         const int major = factory.GetDocumentVersionMajor(file);
         if (major > kNewestMajorVersion) {
-            ShowError(FormatVersion(izav::LoadString(IDS_MERGE_NEWER_FORMAT), major,
+            ShowError(FormatVersion(izav::LoadString(izav::IDS_MERGE_NEWER_FORMAT), major,
                                     factory.GetDocumentVersionMinor(file)));
             return false;
         }
     } catch (const CFileException& e) {
         IZAV_TRACE(TRACE_ERROR, std::string("ERROR: CDocRIV4100::MergeFile: ") + e.what());
-        ShowError(izav::LoadString(IDS_MERGE_WRONG_TYPE));
+        ShowError(izav::LoadString(izav::IDS_MERGE_WRONG_TYPE));
         return false;
     }
 
@@ -138,7 +135,7 @@ bool CDocRIV4100::MergeFile(const std::filesystem::path& file) {
     // A name the temporary document cannot hold (a path longer than a
     // document's file name) is a file that cannot be loaded.
     if (!other->SetFileName(file.string())) {
-        ShowError(izav::LoadString(IDS_LOAD_FAILED));
+        ShowError(izav::LoadString(izav::IDS_LOAD_FAILED));
         return false;
     }
     if (!izav::ReadConfigurationFile(*other))

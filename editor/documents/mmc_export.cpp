@@ -10,6 +10,7 @@
 #include "editor/documents/progress_jobs.h"
 #include "editor/documents/shell_services.h"
 #include "editor/model/trace_log.h"
+#include "platform/message_ids.h"
 #include "platform/notifier.h"
 #include "platform/string_table.h"
 
@@ -17,7 +18,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int IDS_READY = 57345;
 constexpr const char* kExportCaption = "Export to MMC";
 
 void Warn(const std::string& text) {
@@ -57,7 +57,7 @@ void CDocRIV4100::OnExportMmc() {
     frame->SetStatusText("Exporting to MMC...");
     auto ready = [] {
         if (IMainFrame* f = izav::MainFrame())
-            f->SetStatusText(izav::UiText::FromCodePage(izav::LoadString(IDS_READY)));
+            f->SetStatusText(izav::UiText::FromCodePage(izav::LoadString(izav::IDS_READY)));
     };
     if (frame->IsRecoveryOpened()) {
         SetSaveAsRequired(true);

@@ -194,6 +194,9 @@ public:
 
     virtual void PopulateTree() = 0;
     virtual void PopulateHome() = 0;
+    // Makes the tree's selected item the selection again (its window came
+    // back to the front); false when no item is selected.
+    virtual bool ReselectItem() { return false; }
     virtual void ResetData() = 0; // texts and folder indexes, without rebuilding
 
     // The fill's progress: reset by a load job's worker, read by the

@@ -44,7 +44,7 @@ public:
     bool OnOpenDocument(const wxString& file) override;
     bool Save() override;
     bool SaveAs() override;
-    // The close question: the document's own (61448), asked at most once per
+    // The close question: the document's own (IDS_SAVE_CHANGES), asked at most once per
     // close however many views close.
     bool OnSaveModified() override;
     bool IsModified() const override;

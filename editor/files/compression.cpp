@@ -2,17 +2,25 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
+#include <deque>
+#include <exception>
 #include <fcntl.h>
 #include <memory>
+#include <mutex>
 #include <strings.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
 #include <utility>
 #include <vector>
 #include <zip.h>
+#include <zlib.h>
 
 #include "editor/files/file_error.h"
 #include "editor/model/trace_log.h"
@@ -211,9 +219,8 @@ void WriteEmptyArchive(CReplacementFile& out, const std::string& comment,
     WriteAll(out.Fd(), comment.data(), comment.size(), fileName);
 }
 
-void WriteZipArchive(const fs::path& file, const std::vector<SourceFile>& sources,
-                     const std::string& comment, const fs::path& folder,
-                     const std::string& fileName) {
+// A new archive at `file` for libzip to write; raises as ThrowZipError.
+ZipPtr CreateArchive(const fs::path& file, const std::string& fileName) {
     int code = 0;
     ZipPtr za(zip_open(file.c_str(), ZIP_TRUNCATE, &code));
     if (!za) {
@@ -221,6 +228,18 @@ void WriteZipArchive(const fs::path& file, const std::vector<SourceFile>& source
         zip_error_init_with_code(&e, code);
         ThrowZipError(&e, fileName);
     }
+    return za;
+}
+
+void SetComment(zip_t* za, const std::string& comment, const std::string& fileName) {
+    if (zip_set_archive_comment(za, comment.data(), static_cast<zip_uint16_t>(comment.size())) != 0)
+        ThrowZipError(zip_get_error(za), fileName);
+}
+
+void WriteZipArchive(const fs::path& file, const std::vector<SourceFile>& sources,
+                     const std::string& comment, const fs::path& folder,
+                     const std::string& fileName) {
+    ZipPtr za = CreateArchive(file, fileName);
     for (const auto& src : sources) {
         zip_source_t* s = zip_source_file(za.get(), src.path.c_str(), 0, -1);
         if (!s)
@@ -234,9 +253,7 @@ void WriteZipArchive(const fs::path& file, const std::vector<SourceFile>& source
                                      kDeflateLevel) != 0)
             ThrowZipError(zip_get_error(za.get()), fileName);
     }
-    if (zip_set_archive_comment(za.get(), comment.data(),
-                                static_cast<zip_uint16_t>(comment.size())) != 0)
-        ThrowZipError(zip_get_error(za.get()), fileName);
+    SetComment(za.get(), comment, fileName);
     if (zip_close(za.get()) != 0) {
         // A source file that vanished or cannot be read is named by its folder.
         const int zc = zip_error_code_zip(zip_get_error(za.get()));
@@ -262,6 +279,61 @@ struct PlannedEntry {
     std::string relPath; // from SafeEntryPath; ends in '/' for a folder entry
     bool sizeKnown;
     zip_uint64_t size;
+};
+
+// Inflates one entry piece by piece, holding it to what it declares and to
+// the limits; `total` counts the bytes of all entries read so far.
+class EntryInflater {
+public:
+    EntryInflater(zip_t* za, const PlannedEntry& entry, const ExtractLimits& limits,
+                  std::uint64_t& total, const std::string& archiveName)
+        : m_entry(entry), m_limits(limits), m_total(total), m_archiveName(archiveName),
+          m_file(zip_fopen_index(za, entry.index, 0)) {
+        if (!m_file)
+            ThrowZipError(zip_get_error(za), archiveName);
+    }
+
+    // Up to `size` bytes into `data`; 0 once the entry is read whole and sound.
+    size_t Read(void* data, size_t size) {
+        if (!m_file || size == 0)
+            return 0;
+        const zip_int64_t n = zip_fread(m_file.get(), data, size);
+        if (n < 0)
+            ThrowZipError(zip_file_get_error(m_file.get()), m_archiveName);
+        if (n == 0) {
+            Finish();
+            return 0;
+        }
+        m_read += static_cast<zip_uint64_t>(n);
+        m_total += static_cast<zip_uint64_t>(n);
+        if ((m_entry.sizeKnown && m_read > m_entry.size) || m_read > m_limits.maxEntrySize ||
+            m_total > m_limits.maxTotalSize)
+            throw CArchiveException(m_archiveName, m_archiveName + ": entry " + m_entry.relPath +
+                                                       " is larger than it declares or allowed");
+        return static_cast<size_t>(n);
+    }
+
+    std::uint64_t BytesRead() const { return m_read; }
+
+private:
+    void Finish() {
+        if (m_entry.sizeKnown && m_read != m_entry.size)
+            throw CArchiveException(m_archiveName, m_archiveName + ": entry " + m_entry.relPath +
+                                                       " is shorter than it declares");
+        const int closeCode = zip_fclose(m_file.release());
+        if (closeCode != 0) {
+            zip_error_t e;
+            zip_error_init_with_code(&e, closeCode);
+            ThrowZipError(&e, m_archiveName);
+        }
+    }
+
+    const PlannedEntry& m_entry;
+    const ExtractLimits& m_limits;
+    std::uint64_t& m_total;
+    const std::string& m_archiveName;
+    ZipFilePtr m_file;
+    zip_uint64_t m_read = 0;
 };
 
 // Streams one entry into its file below `root`.
@@ -307,33 +379,9 @@ void ExtractEntry(zip_t* za, const PlannedEntry& entry, int root, const fs::path
         }
     } remover{dir.Get(), leaf};
 
-    ZipFilePtr zf(zip_fopen_index(za, entry.index, 0));
-    if (!zf)
-        ThrowZipError(zip_get_error(za), archiveName);
-    zip_uint64_t written = 0;
-    for (;;) {
-        const zip_int64_t n = zip_fread(zf.get(), buffer.data(), buffer.size());
-        if (n < 0)
-            ThrowZipError(zip_file_get_error(zf.get()), archiveName);
-        if (n == 0)
-            break;
-        written += static_cast<zip_uint64_t>(n);
-        totalWritten += static_cast<zip_uint64_t>(n);
-        if ((entry.sizeKnown && written > entry.size) || written > limits.maxEntrySize ||
-            totalWritten > limits.maxTotalSize)
-            throw CArchiveException(archiveName, archiveName + ": entry " + entry.relPath +
-                                                     " is larger than it declares or allowed");
-        WriteAll(out.Get(), buffer.data(), static_cast<size_t>(n), shown.string());
-    }
-    if (entry.sizeKnown && written != entry.size)
-        throw CArchiveException(archiveName, archiveName + ": entry " + entry.relPath +
-                                                 " is shorter than it declares");
-    const int closeCode = zip_fclose(zf.release());
-    if (closeCode != 0) {
-        zip_error_t e;
-        zip_error_init_with_code(&e, closeCode);
-        ThrowZipError(&e, archiveName);
-    }
+    EntryInflater inflater(za, entry, limits, totalWritten, archiveName);
+    while (const size_t n = inflater.Read(buffer.data(), buffer.size()))
+        WriteAll(out.Get(), buffer.data(), n, shown.string());
     if (::close(out.Release()) != 0)
         throw MakeFileException(errno, shown.string());
     remover.keep = true;
@@ -436,11 +484,22 @@ bool CCompression::Compress(fs::path folder, fs::path archive, std::string comme
     if (comment.size() > 0xFFFF)
         throw CArchiveException(archiveName, archiveName + ": archive comment too long");
     const std::vector<SourceFile> sources = CollectSources(folder, archive);
+    return Replace(archive, [&](CReplacementFile& temp) {
+        if (sources.empty())
+            WriteEmptyArchive(temp, comment, archiveName);
+        else
+            WriteZipArchive(temp.Path(), sources, comment, folder, archiveName);
+        return true;
+    });
+}
 
+bool CCompression::Replace(const fs::path& archive,
+                           const std::function<bool(CReplacementFile&)>& write) {
+    const std::string archiveName = archive.string();
     // What a killed save into this folder left behind goes first: nothing
     // else ever removes it.
     if (const std::size_t stale = RemoveStaleReplacementFiles(archive))
-        IZAV_TRACE(TRACE_ERROR, "CCompression::Compress: removed " + std::to_string(stale) +
+        IZAV_TRACE(TRACE_ERROR, "CCompression: removed " + std::to_string(stale) +
                                     " temporary files a killed save left beside " + archiveName);
 
     // libzip writes the archive by name, the empty one is written here; either
@@ -452,36 +511,415 @@ bool CCompression::Compress(fs::path folder, fs::path archive, std::string comme
     const UniqueFd held(::open(temp.Path().c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
     if (held.Get() >= 0)
         ::flock(held.Get(), LOCK_EX | LOCK_NB);
-    if (sources.empty())
-        WriteEmptyArchive(temp, comment, archiveName);
-    else
-        WriteZipArchive(temp.Path(), sources, comment, folder, archiveName);
+    if (!write(temp))
+        return false;
     if (!temp.Commit())
         throw MakeFileException(errno, archiveName);
     return true;
 }
 
-std::string CCompression::WhyNotExtractable(const fs::path& folder, const fs::path& archive) const {
-    const std::vector<SourceFile> sources = CollectSources(folder, archive);
+namespace {
+
+// Why an archive of the entries `sizes` (name and size, in the archive's
+// order) would be refused under `limits`; empty when it would be taken.
+std::string WhyRefused(const ExtractLimits& limits, std::size_t entries,
+                       const std::vector<std::pair<std::string, std::uint64_t>>& sizes) {
     auto mb = [](std::uint64_t bytes) { return std::to_string((bytes + (1 << 20) - 1) >> 20); };
-    if (sources.size() > m_limits.maxEntries)
-        return "it would hold " + std::to_string(sources.size()) + " files, more than the " +
-               std::to_string(m_limits.maxEntries) + " that can be opened again";
+    if (entries > limits.maxEntries)
+        return "it would hold " + std::to_string(entries) + " files, more than the " +
+               std::to_string(limits.maxEntries) + " that can be opened again";
     std::uint64_t total = 0;
-    for (const SourceFile& source : sources) {
-        std::error_code ec;
-        const std::uint64_t size = fs::file_size(source.path, ec);
-        if (ec)
-            continue; // packing names the file that cannot be read
-        if (size > m_limits.maxEntrySize)
-            return source.entryName + " would take " + mb(size) + " MB, more than the " +
-                   mb(m_limits.maxEntrySize) + " MB that can be opened again";
+    for (const auto& [name, size] : sizes) {
+        if (size > limits.maxEntrySize)
+            return name + " would take " + mb(size) + " MB, more than the " +
+                   mb(limits.maxEntrySize) + " MB that can be opened again";
         total += size;
     }
-    if (total > m_limits.maxTotalSize)
+    if (total > limits.maxTotalSize)
         return "its files would take " + mb(total) + " MB, more than the " +
-               mb(m_limits.maxTotalSize) + " MB that can be opened again";
+               mb(limits.maxTotalSize) + " MB that can be opened again";
     return {};
+}
+
+// Where the packing of entries stands, shared by their sources.
+struct PackState {
+    PackState(const ExtractLimits& l, std::time_t t) : limits(l), now(t) {}
+    const ExtractLimits& limits;
+    std::time_t now;
+    std::uint64_t total = 0;
+    std::vector<std::uint64_t> sizes; // of the entries made so far
+    bool stopped = false;             // an entry could not be made, or went over a limit
+    bool overLimit = false;
+    std::exception_ptr error;
+};
+
+// The source of one packed entry: its bytes are made when libzip first asks
+// for the entry's size, which it does right before it writes the entry, and
+// freed once written.
+struct PackSource {
+    const PackedEntry* entry = nullptr;
+    PackState* state = nullptr;
+    PackedEntryBytes bytes;
+    bool made = false;
+    bool written = false;
+    std::uint64_t size = 0;
+    std::uint64_t compressedSize = 0;
+    std::size_t at = 0;
+    zip_error_t error{};
+
+    PackSource() { zip_error_init(&error); }
+    ~PackSource() { zip_error_fini(&error); }
+    PackSource(const PackSource&) = delete;
+    PackSource& operator=(const PackSource&) = delete;
+
+    zip_int64_t Fail() {
+        zip_error_set(&error, ZIP_ER_INTERNAL, 0);
+        return -1;
+    }
+
+    // False, with the packing stopped, when the entry cannot be made or
+    // takes the archive over a limit.
+    bool Make() {
+        PackState& st = *state;
+        if (st.stopped)
+            return false;
+        bool ok = false;
+        try {
+            ok = entry->make(bytes);
+        } catch (...) {
+            st.error = std::current_exception();
+        }
+        if (!ok) {
+            st.stopped = true;
+            return false;
+        }
+        made = true;
+        size = bytes.deflated ? bytes.size : bytes.data.size();
+        compressedSize = bytes.data.size();
+        st.sizes.push_back(size);
+        st.total += size;
+        if (size > st.limits.maxEntrySize || st.total > st.limits.maxTotalSize) {
+            st.stopped = st.overLimit = true;
+            return false;
+        }
+        return true;
+    }
+
+    zip_int64_t Command(void* data, zip_uint64_t length, zip_source_cmd_t command) {
+        switch (command) {
+        case ZIP_SOURCE_STAT: {
+            if (length < sizeof(zip_stat_t) || (!made && !Make()))
+                return Fail();
+            auto* st = static_cast<zip_stat_t*>(data);
+            zip_stat_init(st);
+            st->valid = ZIP_STAT_SIZE | ZIP_STAT_MTIME;
+            st->size = size;
+            st->mtime = state->now;
+            if (bytes.deflated) {
+                // Already deflated as libzip would: it copies the stream as it is.
+                st->valid |= ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC;
+                st->comp_size = compressedSize;
+                st->comp_method = ZIP_CM_DEFLATE;
+                st->crc = bytes.crc;
+            }
+            return sizeof(zip_stat_t);
+        }
+        case ZIP_SOURCE_OPEN:
+            if (!made || written)
+                return Fail();
+            at = 0;
+            return 0;
+        case ZIP_SOURCE_READ: {
+            const std::size_t n =
+                std::min<std::size_t>(static_cast<std::size_t>(length), bytes.data.size() - at);
+            std::memcpy(data, bytes.data.data() + at, n);
+            at += n;
+            return static_cast<zip_int64_t>(n);
+        }
+        case ZIP_SOURCE_CLOSE:
+            written = true;
+            std::vector<std::uint8_t>().swap(bytes.data);
+            return 0;
+        case ZIP_SOURCE_ERROR:
+            return zip_error_to_data(&error, data, length);
+        case ZIP_SOURCE_FREE:
+            return 0;
+        case ZIP_SOURCE_SUPPORTS:
+            return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ,
+                                                  ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                                                  ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+        default:
+            return Fail();
+        }
+    }
+
+    static zip_int64_t Callback(void* self, void* data, zip_uint64_t length,
+                                zip_source_cmd_t command) {
+        return static_cast<PackSource*>(self)->Command(data, length, command);
+    }
+};
+
+// Writes `entries` into the archive `file`; false when the packing stopped
+// (see PackState).
+bool WritePackedArchive(const fs::path& file, const std::vector<PackedEntry>& entries,
+                        const std::string& comment, PackState& state, const std::string& fileName) {
+    // The sources outlive the archive, which frees them when it goes.
+    std::vector<PackSource> sources(entries.size());
+    ZipPtr za = CreateArchive(file, fileName);
+    // The attributes a file written into a folder and packed from there has.
+    const zip_uint32_t attributes = static_cast<zip_uint32_t>(S_IFREG | (0666 & ~CurrentUmask()))
+                                    << 16;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        sources[i].entry = &entries[i];
+        sources[i].state = &state;
+        zip_source_t* s = zip_source_function(za.get(), &PackSource::Callback, &sources[i]);
+        if (!s)
+            ThrowZipError(zip_get_error(za.get()), fileName);
+        const zip_int64_t index = zip_file_add(za.get(), entries[i].name.c_str(), s, 0);
+        if (index < 0) {
+            zip_source_free(s);
+            ThrowZipError(zip_get_error(za.get()), fileName);
+        }
+        const auto at = static_cast<zip_uint64_t>(index);
+        if (zip_set_file_compression(za.get(), at, ZIP_CM_DEFLATE, kDeflateLevel) != 0 ||
+            zip_file_set_external_attributes(za.get(), at, 0, ZIP_OPSYS_UNIX, attributes) != 0)
+            ThrowZipError(zip_get_error(za.get()), fileName);
+    }
+    SetComment(za.get(), comment, fileName);
+    if (zip_close(za.get()) != 0) {
+        if (state.error)
+            std::rethrow_exception(state.error);
+        if (state.stopped)
+            return false;
+        ThrowZipError(zip_get_error(za.get()), fileName);
+    }
+    za.release(); // zip_close freed it
+    return true;
+}
+
+} // namespace
+
+bool CCompression::Pack(const std::vector<PackedEntry>& entries, fs::path archive,
+                        std::string comment, std::string* whyNotExtractable) {
+    IZAV_TRACE_FN("CCompression::Pack");
+    const std::string archiveName = archive.string();
+    if (comment.size() > 0xFFFF)
+        throw CArchiveException(archiveName, archiveName + ": archive comment too long");
+    const auto refuse = [&](const std::string& why) {
+        IZAV_TRACE(TRACE_ERROR, "CCompression::Pack: " + archiveName + ": " + why);
+        if (whyNotExtractable)
+            *whyNotExtractable = why;
+        return false;
+    };
+    if (entries.size() > m_limits.maxEntries)
+        return refuse(WhyRefused(m_limits, entries.size(), {}));
+
+    PackState state(m_limits, std::time(nullptr));
+    const bool written = Replace(archive, [&](CReplacementFile& temp) {
+        if (!entries.empty())
+            return WritePackedArchive(temp.Path(), entries, comment, state, archiveName);
+        WriteEmptyArchive(temp, comment, archiveName);
+        return true;
+    });
+    if (written || !state.overLimit)
+        return written;
+    // The rest are made only to tell how large the archive would be.
+    std::vector<std::pair<std::string, std::uint64_t>> sizes;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        std::uint64_t size = 0;
+        if (i < state.sizes.size()) {
+            size = state.sizes[i];
+        } else {
+            PackedEntryBytes bytes;
+            if (!entries[i].make(bytes))
+                return false;
+            size = bytes.deflated ? bytes.size : bytes.data.size();
+        }
+        sizes.emplace_back(entries[i].name, size);
+    }
+    return refuse(WhyRefused(m_limits, entries.size(), sizes));
+}
+
+std::string CCompression::WhyNotExtractable(const fs::path& folder, const fs::path& archive) const {
+    const std::vector<SourceFile> sources = CollectSources(folder, archive);
+    std::vector<std::pair<std::string, std::uint64_t>> sizes;
+    if (sources.size() <= m_limits.maxEntries) {
+        for (const SourceFile& source : sources) {
+            std::error_code ec;
+            const std::uint64_t size = fs::file_size(source.path, ec);
+            if (!ec) // packing names the file that cannot be read
+                sizes.emplace_back(source.entryName, size);
+        }
+    }
+    return WhyRefused(m_limits, sources.size(), sizes);
+}
+
+// ---- Deflating into memory ----------------------------------------------
+
+struct CDeflater::State {
+    // The stream, touched by the worker alone while it runs.
+    z_stream stream{};
+    std::vector<std::uint8_t> out;
+    std::uint64_t size = 0;
+    std::uint32_t crc = 0;
+    bool open = false;
+
+    // The pieces waiting for the worker, and those it is done with.
+    static constexpr std::size_t kInFlight = 4;
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::deque<std::vector<std::uint8_t>> waiting;
+    std::vector<std::vector<std::uint8_t>> spare;
+    bool closing = false;
+    std::exception_ptr error;
+    std::thread worker;
+
+    void Start() {
+        stream = z_stream{};
+        // Raw deflate with libzip's own settings, so that the stream is the
+        // one libzip would write.
+        if (deflateInit2(&stream, kDeflateLevel, Z_DEFLATED, -MAX_WBITS, MAX_MEM_LEVEL,
+                         Z_DEFAULT_STRATEGY) != Z_OK)
+            throw std::bad_alloc();
+        open = true;
+        out.clear();
+        size = 0;
+        crc = static_cast<std::uint32_t>(crc32(0, nullptr, 0));
+        closing = false;
+        error = nullptr;
+        // The next pieces are made while this one is deflated; without a
+        // thread to be had, each is deflated as it comes.
+        try {
+            worker = std::thread([this] { Work(); });
+        } catch (const std::system_error&) {
+        }
+    }
+    void Run(const void* data, std::size_t length, int flush) {
+        stream.next_in = static_cast<Bytef*>(const_cast<void*>(data));
+        stream.avail_in = static_cast<uInt>(length);
+        for (;;) {
+            if (out.size() - stream.total_out < 64 * 1024)
+                out.resize(std::max<std::size_t>(out.size() + out.size() / 2,
+                                                 stream.total_out + 256 * 1024));
+            stream.next_out = out.data() + stream.total_out;
+            stream.avail_out =
+                static_cast<uInt>(std::min<std::size_t>(out.size() - stream.total_out, 1u << 30));
+            const int result = deflate(&stream, flush);
+            if (result == Z_STREAM_END)
+                return;
+            if (result != Z_OK && result != Z_BUF_ERROR)
+                throw std::bad_alloc();
+            if (flush == Z_NO_FLUSH && stream.avail_in == 0)
+                return;
+        }
+    }
+    void Deflate(const std::uint8_t* bytes, std::size_t length) {
+        // zlib takes at most 4 GiB at a time.
+        while (length > 0) {
+            const std::size_t piece = std::min<std::size_t>(length, 1u << 30);
+            crc = static_cast<std::uint32_t>(crc32(crc, bytes, static_cast<uInt>(piece)));
+            Run(bytes, piece, Z_NO_FLUSH);
+            size += piece;
+            bytes += piece;
+            length -= piece;
+        }
+    }
+    void Work() {
+        for (;;) {
+            std::vector<std::uint8_t> piece;
+            {
+                std::unique_lock lock(mutex);
+                changed.wait(lock, [this] { return !waiting.empty() || closing; });
+                if (waiting.empty())
+                    return;
+                piece = std::move(waiting.front());
+                waiting.pop_front();
+            }
+            try {
+                Deflate(piece.data(), piece.size());
+            } catch (...) {
+                std::lock_guard lock(mutex);
+                error = std::current_exception();
+                waiting.clear();
+                changed.notify_all();
+                return;
+            }
+            std::lock_guard lock(mutex);
+            piece.clear();
+            spare.push_back(std::move(piece));
+            changed.notify_all();
+        }
+    }
+    // Lets the worker finish what waits and end; raises what it met.
+    void Stop() {
+        if (worker.joinable()) {
+            {
+                std::lock_guard lock(mutex);
+                closing = true;
+                changed.notify_all();
+            }
+            worker.join();
+        }
+        if (error)
+            std::rethrow_exception(std::exchange(error, nullptr));
+    }
+};
+
+CDeflater::CDeflater() : m_state(std::make_unique<State>()) {}
+
+CDeflater::~CDeflater() {
+    try {
+        m_state->Stop();
+    } catch (...) {
+    }
+    if (m_state->open)
+        deflateEnd(&m_state->stream);
+}
+
+void CDeflater::Add(const void* data, std::size_t size) {
+    State& st = *m_state;
+    if (!st.open)
+        st.Start();
+    const auto* bytes = static_cast<const std::uint8_t*>(data);
+    if (!st.worker.joinable()) {
+        st.Deflate(bytes, size);
+        return;
+    }
+    std::unique_lock lock(st.mutex);
+    st.changed.wait(lock, [&] { return st.waiting.size() < State::kInFlight || st.error; });
+    if (st.error) {
+        lock.unlock();
+        st.Stop();
+    }
+    std::vector<std::uint8_t> piece;
+    if (!st.spare.empty()) {
+        piece = std::move(st.spare.back());
+        st.spare.pop_back();
+    }
+    lock.unlock();
+    piece.assign(bytes, bytes + size);
+    lock.lock();
+    st.waiting.push_back(std::move(piece));
+    st.changed.notify_all();
+}
+
+PackedEntryBytes CDeflater::Finish() {
+    State& st = *m_state;
+    if (!st.open)
+        st.Start();
+    st.Stop();
+    st.spare.clear();
+    st.Run(nullptr, 0, Z_FINISH);
+    PackedEntryBytes bytes;
+    st.out.resize(st.stream.total_out);
+    bytes.data = std::move(st.out);
+    bytes.deflated = true;
+    bytes.size = st.size;
+    bytes.crc = st.crc;
+    deflateEnd(&st.stream);
+    st.open = false;
+    st.out = {};
+    return bytes;
 }
 
 bool CCompression::Extract(const fs::path& archive, const fs::path& folder,
@@ -509,9 +947,7 @@ bool CCompression::Extract(const fs::path& archive, const fs::path& folder,
         for (const auto& entry : plan)
             ExtractEntry(za.get(), entry, root.Get(), folder, buffer, m_limits, total, archiveName);
     } catch (const CArchiveException& e) {
-        IZAV_TRACE(TRACE_ERROR, std::string("CCompression::Extract: ") + e.what());
-        NoteLoadFailure("the archive is damaged (" + WithoutFileName(e.what(), archiveName) + ")");
-        return false;
+        return ArchiveDamaged(e, archiveName, "CCompression::Extract: ");
     } catch (const CFileException& e) {
         IZAV_TRACE(TRACE_ERROR, std::string("CCompression::Extract: ") + e.what());
         ReportFileException(e);
@@ -519,6 +955,210 @@ bool CCompression::Extract(const fs::path& archive, const fs::path& folder,
         return false;
     }
     return true;
+}
+
+bool ArchiveDamaged(const CArchiveException& e, const std::string& archiveName, const char* who) {
+    IZAV_TRACE(TRACE_ERROR, std::string(who) + e.what());
+    NoteLoadFailure("the archive is damaged (" + WithoutFileName(e.what(), archiveName) + ")");
+    return false;
+}
+
+// ---- Reading an archive in place ------------------------------------------
+
+struct CArchiveReader::Archive {
+    ZipPtr zip;
+    std::vector<PlannedEntry> plan;
+    std::vector<std::uint64_t> counted; // bytes of each entry counted in `total`
+    std::vector<bool> whole;            // each entry read to its end
+    std::uint64_t total = 0;
+};
+
+struct CArchiveReader::Stream::Inflater {
+    Archive& archive;
+    int entry;
+    EntryInflater inflater;
+};
+
+namespace {
+
+std::string Folded(std::string_view name) {
+    std::string folded(name);
+    for (char& c : folded)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return folded;
+}
+
+// The '/'-separated parts of a relative path, empty ones left out.
+std::vector<std::string_view> PathParts(std::string_view path) {
+    std::vector<std::string_view> parts;
+    for (size_t start = 0; start <= path.size();) {
+        size_t end = path.find('/', start);
+        if (end == std::string_view::npos)
+            end = path.size();
+        if (end > start)
+            parts.push_back(path.substr(start, end - start));
+        start = end + 1;
+    }
+    return parts;
+}
+
+} // namespace
+
+CArchiveReader::CArchiveReader(const ExtractLimits& limits) : m_limits(limits) {}
+
+CArchiveReader::~CArchiveReader() = default;
+
+bool CArchiveReader::Open(const fs::path& archive, const fs::path& folder) {
+    IZAV_TRACE_FN("CArchiveReader::Open");
+    m_name = archive.string();
+    m_archive.reset();
+    m_nodes.assign(1, Node{});
+    m_nodes[0].folder = true;
+    auto opened = std::make_unique<Archive>();
+    opened->zip = OpenForReading(archive);
+    if (!opened->zip)
+        return false;
+    if (!PlanExtraction(opened->zip.get(), false, m_limits, m_name, opened->plan))
+        return false;
+    opened->counted.assign(opened->plan.size(), 0);
+    opened->whole.assign(opened->plan.size(), false);
+    m_archive = std::move(opened);
+    for (size_t i = 0; i < m_archive->plan.size(); ++i)
+        Place(static_cast<int>(i), folder);
+    return true;
+}
+
+int CArchiveReader::Child(int node, std::string_view name) const {
+    const Node& n = m_nodes[static_cast<size_t>(node)];
+    if (const auto it = n.children.find(std::string(name)); it != n.children.end())
+        return it->second;
+    if (const auto it = n.foldedChildren.find(Folded(name)); it != n.foldedChildren.end())
+        return it->second;
+    return -1;
+}
+
+void CArchiveReader::Place(int entry, const fs::path& folder) {
+    // The tree the extraction into an empty folder would make, and the file
+    // errors it would meet where a file and a folder take one name.
+    const std::string& path = m_archive->plan[static_cast<size_t>(entry)].relPath;
+    const bool isFolder = path.back() == '/';
+    const std::vector<std::string_view> parts = PathParts(path);
+    int node = 0;
+    fs::path shown = folder;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        const std::string name(parts[i]);
+        shown /= name;
+        const bool leafFile = !isFolder && i + 1 == parts.size();
+        const auto it = m_nodes[static_cast<size_t>(node)].children.find(name);
+        int child = it == m_nodes[static_cast<size_t>(node)].children.end() ? -1 : it->second;
+        if (child >= 0 && m_nodes[static_cast<size_t>(child)].folder == leafFile)
+            throw MakeFileException(leafFile ? EISDIR : ENOTDIR, shown.string());
+        if (child < 0) {
+            child = static_cast<int>(m_nodes.size());
+            Node made;
+            made.name = name;
+            made.folder = !leafFile;
+            m_nodes.push_back(std::move(made));
+            Node& parent = m_nodes[static_cast<size_t>(node)];
+            parent.children.emplace(name, child);
+            parent.foldedChildren.emplace(Folded(name), child); // the first of a case stays
+        }
+        if (leafFile)
+            m_nodes[static_cast<size_t>(child)].entry = entry; // a later entry overwrites
+        node = child;
+    }
+}
+
+int CArchiveReader::Find(std::string_view relativePath, bool* isFolder) const {
+    if (isFolder)
+        *isFolder = false;
+    if (!m_archive)
+        return -1;
+    int node = 0;
+    for (const std::string_view part : PathParts(relativePath)) {
+        if (!m_nodes[static_cast<size_t>(node)].folder)
+            return -1;
+        node = Child(node, part);
+        if (node < 0)
+            return -1;
+    }
+    const Node& found = m_nodes[static_cast<size_t>(node)];
+    if (found.folder) {
+        if (isFolder)
+            *isFolder = node != 0;
+        return -1;
+    }
+    return found.entry;
+}
+
+const std::string& CArchiveReader::PathOf(int entry) const {
+    return m_archive->plan[static_cast<size_t>(entry)].relPath;
+}
+
+std::uint64_t CArchiveReader::SizeOf(int entry) const {
+    const PlannedEntry& planned = m_archive->plan[static_cast<size_t>(entry)];
+    return planned.sizeKnown ? planned.size : 0;
+}
+
+CArchiveReader::Stream::Stream(std::unique_ptr<Inflater> inflater)
+    : m_inflater(std::move(inflater)) {}
+
+CArchiveReader::Stream::~Stream() = default;
+
+std::size_t CArchiveReader::Stream::Read(void* data, std::size_t size) {
+    Inflater& in = *m_inflater;
+    const std::size_t n = in.inflater.Read(data, size);
+    const auto at = static_cast<size_t>(in.entry);
+    in.archive.counted[at] = in.inflater.BytesRead();
+    if (n == 0 && size > 0)
+        in.archive.whole[at] = true;
+    return n;
+}
+
+std::unique_ptr<CArchiveReader::Stream> CArchiveReader::OpenEntry(int entry) {
+    Archive& archive = *m_archive;
+    const auto at = static_cast<size_t>(entry);
+    // An entry read again counts once towards the limits.
+    archive.total -= archive.counted[at];
+    archive.counted[at] = 0;
+    auto inflater = std::unique_ptr<Stream::Inflater>(new Stream::Inflater{
+        archive, entry,
+        EntryInflater(archive.zip.get(), archive.plan[at], m_limits, archive.total, m_name)});
+    return std::unique_ptr<Stream>(new Stream(std::move(inflater)));
+}
+
+std::vector<std::uint8_t> CArchiveReader::ReadEntry(int entry) {
+    const std::unique_ptr<Stream> stream = OpenEntry(entry);
+    // The room grows as the bytes come, so that a size an entry only claims
+    // takes no memory; one byte more than it declares shows a longer entry.
+    const std::uint64_t declared = SizeOf(entry);
+    constexpr std::size_t kPiece = std::size_t{1} << 20;
+    std::vector<std::uint8_t> bytes;
+    std::size_t at = 0;
+    for (;;) {
+        const std::uint64_t left = declared + 1 > at ? declared + 1 - at : 1;
+        bytes.resize(at + static_cast<std::size_t>(std::min<std::uint64_t>(left, kPiece)));
+        const std::size_t n = stream->Read(bytes.data() + at, bytes.size() - at);
+        at += n;
+        bytes.resize(at);
+        if (n == 0)
+            return bytes;
+    }
+}
+
+void CArchiveReader::ReadTheRest() {
+    if (!m_archive)
+        return;
+    std::vector<char> buffer;
+    for (size_t i = 0; i < m_archive->plan.size(); ++i) {
+        if (m_archive->whole[i] || m_archive->plan[i].relPath.back() == '/')
+            continue;
+        buffer.resize(kBufferSize);
+        const std::unique_ptr<Stream> stream = OpenEntry(static_cast<int>(i));
+        while (stream->Read(buffer.data(), buffer.size()) != 0) {
+        }
+    }
 }
 
 std::string CCompression::GetGlobalComment(const fs::path& archive) {

@@ -1,8 +1,8 @@
 // The one place where the editor touches ZIP archives: packing a working
-// folder into an archive with a global comment, unpacking an archive into a
-// folder, and reading an archive's global comment. Configuration files (VIZ),
-// gallery exports and the archives made from imported files are all such
-// archives.
+// folder (or entries made in memory) into an archive with a global comment,
+// unpacking an archive into a folder or reading its entries in place, and
+// reading an archive's global comment. Configuration files (VIZ), gallery
+// exports and the archives made from imported files are all such archives.
 //
 // Each call opens and closes its own archive; the object keeps nothing
 // between calls but its extraction limits. Errors follow the file/archive
@@ -13,8 +13,14 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
+
+class CArchiveException;
 
 namespace izav {
 
@@ -36,6 +42,46 @@ struct ExtractLimits {
 // a ".." part, an empty inner part, a control character, a ':' or a part
 // longer than 255 bytes.
 std::string SafeEntryPath(std::string_view entryName);
+
+// What one entry that CCompression::Pack writes holds: its bytes, which the
+// packing deflates, or the raw deflate stream of them made beforehand at the
+// packing's level (CDeflater), with their size and CRC.
+struct PackedEntryBytes {
+    std::vector<std::uint8_t> data;
+    bool deflated = false;
+    std::uint64_t size = 0; // of the bytes before deflating, when `deflated`
+    std::uint32_t crc = 0;  // of the bytes before deflating, when `deflated`
+};
+
+// One entry for CCompression::Pack: its name in the archive and what makes
+// its bytes. False from `make` when the entry cannot be made.
+struct PackedEntry {
+    std::string name;
+    std::function<bool(PackedEntryBytes&)> make;
+};
+
+// Deflates bytes as they come into memory, exactly as the packing would
+// deflate them, so that a large entry made piece by piece is never held whole.
+class CDeflater {
+public:
+    CDeflater();
+    ~CDeflater();
+    CDeflater(const CDeflater&) = delete;
+    CDeflater& operator=(const CDeflater&) = delete;
+
+    // Raises std::bad_alloc when memory runs out.
+    void Add(const void* data, std::size_t size);
+    // The entry's bytes: the deflate stream, the size and CRC of what was
+    // added. The deflater starts afresh.
+    PackedEntryBytes Finish();
+
+private:
+    struct State;
+    std::unique_ptr<State> m_state;
+};
+
+class CArchiveReader;
+class CReplacementFile;
 
 class CCompression {
 public:
@@ -60,6 +106,18 @@ public:
     // unreadable file, unwritable target) and CArchiveException for archive
     // errors; false when the written archive could not be flushed to disk.
     bool Compress(std::filesystem::path folder, std::filesystem::path archive, std::string comment);
+
+    // Writes `entries`, in their order, into `archive` as Compress writes a
+    // folder's files: deflate level 3, `comment`, a temporary file beside
+    // the target renamed over it when complete, the temporaries of a killed
+    // call removed first, the same errors. Each entry's bytes are made when
+    // the writing reaches it and freed once written, so one entry is held at
+    // a time. False, with the target untouched, when an entry cannot be made
+    // or when the archive would be refused by Extract under this object's
+    // limits: `whyNotExtractable` then says why, in the words of
+    // WhyNotExtractable (the rest of the entries are made to tell it).
+    bool Pack(const std::vector<PackedEntry>& entries, std::filesystem::path archive,
+              std::string comment, std::string* whyNotExtractable = nullptr);
 
     // Why the archive Compress would make of `folder` (leaving `archive`
     // out) would be refused by Extract under this object's limits: too many
@@ -87,7 +145,93 @@ public:
     std::string GetGlobalComment(const std::filesystem::path& archive);
 
 private:
+    // Puts the archive that `write` writes into the temporary file in place
+    // of `archive`, as Compress and Pack do; false when `write` says so.
+    static bool Replace(const std::filesystem::path& archive,
+                        const std::function<bool(CReplacementFile&)>& write);
+
     ExtractLimits m_limits;
 };
+
+// An archive read in place: the checks Extract makes before it writes
+// anything are made once, and then each entry is found by its path and read
+// into memory or piece by piece, with the limits and the damage checks of an
+// extraction; nothing is written anywhere. Entries are read on one thread at
+// a time.
+class CArchiveReader {
+public:
+    explicit CArchiveReader(const ExtractLimits& limits = {});
+    ~CArchiveReader();
+    CArchiveReader(const CArchiveReader&) = delete;
+    CArchiveReader& operator=(const CArchiveReader&) = delete;
+
+    // Opens `archive` and checks its entries as Extract does; false (traced,
+    // the load failure noted) when it must not be read. Raises CFileException
+    // when the file cannot be opened at all, and, naming the path below
+    // `folder`, when the archive could not be extracted into an empty folder
+    // because an entry would have to be both a file and a folder.
+    bool Open(const std::filesystem::path& archive, const std::filesystem::path& folder);
+
+    // The entry at `relativePath` (parts separated by '/', none empty, "."
+    // or ".."), each part found as stored or else as the first in the
+    // archive that matches it without regard to case (archives made on
+    // Windows may say "BITMAPS" or "configedit.xml"); of two entries with one
+    // path the later counts, as it would overwrite the earlier. -1 when there
+    // is none or it names a folder; `isFolder` then tells which.
+    int Find(std::string_view relativePath, bool* isFolder = nullptr) const;
+    // The entry's path as extracted ("Bitmaps/Bitmap_id1.bmp") and the size
+    // its directory declares.
+    const std::string& PathOf(int entry) const;
+    std::uint64_t SizeOf(int entry) const;
+    // The archive's path.
+    const std::string& Name() const { return m_name; }
+
+    // One entry read piece by piece.
+    class Stream {
+    public:
+        ~Stream();
+        Stream(const Stream&) = delete;
+        Stream& operator=(const Stream&) = delete;
+        // Up to `size` bytes into `data`; 0 once the entry is read whole and
+        // found sound. Raises CArchiveException when the entry is damaged,
+        // larger or shorter than it declares, or over the limits, and
+        // CFileException when the archive cannot be read.
+        std::size_t Read(void* data, std::size_t size);
+
+    private:
+        friend class CArchiveReader;
+        struct Inflater;
+        explicit Stream(std::unique_ptr<Inflater> inflater);
+        std::unique_ptr<Inflater> m_inflater;
+    };
+    // Reading `entry` from its start; raises as Stream::Read.
+    std::unique_ptr<Stream> OpenEntry(int entry);
+    // The whole entry; raises as Stream::Read.
+    std::vector<std::uint8_t> ReadEntry(int entry);
+    // Reads to their end the entries not yet read whole (and those an entry
+    // of the same path overwrites), so that a damaged or oversized one fails
+    // as it would have failed the extraction; raises as Stream::Read.
+    void ReadTheRest();
+
+private:
+    struct Node {
+        std::string name;
+        bool folder = false;
+        int entry = -1; // a file's entry
+        std::unordered_map<std::string, int> children, foldedChildren;
+    };
+    int Child(int node, std::string_view name) const;
+    void Place(int entry, const std::filesystem::path& folder);
+
+    ExtractLimits m_limits;
+    std::string m_name;
+    struct Archive;
+    std::unique_ptr<Archive> m_archive;
+    std::vector<Node> m_nodes; // [0] is the archive's top
+};
+
+// How a reading that met a damaged archive ends: the trace (`who` first)
+// and the noted load failure. False.
+bool ArchiveDamaged(const CArchiveException& e, const std::string& archiveName, const char* who);
 
 } // namespace izav

@@ -1,13 +1,15 @@
 // The factory of the network remote's configuration files (VIZ). Its writing
 // side turns a document into the XML document "ConfigEdit.xml" and one image
-// file per referenced bitmap in the working folder, and packs the folder into
-// a VIZ archive typed "Type:004\nVersion:003.100\n".
+// file per referenced bitmap, packed into a VIZ archive typed
+// "Type:004\nVersion:003.100\n" (or left in the working folder for a caller
+// that asks for the files).
 //
 // A factory serves one job and is destroyed after it: its record counters,
 // lookup lists and bitmap map are never reset. The record emitters append to
-// a buffer that goes to ConfigEdit.xml as it grows (numbering and bitmaps are
-// settled first, so the file is written front to back once), so writing costs
-// time in proportion to the configuration's size and little memory.
+// a buffer that goes to ConfigEdit.xml (or, when packing, to its deflated
+// form in memory) as it grows; numbering and bitmaps are settled first, so
+// the document is written front to back once. Writing costs time in
+// proportion to the configuration's size and little memory.
 #pragma once
 
 #include <atomic>
@@ -33,6 +35,9 @@ class CWidget;
 class CWidgetButton;
 class CWidgetPanel;
 class IConfigDocument;
+namespace izav {
+class CDeflater;
+}
 
 class CFactoryRIV4100 : public CFactory {
 public:
@@ -42,15 +47,17 @@ public:
     CFactoryRIV4100();
     ~CFactoryRIV4100() override;
 
-    // Writes the document's XML and bitmap files into the working folder
-    // ("DATA" under the application folder, emptied first). With `compress`
-    // it packs the folder into `target` (the document's file name when none
-    // is given) and empties the folder again; without, the files stay for
-    // the caller. True only when everything was written: a bitmap or the XML
-    // that cannot be written in full, or a packing that fails, gives false,
-    // and then an existing target is never replaced. A file error while
-    // packing is shown in the standard file-error box; an archive error
-    // raises CArchiveException to the caller.
+    // With `compress`, writes the document's XML and bitmap files straight
+    // into the archive `target` (the document's file name when none is
+    // given): built beside it and renamed over it when complete. Without,
+    // writes them into the working folder ("DATA" under the application
+    // folder), where they stay for the caller. Either way the working folder
+    // is emptied first (a failure is reported, naming it). True only
+    // when everything was written: a bitmap or the XML that cannot be written
+    // in full, or a packing that fails, gives false, and then an existing
+    // target is never replaced. A file error while packing is shown in the
+    // standard file-error box; an archive error raises CArchiveException to
+    // the caller.
     bool SaveArchitecture(IConfigDocument* document, bool compress,
                           std::optional<std::filesystem::path> target = std::nullopt);
 
@@ -93,9 +100,12 @@ public:
                                                std::uint64_t fileSize, bool jpegFlag);
 
 protected:
-    // Writes one bitmap file; records the file's size and JPEG flag in the
-    // document's bitmap. Tests override it to make a write fail.
+    // Writes one bitmap file, or (when packing) encodes it as that file
+    // into `bytes`; records the file's size and JPEG flag in the document's
+    // bitmap. Tests override them to make a write fail.
     virtual bool SaveBitmapFile(CCeBitmap& bitmap, const std::filesystem::path& file);
+    virtual bool EncodeBitmapFile(CCeBitmap& bitmap, const std::filesystem::path& file,
+                                  std::vector<std::uint8_t>& bytes);
 
     static std::atomic<float> s_progress;
 
@@ -106,6 +116,9 @@ private:
         std::string tail;    // the system sections and the closing tag
     };
     bool BuildDocument(DocumentParts& parts);
+    // SaveArchitecture with `compress`.
+    bool SavePacked(const std::filesystem::path& archive);
+    void TellDocumentTooLarge();
     // Writes ConfigEdit.xml as it is made; false (and no file) when it could
     // not be written in full or would exceed what the readers open.
     bool WriteDocumentFile(const std::filesystem::path& file, bool& bitmapsWritten);
@@ -163,6 +176,17 @@ private:
     bool m_documentFailed = false; // a write failed or the size passed the limit
     bool m_documentTooLarge = false;
     int m_documentErrno = 0; // the system's cause of the first failed write, 0 for none
+
+    // While packing: the document goes to its deflated form, and each bitmap
+    // waits, by its entry name, to be encoded when the archive takes it.
+    bool m_packing = false;
+    izav::CDeflater* m_deflater = nullptr;
+    struct PackedBitmap {
+        std::string entry; // "Bitmaps\Bitmap_id1.bmp"
+        std::filesystem::path file;
+        CCeBitmap* bitmap;
+    };
+    std::vector<PackedBitmap> m_packedBitmaps;
 
     std::unordered_map<int, int> m_bitmapNumbers; // document bitmap index -> number
     std::string m_bitmapRecords;

@@ -1,3 +1,4 @@
+#include "editor/files/compression.h"
 #include "editor/files/config_document.h"
 #include "editor/files/factory_riv4100.h"
 #include "editor/model/bitmap_set.h"
@@ -17,6 +18,15 @@ bool CFactoryRIV4100::SaveBitmapFile(CCeBitmap& bitmap, const fs::path& file) {
     return saved;
 }
 
+bool CFactoryRIV4100::EncodeBitmapFile(CCeBitmap& bitmap, const fs::path& file,
+                                       std::vector<std::uint8_t>& bytes) {
+    std::string message;
+    const bool encoded = bitmap.EncodeBitmapFile(file, bytes, &message, izav::kDefaultJpegQuality);
+    if (!message.empty())
+        izav::Notifier().MessageBox(message);
+    return encoded;
+}
+
 int CFactoryRIV4100::ExportBitmap(int index) {
     IZAV_TRACE_FN("CFactoryRIV4100::ExportBitmap");
     if (const auto it = m_bitmapNumbers.find(index); it != m_bitmapNumbers.end())
@@ -29,8 +39,14 @@ int CFactoryRIV4100::ExportBitmap(int index) {
                                     ? BitmapForm::PNG
                                     : ChooseDibForm(m_optimisationType, m_thresholdIndex,
                                                     bitmap->GetFileSize(), bitmap->IsJpeg() != 0);
-        const fs::path file = m_workingFolder / kBitmapFolder / BitmapFileName(number, form);
-        if (SaveBitmapFile(*bitmap, file)) {
+        const std::string name = BitmapFileName(number, form);
+        const fs::path file = m_workingFolder / kBitmapFolder / name;
+        if (m_packing) {
+            // Encoded when the archive takes it; a failure then fails the save.
+            m_packedBitmaps.push_back(
+                {std::string(kBitmapFolder) + izav::kZipEntrySeparator + name, file, bitmap});
+            WriteBitmapRecord(m_bitmapRecords, number, form);
+        } else if (SaveBitmapFile(*bitmap, file)) {
             WriteBitmapRecord(m_bitmapRecords, number, form);
         } else {
             IZAV_TRACE(TRACE_ERROR, "CFactoryRIV4100::ExportBitmap: cannot write " + file.string());

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -122,7 +123,10 @@ bool CFactoryRIV4100::SaveArchitecture(IConfigDocument* document, bool compress,
         IZAV_TRACE(TRACE_ERROR, "CFactoryRIV4100::SaveArchitecture: no working folder");
         return false;
     }
-    // Files left from an earlier run must not be packed with this one.
+    // Files left from an earlier run must not be mixed with this one's; a
+    // packed save writes nothing there, but empties what another writer left
+    // (an empty folder costs a look) and refuses a folder that is a link, as
+    // when its files went through the folder.
     errno = 0;
     if (!izav::CleanUpDir(m_workingFolder)) {
         const int error = errno;
@@ -132,18 +136,13 @@ bool CFactoryRIV4100::SaveArchitecture(IConfigDocument* document, bool compress,
         izav::ReportFileException(izav::MakeFileException(error, m_workingFolder.string()));
         return false;
     }
-
-    // Once packed, the working folder is emptied on every way out.
-    struct EmptyAfterPacking {
-        const fs::path& folder;
-        bool active;
-        ~EmptyAfterPacking() {
-            if (active)
-                izav::CleanUpDir(folder);
-        }
-    } emptyAfter{m_workingFolder, compress};
-
+    struct Done {
+        ~Done() { s_progress.store(100.0f); }
+    } done;
     s_progress.store(20.0f);
+    if (compress)
+        return SavePacked(target ? *target : document->GetFileName());
+
     bool bitmapsWritten = false;
     const fs::path documentFile = m_workingFolder / kDocumentName;
     const bool documentWritten = WriteDocumentFile(documentFile, bitmapsWritten);
@@ -151,41 +150,67 @@ bool CFactoryRIV4100::SaveArchitecture(IConfigDocument* document, bool compress,
     if (!documentWritten && m_documentErrno != 0)
         izav::ReportFileException(izav::MakeFileException(m_documentErrno, documentFile.string()));
     s_progress.store(70.0f);
-    bool result = documentWritten && bitmapsWritten;
+    return documentWritten && bitmapsWritten;
+}
 
-    if (compress) {
-        const fs::path archive = target ? *target : document->GetFileName();
-        if (archive.empty()) {
-            IZAV_TRACE(TRACE_ERROR, "CFactoryRIV4100::SaveArchitecture: no target file");
-            result = false;
-        }
-        // An archive that lacks the document or a bitmap never replaces the target.
-        if (result) {
-            try {
-                // An archive the readers would refuse never replaces the target.
-                const std::string why =
-                    izav::CCompression().WhyNotExtractable(m_workingFolder, archive);
-                if (!why.empty()) {
-                    IZAV_TRACE(TRACE_ERROR, "CFactoryRIV4100::SaveArchitecture: " + why);
-                    izav::Notifier().MessageBox("The configuration is too large to be saved: " +
-                                                    why + ". The file was not changed.",
-                                                izav::MsgButtons::OK, izav::MsgIcon::Error);
-                    result = false;
-                } else if (!izav::CCompression().Compress(
-                               m_workingFolder, archive,
-                               izav::MakeArchiveComment(CONFIG_DOC_RIV4100))) {
-                    result = false;
-                }
-            } catch (const CFileException& e) {
-                IZAV_TRACE(TRACE_ERROR,
-                           std::string("CFactoryRIV4100::SaveArchitecture: ") + e.what());
-                izav::ReportFileException(e);
-                result = false;
-            }
-        }
+bool CFactoryRIV4100::SavePacked(const fs::path& archive) {
+    // The document is deflated as it is written, so only its packed form is
+    // held; the bitmaps are encoded one at a time as the archive takes them.
+    izav::CDeflater deflater;
+    m_deflater = &deflater;
+    m_packing = true;
+    DocumentParts parts;
+    BuildDocument(parts);
+    m_deflater = nullptr;
+    if (m_documentTooLarge) {
+        TellDocumentTooLarge();
+        return false;
     }
-    s_progress.store(100.0f);
-    return result;
+    s_progress.store(70.0f);
+    if (archive.empty()) {
+        IZAV_TRACE(TRACE_ERROR, "CFactoryRIV4100::SaveArchitecture: no target file");
+        return false;
+    }
+
+    std::vector<izav::PackedEntry> entries;
+    entries.reserve(m_packedBitmaps.size() + 1);
+    entries.push_back(
+        {kDocumentName, [document = deflater.Finish()](izav::PackedEntryBytes& out) mutable {
+             out = std::move(document);
+             return true;
+         }});
+    // In the order the packing of a folder takes its files: by name.
+    std::sort(m_packedBitmaps.begin(), m_packedBitmaps.end(),
+              [](const PackedBitmap& a, const PackedBitmap& b) { return a.entry < b.entry; });
+    const float step = m_packedBitmaps.empty() ? 0.0f : 30.0f / float(m_packedBitmaps.size());
+    for (const PackedBitmap& bitmap : m_packedBitmaps) {
+        entries.push_back({bitmap.entry, [this, &bitmap, step](izav::PackedEntryBytes& out) {
+                               s_progress.store(s_progress.load() + step);
+                               if (EncodeBitmapFile(*bitmap.bitmap, bitmap.file, out.data))
+                                   return true;
+                               IZAV_TRACE(TRACE_ERROR,
+                                          "CFactoryRIV4100::ExportBitmap: cannot write " +
+                                              bitmap.entry);
+                               return false;
+                           }});
+    }
+    try {
+        std::string why;
+        if (izav::CCompression().Pack(entries, archive,
+                                      izav::MakeArchiveComment(CONFIG_DOC_RIV4100), &why))
+            return true;
+        // An archive the readers would refuse never replaces the target.
+        if (!why.empty()) {
+            IZAV_TRACE(TRACE_ERROR, "CFactoryRIV4100::SaveArchitecture: " + why);
+            izav::Notifier().MessageBox("The configuration is too large to be saved: " + why +
+                                            ". The file was not changed.",
+                                        izav::MsgButtons::OK, izav::MsgIcon::Error);
+        }
+    } catch (const CFileException& e) {
+        IZAV_TRACE(TRACE_ERROR, std::string("CFactoryRIV4100::SaveArchitecture: ") + e.what());
+        izav::ReportFileException(e);
+    }
+    return false;
 }
 
 std::string CFactoryRIV4100::MakeXMLStream(IConfigDocument* document, bool* complete) {
@@ -206,8 +231,10 @@ std::string CFactoryRIV4100::MakeXMLStream(IConfigDocument* document, bool* comp
 }
 
 bool CFactoryRIV4100::BuildDocument(DocumentParts& parts) {
-    std::error_code ec;
-    fs::create_directories(m_workingFolder / kBitmapFolder, ec);
+    if (!m_packing) {
+        std::error_code ec;
+        fs::create_directories(m_workingFolder / kBitmapFolder, ec);
+    }
 
     WriteDocumentStart(parts.head);
     const ZODSegHeader header = m_pDocument->GetSystemProperties().GetZODSegHeader();
@@ -231,13 +258,15 @@ bool CFactoryRIV4100::BuildDocument(DocumentParts& parts) {
 }
 
 void CFactoryRIV4100::Drain(std::string& out, bool all) {
-    if (m_documentFd < 0 || (!all && out.size() < kDrainBytes))
+    if ((m_documentFd < 0 && !m_deflater) || (!all && out.size() < kDrainBytes))
         return;
     if (!m_documentFailed) {
         m_documentBytes += out.size();
         if (m_documentBytes > m_documentLimit) {
             m_documentTooLarge = true;
             m_documentFailed = true;
+        } else if (m_deflater) {
+            m_deflater->Add(out.data(), out.size());
         } else if (!izav::WriteAll(m_documentFd, out.data(), out.size())) {
             m_documentErrno = errno;
             IZAV_TRACE(TRACE_ERROR, std::string("CFactoryRIV4100: cannot write ") + kDocumentName +
@@ -265,18 +294,21 @@ bool CFactoryRIV4100::WriteDocumentFile(const fs::path& file, bool& bitmapsWritt
         ok = false;
     }
     m_documentFd = -1;
-    if (m_documentTooLarge) {
-        IZAV_TRACE(TRACE_ERROR, "CFactoryRIV4100: the document exceeds " +
-                                    std::to_string(m_documentLimit) + " bytes");
-        izav::Notifier().MessageBox(
-            "The configuration is too large to be saved: its document would exceed " +
-                std::to_string(izav::kMaxDocumentBytes >> 20) +
-                " MB, more than can be opened again. The file was not changed.",
-            izav::MsgButtons::OK, izav::MsgIcon::Error);
-    }
+    if (m_documentTooLarge)
+        TellDocumentTooLarge();
     if (!ok)
         ::unlink(file.c_str()); // a half-written document must not be packed or read
     return ok;
+}
+
+void CFactoryRIV4100::TellDocumentTooLarge() {
+    IZAV_TRACE(TRACE_ERROR, "CFactoryRIV4100: the document exceeds " +
+                                std::to_string(m_documentLimit) + " bytes");
+    izav::Notifier().MessageBox(
+        "The configuration is too large to be saved: its document would exceed " +
+            std::to_string(izav::kMaxDocumentBytes >> 20) +
+            " MB, more than can be opened again. The file was not changed.",
+        izav::MsgButtons::OK, izav::MsgIcon::Error);
 }
 
 // ---- Numbering -------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "platform/message_ids.h"
 #include "platform/notifier.h"
 #include "platform/string_table.h"
 #include "platform/ui_text.h"
@@ -65,8 +66,6 @@ namespace {
 std::mutex g_loadFailureMutex;
 std::string g_loadFailure;
 
-constexpr int IDS_LOAD_FAILED = 61456;
-
 } // namespace
 
 void ClearLoadFailure() {
@@ -93,7 +92,7 @@ std::string LoadFailure() {
 }
 
 std::string LoadFailedText(const std::string& file) {
-    std::string text = LoadString(IDS_LOAD_FAILED) + "\n\n" + PathInModelText(file);
+    std::string text = LoadString(izav::IDS_LOAD_FAILED) + "\n\n" + PathInModelText(file);
     if (const std::string reason = LoadFailure(); !reason.empty())
         text += ":\n" + reason + ".";
     return text;

@@ -31,7 +31,7 @@ void NoteLoadFailure(const std::string& reason);
 void NoteLoadFailure(const CFileException& e);
 std::string LoadFailure();
 
-// The text of message 61456 for `file`: "Could not load the configuration
+// The text of message IDS_LOAD_FAILED for `file`: "Could not load the configuration
 // file." followed by the file's name and the noted cause, when there is one.
 std::string LoadFailedText(const std::string& file);
 

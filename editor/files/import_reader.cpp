@@ -70,15 +70,15 @@ T* ObtainSlot(std::unordered_map<int32_t, ImportSlot<T>>& map, int32_t id, int k
 bool LoadImportedArchitecture(IConfigDocument* document, const VizLoadControl& control) {
     IZAV_TRACE_FN("CFactoryHJV::LoadArchitecture");
     return LoadConfigurationArchive(
-        document, control, [&](const pugi::xml_document& xml, const std::filesystem::path& folder) {
-            CImportReader reader(*document, folder, control);
+        document, control, [&](const pugi::xml_document& xml, const ConfigurationFiles& files) {
+            CImportReader reader(*document, files, control);
             return reader.Read(xml) == CImportReader::Result::Loaded;
         });
 }
 
-CImportReader::CImportReader(IConfigDocument& document, std::filesystem::path workingFolder,
+CImportReader::CImportReader(IConfigDocument& document, ConfigurationFiles files,
                              const VizLoadControl& control)
-    : m_document(document), m_workingFolder(std::move(workingFolder)), m_control(control) {
+    : m_document(document), m_files(std::move(files)), m_control(control) {
     m_strings.reserve(kMapBuckets);
     m_extData.reserve(kMapBuckets);
     m_actions.reserve(kMapBuckets);

@@ -67,9 +67,10 @@ public:
     enum ActionKind : int { kIRCode = 0, kAlias = 1, kBeep = 2, kDelay = 3 };
     enum ItemKind : int { kButton = 0, kPanel = 1, kStatusField = 2, kFrame = 4 };
 
-    // `workingFolder` is where the archive was extracted; bitmap file names
-    // are resolved inside it and nowhere else.
-    CImportReader(IConfigDocument& document, std::filesystem::path workingFolder,
+    // `files` are the archive's (read in place, or the folder it was
+    // extracted into); bitmap file names are resolved among them and nowhere
+    // else.
+    CImportReader(IConfigDocument& document, ConfigurationFiles files,
                   const VizLoadControl& control = {});
     ~CImportReader();
     CImportReader(const CImportReader&) = delete;
@@ -188,7 +189,7 @@ private:
     void CleanUp();
 
     IConfigDocument& m_document;
-    std::filesystem::path m_workingFolder;
+    ConfigurationFiles m_files;
     VizLoadControl m_control;
     int m_version = 0;
     bool m_rootsRead = false;

@@ -200,8 +200,7 @@ void CImportReader::WalkBitmap(const pugi::xml_node& node) {
     CBitmapSet* store = m_document.GetBitmapSet();
     ForEachElement(node, [&](const pugi::xml_node& child) {
         if (Is(child, "FileName")) {
-            const std::filesystem::path file = viz::ConfinedFile(m_workingFolder, XmlToken(child));
-            const int index = file.empty() || !store ? -1 : m_bitmapFiles.Add(*store, file);
+            const int index = !store ? -1 : m_bitmapFiles.Add(*store, m_files, XmlToken(child));
             if (index < 0)
                 return;
             // The reader holds this use until the end of the load; each item

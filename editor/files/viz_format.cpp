@@ -42,44 +42,6 @@ void Geometry(CXmlLines& x, int px, int py, int w, int h) {
 
 } // namespace
 
-std::string_view TypeCodeText(XmlTypeCode code) {
-    switch (code) {
-    case XML_TYPE_MODULE_HOME:
-        return "8004";
-    case XML_TYPE_MODULE_DEVICE:
-        return "8008";
-    case XML_TYPE_PAGE:
-        return "4101";
-    case XML_TYPE_ITEM_BUTTON:
-        return "3101";
-    case XML_TYPE_ITEM_BUTTON_GID:
-        return "3181";
-    case XML_TYPE_ITEM_PANEL:
-        return "F000";
-    case XML_TYPE_LABEL:
-        return "15";
-    case XML_TYPE_BITMAP:
-        return "1800";
-    case XML_TYPE_ACTION_BEEP:
-        return "0A09";
-    case XML_TYPE_ACTION_DELAY:
-        return "0A07";
-    case XML_TYPE_ACTION_IR_DATABASE:
-        return "0D31";
-    case XML_TYPE_ACTION_IR_SPECIFIC:
-        return "0D33";
-    case XML_TYPE_ACTION_IR_LEARNED:
-        return "0D30";
-    case XML_TYPE_ACTION_JUMP:
-        return "0D0A";
-    case XML_TYPE_ACTION_BUTTON_ALIAS:
-        return "0D05";
-    case XML_TYPE_ACTION_HARDKEY_ALIAS:
-        return "0D06";
-    }
-    return {};
-}
-
 void AppendDecimal(std::string& out, long long value) {
     char buf[24];
     const auto r = std::to_chars(buf, buf + sizeof buf, value);

@@ -11,6 +11,7 @@
 #pragma once
 
 #include "platform/device_family.h"
+#include "platform/viz_type_codes.h"
 #include <cstdint>
 #include <ctime>
 #include <optional>
@@ -18,33 +19,13 @@
 #include <string_view>
 #include <vector>
 
-// The record type codes of the document (the value of a record's `type`).
-enum XmlTypeCode : unsigned {
-    XML_TYPE_MODULE_HOME = 0x8004,
-    XML_TYPE_MODULE_DEVICE = 0x8008,
-    XML_TYPE_PAGE = 0x4101,
-    XML_TYPE_ITEM_BUTTON = 0x3101,
-    XML_TYPE_ITEM_BUTTON_GID = 0x3181,
-    XML_TYPE_ITEM_PANEL = 0xF000,
-    XML_TYPE_LABEL = 0x15,
-    XML_TYPE_BITMAP = 0x1800,
-    XML_TYPE_ACTION_BEEP = 0x0A09,
-    XML_TYPE_ACTION_DELAY = 0x0A07,
-    XML_TYPE_ACTION_IR_DATABASE = 0x0D31,
-    XML_TYPE_ACTION_IR_SPECIFIC = 0x0D33,
-    XML_TYPE_ACTION_IR_LEARNED = 0x0D30,
-    XML_TYPE_ACTION_JUMP = 0x0D0A,
-    XML_TYPE_ACTION_BUTTON_ALIAS = 0x0D05,
-    XML_TYPE_ACTION_HARDKEY_ALIAS = 0x0D06,
-};
-
-// A hard key's type code is its key ID plus this when the key calls a GID.
-inline constexpr unsigned kXmlHardkeyGidFlag = 0x80;
-
 namespace izav::viz {
 
 // The text a type code is written as ("8004", "0A09", "F000", "15").
-std::string_view TypeCodeText(XmlTypeCode code);
+inline std::string_view TypeCodeText(XmlTypeCode code) {
+    const char* text = XmlTypeCodeText(code);
+    return text ? std::string_view(text) : std::string_view();
+}
 
 inline constexpr char kDocumentName[] = "ConfigEdit.xml";
 inline constexpr char kBitmapFolder[] = "Bitmaps";

@@ -1,12 +1,22 @@
 #include "editor/files/viz_reader.h"
 
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <exception>
+#include <memory>
+#include <mutex>
 #include <new>
 #include <string_view>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 #include "editor/files/compression.h"
 #include "editor/files/config_document.h"
 #include "editor/files/file_error.h"
+#include "editor/files/viz_format.h"
+#include "editor/files/xml_reading.h"
 #include "editor/model/trace_log.h"
 #include "platform/app_paths.h"
 #include "platform/notifier.h"
@@ -21,24 +31,193 @@ namespace {
 
 using namespace viz;
 
-// Clears the working folder when the load leaves, on every path.
-class WorkingFolderGuard {
-public:
-    explicit WorkingFolderGuard(std::filesystem::path dir) : m_dir(std::move(dir)) {}
-    ~WorkingFolderGuard() {
-        if (!m_dir.empty())
-            CleanUpDir(m_dir);
-    }
-    WorkingFolderGuard(const WorkingFolderGuard&) = delete;
-    WorkingFolderGuard& operator=(const WorkingFolderGuard&) = delete;
-
-private:
-    std::filesystem::path m_dir;
-};
-
 void SetFlag(std::atomic<bool>* flag, bool value) {
     if (flag)
         flag->store(value);
+}
+
+// Fills `into` with the whole entry, which has `bytes` bytes.
+bool ReadWholeEntry(CArchiveReader& archive, int entry, char* into, std::uint64_t bytes) {
+    const std::unique_ptr<CArchiveReader::Stream> stream = archive.OpenEntry(entry);
+    std::uint64_t at = 0;
+    for (;;) {
+        char past = 0; // one byte past the declared size shows a longer entry
+        char* const to = at < bytes ? into + at : &past;
+        const std::size_t room = at < bytes ? static_cast<std::size_t>(bytes - at) : 1;
+        const std::size_t n = stream->Read(to, room);
+        if (n == 0)
+            return at == bytes;
+        at += n;
+    }
+}
+
+// Inflates an entry on a thread of its own, a few pieces ahead of its
+// reader, so that inflating the document and cutting and parsing it overlap.
+// The entry is read by that thread alone until the end is handed out or the
+// read-ahead is gone.
+class CReadAhead {
+public:
+    explicit CReadAhead(CArchiveReader::Stream& stream) : m_stream(stream) {
+        try {
+            m_thread = std::thread([this] { Run(); });
+        } catch (const std::system_error&) {
+        }
+    }
+    ~CReadAhead() {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stop = true;
+            m_changed.notify_all();
+        }
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    CReadAhead(const CReadAhead&) = delete;
+    CReadAhead& operator=(const CReadAhead&) = delete;
+
+    // As Stream::Read.
+    std::size_t Read(char* data, std::size_t size) {
+        if (!m_thread.joinable())
+            return m_stream.Read(data, size);
+        if (m_at == m_piece.size()) {
+            std::unique_lock lock(m_mutex);
+            if (!m_piece.empty())
+                m_spare.push_back(std::move(m_piece));
+            m_piece.clear();
+            m_at = 0;
+            m_changed.notify_all();
+            m_changed.wait(lock, [this] { return !m_full.empty() || m_end; });
+            if (m_full.empty()) {
+                if (m_error)
+                    std::rethrow_exception(m_error);
+                return 0;
+            }
+            m_piece = std::move(m_full.front());
+            m_full.pop_front();
+            m_changed.notify_all();
+        }
+        const std::size_t n = std::min(size, m_piece.size() - m_at);
+        std::memcpy(data, m_piece.data() + m_at, n);
+        m_at += n;
+        return n;
+    }
+
+private:
+    static constexpr std::size_t kPiece = std::size_t{1} << 20;
+    static constexpr std::size_t kAhead = 4;
+
+    void Run() {
+        try {
+            for (;;) {
+                std::vector<char> piece;
+                {
+                    std::unique_lock lock(m_mutex);
+                    m_changed.wait(lock, [this] { return m_full.size() < kAhead || m_stop; });
+                    if (m_stop)
+                        return;
+                    if (!m_spare.empty()) {
+                        piece = std::move(m_spare.back());
+                        m_spare.pop_back();
+                    }
+                }
+                piece.resize(kPiece);
+                std::size_t filled = 0;
+                while (filled < piece.size()) {
+                    const std::size_t n =
+                        m_stream.Read(piece.data() + filled, piece.size() - filled);
+                    if (n == 0)
+                        break;
+                    filled += n;
+                }
+                piece.resize(filled);
+                std::lock_guard lock(m_mutex);
+                if (filled > 0)
+                    m_full.push_back(std::move(piece));
+                if (filled < kPiece)
+                    m_end = true;
+                m_changed.notify_all();
+                if (m_end)
+                    return;
+            }
+        } catch (...) {
+            std::lock_guard lock(m_mutex);
+            m_error = std::current_exception();
+            m_end = true;
+            m_changed.notify_all();
+        }
+    }
+
+    CArchiveReader::Stream& m_stream;
+    std::thread m_thread;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<std::vector<char>> m_full;
+    std::vector<std::vector<char>> m_spare;
+    std::vector<char> m_piece;
+    std::size_t m_at = 0;
+    bool m_end = false;
+    bool m_stop = false;
+    std::exception_ptr m_error;
+};
+
+// The document and the tree built from it, once the archive is open. False
+// with the document holding no folders; true when `read` or `sliced` built
+// the tree.
+bool ReadConfiguration(IConfigDocument& document, CArchiveReader& archive,
+                       const VizLoadControl& control, const ConfigurationRead& read,
+                       const SlicedConfigurationRead& sliced) {
+    // A failure of the document itself is told only once the archive is
+    // known to be sound, as when every entry was extracted first.
+    const auto fail = [&](const std::string& reason) {
+        archive.ReadTheRest();
+        NoteLoadFailure(reason);
+        return false;
+    };
+    bool isFolder = false;
+    const int entry = archive.Find(kDocumentName, &isFolder);
+    const std::filesystem::path name = std::filesystem::path(archive.Name()) /
+                                       (entry >= 0 ? archive.PathOf(entry) : kDocumentName);
+    const ConfigurationFiles files(archive);
+    SetFlag(control.noCancel, false);
+    if (sliced && entry >= 0) {
+        // A slice reader that gives up has changed nothing but the system
+        // properties it read; they are put back for the whole-document read.
+        CSysPropsZOR120& props = document.GetSystemProperties();
+        const ZODSegHeader header = props.GetZODSegHeader();
+        const ZODSettings settings = props.GetZODSettings();
+        std::unique_ptr<CArchiveReader::Stream> stream = archive.OpenEntry(entry);
+        auto ahead = std::make_unique<CReadAhead>(*stream);
+        const DocumentRead next = [&](char* data, std::size_t size) {
+            return ahead->Read(data, size);
+        };
+        if (const std::optional<bool> loaded = sliced(next, archive.SizeOf(entry), files))
+            return *loaded;
+        ahead.reset();
+        stream.reset();
+        props.SetZODSegHeader(header);
+        props.SetZODSettings(settings);
+    }
+    SetFlag(control.noCancel, true);
+    pugi::xml_document xml;
+    if (entry < 0) {
+        IZAV_TRACE(TRACE_ERROR, "ERROR: File was not found");
+        IZAV_TRACE(TRACE_ERROR, "ERROR: in \"" + name.string() + "\".\n");
+        return fail(isFolder ? name.filename().string() + " cannot be read"
+                             : "the archive holds no ConfigEdit.xml");
+    }
+    std::string why;
+    const std::uint64_t bytes = archive.SizeOf(entry);
+    const bool parsed = XmlLoadBytes(
+        xml, name, bytes, [&](char* into) { return ReadWholeEntry(archive, entry, into, bytes); },
+        &why);
+    SetFlag(control.noCancel, false);
+    if (!parsed)
+        return fail(why);
+    const bool loaded = read(xml, files);
+    SetFlag(control.noCancel, true);
+    xml.reset();
+    SetFlag(control.noCancel, false);
+    return loaded;
 }
 
 } // namespace
@@ -47,14 +226,14 @@ bool LoadVizArchitecture(IConfigDocument* document, const VizLoadControl& contro
     IZAV_TRACE_FN("CFactoryRIV4100::LoadArchitecture");
     return LoadConfigurationArchive(
         document, control,
-        [&](const pugi::xml_document& xml, const std::filesystem::path& folder) {
-            CVizReader reader(*document, folder, control);
+        [&](const pugi::xml_document& xml, const ConfigurationFiles& files) {
+            CVizReader reader(*document, files, control);
             return reader.Read(xml) == CVizReader::Result::Loaded;
         },
-        [&](const std::filesystem::path& xmlFile,
-            const std::filesystem::path& folder) -> std::optional<bool> {
-            CVizReader reader(*document, folder, control);
-            if (const std::optional<CVizReader::Result> result = reader.ReadInSlices(xmlFile))
+        [&](const DocumentRead& next, std::uintmax_t bytes,
+            const ConfigurationFiles& files) -> std::optional<bool> {
+            CVizReader reader(*document, files, control);
+            if (const std::optional<CVizReader::Result> result = reader.ReadInSlices(next, bytes))
                 return *result == CVizReader::Result::Loaded;
             return std::nullopt;
         });
@@ -67,68 +246,36 @@ bool LoadConfigurationArchive(IConfigDocument* document, const VizLoadControl& c
         return false;
     document->GetTopFolders()->RemoveAllFolders();
 
-    const std::filesystem::path folder = WorkingFolder("DATA");
-    if (folder.empty() || !CleanUpDir(folder)) {
-        IZAV_TRACE(TRACE_ERROR, "ERROR: the working folder DATA can't be prepared");
-        return false;
-    }
-    WorkingFolderGuard guard(folder);
-
-    // Unpacking and parsing can't be interrupted; the flag stays set when the
-    // unpacking fails, as the job ends right after.
+    // Opening and checking the archive and parsing can't be interrupted; the
+    // flag stays set when the archive is refused, as the job ends right after.
     SetFlag(control.noCancel, true);
+    const std::filesystem::path file = document->GetFileName();
+    CArchiveReader archive;
     try {
-        CCompression zip;
-        if (!zip.Extract(document->GetFileName(), folder))
+        try {
+            // A clash of names in the archive is told as the extraction into
+            // the working folder would have told it.
+            if (!archive.Open(file, WorkingFolder("DATA")))
+                return false;
+        } catch (const CFileException& e) {
+            ReportFileException(e);
+            NoteLoadFailure(e);
             return false;
+        }
+        if (ReadConfiguration(*document, archive, control, read, sliced)) {
+            archive.ReadTheRest();
+            return true;
+        }
+    } catch (const CArchiveException& e) {
+        ArchiveDamaged(e, file.string(), "LoadConfigurationArchive: ");
+        SetFlag(control.noCancel, false);
     } catch (const CFileException& e) {
+        IZAV_TRACE(TRACE_ERROR, std::string("LoadConfigurationArchive: ") + e.what());
         ReportFileException(e);
         NoteLoadFailure(e);
-        return false;
-    } catch (const CArchiveException& e) {
-        NoteLoadFailure(std::string("the archive is damaged (") + e.what() + ")");
-        return false;
-    }
-
-    // A document too large for memory ends the load like a damaged one.
-    try {
-        const std::filesystem::path xmlFile = viz::FindNoCase(folder, "ConfigEdit.xml");
-        std::error_code ec;
-        if (!std::filesystem::exists(std::filesystem::symlink_status(xmlFile, ec)))
-            NoteLoadFailure("the archive holds no ConfigEdit.xml");
         SetFlag(control.noCancel, false);
-        if (sliced) {
-            // A slice reader that gives up has changed nothing but the system
-            // properties it read; they are put back for the whole-document read.
-            CSysPropsZOR120& props = document->GetSystemProperties();
-            const ZODSegHeader header = props.GetZODSegHeader();
-            const ZODSettings settings = props.GetZODSettings();
-            if (const std::optional<bool> loaded = sliced(xmlFile, folder)) {
-                if (*loaded)
-                    return true;
-                document->GetTopFolders()->RemoveAllFolders();
-                return false;
-            }
-            props.SetZODSegHeader(header);
-            props.SetZODSettings(settings);
-        }
-        SetFlag(control.noCancel, true);
-        pugi::xml_document xml;
-        std::string why;
-        const bool parsed = XmlLoadFile(xml, xmlFile, &why);
-        SetFlag(control.noCancel, false);
-        if (!parsed) {
-            NoteLoadFailure(why);
-            return false;
-        }
-
-        const bool loaded = read(xml, folder);
-        SetFlag(control.noCancel, true);
-        xml.reset();
-        SetFlag(control.noCancel, false);
-        if (loaded)
-            return true;
     } catch (const std::bad_alloc&) {
+        // A document too large for memory ends the load like a damaged one.
         IZAV_TRACE(TRACE_ERROR, "ERROR: out of memory while loading the configuration");
         NoteLoadFailure("the configuration does not fit in the memory");
         SetFlag(control.noCancel, false);
@@ -137,9 +284,9 @@ bool LoadConfigurationArchive(IConfigDocument* document, const VizLoadControl& c
     return false;
 }
 
-CVizReader::CVizReader(IConfigDocument& document, std::filesystem::path workingFolder,
+CVizReader::CVizReader(IConfigDocument& document, ConfigurationFiles files,
                        const VizLoadControl& control)
-    : m_document(document), m_workingFolder(std::move(workingFolder)), m_control(control) {}
+    : m_document(document), m_files(std::move(files)), m_control(control) {}
 
 CVizReader::~CVizReader() {
     CleanUp();
@@ -257,7 +404,7 @@ void CVizReader::WalkSection(const pugi::xml_node& section) {
             const pugi::xml_node first = item.first_child();
             if (!first || first.type() != pugi::node_element || !Is(first, "type"))
                 return;
-            if (EqualsNoCase(XmlText(first), "F000"))
+            if (EqualsNoCase(XmlText(first), XmlTypeCodeText(XML_TYPE_ITEM_PANEL)))
                 WalkItemPanel(item);
             else
                 WalkItem(item);
@@ -352,8 +499,9 @@ std::vector<CVizReader::PagePlan> CVizReader::PlanChain(const ModuleRecord& modu
             if (!item)
                 continue;
             const bool button =
-                (item->type == kItemButton || item->type == kItemGidButton) && item->button;
-            const bool panel = item->type == kItemPanel && item->panel;
+                (item->type == XML_TYPE_ITEM_BUTTON || item->type == XML_TYPE_ITEM_BUTTON_GID) &&
+                item->button;
+            const bool panel = item->type == XML_TYPE_ITEM_PANEL && item->panel;
             if (!button && !panel)
                 continue;
             if (!m_plannedItems.insert(item).second) {
@@ -392,7 +540,7 @@ bool CVizReader::GetModule() {
     // order, except that the first home module goes first (index 1), as in a
     // new document. A later home module is kept as an ordinary device.
     for (auto it = m_modules.begin(); it != m_modules.end();) {
-        if (it->type != kModuleHome && it->type != kModuleDevice) {
+        if (it->type != XML_TYPE_MODULE_HOME && it->type != XML_TYPE_MODULE_DEVICE) {
             Notifier().MessageBox(kVizUnknownModuleMessage, MsgButtons::OK, MsgIcon::None);
             it = m_modules.erase(it);
         } else {
@@ -401,13 +549,13 @@ bool CVizReader::GetModule() {
     }
     ModuleRecord* home = nullptr;
     for (ModuleRecord& m : m_modules) {
-        if (m.type != kModuleHome)
+        if (m.type != XML_TYPE_MODULE_HOME)
             continue;
         if (!home) {
             home = &m;
         } else {
             IZAV_TRACE(TRACE_ERROR, "ERROR: a second home module is read as a device");
-            m.type = kModuleDevice;
+            m.type = XML_TYPE_MODULE_DEVICE;
         }
     }
     CFolderDevice* homeFolder = nullptr;
@@ -423,7 +571,7 @@ bool CVizReader::GetModule() {
     }
     auto place = [&](ModuleRecord& m) {
         CFolderDevice* device = m.device;
-        const bool isHome = m.type == kModuleHome;
+        const bool isHome = m.type == XML_TYPE_MODULE_HOME;
         device->SetFolderType(isHome ? FOLDER_HOME_DEVICE : FOLDER_DEVICE);
         device->SetFolderName(GetLabel(m.nameLabel));
         device->SetExtendedData(GetExtData(m.extData));

@@ -11,7 +11,7 @@
 // object twice: page chains are followed with a visited set, every record is
 // placed at most once, records are kept in maps (a huge id allocates
 // nothing), a type code that disagrees with the element is skipped, and
-// bitmap paths are confined to the extracted folder. A file without a home
+// bitmap paths are confined to the archive's own files. A file without a home
 // device is repaired to the shape a new document has (see GetModule).
 #pragma once
 
@@ -68,43 +68,51 @@ bool WalkSections(const pugi::xml_node& cf, const VizLoadControl& control, float
 extern const char* const kVizUnknownModuleMessage;
 
 // The whole load of `document`'s file (its GetFileName): empties its
-// folders, extracts the archive into the working folder "DATA", parses
-// ConfigEdit.xml, reads it and empties the working folder again, whatever
-// the outcome. False when there is no document, the archive can't be
-// extracted, ConfigEdit.xml is missing or does not parse, it holds no
-// "ConfigurationFile" element, or the load was cancelled; the document then
-// holds no folders.
+// folders, reads ConfigEdit.xml and the bitmap files from the archive in
+// place and builds the tree. False when there is no document, the archive
+// is refused or damaged, ConfigEdit.xml is missing or does not parse, it
+// holds no "ConfigurationFile" element, or the load was cancelled; the
+// document then holds no folders.
 bool LoadVizArchitecture(IConfigDocument* document, const VizLoadControl& control);
 
 // What a configuration reader does with the parsed ConfigEdit.xml of an
-// archive extracted into `workingFolder`: true when it built the tree.
+// archive whose other files are `files`: true when it built the tree.
 using ConfigurationRead =
-    std::function<bool(const pugi::xml_document& xml, const std::filesystem::path& workingFolder)>;
+    std::function<bool(const pugi::xml_document& xml, const ConfigurationFiles& files)>;
+
+// The next bytes of a document being read: up to `size` into `data`, 0 at
+// its end. A damaged archive's entry raises CArchiveException.
+using DocumentRead = std::function<std::size_t(char* data, std::size_t size)>;
 
 // The load that both configuration readers share: empties the document's
-// folders, extracts its file into the working folder "DATA", parses
-// ConfigEdit.xml (parse errors go to the trace log), hands the tree to
-// `read` and empties the working folder again, whatever the outcome. The
-// no-cancel flag is set while extracting and parsing and while the parsed
-// tree is freed. False when there is no document, the archive can't be
-// extracted, the document is missing or does not parse, or `read` says so;
-// the document then holds no folders.
+// folders, opens its file as an archive read in place (refused as an
+// extraction would refuse it), parses ConfigEdit.xml (parse errors go to
+// the trace log) and hands the tree to `read`, which takes its bitmaps from
+// the archive too; nothing is written into a working folder. The entries
+// the load did not need are read to their end, so that a damaged or
+// oversized one fails the load as when every entry was extracted. The
+// no-cancel flag is set while the archive is opened and the document parsed
+// and while the parsed tree is freed. False when there is no document, the
+// archive is refused or damaged, the document is missing or does not parse,
+// or `read` says so; the document then holds no folders.
 //
 // A reader that can read ConfigEdit.xml a slice at a time, without holding
-// the whole parsed tree, passes `sliced`: it is tried first and answers
-// whether it loaded, or nothing when it gave up (then the system properties
-// are put back and the whole document is parsed and handed to `read`).
+// the whole parsed tree, passes `sliced`: it is tried first, on the
+// document's `bytes` bytes as `read` gives them, and answers whether it
+// loaded, or nothing when it gave up (then the system properties are put
+// back and the whole document is parsed and handed to `read`).
 using SlicedConfigurationRead = std::function<std::optional<bool>(
-    const std::filesystem::path& xmlFile, const std::filesystem::path& workingFolder)>;
+    const DocumentRead& read, std::uintmax_t bytes, const ConfigurationFiles& files)>;
 bool LoadConfigurationArchive(IConfigDocument* document, const VizLoadControl& control,
                               const ConfigurationRead& read,
                               const SlicedConfigurationRead& sliced = {});
 
 class CVizReader {
 public:
-    // `workingFolder` is where the archive was extracted; bitmap paths of the
-    // document are resolved inside it and nowhere else.
-    CVizReader(IConfigDocument& document, std::filesystem::path workingFolder,
+    // `files` are the archive's (read in place, or the folder it was
+    // extracted into); bitmap paths of the document are resolved among them
+    // and nowhere else.
+    CVizReader(IConfigDocument& document, ConfigurationFiles files,
                const VizLoadControl& control = {});
     ~CVizReader();
     CVizReader(const CVizReader&) = delete;
@@ -124,6 +132,9 @@ public:
     // element, ...): nothing was assembled then, and the caller reads the
     // whole document with a new reader.
     std::optional<Result> ReadInSlices(const std::filesystem::path& xmlFile);
+    // The same on a document of `bytes` bytes that `read` gives. What `read`
+    // raises for a damaged archive goes through.
+    std::optional<Result> ReadInSlices(const DocumentRead& read, std::uintmax_t bytes);
 
 private:
     using ItemRecord = viz::ItemRecord;
@@ -165,7 +176,6 @@ private:
 
     // Lookups.
     std::string GetLabel(int32_t number);
-    std::filesystem::path GetBitmap(int32_t number);
     CExtendedData GetExtData(int32_t number);
     CFolderDevice* GetDevicePtr(int32_t number);
     CFolderPage* GetPagePtr(int32_t number);
@@ -188,7 +198,7 @@ private:
     void CleanUp();
 
     IConfigDocument& m_document;
-    std::filesystem::path m_workingFolder;
+    ConfigurationFiles m_files;
     VizLoadControl m_control;
 
     viz::CRecordTable<viz::BitmapRecord> m_bitmaps;

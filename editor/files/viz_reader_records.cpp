@@ -353,19 +353,11 @@ std::string CVizReader::GetLabel(int32_t number) {
     return std::string(r->extended.begin(), r->extended.end());
 }
 
-std::filesystem::path CVizReader::GetBitmap(int32_t number) {
-    const viz::BitmapRecord* r = m_bitmaps.Find(number);
-    if (!r || r->data.empty())
-        return {};
-    return viz::ConfinedFile(m_workingFolder, r->data);
-}
-
-std::filesystem::path viz::ConfinedFile(const std::filesystem::path& folder,
-                                        std::string_view path) {
+std::string viz::ConfinedEntryPath(std::string_view path) {
     if (path.empty())
         return {};
     // The writers write ".\Bitmaps\name"; the file must lie inside the
-    // extracted folder. Absolute paths, drive letters and ".." are refused,
+    // configuration. Absolute paths, drive letters and ".." are refused,
     // so a file can't make the editor read (and later save or send) any
     // image of the user's, or block on a device file.
     const std::string original(path);
@@ -377,13 +369,13 @@ std::filesystem::path viz::ConfinedFile(const std::filesystem::path& folder,
                    "ERROR: bitmap path outside the configuration refused: " + original);
         return {};
     }
-    std::filesystem::path resolved = folder;
+    std::string relative;
     size_t start = 0;
     while (start <= path.size()) {
         size_t end = path.find_first_of("\\/", start);
         if (end == std::string_view::npos)
             end = path.size();
-        const std::string part(path.substr(start, end - start));
+        const std::string_view part = path.substr(start, end - start);
         start = end + 1;
         if (part.empty() || part == ".")
             continue;
@@ -392,8 +384,26 @@ std::filesystem::path viz::ConfinedFile(const std::filesystem::path& folder,
                        "ERROR: bitmap path outside the configuration refused: " + original);
             return {};
         }
+        if (!relative.empty())
+            relative += '/';
+        relative += part;
+    }
+    return relative;
+}
+
+std::filesystem::path viz::ConfinedFile(const std::filesystem::path& folder,
+                                        std::string_view path) {
+    const std::string relative = ConfinedEntryPath(path);
+    if (relative.empty())
+        return {};
+    std::filesystem::path resolved = folder;
+    for (size_t start = 0; start <= relative.size();) {
+        size_t end = relative.find('/', start);
+        if (end == std::string::npos)
+            end = relative.size();
         // Archives made on Windows may differ in case from the document.
-        resolved = viz::FindNoCase(resolved, part);
+        resolved = viz::FindNoCase(resolved, relative.substr(start, end - start));
+        start = end + 1;
     }
     std::error_code ec;
     if (std::filesystem::symlink_status(resolved, ec).type() !=
@@ -471,13 +481,13 @@ std::unique_ptr<CAction> CVizReader::GetAction(int32_t number) {
     if (!r)
         return nullptr;
     switch (r->type) {
-    case 0x0A07: {
+    case XML_TYPE_ACTION_DELAY: {
         auto delay = std::make_unique<CActionDelay>();
         delay->SetActionType(ACTION_DELAY);
         delay->SetDelay(static_cast<float>(r->duration * 0.001));
         return delay;
     }
-    case 0x0A09: {
+    case XML_TYPE_ACTION_BEEP: {
         auto beep = std::make_unique<CActionBeep>();
         beep->SetActionType(ACTION_BEEP);
         beep->SetFrequency(r->frequency);
@@ -485,27 +495,27 @@ std::unique_ptr<CAction> CVizReader::GetAction(int32_t number) {
         beep->SetVolume(static_cast<float>(r->volume));
         return beep;
     }
-    case 0x0D05:
-    case 0x0C05:
+    case XML_TYPE_ACTION_BUTTON_ALIAS:
+    case XML_TYPE_ACTION_BUTTON_ALIAS_OLD:
         return MakeAlias(ALIAS_BUTTON, *r);
-    case 0x0D06:
-    case 0x0C06:
+    case XML_TYPE_ACTION_HARDKEY_ALIAS:
+    case XML_TYPE_ACTION_HARDKEY_ALIAS_OLD:
         return MakeAlias(ALIAS_HARDKEY, *r);
-    case 0x0D0A:
-    case 0x0C0A:
+    case XML_TYPE_ACTION_JUMP:
+    case XML_TYPE_ACTION_JUMP_OLD:
         return MakeAlias(ALIAS_JUMP, *r);
-    case 0x0D30:
-    case 0x0C30:
-    case 0x0D31:
-    case 0x0D33: {
+    case XML_TYPE_ACTION_IR_LEARNED:
+    case XML_TYPE_ACTION_IR_LEARNED_OLD:
+    case XML_TYPE_ACTION_IR_DATABASE:
+    case XML_TYPE_ACTION_IR_SPECIFIC: {
         // 0D33 (a database code with its own extended data) is rebuilt too,
         // so a save and load keep the step; its own code-database numbers
         // are not in the file and take their defaults.
         auto ir = std::make_unique<CActionIRCode>();
         ir->SetActionType(ACTION_IRCODE);
-        ir->SetIRCodeType(r->type == 0x0D31   ? IRCODE_NORMAL
-                          : r->type == 0x0D33 ? IRCODE_SPECIFIC
-                                              : IRCODE_LEARNED);
+        ir->SetIRCodeType(r->type == XML_TYPE_ACTION_IR_DATABASE   ? IRCODE_NORMAL
+                          : r->type == XML_TYPE_ACTION_IR_SPECIFIC ? IRCODE_SPECIFIC
+                                                                   : IRCODE_LEARNED);
         ir->SetDurationType(r->durationType);
         ir->SetDuraration(r->duration);
         if (ir->GetIRCodeType() == IRCODE_LEARNED) {
@@ -568,8 +578,9 @@ int CVizReader::LoadItemBitmap(int32_t number, int resource) {
         if (share(it->second))
             return it->second;
     } else {
-        const std::filesystem::path file = GetBitmap(number);
-        const int index = file.empty() ? -1 : m_bitmapFiles.Add(*store, file);
+        const viz::BitmapRecord* record = m_bitmaps.Find(number);
+        const int index =
+            !record || record->data.empty() ? -1 : m_bitmapFiles.Add(*store, m_files, record->data);
         if (index >= 0) {
             m_bitmapIndex.emplace(number, index);
             return index;
@@ -647,7 +658,7 @@ void CVizReader::GetPage(ModuleRecord& module, const std::vector<PagePlan>& chai
         page->SetFolderName(r.nameLabel != 0 ? GetLabel(r.nameLabel)
                                              : deviceName + " " + std::to_string(plan.counter));
         for (ItemRecord* item : plan.items) {
-            if (item->type == kItemPanel) {
+            if (item->type == XML_TYPE_ITEM_PANEL) {
                 if (GetItemPanel(*item))
                     page->AddWidget(std::move(item->ownedPanel));
             } else if (GetItem(*item)) {
@@ -665,10 +676,10 @@ void CVizReader::GetHardkey(int32_t number, CFolderDevice* device) {
     if (!r || !device)
         return;
     int32_t code = r->type;
-    if (code > kGidMarkedAbove)
-        code -= kGidMark;
-    CHardkey* key = code >= kFirstDefaultKey && code <= kLastDefaultKey
-                        ? device->GetHardkey(code - kFirstDefaultKey)
+    if (code > kXmlTypeGidKeyAbove)
+        code -= kXmlHardkeyGidFlag;
+    CHardkey* key = code >= kXmlTypeDefaultKeyFirst && code <= kXmlTypeDefaultKeyLast
+                        ? device->GetHardkey(code - kXmlTypeDefaultKeyFirst)
                         : nullptr;
     if (key) {
         if (r->hasGid) {

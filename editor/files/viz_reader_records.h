@@ -23,26 +23,19 @@
 #include "editor/model/action.h"
 #include "editor/model/folder_device.h"
 #include "editor/model/folder_page.h"
+#include "editor/model/page_geometry.h"
 #include "editor/model/widget_button.h"
 #include "editor/model/widget_panel.h"
+#include "platform/viz_type_codes.h"
 
 namespace izav::viz {
 
-// Record type codes and sizes the reader relies on.
-inline constexpr int32_t kModuleHome = 0x8004;
-inline constexpr int32_t kModuleDevice = 0x8008;
-inline constexpr int32_t kItemButton = 0x3101;
-inline constexpr int32_t kItemGidButton = 0x3181;
-inline constexpr int32_t kItemPanel = 0xF000;
-inline constexpr int32_t kGidMarkedAbove = 0x3980; // hard-key codes above carry a GID mark
-inline constexpr int32_t kGidMark = 0x80;
-inline constexpr int32_t kFirstDefaultKey = 0x3908; // the five default keys 3908..390c
-inline constexpr int32_t kLastDefaultKey = 0x390C;
+// Sizes the reader relies on.
 inline constexpr int kDefaultReleasedBitmap = 464; // built-in 60 by 36 button bitmaps
 inline constexpr int kDefaultPressedBitmap = 462;
-inline constexpr int kPageWidth = 582;
-inline constexpr int kPageWidthNoTools = 628;
-inline constexpr int kPageHeight = 468;
+inline constexpr int kPageWidth = geometry::kPageWidthWithTools;
+inline constexpr int kPageWidthNoTools = geometry::kPageWidthWithoutTools;
+inline constexpr int kPageHeight = geometry::kPageHeight;
 
 // Element names are compared exactly; most candidates differ in the first
 // character, which is checked before the call.
@@ -72,6 +65,10 @@ std::filesystem::path FindNoCase(const std::filesystem::path& dir, const std::st
 // drive prefix, a ".." part, or when no regular file is there (a link, a
 // device or a folder is never taken).
 std::filesystem::path ConfinedFile(const std::filesystem::path& folder, std::string_view path);
+// The same path as a relative one, its parts separated by '/' and without
+// "." parts ("Bitmaps/Bitmap_id1.bmp"), to be found in the archive itself;
+// empty when ConfinedFile refuses it.
+std::string ConfinedEntryPath(std::string_view path);
 
 // Raises the link counts of the targets `alias` counts on, by the rule the
 // model lowers them by: only when it has every target its type needs

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "editor/files/viz_reader.h"
+#include "platform/exceptions.h"
 
 namespace izav {
 namespace {
@@ -51,19 +52,20 @@ bool IsXmlSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
-// The file in a sliding window: [Data(), Data() + Size()) holds the bytes
-// read from the file and not yet handed out; Drop hands out a prefix.
+// The document in a sliding window: [Data(), Data() + Size()) holds the
+// bytes read and not yet handed out; Drop hands out a prefix.
 class Window {
 public:
-    explicit Window(std::FILE* file) : m_file(file) {}
+    explicit Window(const DocumentRead& read) : m_read(read) {}
 
     const char* Data() const { return m_data.data() + m_begin; }
     char* Data() { return m_data.data() + m_begin; }
     size_t Size() const { return m_size - m_begin; }
     bool HasNul() const { return m_nul; }
 
-    // Reads at least one more byte unless the file ends; false at its end
-    // or on a read error (the whole-document parse then reports it). While
+    // Reads at least one more byte unless the document ends; false at its
+    // end (a read error raises: the whole-document parse then reports it,
+    // or the damaged archive fails the load). While
     // nothing is handed out the window doubles, so a node that takes long
     // to end (a huge comment) is scanned a bounded number of times over.
     bool More() {
@@ -77,28 +79,24 @@ public:
         }
         if (m_data.size() - m_size < kReadBytes)
             m_data.resize(std::max(m_data.size() * 2, m_size + kReadBytes));
-        const size_t n = std::fread(m_data.data() + m_size, 1, m_data.size() - m_size, m_file);
+        const size_t n = m_read(m_data.data() + m_size, m_data.size() - m_size);
         if (std::memchr(m_data.data() + m_size, '\0', n))
             m_nul = true;
         m_size += n;
-        if (n == 0) {
+        if (n == 0)
             m_end = true;
-            m_error = std::ferror(m_file) != 0;
-        }
         return n > 0;
     }
-    bool Failed() const { return m_error; }
 
     void Drop(size_t bytes) { m_begin += bytes; }
 
 private:
-    std::FILE* m_file;
+    const DocumentRead& m_read;
     std::vector<char> m_data;
     size_t m_begin = 0; // bytes before this were handed out
     size_t m_size = 0;  // bytes read into m_data
     bool m_end = false;
     bool m_nul = false;
-    bool m_error = false;
 };
 
 // Where a construct starting at `at` ends (one past it), found by the text
@@ -284,10 +282,10 @@ private:
     bool m_stopped = false;
 };
 
-// Reads, cuts and parses the file into `queue`; the last entry says how it
-// ended (End: every slice was pushed and the document's frame checked).
-void ParseSlices(std::FILE* file, std::uintmax_t fileBytes, SliceQueue& queue) {
-    Window window(file);
+// Reads, cuts and parses the document into `queue`; the last entry says how
+// it ended (End: every slice was pushed and the document's frame checked).
+void ParseSlices(const DocumentRead& read, std::uintmax_t fileBytes, SliceQueue& queue) {
+    Window window(read);
     auto view = [&window] { return std::string_view(window.Data(), window.Size()); };
     auto giveUp = [&queue] { queue.Push(Slice{Slice::Kind::GiveUp, nullptr, 0.0f, nullptr}); };
 
@@ -347,7 +345,7 @@ void ParseSlices(std::FILE* file, std::uintmax_t fileBytes, SliceQueue& queue) {
     // The root's end tag and everything after it.
     while (window.More()) {
     }
-    if (window.Failed() || window.HasNul())
+    if (window.HasNul())
         return giveUp();
     frame.append(window.Data(), window.Size());
     if (!ParsesAsOneRoot(frame))
@@ -358,34 +356,57 @@ void ParseSlices(std::FILE* file, std::uintmax_t fileBytes, SliceQueue& queue) {
 } // namespace
 
 std::optional<CVizReader::Result> CVizReader::ReadInSlices(const std::filesystem::path& xmlFile) {
+    // A read error ends the slices as any other surprise does.
+    struct FileReadError {};
     std::error_code ec;
     if (!std::filesystem::is_regular_file(xmlFile, ec))
         return std::nullopt;
     const std::uintmax_t fileBytes = std::filesystem::file_size(xmlFile, ec);
-    if (ec || fileBytes == 0 || fileBytes > kMaxDocumentBytes)
+    if (ec)
         return std::nullopt;
     std::unique_ptr<std::FILE, FileClose> file(std::fopen(xmlFile.c_str(), "rbe"));
     if (!file)
         return std::nullopt;
+    return ReadInSlices(
+        [f = file.get()](char* data, std::size_t size) {
+            const std::size_t n = std::fread(data, 1, size, f);
+            if (n == 0 && std::ferror(f))
+                throw FileReadError{};
+            return n;
+        },
+        fileBytes);
+}
+
+std::optional<CVizReader::Result> CVizReader::ReadInSlices(const DocumentRead& read,
+                                                           std::uintmax_t fileBytes) {
+    if (fileBytes == 0 || fileBytes > kMaxDocumentBytes)
+        return std::nullopt;
 
     // The next slices are read and parsed on a second thread while this one
-    // walks the last; the walk keeps the file's order.
+    // walks the last; the walk keeps the document's order. The archive the
+    // document may come from is read by that thread alone until it ends.
     SliceQueue queue;
     struct Parser {
         SliceQueue& queue;
         std::thread thread;
-        ~Parser() {
+        void Join() {
             queue.Stop();
             if (thread.joinable())
                 thread.join();
         }
+        ~Parser() { Join(); }
     } parser{queue, {}};
     try {
-        parser.thread = std::thread([&queue, f = file.get(), fileBytes] {
+        parser.thread = std::thread([&queue, &read, fileBytes] {
             try {
-                ParseSlices(f, fileBytes, queue);
+                ParseSlices(read, fileBytes, queue);
             } catch (const std::bad_alloc&) {
                 // Out of memory ends the load as it would on this thread.
+                queue.Push(Slice{Slice::Kind::Error, nullptr, 0.0f, std::current_exception()});
+            } catch (const CArchiveException&) {
+                // So does a damaged archive.
+                queue.Push(Slice{Slice::Kind::Error, nullptr, 0.0f, std::current_exception()});
+            } catch (const CFileException&) {
                 queue.Push(Slice{Slice::Kind::Error, nullptr, 0.0f, std::current_exception()});
             } catch (...) {
                 queue.Push(Slice{Slice::Kind::GiveUp, nullptr, 0.0f, nullptr});
@@ -404,6 +425,7 @@ std::optional<CVizReader::Result> CVizReader::ReadInSlices(const std::filesystem
                 return Result::Cancelled;
             break;
         case Slice::Kind::End:
+            parser.Join();
             SetProgress(50.0f);
             return Assemble();
         case Slice::Kind::GiveUp:

@@ -107,19 +107,36 @@ bool XmlLoadText(pugi::xml_document& doc, std::string_view text, const std::stri
 
 bool XmlLoadFile(pugi::xml_document& doc, const std::filesystem::path& path, std::string* why) {
     doc.reset();
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    if (ec || !std::filesystem::is_regular_file(path, ec)) {
+        if (why)
+            *why = path.filename().string() + " cannot be read";
+        IZAV_TRACE(TRACE_ERROR, "ERROR: File was not found");
+        IZAV_TRACE(TRACE_ERROR, "ERROR: in \"" + path.string() + "\".\n");
+        return false;
+    }
+    return XmlLoadBytes(
+        doc, path, size,
+        [&](char* into) {
+            std::ifstream in(path, std::ios::binary);
+            in.read(into, static_cast<std::streamsize>(size));
+            return static_cast<std::uintmax_t>(in.gcount()) == size;
+        },
+        why);
+}
+
+bool XmlLoadBytes(pugi::xml_document& doc, const std::filesystem::path& path, std::uint64_t size,
+                  const XmlBytesRead& read, std::string* why) {
+    doc.reset();
     const auto tell = [&](const std::string& reason) {
         if (why)
             *why = path.filename().string() + " " + reason;
     };
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(path, ec);
-    if (ec || !std::filesystem::is_regular_file(path, ec) || size > kMaxDocumentBytes) {
-        tell(ec || size <= kMaxDocumentBytes
-                 ? "cannot be read"
-                 : "is larger than the " + std::to_string(kMaxDocumentBytes >> 20) +
-                       " MB that can be opened");
-        IZAV_TRACE(TRACE_ERROR, ec || size <= kMaxDocumentBytes ? "ERROR: File was not found"
-                                                                : "ERROR: File is too large");
+    if (size > kMaxDocumentBytes) {
+        tell("is larger than the " + std::to_string(kMaxDocumentBytes >> 20) +
+             " MB that can be opened");
+        IZAV_TRACE(TRACE_ERROR, "ERROR: File is too large");
         IZAV_TRACE(TRACE_ERROR, "ERROR: in \"" + path.string() + "\".\n");
         return false;
     }
@@ -132,9 +149,14 @@ bool XmlLoadFile(pugi::xml_document& doc, const std::filesystem::path& path, std
         tell("does not fit in the memory");
         return false;
     }
-    std::ifstream in(path, std::ios::binary);
-    in.read(static_cast<char*>(buffer), static_cast<std::streamsize>(bytes));
-    if (static_cast<size_t>(in.gcount()) != bytes) {
+    bool filled = false;
+    try {
+        filled = read(static_cast<char*>(buffer));
+    } catch (...) {
+        pugi::get_memory_deallocation_function()(buffer);
+        throw;
+    }
+    if (!filled) {
         pugi::get_memory_deallocation_function()(buffer);
         IZAV_TRACE(TRACE_ERROR, "ERROR: Error reading from file/stream");
         tell("cannot be read");
@@ -146,9 +168,9 @@ bool XmlLoadFile(pugi::xml_document& doc, const std::filesystem::path& path, std
         return true;
     doc.reset();
     // The buffer was parsed in place; the position is counted in the file.
-    std::ifstream again(path, std::ios::binary);
     std::string text(bytes, '\0');
-    again.read(text.data(), static_cast<std::streamsize>(bytes));
+    if (!read(text.data()))
+        text.clear();
     ReportParseError(result, text, path.string());
     const XmlPosition pos = XmlOffsetToPosition(text, result.offset);
     tell(std::string("is no well-formed XML: ") + result.description() +

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -38,6 +39,15 @@ XmlPosition XmlOffsetToPosition(std::string_view text, std::ptrdiff_t offset);
 // `why`, when given, gets the reason in words.
 bool XmlLoadFile(pugi::xml_document& doc, const std::filesystem::path& path,
                  std::string* why = nullptr);
+
+// The same on a document that is no file of its own (an archive's entry) of
+// `bytes` bytes, which `read` puts into the buffer it is given (false when
+// they cannot be read; it may be called again after a failed parse, to find
+// the place of the error); `path` names it in the texts as the file would.
+// What `read` raises goes through, `doc` left empty.
+using XmlBytesRead = std::function<bool(char* into)>;
+bool XmlLoadBytes(pugi::xml_document& doc, const std::filesystem::path& path, std::uint64_t bytes,
+                  const XmlBytesRead& read, std::string* why = nullptr);
 
 // The same on a text in memory; `url` names it in the trace.
 bool XmlLoadText(pugi::xml_document& doc, std::string_view text, const std::string& url);

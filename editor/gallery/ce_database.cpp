@@ -10,11 +10,10 @@
 #include "editor/gallery/connect_texts.h"
 #include "editor/gallery/odbc_connection.h"
 #include "editor/model/trace_log.h"
+#include "platform/message_ids.h"
 #include "platform/notifier.h"
 
 namespace {
-
-constexpr int IDS_DATABASE_OPEN_FAILED = 61449;
 
 // Reads one value of a data source from the current user's ODBC data
 // sources only (a source registered for all users does not count).
@@ -72,7 +71,7 @@ ICodeDatabase* CCeDatabase::OpenDatabase(const std::string& connectText) {
         m_connection.reset();
     }
     if (!m_connection) {
-        izav::Notifier().MessageBox(IDS_DATABASE_OPEN_FAILED, izav::MsgButtons::OK);
+        izav::Notifier().MessageBox(izav::IDS_DATABASE_OPEN_FAILED, izav::MsgButtons::OK);
         return nullptr;
     }
     m_connection->SetUserFacingName((std::filesystem::path(m_directory) / m_name).string(),

@@ -23,7 +23,7 @@ public:
     // Closes an open connection first, then opens the data source named by
     // the DSN key of the connect text. Null without one, when the source or its
     // file is missing (no message), or when the driver refuses the open
-    // (message 61449).
+    // (message IDS_DATABASE_OPEN_FAILED).
     ICodeDatabase* OpenDatabase(const std::string& connectText);
     void CloseDatabase();
     ICodeDatabase* GetDatabase();

@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "editor/documents/settings_names.h"
 #include "editor/model/trace_log.h"
 #include "platform/registry.h"
 
@@ -25,12 +26,12 @@ std::string ConnectText(const char* dsn) {
 } // namespace
 
 std::string GalleryPassword() {
-    std::string password = CRegistry().GetRegistryText(kGalleryPasswordSetting);
+    std::string password = settings::ReadGalleryPassword();
     if (password.empty())
         return kDefaultGalleryPassword;
     for (unsigned char ch : password) {
         if (!std::isalnum(ch) || ch >= 0x80) {
-            IZAV_TRACE(TRACE_ERROR, std::string("The setting \"") + kGalleryPasswordSetting +
+            IZAV_TRACE(TRACE_ERROR, std::string("The setting \"") + settings::kGalleryPassword +
                                         "\" is not letters and digits; the default is used");
             return kDefaultGalleryPassword;
         }

@@ -13,7 +13,6 @@ inline constexpr const char* kGalleryDsn = "VEVARUD_EDIT_GALLERY";
 inline constexpr const char* kImportDsn = "VEVARUD_EDIT_IMPORT";
 inline constexpr const char* kIrCodeDsn = "RIV4100DAT";
 
-inline constexpr const char* kGalleryPasswordSetting = "VEVARUD_EDIT_GALLERY Password";
 inline constexpr const char* kDefaultGalleryPassword = "A9C1E7720F5D";
 
 // The setting's password; the default when it is missing or holds anything

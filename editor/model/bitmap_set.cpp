@@ -77,25 +77,27 @@ int CBitmapSet::AddBitmap(int resourceId) {
 }
 
 int CBitmapSet::AddBitmap(const std::filesystem::path& path, bool makeDevice) {
+    return AddBitmap(
+        path, [&](std::vector<std::uint8_t>& bytes) { return izav::ReadFileBytes(path, bytes); },
+        makeDevice);
+}
+
+int CBitmapSet::AddBitmap(const std::filesystem::path& name, const BitmapFileRead& read,
+                          bool makeDevice) {
     IZAV_TRACE_FN("CBitmapSet::AddBitmap");
     IBitmapLoadValues& values = BitmapLoadValues();
     // Taken now, so the hint is cleared by this load even when it fails.
     const std::optional<std::uint64_t> hint = values.TakeSizeHint();
-    std::uint64_t size = 0;
-    if (hint) {
-        size = *hint;
-    } else {
-        std::error_code ec;
-        const auto length = std::filesystem::file_size(path, ec);
-        size = ec ? 0 : std::uint64_t(length);
-    }
+    std::vector<std::uint8_t> bytes;
+    const izav::ImageStatus readStatus = read(bytes);
+    const std::uint64_t size = hint ? *hint : std::uint64_t(bytes.size());
     auto bitmap = std::make_unique<CCeBitmap>();
-    if (IsPngName(path)) {
-        if (!bitmap->LoadPNG(path, makeDevice))
+    if (IsPngName(name)) {
+        if (!bitmap->LoadPNGBytes(name, bytes, readStatus, makeDevice))
             return -1;
         bitmap->SetKind(BITMAP_KIND_PNG);
     } else {
-        if (!bitmap->LoadFile(path, hint.has_value()))
+        if (!bitmap->LoadFileBytes(name, std::move(bytes), readStatus, hint.has_value()))
             return -1;
         // A file the user imported from JPEG through a converted BMP keeps
         // the JPEG mark that the bitmap page set.
@@ -103,7 +105,7 @@ int CBitmapSet::AddBitmap(const std::filesystem::path& path, bool makeDevice) {
         bitmap->SetFileSize(size);
         bitmap->SetKind(BITMAP_KIND_DIB);
     }
-    return Store(std::move(bitmap), path.string(), makeDevice);
+    return Store(std::move(bitmap), name.string(), makeDevice);
 }
 
 int CBitmapSet::AddBitmap(const CCeBitmap* source) {

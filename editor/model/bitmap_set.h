@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -37,6 +38,13 @@ public:
     // file the user chose is added as it is (no conversion to a BMP file
     // first): it gets JPEG flag 1 and its own size, as the conversion did.
     int AddBitmap(const std::filesystem::path& path, bool makeDevice = false);
+    // The same for a file whose bytes `read` gives (an archive's entry read
+    // in place); `name` stands for the file, and the size recorded for a DIB
+    // is the hint, else the bytes' length. What `read` raises goes through,
+    // nothing stored.
+    using BitmapFileRead = std::function<izav::ImageStatus(std::vector<std::uint8_t>&)>;
+    int AddBitmap(const std::filesystem::path& name, const BitmapFileRead& read,
+                  bool makeDevice = false);
     // Stores a copy of `source`'s image (JPEG flag and file size 0).
     int AddBitmap(const CCeBitmap* source);
 

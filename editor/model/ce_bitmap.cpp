@@ -128,18 +128,23 @@ bool CCeBitmap::SetBitmap(const std::filesystem::path& path) {
 }
 
 bool CCeBitmap::LoadFile(const std::filesystem::path& path, bool hintPending) {
-    IZAV_TRACE_FN("CCeBitmap::SetBitmap");
-    const std::string ext = Lower(GetFileExtension(path));
-    const bool jpeg = ext == "jpg" || ext == "jpeg";
     std::vector<std::uint8_t> bytes;
-    izav::ImageStatus st = izav::ReadFileBytes(path, bytes);
+    const izav::ImageStatus read = izav::ReadFileBytes(path, bytes);
+    return LoadFileBytes(path, std::move(bytes), read, hintPending);
+}
+
+bool CCeBitmap::LoadFileBytes(const std::filesystem::path& name, std::vector<std::uint8_t> bytes,
+                              izav::ImageStatus st, bool hintPending) {
+    IZAV_TRACE_FN("CCeBitmap::SetBitmap");
+    const std::string ext = Lower(GetFileExtension(name));
+    const bool jpeg = ext == "jpg" || ext == "jpeg";
     if (st && bytes.empty())
         st = izav::ImageStatus::Fail("empty file");
     izav::Image img;
     if (st)
         st = jpeg ? izav::DecodeJpeg(bytes, img) : izav::DecodeBmp(bytes, img);
     if (!st) {
-        TraceFailure("CCeBitmap::SetBitmap", path, st.error);
+        TraceFailure("CCeBitmap::SetBitmap", name, st.error);
         return false;
     }
     TakeDib(std::move(img));
@@ -178,14 +183,20 @@ bool CCeBitmap::SetBitmap(const CCeBitmap* source) {
 }
 
 bool CCeBitmap::LoadPNG(const std::filesystem::path& path, bool makeDevice) {
-    IZAV_TRACE_FN("CCeBitmap::LoadPNG");
     std::vector<std::uint8_t> bytes;
-    izav::ImageStatus st = izav::ReadFileBytes(path, bytes);
+    const izav::ImageStatus read = izav::ReadFileBytes(path, bytes);
+    return LoadPNGBytes(path, bytes, read, makeDevice);
+}
+
+bool CCeBitmap::LoadPNGBytes(const std::filesystem::path& name,
+                             const std::vector<std::uint8_t>& bytes, izav::ImageStatus st,
+                             bool makeDevice) {
+    IZAV_TRACE_FN("CCeBitmap::LoadPNG");
     izav::Image img;
     if (st)
         st = izav::DecodePng(bytes, img);
     if (!st) {
-        TraceFailure("CCeBitmap::LoadPNG", path, st.error);
+        TraceFailure("CCeBitmap::LoadPNG", name, st.error);
         return false;
     }
     m_image = std::move(img);
@@ -198,16 +209,16 @@ bool CCeBitmap::LoadPNG(const std::filesystem::path& path, bool makeDevice) {
     return true;
 }
 
-bool CCeBitmap::SaveBitmapToFile(const std::filesystem::path& path, std::string* userMessage,
-                                 int jpegQuality, izav::FilePlacement placement) {
-    IZAV_TRACE_FN("CCeBitmap::SaveBitmapToFile");
+const std::vector<std::uint8_t>* CCeBitmap::FileBytes(const std::filesystem::path& path,
+                                                      int jpegQuality, izav::ImageFormat& format,
+                                                      std::vector<std::uint8_t>& encoded,
+                                                      izav::ImageStatus& st) const {
     const std::string ext = Lower(GetFileExtension(path));
     const izav::Image* source = m_kind == BITMAP_KIND_DIB   ? &m_dib
                                 : m_kind == BITMAP_KIND_PNG ? &m_image
                                                             : nullptr;
     if (!source || source->IsEmpty())
-        return false;
-    izav::ImageFormat format;
+        return nullptr;
     if (ext == "jpg" || ext == "jpeg")
         format = izav::ImageFormat::Jpeg;
     else if (ext == "bmp")
@@ -215,22 +226,22 @@ bool CCeBitmap::SaveBitmapToFile(const std::filesystem::path& path, std::string*
     else if (ext == "png")
         format = izav::ImageFormat::Png;
     else
-        return false;
+        return nullptr;
+    // Encoding again would lose detail on every save.
+    if (format == izav::ImageFormat::Jpeg && m_kind == BITMAP_KIND_DIB && m_jpegBytes)
+        return m_jpegBytes.get();
     // A BMP or JPEG file of a PNG image shows it as the device bitmap does.
     izav::Image flat;
     if (m_kind == BITMAP_KIND_PNG && format != izav::ImageFormat::Png) {
         flat = m_image.CompositeOverWhite();
         source = &flat;
     }
-    std::uint64_t written = 0;
-    izav::ImageStatus st;
-    if (format == izav::ImageFormat::Jpeg && m_kind == BITMAP_KIND_DIB && m_jpegBytes) {
-        // Encoding again would lose detail on every save.
-        st = izav::WriteFileBytes(path, *m_jpegBytes, placement);
-        written = m_jpegBytes->size();
-    } else {
-        st = izav::WriteImageFile(path, format, *source, jpegQuality, &written, placement);
-    }
+    st = izav::EncodeImage(format, *source, jpegQuality, encoded);
+    return st ? &encoded : nullptr;
+}
+
+bool CCeBitmap::Written(const std::filesystem::path& path, izav::ImageFormat format,
+                        const izav::ImageStatus& st, std::uint64_t size, std::string* userMessage) {
     if (!st) {
         TraceFailure("CCeBitmap::SaveBitmapToFile", path, st.error);
         if (format == izav::ImageFormat::Jpeg && userMessage)
@@ -238,13 +249,50 @@ bool CCeBitmap::SaveBitmapToFile(const std::filesystem::path& path, std::string*
         return false;
     }
     if (format == izav::ImageFormat::Jpeg) {
-        SetFileSize(written);
+        SetFileSize(size);
         SetJpegFlag(1);
     } else if (format == izav::ImageFormat::Bmp) {
-        SetFileSize(written);
+        SetFileSize(size);
         SetJpegFlag(0);
     }
     return true;
+}
+
+bool CCeBitmap::SaveBitmapToFile(const std::filesystem::path& path, std::string* userMessage,
+                                 int jpegQuality, izav::FilePlacement placement) {
+    IZAV_TRACE_FN("CCeBitmap::SaveBitmapToFile");
+    return PutBitmapFile(path, jpegQuality, userMessage,
+                         [&](std::vector<std::uint8_t>&, const std::vector<std::uint8_t>& bytes) {
+                             return izav::WriteFileBytes(path, bytes, placement);
+                         });
+}
+
+bool CCeBitmap::EncodeBitmapFile(const std::filesystem::path& path, std::vector<std::uint8_t>& out,
+                                 std::string* userMessage, int jpegQuality) {
+    IZAV_TRACE_FN("CCeBitmap::EncodeBitmapFile");
+    return PutBitmapFile(
+        path, jpegQuality, userMessage,
+        [&](std::vector<std::uint8_t>& encoded, const std::vector<std::uint8_t>& bytes) {
+            if (&bytes == &encoded)
+                out = std::move(encoded);
+            else
+                out = bytes;
+            return izav::ImageStatus::Ok();
+        });
+}
+
+bool CCeBitmap::PutBitmapFile(const std::filesystem::path& path, int jpegQuality,
+                              std::string* userMessage, const BitmapFilePut& put) {
+    izav::ImageFormat format = izav::ImageFormat::Unknown;
+    std::vector<std::uint8_t> encoded;
+    izav::ImageStatus st;
+    const std::vector<std::uint8_t>* bytes = FileBytes(path, jpegQuality, format, encoded, st);
+    if (!bytes && st)
+        return false;
+    const std::uint64_t size = bytes ? bytes->size() : 0;
+    if (bytes)
+        st = put(encoded, *bytes);
+    return Written(path, format, st, size, userMessage);
 }
 
 bool CCeBitmap::WantsDeviceBitmap() const {

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -78,6 +79,12 @@ public:
     bool SaveBitmapToFile(const std::filesystem::path& path, std::string* userMessage = nullptr,
                           int jpegQuality = izav::kDefaultJpegQuality,
                           izav::FilePlacement placement = izav::FilePlacement::Replace);
+    // The bytes SaveBitmapToFile would write into the file `path`, put into
+    // `bytes` instead, with the same size and JPEG flag recorded, the same
+    // traces and the same text for the user.
+    bool EncodeBitmapFile(const std::filesystem::path& path, std::vector<std::uint8_t>& bytes,
+                          std::string* userMessage = nullptr,
+                          int jpegQuality = izav::kDefaultJpegQuality);
 
     void IncreaseRef() { ++m_ref; }
     int DecreaseRef() { return --m_ref; }
@@ -137,7 +144,29 @@ public:
 
 private:
     bool LoadFile(const std::filesystem::path& path, bool hintPending);
+    // LoadFile and LoadPNG of a file whose bytes were read elsewhere (`read`
+    // says how that went); `name` stands for the file.
+    bool LoadFileBytes(const std::filesystem::path& name, std::vector<std::uint8_t> bytes,
+                       izav::ImageStatus read, bool hintPending);
+    bool LoadPNGBytes(const std::filesystem::path& name, const std::vector<std::uint8_t>& bytes,
+                      izav::ImageStatus read, bool makeDevice);
     void TakeDib(izav::Image image);
+    // The bytes of the file `path` names by its extension: the kept JPEG
+    // file, or the image encoded into `encoded`. Null when the image is none
+    // or the extension unknown (`st` stays ok), or the encoding failed.
+    const std::vector<std::uint8_t>* FileBytes(const std::filesystem::path& path, int jpegQuality,
+                                               izav::ImageFormat& format,
+                                               std::vector<std::uint8_t>& encoded,
+                                               izav::ImageStatus& st) const;
+    // The file's bytes (see FileBytes) handed to `put`, and what the outcome
+    // records.
+    using BitmapFilePut = std::function<izav::ImageStatus(std::vector<std::uint8_t>& encoded,
+                                                          const std::vector<std::uint8_t>& bytes)>;
+    bool PutBitmapFile(const std::filesystem::path& path, int jpegQuality, std::string* userMessage,
+                       const BitmapFilePut& put);
+    // What a written file of `size` bytes records, or how a failure is told.
+    bool Written(const std::filesystem::path& path, izav::ImageFormat format,
+                 const izav::ImageStatus& st, std::uint64_t size, std::string* userMessage);
     friend class CBitmapSet;
 
     izav::Image m_dib;   // kind 0

@@ -11,7 +11,9 @@
 #include "editor/dialogs/action_values.h"
 #include "editor/dialogs/dlg_add_beep.h"
 #include "editor/dialogs/dlg_create_jump.h"
+#include "editor/documents/commit.h"
 #include "editor/documents/doc_riv4100.h"
+#include "editor/documents/settings_names.h"
 #include "editor/documents/undo_element.h"
 #include "editor/docview/wx_text.h"
 #include "editor/model/action.h"
@@ -306,6 +308,14 @@ int CPropPgeActionList::AddAction(std::unique_ptr<CAction> action) {
                      [&](auto& owner) { return owner.AddAction(std::move(action)); });
 }
 
+int CPropPgeActionList::AddRecordedAction(std::unique_ptr<CAction> action) {
+    CCommit commit(*m_sheet.GetDocument());
+    Record(commit);
+    const int index = AddAction(std::move(action));
+    commit.Push();
+    return index;
+}
+
 int CPropPgeActionList::GetGID() const {
     return WithOwner(OwnerButton(), OwnerKey(), [](auto& owner) { return owner.GetGID(); });
 }
@@ -328,11 +338,6 @@ void CPropPgeActionList::CheckFunctionID() {
 
 int CPropPgeActionList::SelectedAction() const {
     return ItemAction(m_tree->GetSelection());
-}
-
-void CPropPgeActionList::Modified() {
-    if (CDocBase* document = m_sheet.GetDocument())
-        document->SetModified(true);
 }
 
 void CPropPgeActionList::Rebuild(int selectAction) {
@@ -449,10 +454,7 @@ void CPropPgeActionList::Load() {
         if (image >= 0)
             m_tree->AppendItem(root, Wx(text), image, image, new CActionItem(i));
     }
-    if (m_radio == 0)
-        m_tree->SetFocus();
-    else
-        m_gids->SetFocus();
+    FocusOnLoad(m_radio == 0 ? static_cast<wxWindow*>(m_tree) : m_gids);
     m_loading = false;
 }
 
@@ -462,9 +464,10 @@ void CPropPgeActionList::ApplyGID(int gid, bool user) {
     if (GetGID() == gid)
         return;
     if (user) {
-        Record();
+        CCommit commit(*m_sheet.GetDocument());
+        Record(commit);
         SetGID(gid);
-        Modified();
+        commit.Push();
     } else {
         SetGID(gid);
     }
@@ -514,10 +517,7 @@ void CPropPgeActionList::OnAddbeep() {
     beep->SetFrequency(dialog.GetFrequency());
     beep->SetVolume(static_cast<float>(dialog.GetVolume()));
     beep->SetDuration(dialog.GetDuration());
-    Record();
-    const int index = AddAction(std::move(beep));
-    Modified();
-    Rebuild(index);
+    Rebuild(AddRecordedAction(std::move(beep)));
 }
 
 void CPropPgeActionList::OnAdddelay() {
@@ -529,10 +529,8 @@ void CPropPgeActionList::OnAdddelay() {
     auto delay = std::make_unique<CActionDelay>();
     delay->SetActionType(ACTION_DELAY);
     delay->SetDelay(dialog.GetDelay());
-    Record();
-    const int index = AddAction(std::move(delay));
-    Modified();
-    CRegistry().SaveRegistryText("Action Delay", DelaySetting(dialog.GetDelay()));
+    const int index = AddRecordedAction(std::move(delay));
+    izav::settings::WriteActionDelay(DelaySetting(dialog.GetDelay()));
     Rebuild(index);
 }
 
@@ -568,13 +566,12 @@ void CPropPgeActionList::PrepareIRCode(CDlgAddIRCodeRIV4100& dialog) const {
     dialog.SetDocument(m_sheet.GetDocument());
 }
 
-void CPropPgeActionList::Record(CFolderDevice* codeSetOf) {
-    std::unique_ptr<CUndoRedoElement> element = Entry();
+void CPropPgeActionList::Record(CCommit& commit, CFolderDevice* codeSetOf) {
+    CUndoRedoElement& entry = Entry(commit);
     if (codeSetOf) {
-        element->SetFolderDevice(codeSetOf);
-        element->SetDeviceExtendedData(codeSetOf->GetExtendedData());
+        entry.SetFolderDevice(codeSetOf);
+        entry.SetDeviceExtendedData(codeSetOf->GetExtendedData());
     }
-    m_sheet.GetDocument()->GetUndoRedo().AddElement(std::move(element), false, false);
 }
 
 CFolderDevice* CPropPgeActionList::DeviceTakingCodeSet() const {
@@ -628,18 +625,19 @@ void CPropPgeActionList::OnAddircode() {
     dialog.GetIRInfo(*code);
     const std::string name = dialog.GetIRName();
     code->SetIRCodeName(name.empty() ? kLearnedIRCode : name);
+    CCommit commit(*m_sheet.GetDocument());
     if (code->GetIRCodeType() == IRCODE_NORMAL) {
         // One database code per button or key: a second one is dropped.
         if (m_databaseCode || dialog.GetNumbers().function < 0)
             return;
         CFolderDevice* takesCodeSet = DeviceTakingCodeSet();
-        Record(takesCodeSet);
+        Record(commit, takesCodeSet);
         TakeDatabaseCode(dialog, takesCodeSet);
     } else {
-        Record();
+        Record(commit);
     }
     const int index = AddAction(std::move(code));
-    Modified();
+    commit.Push();
     Rebuild(index);
 }
 
@@ -655,8 +653,9 @@ void CPropPgeActionList::DoIRCode(int index) {
     dialog.SetIRInfo(*code);
     if (dialog.ShowModal() != wxID_OK)
         return;
+    CCommit commit(*m_sheet.GetDocument());
     if (dialog.GetMode() == CDlgAddIRCodeRIV4100::MODE_LEARNED) {
-        Record();
+        Record(commit);
         dialog.GetIRInfo(*code);
         const std::string name = dialog.GetIRName();
         code->SetIRCodeName(name.empty() ? kLearnedIRCode : name);
@@ -666,12 +665,12 @@ void CPropPgeActionList::DoIRCode(int index) {
             return;
         // Taken before the code turns into a database code of the device.
         CFolderDevice* takesCodeSet = DeviceTakingCodeSet();
-        Record(takesCodeSet);
+        Record(commit, takesCodeSet);
         dialog.GetIRInfo(*code);
         code->SetIRCodeName(dialog.GetIRName());
         TakeDatabaseCode(dialog, takesCodeSet);
     }
-    Modified();
+    commit.Push();
     Rebuild(index);
 }
 
@@ -679,10 +678,8 @@ void CPropPgeActionList::AppendAlias(std::unique_ptr<CActionAlias> alias) {
     if (!alias)
         return; // the dialog gave no complete target
     CActionAlias& raw = *alias;
-    Record();
-    const int index = AddAction(std::move(alias));
+    const int index = AddRecordedAction(std::move(alias));
     RaiseCounts(raw);
-    Modified();
     Rebuild(index);
 }
 
@@ -690,7 +687,8 @@ void CPropPgeActionList::ReplaceAlias(int index, std::unique_ptr<CActionAlias> a
     if (!alias)
         return;
     CActionAlias& raw = *alias;
-    Record();
+    CCommit commit(*m_sheet.GetDocument());
+    Record(commit);
     // The new alias takes the old one's place; the old one, going, lowers
     // the counts it raised.
     std::unique_ptr<CAction> fresh = std::move(alias);
@@ -698,7 +696,7 @@ void CPropPgeActionList::ReplaceAlias(int index, std::unique_ptr<CActionAlias> a
     Actions()->SetAction(index, fresh);
     fresh.reset();
     RaiseCounts(raw);
-    Modified();
+    commit.Push();
     Rebuild(index);
 }
 
@@ -740,12 +738,13 @@ void CPropPgeActionList::DoBeep(int index) {
     dialog.SetFrequency(beep->GetFrequency());
     if (dialog.ShowModal() != wxID_OK)
         return;
-    Record();
+    CCommit commit(*m_sheet.GetDocument());
+    Record(commit);
     beep->SetVolume(static_cast<float>(dialog.GetVolume()));
     // The same rule as adding: the tenths keep their fraction.
     beep->SetDuration(dialog.GetDuration());
     beep->SetFrequency(dialog.GetFrequency());
-    Modified();
+    commit.Push();
     Rebuild(index);
 }
 
@@ -757,11 +756,12 @@ void CPropPgeActionList::DoDelay(int index) {
     dialog.SetDelay(delay->GetDelay());
     if (dialog.ShowModal() != wxID_OK)
         return;
-    Record();
+    CCommit commit(*m_sheet.GetDocument());
+    Record(commit);
     delay->SetDelay(dialog.GetDelay());
-    Modified();
+    commit.Push();
     if (StoresEditedDelay())
-        CRegistry().SaveRegistryText("Action Delay", DelaySetting(dialog.GetDelay()));
+        izav::settings::WriteActionDelay(DelaySetting(dialog.GetDelay()));
     Rebuild(index);
 }
 
@@ -813,11 +813,12 @@ void CPropPgeActionList::OnDelete() {
         return;
     const wxTreeItemId next = m_tree->GetNextSibling(m_tree->GetSelection());
     const int nextAction = next.IsOk() ? ItemAction(next) : -1;
-    Record();
+    CCommit commit(*m_sheet.GetDocument());
+    Record(commit);
     if (!Actions()->RemoveAction(index))
         return;
     CheckFunctionID();
-    Modified();
+    commit.Push();
     // The actions after the removed one moved up by one.
     Rebuild(nextAction > index ? nextAction - 1 : nextAction);
 }
@@ -847,9 +848,10 @@ void CPropPgeActionList::MoveSelected(bool down) {
     const int index = ItemAction(item), other = ItemAction(neighbour);
     if (index < 0 || other < 0)
         return;
-    Record();
+    CCommit commit(*m_sheet.GetDocument());
+    Record(commit);
     SwapActions(index, other);
-    Modified();
+    commit.Push();
     Rebuild(other);
 }
 
@@ -887,15 +889,14 @@ CFolderDevice* CPropPgeButtonActions::Device() const {
     return DeviceOf(m_sheet.GetPage());
 }
 
-std::unique_ptr<CUndoRedoElement> CPropPgeButtonActions::Entry() {
+CUndoRedoElement& CPropPgeButtonActions::Entry(CCommit& commit) {
     CWidgetButton* button = m_sheet.GetButton();
-    auto element = std::make_unique<CUndoRedoElement>();
-    element->SetElementType(UNDO_BUTTON_ACTIONS);
-    element->SetWidgetButton(button);
-    element->CreateCopyWidgetButton(*button);
-    element->SetFunctionID(button->GetFunctionID());
-    element->SetGID(button->GetGID());
-    return element;
+    CUndoRedoElement& entry = commit.Modify(UNDO_BUTTON_ACTIONS);
+    entry.SetWidgetButton(button);
+    entry.CreateCopyWidgetButton(*button);
+    entry.SetFunctionID(button->GetFunctionID());
+    entry.SetGID(button->GetGID());
+    return entry;
 }
 
 void CPropPgeButtonActions::PrepareJump(CDlgCreateJump& dialog) {
@@ -1002,13 +1003,12 @@ CFolderDevice* CPropPgeRIV4100Hardkeys::Device() const {
     return m_sheet.GetDevice();
 }
 
-std::unique_ptr<CUndoRedoElement> CPropPgeRIV4100Hardkeys::Entry() {
+CUndoRedoElement& CPropPgeRIV4100Hardkeys::Entry(CCommit& commit) {
     CFolderDevice* device = m_sheet.GetDevice();
-    auto element = std::make_unique<CUndoRedoElement>();
-    element->SetElementType(UNDO_DEVICE_ACTIONS);
-    element->SetFolderDevice(device);
-    element->SetDeviceActions(*device);
-    return element;
+    CUndoRedoElement& entry = commit.Modify(UNDO_DEVICE_ACTIONS);
+    entry.SetFolderDevice(device);
+    entry.SetDeviceActions(*device);
+    return entry;
 }
 
 void CPropPgeRIV4100Hardkeys::PrepareJump(CDlgCreateJump&) {}

@@ -20,6 +20,7 @@
 #include "editor/properties/prop_sheet.h"
 
 class CAction;
+class CCommit;
 class CActionAlias;
 class CActionSet;
 class CDlgAddIRCodeRIV4100;
@@ -80,8 +81,8 @@ protected:
     virtual bool MayEdit() const { return Actions() != nullptr; }
     // The device whose code set names the functions.
     virtual CFolderDevice* Device() const = 0;
-    // The history entry that takes the list back.
-    virtual std::unique_ptr<CUndoRedoElement> Entry() = 0;
+    // Stages in `commit` the history entry that takes the list back.
+    virtual CUndoRedoElement& Entry(CCommit& commit) = 0;
     // The IR code types listed like a database code.
     virtual bool ListsAsDatabaseCode(int irCodeType) const = 0;
     virtual void PrepareJump(CDlgCreateJump& dialog) = 0;
@@ -90,9 +91,10 @@ protected:
     virtual bool StoresEditedDelay() const = 0;
 
 private:
-    // Pushes the entry of Entry(); with `codeSetOf`, the entry also gives that
-    // device its present code set back (a first database code sets it).
-    void Record(CFolderDevice* codeSetOf = nullptr);
+    // Stages the entry of Entry(); with `codeSetOf`, the entry also gives that
+    // device its present code set back (a first database code sets it). The
+    // caller changes the list and pushes the commit.
+    void Record(CCommit& commit, CFolderDevice* codeSetOf = nullptr);
     // The device a database code gives its code set to: one without ids, or
     // with the ids every new device starts with and no database code yet;
     // null when its code set stands.
@@ -102,6 +104,8 @@ private:
     // The list being edited; null when the sheet's selection has none.
     CActionSet* Actions() const;
     int AddAction(std::unique_ptr<CAction> action);
+    // Adds the action at the list's end as one recorded edit; its index.
+    int AddRecordedAction(std::unique_ptr<CAction> action);
     int GetGID() const;
     void SetGID(int gid);
     CFunctionID GetFunctionID() const;
@@ -118,7 +122,6 @@ private:
     void DoDelay(int index);
     void DoJump(int index);
     void DoLink(int index);
-    void Modified();
     void Rebuild(int selectAction);
     void ApplyGID(int gid, bool user);
     void EnableControls(bool actions);
@@ -143,7 +146,7 @@ public:
 protected:
     CWidgetButton* OwnerButton() const override;
     CFolderDevice* Device() const override;
-    std::unique_ptr<CUndoRedoElement> Entry() override;
+    CUndoRedoElement& Entry(CCommit& commit) override;
     bool ListsAsDatabaseCode(int type) const override { return type == 0 || type == 3; }
     void PrepareJump(CDlgCreateJump& dialog) override;
     void PrepareLink(CDlgCreateLink& dialog) override;
@@ -181,7 +184,7 @@ protected:
     CHardkey* OwnerKey() const override { return GetCurrentHardkey(); }
     bool MayEdit() const override;
     CFolderDevice* Device() const override;
-    std::unique_ptr<CUndoRedoElement> Entry() override;
+    CUndoRedoElement& Entry(CCommit& commit) override;
     bool ListsAsDatabaseCode(int type) const override { return type == 0 || type == 1; }
     void PrepareJump(CDlgCreateJump& dialog) override;
     void PrepareLink(CDlgCreateLink& dialog) override;

@@ -7,26 +7,23 @@
 #include <wx/sizer.h>
 
 #include "editor/dialogs/dlg_import_bitmap.h"
+#include "editor/documents/commit.h"
 #include "editor/documents/doc_riv4100.h"
 #include "editor/documents/undo_element.h"
 #include "editor/gallery/ui/gallery_sheet.h"
 #include "editor/model/ce_bitmap.h"
 #include "editor/model/folder_page.h"
 #include "editor/model/image_services.h"
+#include "editor/model/page_geometry.h"
 #include "editor/model/trace_log.h"
 #include "editor/model/widget_button.h"
 #include "editor/model/widget_panel.h"
-#include "editor/properties/page_history.h"
-#include "editor/views/scroll_view_riv4100.h"
-#include "editor/views/view_bitmap.h"
-#include "editor/views/view_page.h"
+#include "editor/views/drawing/view_bitmap.h"
 #include "platform/notifier.h"
 
 namespace izav::properties {
 
 namespace {
-
-constexpr int kPageHeight = 468;
 
 CDimension Zoomed(int height, int width, float zoom) {
     return CDimension(static_cast<int>(static_cast<float>(height) * zoom),
@@ -45,7 +42,7 @@ int DecideSetBitmap(int state, const CDimension& zoomed, const CDimension* relea
         // Only a picture too large both ways is refused here; one that is
         // merely wider or taller is left to the overlap test.
         const float w = static_cast<float>(pageWidth) * zoom;
-        const float h = static_cast<float>(kPageHeight) * zoom;
+        const float h = static_cast<float>(izav::geometry::kPageHeight) * zoom;
         if (static_cast<float>(zoomed.GetWidth()) > w && static_cast<float>(zoomed.GetHeight()) > h)
             return SETBITMAP_LARGER_THAN_PAGE;
     }
@@ -258,17 +255,9 @@ void CPropPgeBitmap::UpdateTransparency(int mode) {
 }
 
 bool CPropPgeBitmap::Overlaps(const CDimension& zoomed) const {
-    CDocBase* document = m_sheet.GetDocument();
-    auto* layout =
-        document ? dynamic_cast<CScrollViewRIV4100*>(document->GetLayoutView()) : nullptr;
-    auto* view = layout ? dynamic_cast<CViewPage*>(layout->IsPageOpen(m_sheet.GetPage())) : nullptr;
-    if (!view)
-        return true;
-    for (int i = 0; i < view->GetNrOfWidgets(); ++i)
-        if (const CViewWidget* itemView = view->GetWidget(i))
-            if (itemView->GetModelWidget() == Item())
-                return layout->IsPositionAllowed(view, itemView, zoomed);
-    return true;
+    const CFolderPage* page = m_sheet.GetPage();
+    return !page || !Item() || !m_sheet.IsPageOpen() ||
+           izav::geometry::MayResize(*page, *Item(), zoomed);
 }
 
 void CPropPgeBitmap::ShowResult(int result) {
@@ -286,10 +275,11 @@ int CPropPgeBitmap::Apply(int state, const std::filesystem::path& path) {
         return -1;
     // The entry holds what the state shows now; it is recorded only when the
     // new bitmap was set, so a refused or unreadable file leaves no step.
-    std::unique_ptr<CUndoRedoElement> element = MakeUndoElement(state);
+    CCommit commit(*document);
+    FillUndoElement(commit, state);
     const int result = TrySetBitmap(path, state);
     if (result == SETBITMAP_DONE) {
-        RecordPageChange(*document, std::move(element));
+        commit.Push();
         m_sheet.Notify(2);
         m_sheet.Refresh(REFRESH_DIMENSION_PAGES);
     } else if (result < 0) {
@@ -363,9 +353,10 @@ bool CPropPgeBitmap::Remove(int state) {
     CDocBase* document = m_sheet.GetDocument();
     if (!document || !Item() || BitmapOf(state) < 0)
         return false;
-    std::unique_ptr<CUndoRedoElement> element = MakeUndoElement(state);
+    CCommit commit(*document);
+    FillUndoElement(commit, state);
     RemoveBitmap(state);
-    RecordPageChange(*document, std::move(element));
+    commit.Push();
     m_sheet.Notify(2);
     m_sheet.Refresh(REFRESH_DIMENSION_PAGES);
     Load();
@@ -406,7 +397,6 @@ int CPropPgeBitmap::TrySetBitmap(const std::filesystem::path& path, int state) {
     if (old >= 0)
         document->RemoveBitmap(old);
     Install(state, n, CDimension(d.GetHeight(), d.GetWidth()));
-    document->SetModified(true);
     return SETBITMAP_DONE;
 }
 
@@ -420,7 +410,6 @@ bool CPropPgeBitmap::RemoveBitmap(int state) {
     if (index >= 0)
         document->RemoveBitmap(index);
     Install(state, -1, size);
-    document->SetModified(true);
     return true;
 }
 
@@ -437,23 +426,18 @@ int CPropPgeButtonBitmap::BitmapOf(int state) const {
     return button ? button->GetBitmap(state) : -1;
 }
 
-int CPropPgeButtonBitmap::SetBitmap(const std::filesystem::path& path, int state) {
-    return std::max(0, TrySetBitmap(path, state));
-}
-
 void CPropPgeButtonBitmap::Install(int state, int index, const CDimension& size) {
     m_sheet.GetButton()->SetBitmap(state, index, size);
 }
 
-std::unique_ptr<CUndoRedoElement> CPropPgeButtonBitmap::MakeUndoElement(int state) const {
+void CPropPgeButtonBitmap::FillUndoElement(CCommit& commit, int state) const {
     CWidgetButton* button = m_sheet.GetButton();
-    auto element = std::make_unique<CUndoRedoElement>();
-    element->SetElementType(state == 1 ? UNDO_BUTTON_BITMAP_PRESSED : UNDO_BUTTON_BITMAP_RELEASED);
-    element->SetButtonBitmap(state, m_sheet.GetDocument()->GetBitmap(button->GetBitmap(state)));
-    element->SetTransparentIndex(button->GetTransparency(), button->GetTransparentColorIndex());
-    element->SetButtonDimension(button->GetDimension(false));
-    element->SetWidgetButton(button);
-    return element;
+    CUndoRedoElement& entry =
+        commit.Modify(state == 1 ? UNDO_BUTTON_BITMAP_PRESSED : UNDO_BUTTON_BITMAP_RELEASED);
+    entry.SetButtonBitmap(state, m_sheet.GetDocument()->GetBitmap(button->GetBitmap(state)));
+    entry.SetTransparentIndex(button->GetTransparency(), button->GetTransparentColorIndex());
+    entry.SetButtonDimension(button->GetDimension(false));
+    entry.SetWidgetButton(button);
 }
 
 // --- Panel page ---
@@ -469,25 +453,15 @@ int CPropPgePanelBitmap::BitmapOf(int) const {
     return panel ? panel->GetPanelBitmap() : -1;
 }
 
-int CPropPgePanelBitmap::SetBitmap(const std::filesystem::path& path) {
-    return std::max(0, TrySetBitmap(path, 0));
-}
-
-bool CPropPgePanelBitmap::RemoveBitmap() {
-    return CPropPgeBitmap::RemoveBitmap(0);
-}
-
 void CPropPgePanelBitmap::Install(int, int index, const CDimension& size) {
     m_sheet.GetPanel()->SetBitmap(index, size);
 }
 
-std::unique_ptr<CUndoRedoElement> CPropPgePanelBitmap::MakeUndoElement(int) const {
+void CPropPgePanelBitmap::FillUndoElement(CCommit& commit, int) const {
     CWidgetPanel* panel = m_sheet.GetPanel();
-    auto element = std::make_unique<CUndoRedoElement>();
-    element->SetElementType(UNDO_PANEL_BITMAP);
-    element->SetPanelBitmap(m_sheet.GetDocument()->GetBitmap(panel->GetPanelBitmap()));
-    element->SetTransparentIndex(panel->GetTransparency(), panel->GetTransparentColorIndex());
-    element->SetPanelDimension(panel->GetDimension(false));
-    element->SetWidgetPanel(panel);
-    return element;
+    CUndoRedoElement& entry = commit.Modify(UNDO_PANEL_BITMAP);
+    entry.SetPanelBitmap(m_sheet.GetDocument()->GetBitmap(panel->GetPanelBitmap()));
+    entry.SetTransparentIndex(panel->GetTransparency(), panel->GetTransparentColorIndex());
+    entry.SetPanelDimension(panel->GetDimension(false));
+    entry.SetWidgetPanel(panel);
 }

@@ -21,7 +21,7 @@
 
 class CCeBitmap;
 class CDocBase;
-class CUndoRedoElement;
+class CCommit;
 class CWidget;
 
 namespace izav::properties {
@@ -111,20 +111,21 @@ public:
     // it has none (then nothing is recorded).
     bool Remove(int state);
 
+protected:
+    // The model steps of Apply and Remove, recorded by their commit.
     // Adds the file and sets it when the rules allow: a SetBitmapResult, or
-    // -1 when the file cannot be loaded. Marks the document only when set.
+    // -1 when the file cannot be loaded.
     int TrySetBitmap(const std::filesystem::path& path, int state);
     // Releases the state's bitmap; the item keeps its size.
     bool RemoveBitmap(int state);
-
-protected:
     void Load() override;
     // The item's bitmap of the state, -1 for none.
     virtual int BitmapOf(int state) const = 0;
     virtual CWidget* Item() const = 0;
     // Gives the item the bitmap `index` (-1 none) of the state with its size.
     virtual void Install(int state, int index, const CDimension& size) = 0;
-    virtual std::unique_ptr<CUndoRedoElement> MakeUndoElement(int state) const = 0;
+    // Stages in `commit` the entry that gives the state its present bitmap back.
+    virtual void FillUndoElement(CCommit& commit, int state) const = 0;
     // Whether the selected item's view, at zoomed size `zoomed`, still
     // overlaps its page view (true when the page is not open).
     bool Overlaps(const CDimension& zoomed) const;
@@ -152,28 +153,22 @@ private:
 class CPropPgeButtonBitmap : public CPropPgeBitmap {
 public:
     explicit CPropPgeButtonBitmap(CPropShtProperties& sheet);
-    // 0 set (or nothing to do), 1, 2 or 3: see SetBitmapResult.
-    int SetBitmap(const std::filesystem::path& path, int state);
-    using CPropPgeBitmap::RemoveBitmap;
 
 protected:
     int BitmapOf(int state) const override;
     CWidget* Item() const override;
     void Install(int state, int index, const CDimension& size) override;
-    std::unique_ptr<CUndoRedoElement> MakeUndoElement(int state) const override;
+    void FillUndoElement(CCommit& commit, int state) const override;
 };
 
 // The one bitmap of the selected panel.
 class CPropPgePanelBitmap : public CPropPgeBitmap {
 public:
     explicit CPropPgePanelBitmap(CPropShtProperties& sheet);
-    // 0 or 3.
-    int SetBitmap(const std::filesystem::path& path);
-    bool RemoveBitmap();
 
 protected:
     int BitmapOf(int state) const override;
     CWidget* Item() const override;
     void Install(int state, int index, const CDimension& size) override;
-    std::unique_ptr<CUndoRedoElement> MakeUndoElement(int state) const override;
+    void FillUndoElement(CCommit& commit, int state) const override;
 };

@@ -7,16 +7,17 @@
 #include <wx/statbox.h>
 #include <wx/utils.h>
 
-#include "devicelink/riv4100.h"
 #include "editor/documents/code_database.h"
+#include "editor/documents/commit.h"
+#include "editor/documents/device_link.h"
 #include "editor/documents/doc_riv4100.h"
+#include "editor/documents/settings_names.h"
 #include "editor/documents/shell_services.h"
 #include "editor/documents/undo_element.h"
 #include "editor/docview/wx_text.h"
 #include "editor/gallery/ircode_database.h"
 #include "editor/model/folder_device.h"
 #include "editor/model/trace_log.h"
-#include "editor/properties/page_history.h"
 #include "platform/codepage.h"
 #include "platform/notifier.h"
 #include "platform/registry.h"
@@ -35,21 +36,8 @@ bool IsHubboNameText(const std::string& name) {
     return true;
 }
 
-std::string HostNameOfRecord(const HubboInfo& record) {
-    const std::size_t limit = std::min(sizeof record.hostName, kMaxHubboName);
-    const char* field = record.hostName;
-    const void* end = std::memchr(field, '\0', limit);
-    return std::string(field, end ? static_cast<const char*>(end) - field : limit);
-}
-
 HubboChoice SelectHubbo() {
-    HubboInfo record;
-    std::memset(&record, 0, sizeof record);
-    HubboChoice choice;
-    choice.result = RIV4100_SelectHubbo(&record);
-    if (choice.Chosen())
-        choice.hostName = HostNameOfRecord(record);
-    return choice;
+    return izav::DeviceLink().SelectHubbo();
 }
 
 } // namespace izav::properties
@@ -64,22 +52,20 @@ const char* const kWatchText =
 const char* const kBadHubboName =
     "The Hubbo name can only hold letters, digits, '.' and '-', at most 17 characters.";
 
-bool IsAdvancedMode() {
-    return CRegistry().GetRegistryValue("Advanced Mode") != 0;
-}
-
 ICodeDatabase* CodeDatabase() {
     IApplication* app = izav::App();
     return app ? app->GetDatabase() : nullptr;
 }
 
-// One entry that gives the device its present extended data back.
-void RecordExtendedData(CDocBase& document, CFolderDevice& device) {
-    auto element = std::make_unique<CUndoRedoElement>();
-    element->SetElementType(UNDO_DEVICE_RF);
-    element->SetFolderDevice(&device);
-    element->SetDeviceExtendedData(device.GetExtendedData());
-    RecordPageChange(document, std::move(element));
+// Gives the device the extended data `data` as one edit, whose entry gives
+// it its present extended data back.
+void CommitExtendedData(CDocBase& document, CFolderDevice& device, const CExtendedData& data) {
+    CCommit commit(document);
+    CUndoRedoElement& entry = commit.Modify(UNDO_DEVICE_RF);
+    entry.SetFolderDevice(&device);
+    entry.SetDeviceExtendedData(device.GetExtendedData());
+    device.SetExtendedData(data);
+    commit.Push();
 }
 
 } // namespace
@@ -137,7 +123,7 @@ void CPropPgeDeviceSettings::Load() {
     if (!device || !document)
         return;
     if (m_sheet.GetNetworkDocument()) {
-        const bool advanced = IsAdvancedMode();
+        const bool advanced = izav::settings::ReadAdvancedMode();
         const bool home = device->GetFolderType() == 10;
         m_template->Show(advanced && !home);
         m_template->Enable(advanced && !home);
@@ -294,9 +280,7 @@ bool CPropPgeDeviceSettings::SetDevice() {
     data.SetCodeSetId(codeSetId);
     if (data == device->GetExtendedData())
         return false;
-    RecordExtendedData(*document, *device);
-    device->SetExtendedData(data);
-    document->SetModified(true);
+    CommitExtendedData(*document, *device, data);
     return true;
 }
 
@@ -327,21 +311,20 @@ void CPropPgeDeviceSettings::OnShowhide() {
         return;
     const bool was = device->IsHidden();
     const bool hidden = m_hidden->GetValue();
-    m_template->Enable(!hidden && IsAdvancedMode());
+    m_template->Enable(!hidden && izav::settings::ReadAdvancedMode());
     if (was == hidden)
         return;
-    auto element = std::make_unique<CUndoRedoElement>();
-    element->SetElementType(UNDO_DEVICE_SHOWHIDE);
-    element->SetFolderDevice(device);
-    element->SetFolderDeviceShowHide(was);
-    RecordPageChange(*document, std::move(element));
+    CCommit commit(*document);
+    CUndoRedoElement& entry = commit.Modify(UNDO_DEVICE_SHOWHIDE);
+    entry.SetFolderDevice(device);
+    entry.SetFolderDeviceShowHide(was);
     const std::string name = device->GetFolderName();
     device->SetFolderName(hidden ? CFolder::SetHiddenFolderName(name)
                                  : CFolder::RemoveHiddenFolderName(name));
     device->SetHidden(hidden);
-    document->SetModified(true);
-    document->UpdateAllViews(nullptr, CUpdateHint{HINT_DEVICE_SHOWHIDE, device, nullptr});
-    document->UpdateAllViews(nullptr, CUpdateHint{HINT_SELECTION_LABEL, device, nullptr});
+    commit.Hint({HINT_DEVICE_SHOWHIDE, device, nullptr})
+        .Hint({HINT_SELECTION_LABEL, device, nullptr})
+        .Push();
 }
 
 void CPropPgeDeviceSettings::OnTemplate() {
@@ -354,14 +337,12 @@ void CPropPgeDeviceSettings::OnTemplate() {
     m_hidden->Enable(!now);
     if (was == now)
         return;
-    auto element = std::make_unique<CUndoRedoElement>();
-    element->SetElementType(UNDO_DEVICE_TEMPLATE);
-    element->SetFolderDevice(device);
-    element->SetDeviceTemplate(was);
-    RecordPageChange(*document, std::move(element));
+    CCommit commit(*document);
+    CUndoRedoElement& entry = commit.Modify(UNDO_DEVICE_TEMPLATE);
+    entry.SetFolderDevice(device);
+    entry.SetDeviceTemplate(was);
     device->SetDeviceTemplate(now);
-    document->SetModified(true);
-    document->UpdateAllViews(nullptr, CUpdateHint{HINT_DEVICE_TEMPLATE, device, nullptr});
+    commit.Hint({HINT_DEVICE_TEMPLATE, device, nullptr}).Push();
 }
 
 void CPropPgeDeviceSettings::OnWatchDevice() {
@@ -381,14 +362,11 @@ void CPropPgeDeviceSettings::OnWatchDevice() {
         else if (folder && folder->GetWatchDevice())
             others.emplace_back(i, folder);
     }
+    CCommit commit(*document);
     if (!set) {
-        auto element = std::make_unique<CUndoRedoElement>();
-        element->SetElementType(UNDO_WATCH_DEVICE);
-        element->SetWatchDeviceIndexes(self, -1);
-        RecordPageChange(*document, std::move(element));
+        commit.Modify(UNDO_WATCH_DEVICE).SetWatchDeviceIndexes(self, -1);
         device->SetWatchDevice(false);
-        document->SetModified(true);
-        document->UpdateAllViews(nullptr, CUpdateHint{HINT_WATCH_DEVICE, device, nullptr});
+        commit.Hint({HINT_WATCH_DEVICE, device, nullptr}).Push();
         return;
     }
     if (!others.empty()) {
@@ -408,23 +386,16 @@ void CPropPgeDeviceSettings::OnWatchDevice() {
     }
     // Each further former watch device gets an entry of its own before the
     // one that moves the flag, so undo gives every one its flag back.
-    for (std::size_t k = 1; k < others.size(); ++k) {
-        auto element = std::make_unique<CUndoRedoElement>();
-        element->SetElementType(UNDO_WATCH_DEVICE);
-        element->SetWatchDeviceIndexes(others[k].first, -1);
-        RecordPageChange(*document, std::move(element));
-    }
-    auto element = std::make_unique<CUndoRedoElement>();
-    element->SetElementType(UNDO_WATCH_DEVICE);
-    element->SetWatchDeviceIndexes(others.empty() ? -1 : others.front().first, self);
-    RecordPageChange(*document, std::move(element));
+    for (std::size_t k = 1; k < others.size(); ++k)
+        commit.Modify(UNDO_WATCH_DEVICE).SetWatchDeviceIndexes(others[k].first, -1);
+    commit.Modify(UNDO_WATCH_DEVICE)
+        .SetWatchDeviceIndexes(others.empty() ? -1 : others.front().first, self);
     for (const auto& [index, other] : others) {
         other->SetWatchDevice(false);
-        document->UpdateAllViews(nullptr, CUpdateHint{HINT_WATCH_DEVICE, other, nullptr});
+        commit.Hint({HINT_WATCH_DEVICE, other, nullptr});
     }
     device->SetWatchDevice(true);
-    document->SetModified(true);
-    document->UpdateAllViews(nullptr, CUpdateHint{HINT_WATCH_DEVICE, device, nullptr});
+    commit.Hint({HINT_WATCH_DEVICE, device, nullptr}).Push();
 }
 
 // --- RF ---
@@ -488,9 +459,7 @@ void CPropPgeHUBBO::SetHubboData() {
     data.SetHostName(m_hostName);
     if (data == device->GetExtendedData())
         return;
-    RecordExtendedData(*document, *device);
-    device->SetExtendedData(data);
-    document->SetModified(true);
+    CommitExtendedData(*document, *device, data);
 }
 
 void CPropPgeHUBBO::OnIREnable() {

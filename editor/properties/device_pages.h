@@ -15,30 +15,21 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "editor/documents/device_link.h"
 #include "editor/model/values.h"
 #include "editor/properties/prop_sheet.h"
-
-struct HubboInfo;
 
 namespace izav::properties {
 
 // An extender's host name as the page keeps it: at most this many characters
 // of letters, digits, '.' and '-'.
-inline constexpr std::size_t kMaxHubboName = 17;
+inline constexpr std::size_t kMaxHubboName = izav::kMaxHubboHostName;
 bool IsHubboNameText(const std::string& name);
 
-// The host name of a discovery record: at most kMaxHubboName bytes from the
-// record's field, stopping at the first NUL (the field need not hold one).
-std::string HostNameOfRecord(const HubboInfo& record);
-
-// What the extender choice answered: HUBBO_SELECT_OK (0) with the chosen
-// extender's host name, else the library's code and no name.
-struct HubboChoice {
-    int result = -1;
-    std::string hostName;
-    bool Chosen() const { return result == 0; }
-};
-// Lets the user choose an extender found on the network (RIV4100_SelectHubbo).
+// What the extender choice answered (izav::HubboChoice of the device link).
+using HubboChoice = izav::HubboChoice;
+// Lets the user choose an extender found on the network, through the device
+// link in force (izav::DeviceLink).
 HubboChoice SelectHubbo();
 
 } // namespace izav::properties

@@ -5,23 +5,26 @@
 #include <algorithm>
 #include <charconv>
 #include <memory>
+#include <optional>
 
 #include <wx/checkbox.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 
+#include "editor/documents/commit.h"
 #include "editor/documents/doc_riv4100.h"
+#include "editor/documents/settings_names.h"
 #include "editor/documents/undo_element.h"
 #include "editor/docview/wx_text.h"
 #include "editor/model/folder.h"
 #include "editor/model/folder_device.h"
 #include "editor/model/folder_page.h"
+#include "editor/model/page_geometry.h"
 #include "editor/model/widget_button.h"
 #include "editor/model/widget_panel.h"
-#include "editor/views/scroll_view_riv4100.h"
-#include "editor/views/view_drawing.h"
-#include "editor/views/view_page.h"
+#include "editor/views/drawing/view_drawing.h"
 #include "platform/codepage.h"
+#include "platform/message_ids.h"
 #include "platform/notifier.h"
 #include "platform/registry.h"
 #include "platform/string_table.h"
@@ -30,10 +33,6 @@ namespace {
 
 std::string TextOf(const wxTextCtrl* edit) {
     return izav::Utf8ToCodePage(edit->GetValue().utf8_string());
-}
-
-void Push(CDocBase& document, std::unique_ptr<CUndoRedoElement> element) {
-    document.GetUndoRedo().AddElement(std::move(element), false, false);
 }
 
 wxColour Colour(COLORREF c) {
@@ -117,19 +116,22 @@ CPropPgeZOR120General::CPropPgeZOR120General(CPropShtProperties& sheet)
                    wxALIGN_CENTER_VERTICAL);
     m_slider = new wxSlider(ob, 1108, 4, 0, 8, wxDefaultPosition, wxSize(260, -1),
                             wxSL_HORIZONTAL | wxSL_AUTOTICKS);
-    sliderRow->Add(m_slider, 1, wxLEFT | wxRIGHT, 6);
-    sliderRow->Add(new wxStaticText(ob, 1110, "All bmp's\nOptimize for Speed"), 0,
-                   wxALIGN_CENTER_VERTICAL);
-    opt->Add(sliderRow, 0, wxEXPAND | wxALL, 3);
+    // The sizes stand under the slider, shared out over its width, so that
+    // none reaches past its ends whatever the texts beside it take.
+    auto* column = new wxBoxSizer(wxVERTICAL);
+    column->Add(m_slider, 0, wxEXPAND);
     auto* ticks = new wxBoxSizer(wxHORIZONTAL);
-    ticks->AddSpacer(70);
     for (const char* t : {"5kB", "10kB", "20kB", "50kB", "100kB", "200kB", "500kB"}) {
-        auto* label = new wxStaticText(ob, wxID_ANY, t);
+        auto* label = new wxStaticText(ob, wxID_ANY, t, wxDefaultPosition, wxDefaultSize,
+                                       wxALIGN_CENTRE_HORIZONTAL | wxST_NO_AUTORESIZE);
         label->SetFont(label->GetFont().Smaller());
         ticks->Add(label, 1);
     }
-    ticks->AddSpacer(70);
-    opt->Add(ticks, 0, wxEXPAND);
+    column->Add(ticks, 0, wxEXPAND);
+    sliderRow->Add(column, 1, wxLEFT | wxRIGHT, 6);
+    sliderRow->Add(new wxStaticText(ob, 1110, "All bmp's\nOptimize for Speed"), 0,
+                   wxALIGN_CENTER_VERTICAL);
+    opt->Add(sliderRow, 0, wxEXPAND | wxALL, 3);
     sizer->Add(opt, 0, wxEXPAND | wxALL, 6);
     SetSizer(sizer);
 
@@ -192,23 +194,19 @@ void CPropPgeZOR120General::SetSegHeader() {
         return;
     CSysPropsZOR120& props = network->GetSystemProperties();
     const ZODSegHeader old = props.GetZODSegHeader();
-    auto element = std::make_unique<CUndoRedoElement>();
-    element->SetElementType(UNDO_DEVICE_VERSION);
-    element->SetCFSegHeader(old); // the whole header, so undo restores all of it
-    Push(*network, std::move(element));
+    CCommit commit(*network);
+    commit.Modify(UNDO_DEVICE_VERSION)
+        .SetCFSegHeader(old); // the whole header, so undo restores all of it
     ZODSegHeader header = old;
     header.SetVersionString(TextOf(m_version));
     header.SetSliderPosn(m_threshold);
     header.SetSliderPos(m_optimisation);
     header.SetToolsRadioStatus(m_tools);
     props.SetZODSegHeader(header);
-    if (old.GetToolsRadioStatus() != m_tools) {
+    // The pages take their new width; the layout view lays them out again.
+    if (old.GetToolsRadioStatus() != m_tools)
         network->ApplyToolsStatus(m_tools);
-        if (auto* layout = dynamic_cast<CScrollViewBase*>(network->GetLayoutView()))
-            layout->RepositionPages();
-    }
-    if (!network->GetModified())
-        network->SetModified(true);
+    commit.Push();
 }
 
 // --- Label page ---
@@ -352,7 +350,7 @@ void CPropPgeLabel::Load() {
         m_sizes->SetSelection(wxNOT_FOUND);
         m_sizes->Disable();
     }
-    m_edit->SetFocus();
+    FocusOnLoad(m_edit);
     m_edit->SelectAll();
 }
 
@@ -361,34 +359,31 @@ void CPropPgeLabel::OnChangeLabel() {
     if (!document)
         return;
     const std::string text = TextOf(m_edit);
-    auto element = std::make_unique<CUndoRedoElement>();
+    CCommit commit(*document);
     if (CWidgetButton* button = m_sheet.GetButton()) {
-        element->SetElementType(UNDO_BUTTON_LABEL);
-        element->SetButtonLabel(button->GetLabel());
-        element->SetWidgetButton(button);
-        Push(*document, std::move(element));
+        CUndoRedoElement& entry = commit.Modify(UNDO_BUTTON_LABEL);
+        entry.SetButtonLabel(button->GetLabel());
+        entry.SetWidgetButton(button);
         button->SetLabel(text);
     } else if (CWidgetPanel* panel = m_sheet.GetPanel()) {
-        element->SetElementType(UNDO_PANEL_LABEL);
-        element->SetPanelLabel(panel->GetLabel());
-        element->SetWidgetPanel(panel);
-        Push(*document, std::move(element));
+        CUndoRedoElement& entry = commit.Modify(UNDO_PANEL_LABEL);
+        entry.SetPanelLabel(panel->GetLabel());
+        entry.SetWidgetPanel(panel);
         panel->SetLabel(text);
     } else if (CFolderPage* page = m_sheet.GetPage()) {
-        element->SetElementType(UNDO_PAGE_NAME);
-        element->SetFolderPageName(page->GetFolderName());
-        element->SetFolderPage(page);
-        Push(*document, std::move(element));
+        CUndoRedoElement& entry = commit.Modify(UNDO_PAGE_NAME);
+        entry.SetFolderPageName(page->GetFolderName());
+        entry.SetFolderPage(page);
         page->SetFolderName(page->IsHidden() ? CFolder::SetHiddenFolderName(text) : text);
     } else if (CFolderDevice* device = m_sheet.GetDevice()) {
-        element->SetElementType(UNDO_DEVICE_NAME);
-        element->SetFolderDeviceName(device->GetFolderName());
-        element->SetFolderDevice(device);
-        Push(*document, std::move(element));
+        CUndoRedoElement& entry = commit.Modify(UNDO_DEVICE_NAME);
+        entry.SetFolderDeviceName(device->GetFolderName());
+        entry.SetFolderDevice(device);
         device->SetFolderName(device->IsHidden() ? CFolder::SetHiddenFolderName(text) : text);
     } else {
         return;
     }
+    commit.Push();
     m_sheet.Notify(3);
 }
 
@@ -400,23 +395,23 @@ void CPropPgeLabel::OnSelchangeFontsize() {
     if (!document || !item || index == wxNOT_FOUND)
         return;
     int size = static_cast<int>(reinterpret_cast<intptr_t>(m_sizes->GetClientData(index)));
-    auto element = std::make_unique<CUndoRedoElement>();
+    CCommit commit(*document);
     if (m_sheet.GetButton()) {
-        element->SetElementType(UNDO_BUTTON_FONTSIZE);
-        element->SetButtonFontSize(item->GetFontSize());
-        element->SetWidgetButton(m_sheet.GetButton());
+        CUndoRedoElement& entry = commit.Modify(UNDO_BUTTON_FONTSIZE);
+        entry.SetButtonFontSize(item->GetFontSize());
+        entry.SetWidgetButton(m_sheet.GetButton());
     } else {
-        element->SetElementType(UNDO_PANEL_FONTSIZE);
-        element->SetPanelFontSize(item->GetFontSize());
-        element->SetWidgetPanel(m_sheet.GetPanel());
+        CUndoRedoElement& entry = commit.Modify(UNDO_PANEL_FONTSIZE);
+        entry.SetPanelFontSize(item->GetFontSize());
+        entry.SetWidgetPanel(m_sheet.GetPanel());
     }
-    Push(*document, std::move(element));
     if (m_mode >= 2 && (size == 8 || size == 10)) {
         size = 10;
         SelectSize(10);
     }
-    CRegistry().SaveRegistryValue("Label-Font Size", static_cast<uint32_t>(size));
+    izav::settings::WriteLabelFontSize(static_cast<uint32_t>(size));
     item->SetFontSize(size);
+    commit.Push();
     m_sheet.Notify(3);
 }
 
@@ -438,16 +433,18 @@ void CPropPgeLabel::SetMode(int mode) {
         CWidget* item = m_sheet.GetButton() ? static_cast<CWidget*>(m_sheet.GetButton())
                                             : static_cast<CWidget*>(m_sheet.GetPanel());
         if (size == 8 && item) {
+            std::optional<CCommit> commit;
             if (CDocBase* document = m_sheet.GetDocument()) {
-                auto element = std::make_unique<CUndoRedoElement>();
-                element->SetElementType(m_sheet.GetButton() ? UNDO_BUTTON_FONTSIZE
-                                                            : UNDO_PANEL_FONTSIZE);
-                element->SetButtonFontSize(item->GetFontSize());
-                element->SetWidgetButton(m_sheet.GetButton());
-                element->SetWidgetPanel(m_sheet.GetPanel());
-                Push(*document, std::move(element));
+                commit.emplace(*document);
+                CUndoRedoElement& entry = commit->Modify(m_sheet.GetButton() ? UNDO_BUTTON_FONTSIZE
+                                                                             : UNDO_PANEL_FONTSIZE);
+                entry.SetButtonFontSize(item->GetFontSize());
+                entry.SetWidgetButton(m_sheet.GetButton());
+                entry.SetWidgetPanel(m_sheet.GetPanel());
             }
             item->SetFontSize(10);
+            if (commit)
+                commit->Push();
             m_sheet.Notify(3);
         }
     }
@@ -544,25 +541,25 @@ void CPropPgeColor::OnPicked(int state, bool text) {
     if (!item || !document || state >= m_states)
         return;
     const COLORREF colour = ColourRef(m_pickers[state][text ? 1 : 0]->GetColour());
-    auto element = std::make_unique<CUndoRedoElement>();
+    CCommit commit(*document);
     if (m_panel) {
-        element->SetElementType(UNDO_PANEL_COLORS);
-        element->SetPanelColors(true, item->GetColorText(0));
-        element->SetPanelColors(false, item->GetColor(0));
-        element->SetWidgetPanel(m_sheet.GetPanel());
+        CUndoRedoElement& entry = commit.Modify(UNDO_PANEL_COLORS);
+        entry.SetPanelColors(true, item->GetColorText(0));
+        entry.SetPanelColors(false, item->GetColor(0));
+        entry.SetWidgetPanel(m_sheet.GetPanel());
     } else {
-        element->SetElementType(UNDO_BUTTON_COLORS);
+        CUndoRedoElement& entry = commit.Modify(UNDO_BUTTON_COLORS);
         for (int s = 0; s < 2; ++s) {
-            element->SetButtonColors(true, s, item->GetColorText(s));
-            element->SetButtonColors(false, s, item->GetColor(s));
+            entry.SetButtonColors(true, s, item->GetColorText(s));
+            entry.SetButtonColors(false, s, item->GetColor(s));
         }
-        element->SetWidgetButton(m_sheet.GetButton());
+        entry.SetWidgetButton(m_sheet.GetButton());
     }
-    Push(*document, std::move(element));
     if (text)
         item->SetColorText(state, colour);
     else
         item->SetColor(state, colour);
+    commit.Push();
     if (text)
         m_previews[state]->SetForegroundColour(Colour(colour));
     else
@@ -651,26 +648,17 @@ bool CPropPgeDimension::Allowed(Field f, int x, int y, int w, int h) const {
     }
     if (!inside)
         return false;
-    // The overlap test needs the page open in the layout view.
-    auto* layout = dynamic_cast<CScrollViewRIV4100*>(m_sheet.GetDocument()->GetLayoutView());
-    auto* view = layout ? dynamic_cast<CViewPage*>(layout->IsPageOpen(page)) : nullptr;
-    if (!view)
-        return true;
-    const CViewWidget* itemView = nullptr;
-    for (int i = 0; i < view->GetNrOfWidgets(); ++i)
-        if (view->GetWidget(i) && view->GetWidget(i)->GetModelWidget() == Item())
-            itemView = view->GetWidget(i);
-    if (!itemView)
+    // The overlap test is asked while the page is open in the layout view.
+    if (!m_sheet.IsPageOpen())
         return true;
     const float z = m_sheet.GetDocument()->GetZoomFactor();
     const CPoint old = Item()->GetPosition(false);
-    const CRect r = itemView->GetScrnCoordinates();
     if (f == X || f == Y) {
         const int dx = static_cast<int>(static_cast<float>(x - old.x) * z);
         const int dy = static_cast<int>(static_cast<float>(y - old.y) * z);
-        return layout->IsPositionAllowed(view, itemView, r.left + dx, r.top + dy);
+        return izav::geometry::MayMove(*page, *Item(), dx, dy);
     }
-    return layout->IsPositionAllowed(view, itemView,
+    return izav::geometry::MayResize(*page, *Item(),
                                      CDimension(static_cast<int>(static_cast<float>(h) * z),
                                                 static_cast<int>(static_cast<float>(w) * z)));
 }
@@ -695,29 +683,32 @@ bool CPropPgeDimension::Commit(Field f) {
         Load();
         m_sheet.ActivatePage(this);
         m_fields[f]->SetFocus();
-        izav::Notifier().MessageBox(61462, izav::MsgButtons::OK, izav::MsgIcon::Warning);
+        izav::Notifier().MessageBox(izav::IDS_WRONG_DIMENSIONS, izav::MsgButtons::OK,
+                                    izav::MsgIcon::Warning);
         return false;
     }
-    auto element = std::make_unique<CUndoRedoElement>();
     const bool position = f == X || f == Y;
+    CCommit commit(*document);
+    CUndoRedoElement& entry =
+        commit.Modify(position ? (m_panel ? UNDO_PANEL_POSITION : UNDO_BUTTON_POSITION)
+                               : (m_panel ? UNDO_PANEL_DIMENSION : UNDO_BUTTON_DIMENSION));
     if (position) {
         const CPoint p = item->GetPosition(false);
-        element->SetElementType(m_panel ? UNDO_PANEL_POSITION : UNDO_BUTTON_POSITION);
-        element->SetButtonPosition(p.x, p.y);
+        entry.SetButtonPosition(p.x, p.y);
     } else {
-        element->SetElementType(m_panel ? UNDO_PANEL_DIMENSION : UNDO_BUTTON_DIMENSION);
-        element->SetButtonDimension(item->GetDimension(false));
+        entry.SetButtonDimension(item->GetDimension(false));
     }
-    element->SetWidgetButton(m_sheet.GetButton());
-    element->SetWidgetPanel(m_sheet.GetPanel());
-    Push(*document, std::move(element));
+    entry.SetWidgetButton(m_sheet.GetButton());
+    entry.SetWidgetPanel(m_sheet.GetPanel());
     if (position) {
         item->SetPosition(values[X], values[Y], false);
         m_edited[X] = m_edited[Y] = false;
+        commit.Push();
         m_sheet.Notify(4);
     } else {
         item->SetDimension(values[W], values[H], false);
         m_edited[W] = m_edited[H] = false;
+        commit.Push();
         m_sheet.Notify(5);
     }
     return true;

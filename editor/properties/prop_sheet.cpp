@@ -1,11 +1,14 @@
 #include "editor/properties/prop_sheet.h"
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 #include <wx/display.h>
 #include <wx/sizer.h>
 
 #include "editor/documents/doc_riv4100.h"
+#include "editor/documents/settings_names.h"
 #include "editor/documents/shell_services.h"
 #include "editor/documents/view_services.h"
 #include "editor/model/folder.h"
@@ -22,6 +25,16 @@
 CPropPage::CPropPage(CPropShtProperties& sheet, const wxString& title)
     : wxPanel(sheet.GetNotebook()), m_sheet(sheet), m_title(title) {
     Hide();
+}
+
+void CPropPage::SetFocus() {
+    if (!m_sheet.KeepsFocusAway())
+        wxPanel::SetFocus();
+}
+
+void CPropPage::FocusOnLoad(wxWindow* control) {
+    if (control && !m_sheet.KeepsFocusAway())
+        control->SetFocus();
 }
 
 CPropShtProperties::CPropShtProperties(wxWindow* parent, IMainFrame* owner, const wxString& caption)
@@ -82,6 +95,11 @@ IBitmapPage* CPropShtProperties::GetPageButtonBitmap() {
 
 IBitmapPage* CPropShtProperties::GetPagePanelBitmap() {
     return dynamic_cast<IBitmapPage*>(m_pages[PAGE_PANEL_BITMAP]);
+}
+
+bool CPropShtProperties::IsPageOpen() const {
+    const ILayoutView* layout = m_document ? m_document->GetLayoutView() : nullptr;
+    return m_page && layout && layout->IsPageOpen(m_page);
 }
 
 CDocRIV4100* CPropShtProperties::GetNetworkDocument() const {
@@ -241,8 +259,7 @@ void CPropShtProperties::SetSelection(CFolderPage* page, CDocBase* document) {
 
 bool CPropShtProperties::WantsSystemTab() const {
     const CDocRIV4100* network = GetNetworkDocument();
-    return network && network->GetSystemPage() &&
-           CRegistry().GetRegistryValue("Advanced Mode") != 0;
+    return network && network->GetSystemPage() && izav::settings::ReadAdvancedMode();
 }
 
 void CPropShtProperties::InsertSystemSet(int set) {
@@ -365,6 +382,12 @@ void CPropShtProperties::SetActiveTab(int code) {
 }
 
 void CPropShtProperties::FocusActivePage() {
+    const bool wanted = std::exchange(m_focusWanted, true);
+    FocusShownPage();
+    m_focusWanted = wanted;
+}
+
+void CPropShtProperties::FocusShownPage() {
     Raise();
     wxWindow* page = m_book ? m_book->GetCurrentPage() : nullptr;
     if (!page)
@@ -504,22 +527,34 @@ void CPropShtProperties::FillFromSelection() {
     }
 }
 
+namespace {
+// Where the sheet stood when it last closed in this run.
+std::optional<wxPoint> g_lastPlace;
+} // namespace
+
 void CPropShtProperties::SavePosition() {
     const wxPoint p = GetPosition();
+    g_lastPlace = p;
     // The settings key is made when missing: a first close keeps its place too.
-    izav::CRegistryStore& store = izav::CRegistryStore::Instance();
-    const std::string key = CRegistry::GetSettingsKey();
-    store.WriteDword(key, "Properties_X", static_cast<uint32_t>(std::max(0, p.x)), true);
-    store.WriteDword(key, "Properties_Y", static_cast<uint32_t>(std::max(0, p.y)), true);
+    izav::settings::WritePropertiesPlace(
+        {static_cast<uint32_t>(std::max(0, p.x)), static_cast<uint32_t>(std::max(0, p.y))});
 }
 
 void CPropShtProperties::RestorePosition() {
-    CRegistry registry;
     // Values beyond an int come from a damaged setting: they clamp like others.
-    const auto read = [&](const char* name) {
-        return static_cast<int>(std::min<uint32_t>(registry.GetRegistryValue(name), 1u << 20));
+    const auto clamped = [](uint32_t value) {
+        return static_cast<int>(std::min<uint32_t>(value, 1u << 20));
     };
-    wxPoint p(read("Properties_X"), read("Properties_Y"));
+    const izav::settings::StoredPlace stored = izav::settings::ReadPropertiesPlace();
+    wxPoint p(clamped(stored.x), clamped(stored.y));
+    if (g_lastPlace) {
+        p = *g_lastPlace;
+    } else if (stored.x == 0 && stored.y == 0 && GetParent()) {
+        // No place kept yet: beside the tree, over the right of the layout,
+        // below the menus and toolbars.
+        const wxRect owner = GetParent()->GetScreenRect();
+        p = wxPoint(owner.GetRight() + 1 - GetSize().x - 24, owner.y + 160);
+    }
     // A saved place off every display (a display removed since) comes back
     // onto the nearest one, the whole window on it where it fits.
     int index = wxDisplay::GetFromPoint(p);

@@ -47,6 +47,9 @@ public:
     const wxString& GetTitle() const { return m_title; }
     bool IsInserted() const { return m_inserted; }
     void SetInserted(bool inserted) { m_inserted = inserted; }
+    // The notebook gives a page it shows the focus, and a focus in a window
+    // that is not active activates it.
+    void SetFocus() override;
     // Loads the controls from the sheet's selection (only while inserted).
     void UpdatePage() {
         if (m_inserted)
@@ -55,6 +58,9 @@ public:
 
 protected:
     virtual void Load() {}
+    // The control a loaded page offers the keyboard, unless the user works
+    // in another window.
+    void FocusOnLoad(wxWindow* control);
     CPropShtProperties& m_sheet;
 
 private:
@@ -117,6 +123,9 @@ public:
     CWidgetButton* GetButton() const { return m_button; }
     CWidgetPanel* GetPanel() const { return m_panel; }
     CFolderPage* GetPage() const { return m_page; }
+    // Whether the selected item's page is open in the document's layout view
+    // (the size and place rules are asked only then).
+    bool IsPageOpen() const;
     CFolderDevice* GetDevice() const { return m_device; }
     CFolder* GetHome() const { return m_home; }
     // Sends a code to the owner (2 bitmap, 3 label, 4 position, 5 size, 6 colours).
@@ -124,6 +133,10 @@ public:
     CPropPage* GetPage(Page which) const { return m_pages[which]; }
     void ActivatePage(CPropPage* page);
     wxNotebook* GetNotebook() const { return m_book; }
+    // While the user works in another window, a page that the selection
+    // brings up or fills takes no focus (it would activate the sheet);
+    // FocusActivePage asks for it.
+    bool KeepsFocusAway() { return !m_focusWanted && !IsActive(); }
 
     void SavePosition();
     void RestorePosition();
@@ -137,6 +150,7 @@ private:
     void InsertSystemSet(int set);
     bool WantsSystemTab() const;
     void Caption(const char* text) { SetTitle(text); }
+    void FocusShownPage();
     void OnClose(wxCloseEvent& event);
     void OnCharHook(wxKeyEvent& event);
 
@@ -153,4 +167,5 @@ private:
     CFolderDevice* m_device = nullptr;
     CFolder* m_home = nullptr;
     bool m_closing = false;
+    bool m_focusWanted = false;
 };

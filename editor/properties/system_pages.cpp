@@ -11,14 +11,12 @@
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 
+#include "editor/documents/commit.h"
 #include "editor/documents/doc_riv4100.h"
 #include "editor/documents/undo_element.h"
 #include "editor/model/folder_page.h"
-#include "editor/properties/page_history.h"
 #include "editor/properties/prop_pages.h"
 #include "platform/notifier.h"
-
-using izav::properties::RecordPageChange;
 
 namespace {
 
@@ -112,15 +110,14 @@ bool CPropPgeZOR120Settings::Commit(Field f) {
         Load(); // " 10" shows as "10"
         return true;
     }
-    auto element = std::make_unique<CUndoRedoElement>();
-    element->SetElementType(UNDO_SETTINGS_TIMEOUTS);
-    element->SetCFSettingLCDTimeout(oldLCD);
-    element->SetCFSettingLCDBacklightTimeout(oldBacklight);
-    RecordPageChange(*network, std::move(element));
+    CCommit commit(*network);
+    CUndoRedoElement& entry = commit.Modify(UNDO_SETTINGS_TIMEOUTS);
+    entry.SetCFSettingLCDTimeout(oldLCD);
+    entry.SetCFSettingLCDBacklightTimeout(oldBacklight);
     settings.SetLCDTimeOut(lcd);
     settings.SetBackLightTimeOut(backlight);
     props.SetZODSettings(settings);
-    network->SetModified(true);
+    commit.Push();
     Load();
     return true;
 }
@@ -173,9 +170,8 @@ void CPropPgeSystemPage::OnItem(size_t item) {
         return;
     }
     const std::vector<int>& codes = Items()[item].codes;
-    auto element = std::make_unique<CUndoRedoElement>();
-    element->SetFolderPage(page);
-    element->SetDocBase(network);
+    // The documents mark themselves modified when an item comes or goes.
+    CCommit commit(*network);
     if (m_boxes[item]->GetValue()) {
         std::unordered_set<const CWidget*> before;
         for (int i = 0; i < page->GetNrOfWidgets(); ++i)
@@ -196,16 +192,18 @@ void CPropPgeSystemPage::OnItem(size_t item) {
                 added.push_back(page->GetWidget(i));
         if (!added.empty()) {
             // Undo takes the new items off again, redo puts them back.
-            element->SetElementType(UNDO_SELECTION_ADD);
-            element->SetSelection(added, {});
-            RecordPageChange(*network, std::move(element));
+            CUndoRedoElement& entry = commit.Modify(UNDO_SELECTION_ADD);
+            entry.SetFolderPage(page);
+            entry.SetSelection(added, {});
+            commit.Push();
         }
     } else {
-        element->SetElementType(UNDO_SELECTION_DELETE);
+        CUndoRedoElement& entry = commit.Modify(UNDO_SELECTION_DELETE);
+        entry.SetFolderPage(page);
         for (int code : codes)
-            network->RemoveSystemItem(code, element.get());
-        if (element->KeepsSelection())
-            RecordPageChange(*network, std::move(element));
+            network->RemoveSystemItem(code, &entry);
+        if (entry.KeepsSelection())
+            commit.Push();
     }
     Load();
 }

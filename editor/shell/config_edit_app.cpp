@@ -14,9 +14,9 @@
 #include <wx/socket.h>
 #include <wx/uilocale.h>
 
-#include "devicelink/riv4100.h"
 #include "editor/documents/commands.h"
 #include "editor/documents/doc_base.h"
+#include "editor/documents/settings_names.h"
 #include "editor/documents/translator_services.h"
 #include "editor/docview/command_ids.h"
 #include "editor/docview/wx_document.h"
@@ -43,10 +43,11 @@
 #include "editor/shell/single_instance.h"
 #include "editor/shell/wnd_splash.h"
 #include "editor/views/child_frame.h"
-#include "editor/views/tree_view.h"
-#include "editor/views/view_context.h"
+#include "editor/views/items/view_context.h"
+#include "editor/views/tree/tree_view.h"
 #include "platform/app_paths.h"
 #include "platform/file_write.h"
+#include "platform/message_ids.h"
 #include "platform/notifier.h"
 #include "platform/string_table.h"
 
@@ -131,7 +132,7 @@ bool CConfigEditApp::InitRegistry() {
 }
 
 void CConfigEditApp::InitLogFile() {
-    const int level = static_cast<int>(m_registry.GetRegistryValue("Log Level"));
+    const int level = static_cast<int>(izav::settings::ReadLogLevel());
     const fs::path folder = izav::ApplicationFolder();
     if (folder.empty())
         return; // the editor runs without a log
@@ -159,8 +160,8 @@ void CConfigEditApp::ShowStartupError(int stringId) {
         std::fprintf(stderr, "%s\n", text.c_str());
         return;
     }
-    wxMessageBox(wxString::FromUTF8(text), wxString::FromUTF8(izav::LoadString(57344)),
-                 wxOK | wxICON_ERROR);
+    // Before the services are installed: the program's own box, directly.
+    m_notifier.MessageBox(text, izav::MsgButtons::OK, izav::MsgIcon::Error, {});
 }
 
 bool CConfigEditApp::OnInit() {
@@ -175,7 +176,7 @@ bool CConfigEditApp::OnInit() {
     }
     // 2. The settings key, made from the installed defaults on a first start.
     if (!InitRegistry()) {
-        ShowStartupError(61446);
+        ShowStartupError(izav::IDS_REGISTRY_FAILED);
         return false;
     }
     // 3. The toolkit's own profile lies under the same maker's name.
@@ -185,7 +186,7 @@ bool CConfigEditApp::OnInit() {
     InitFilters();
     // 6. From here on the working folders are ours to empty at the end.
     if (!InitializeApplicationPath()) {
-        ShowStartupError(61458);
+        ShowStartupError(izav::IDS_APP_PATH_FAILED);
         return false;
     }
     // The desktop opens configurations with this program: the user's entry,
@@ -282,7 +283,7 @@ bool CConfigEditApp::OnInit() {
     }
 
     // 17. The configuration format this editor writes, and the range it reads.
-    RIV4100_SetVIZSupport(3, 1, 0, 0, 3, 1);
+    izav::SetVizSupportRIV4100(3, 1, 0, 0, 3, 1);
 
     // The picture, then the welcome step (at once without the picture). A
     // run that nobody watches shows neither the picture nor the dialog.
@@ -405,7 +406,7 @@ void CConfigEditApp::CloseDatabaseImport() {
 std::unique_ptr<CWidgetButton> CConfigEditApp::GetDefaultButton(CDocBase* document) {
     IZAV_TRACE_FN("CConfigEditApp::GetDefaultButton");
     return izav::GetDefaultButton(this, document, GetApplicationPath(),
-                                  m_registry.GetRegistryValue("Gallery_LastIncludeActions") == 1);
+                                  izav::settings::ReadGalleryIncludeActions() == 1);
 }
 
 void CConfigEditApp::OnDocumentDestroyed(CDocBase* document) {

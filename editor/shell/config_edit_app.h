@@ -22,7 +22,7 @@
 #include "editor/gallery/ce_database.h"
 #include "editor/shell/bitmap_resources.h"
 #include "editor/shell/shell_services_wx.h"
-#include "editor/views/ce_selection.h"
+#include "editor/views/selection/ce_selection.h"
 #include "platform/notifier.h"
 #include "platform/registry.h"
 #include "platform/scoped_install.h"
@@ -90,7 +90,6 @@ public:
     CDragDropData* GetTransferObject() override { return &m_dragDropData; }
     CRegistry& GetRegistry() { return m_registry; }
     const std::filesystem::path& GetApplicationPath() const { return m_applicationPath; }
-    bool IsAdvancedMode() { return m_registry.GetRegistryValue("Advanced Mode") != 0; }
     void SetKeepRecovery(bool keep) { m_keepRecovery = keep; }
     CMainFrame* GetFrame() const { return m_frame; }
 

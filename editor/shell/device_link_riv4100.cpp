@@ -1,5 +1,6 @@
 #include "editor/shell/device_link_riv4100.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -63,6 +64,28 @@ int CDeviceLinkRIV4100::UploadCF(const std::string& path, const std::string& ign
 
 int CDeviceLinkRIV4100::GetProgress() {
     return RIV4100_GetProgress();
+}
+
+HubboChoice CDeviceLinkRIV4100::SelectHubbo() {
+    HubboInfo record;
+    std::memset(&record, 0, sizeof record);
+    HubboChoice choice;
+    choice.result = RIV4100_SelectHubbo(&record);
+    if (choice.Chosen())
+        choice.hostName = HostNameOfRecord(record);
+    return choice;
+}
+
+std::string HostNameOfRecord(const HubboInfo& record) {
+    const std::size_t limit = std::min(sizeof record.hostName, kMaxHubboHostName);
+    const char* field = record.hostName;
+    const void* end = std::memchr(field, '\0', limit);
+    return std::string(field, end ? static_cast<const char*>(end) - field : limit);
+}
+
+void SetVizSupportRIV4100(int editorMajor, int editorMinor, int fromMajor, int fromMinor,
+                          int toMajor, int toMinor) {
+    RIV4100_SetVIZSupport(editorMajor, editorMinor, fromMajor, fromMinor, toMajor, toMinor);
 }
 
 CScopedDeviceLink InstallDeviceLinkRIV4100() {

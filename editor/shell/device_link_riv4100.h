@@ -4,7 +4,11 @@
 // before it ends.
 #pragma once
 
+#include <string>
+
 #include "editor/documents/device_link.h"
+
+struct HubboInfo;
 
 namespace izav {
 
@@ -19,7 +23,17 @@ public:
                    const std::string& name) override;
     int UploadCF(const std::string& path, const std::string& ignored, std::string& name) override;
     int GetProgress() override;
+    HubboChoice SelectHubbo() override;
 };
+
+// The host name of a discovery record: at most kMaxHubboHostName bytes from
+// the record's field, stopping at the first NUL (the field need not hold one).
+std::string HostNameOfRecord(const HubboInfo& record);
+
+// Tells the library the configuration format this editor writes
+// (editorMajor.editorMinor) and the range of formats it reads.
+void SetVizSupportRIV4100(int editorMajor, int editorMinor, int fromMajor, int fromMinor,
+                          int toMajor, int toMinor);
 
 // Installs the process's one CDeviceLinkRIV4100 until the answer goes.
 [[nodiscard]] CScopedDeviceLink InstallDeviceLinkRIV4100();

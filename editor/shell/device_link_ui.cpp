@@ -21,13 +21,14 @@
 #include "devicelink/riv4100.h"
 #include "editor/docview/wx_text.h"
 #include "editor/model/trace_log.h"
+#include "platform/notifier.h"
 #include "platform/ui_marshaller.h"
 
 namespace izav {
 namespace {
 
-wxString FromText(const std::string& text) {
-    // The library's texts break lines with "\n\r" or "\r\n"; a window wants "\n".
+// The library's texts break lines with "\n\r" or "\r\n"; a window wants "\n".
+std::string WindowLines(const std::string& text) {
     std::string t;
     for (size_t i = 0; i < text.size(); ++i) {
         if ((text[i] == '\n' && i + 1 < text.size() && text[i + 1] == '\r') ||
@@ -38,7 +39,11 @@ wxString FromText(const std::string& text) {
             t += text[i];
         }
     }
-    return WxFromText(t);
+    return t;
+}
+
+wxString FromText(const std::string& text) {
+    return WxFromText(WindowLines(text));
 }
 
 // Runs `fn` on the user-interface thread through the program's marshaller
@@ -258,8 +263,10 @@ int ChooseRemote(void*, const RIV4100_RemoteChoice* choice, char* address, int s
 int AskYesNo(void*, const char* text) {
     const std::string t = text;
     return OnUiThread(0, [&t] {
-        return wxMessageBox(FromText(t), "DuvorudIzav", wxYES_NO | wxICON_EXCLAMATION) == wxYES ? 1
-                                                                                                : 0;
+        return Notifier().MessageBox(WindowLines(t), MsgButtons::YesNo, MsgIcon::Warning) ==
+                       MsgAnswer::Yes
+                   ? 1
+                   : 0;
     });
 }
 
@@ -275,8 +282,10 @@ int ChooseExtender(void*, const HubboInfo* records, const char* const* details, 
 
 void ShowMessage(void*, const char* text) {
     const std::string t = text;
-    OnUiThread(
-        0, [&t] { return wxMessageBox(FromText(t), "DuvorudIzav", wxOK | wxICON_INFORMATION); });
+    OnUiThread(0, [&t] {
+        Notifier().MessageBox(WindowLines(t), MsgButtons::OK, MsgIcon::Information);
+        return 0;
+    });
 }
 
 } // namespace

@@ -16,9 +16,9 @@
 #include "editor/model/trace_log.h"
 #include "editor/model/widget_button.h"
 #include "editor/shell/file_version_info.h"
-#include "editor/views/ce_selection.h"
-#include "editor/views/view_page.h"
-#include "editor/views/view_widget.h"
+#include "editor/views/items/view_page.h"
+#include "editor/views/items/view_widget.h"
+#include "editor/views/selection/ce_selection.h"
 
 namespace izav {
 

@@ -13,6 +13,7 @@
 #include <wx/statbox.h>
 
 #include "editor/documents/commands.h"
+#include "editor/documents/settings_names.h"
 #include "editor/documents/shell_services.h"
 #include "editor/docview/command_ids.h"
 #include "editor/model/trace_log.h"
@@ -25,10 +26,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kWelcomeValue = "Welcome";
-constexpr const char* kChoiceValue = "VevarudWelcome";
-constexpr const char* kLastDocumentType = "VEVARUD_LastDocumentType";
-constexpr const char* kFileOpenPath = "File Open Path";
 constexpr const char* kImportFilter = "Vevarud Configuration File(*.viz)|*.zev|||";
 constexpr char kImportTitle[] = "Import zev";
 constexpr int kImageMoreFiles = 0; // icon 147
@@ -178,12 +175,12 @@ void CDlgRIV4100Welcome::OnInitDialog() {
         if (!path.empty())
             m_listImport->InsertItem(m_listImport->GetItemCount(), Wx(path), kImageFile);
 
-    m_choice = static_cast<int>(m_registry.GetRegistryValue(kChoiceValue));
+    m_choice = static_cast<int>(izav::settings::ReadWelcomeChoice());
     if (wxListView* list = GetList(m_choice)) {
         SelectItem(list, 0, true);
         list->SetFocus();
     }
-    m_showAtStartup = m_registry.GetRegistryValue(kWelcomeValue) == 1 ? 1 : 0;
+    m_showAtStartup = izav::settings::ReadWelcome() ? 1 : 0;
     UpdateData(false);
 }
 
@@ -313,7 +310,7 @@ void CDlgRIV4100Welcome::OnOK() {
     m_path.clear();
     m_importTemporary = false;
     // Written on every OK, also when nothing is chosen.
-    m_registry.SaveRegistryValue(kWelcomeValue, m_showAtStartup == 1 ? 1 : 0);
+    izav::settings::WriteWelcome(m_showAtStartup == 1);
 
     bool chosen = false;
     switch (m_choice) {
@@ -331,7 +328,7 @@ void CDlgRIV4100Welcome::OnOK() {
     }
     if (!chosen)
         return;
-    m_registry.SaveRegistryValue(kChoiceValue, static_cast<uint32_t>(m_choice));
+    izav::settings::WriteWelcomeChoice(static_cast<uint32_t>(m_choice));
     if (IsModal())
         EndModal(wxID_OK);
     else
@@ -348,12 +345,11 @@ bool CDlgRIV4100Welcome::TakeOpen() {
         m_path = m_listOpen->GetItemText(item).utf8_string();
         return true;
     }
-    const std::optional<std::string> chosen =
-        izav::AskFileToOpen(this, CDlgCustomFileDialog::kOpenConfiguration, "Open",
-                            m_registry.GetRegistryText(kFileOpenPath));
+    const std::optional<std::string> chosen = izav::AskFileToOpen(
+        this, CDlgCustomFileDialog::kOpenConfiguration, "Open", izav::settings::ReadFileOpenPath());
     if (!chosen)
         return false; // the welcome dialog stays with its state
-    m_registry.SaveRegistryText(kFileOpenPath, *chosen);
+    izav::settings::WriteFileOpenPath(*chosen);
     m_path = *chosen;
     return true;
 }
@@ -365,7 +361,7 @@ bool CDlgRIV4100Welcome::TakeImport() {
     std::string source;
     // Every import of this editor is made for the one family it edits unless
     // the last configuration window said otherwise.
-    int kind = izav::ImportKindFromSetting(m_registry.GetRegistryValue(kLastDocumentType));
+    int kind = izav::ImportKindFromSetting(izav::settings::ReadLastDocumentType());
     if (item == 0) {
         const std::optional<std::string> chosen =
             izav::AskFileToOpen(this, CDlgCustomFileDialog::kImportOlder, kImportTitle,

@@ -16,6 +16,7 @@
 #include "editor/shell/shell_services_wx.h"
 #include "editor/views/label_dialog.h"
 #include "platform/app_paths.h"
+#include "platform/message_ids.h"
 #include "platform/notifier.h"
 #include "platform/string_table.h"
 
@@ -109,7 +110,8 @@ void CMainFrame::OnFileGalleryExport() {
     if (target.extension().empty())
         target += ".gef";
     const bool ok = izav::ExportGalleryFolder(folder, target);
-    izav::Notifier().MessageBox(ok ? 61474 : 61475, izav::MsgButtons::OK,
+    izav::Notifier().MessageBox(ok ? izav::IDS_GALLERY_EXPORTED : izav::IDS_GALLERY_EXPORT_FAILED,
+                                izav::MsgButtons::OK,
                                 ok ? izav::MsgIcon::Information : izav::MsgIcon::Error);
     SetStatusText("Ready");
 }
@@ -124,7 +126,8 @@ void CMainFrame::OnFileGalleryImport() {
         return;
     const std::filesystem::path archive(dialog.GetPath().utf8_string());
     if (!izav::IsImportableGalleryComment(izav::ReadGalleryComment(archive))) {
-        izav::Notifier().MessageBox(61478, izav::MsgButtons::OK, izav::MsgIcon::Error);
+        izav::Notifier().MessageBox(izav::IDS_GALLERY_IMPORT_REFUSED, izav::MsgButtons::OK,
+                                    izav::MsgIcon::Error);
         return;
     }
     const int answer = izav::dialogs::CDlgImportGallery(this).DoModal();
@@ -139,7 +142,8 @@ void CMainFrame::OnFileGalleryImport() {
                                    answer == izav::dialogs::CDlgImportGallery::kReplace);
     const bool ok = result == izav::GalleryImportResult::Imported;
     // Every failure says so; none ends silently.
-    izav::Notifier().MessageBox(ok ? 61476 : 61477, izav::MsgButtons::OK,
+    izav::Notifier().MessageBox(ok ? izav::IDS_GALLERY_IMPORTED : izav::IDS_GALLERY_IMPORT_FAILED,
+                                izav::MsgButtons::OK,
                                 ok ? izav::MsgIcon::Information : izav::MsgIcon::Error);
     SetStatusText("Ready");
 }

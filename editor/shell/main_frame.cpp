@@ -13,9 +13,11 @@
 #include <wx/toolbar.h>
 #include <wx/wx.h>
 
+#include "editor/documents/commit.h"
 #include "editor/documents/communicator.h"
 #include "editor/documents/doc_base.h"
 #include "editor/documents/property_services.h"
+#include "editor/documents/settings_names.h"
 #include "editor/documents/view_services.h"
 #include "editor/docview/wx_document.h"
 #include "editor/model/trace_log.h"
@@ -26,8 +28,11 @@
 #include "editor/shell/recent_menu.h"
 #include "editor/shell/status_bar_position.h"
 #include "editor/views/child_frame.h"
+#include "platform/message_ids.h"
+#include "platform/notifier.h"
 #include "platform/registry.h"
 #include "platform/string_table.h"
+#include "platform/ui_text.h"
 
 wxDEFINE_EVENT(EVT_TRX_MODELESS_CODE, wxCommandEvent);
 
@@ -83,7 +88,7 @@ private:
         dc.DrawRoundedRectangle(left, top, plate.x, plate.y, FromDIP(8));
         dc.SetFont(wxFontInfo(20).Bold());
         dc.SetTextForeground(wxColour(96, 96, 96));
-        const wxString name = wxString::FromUTF8(izav::LoadString(57344));
+        const wxString name = wxString::FromUTF8(izav::LoadString(izav::IDS_APP_TITLE));
         const wxSize ext = dc.GetTextExtent(name);
         dc.DrawText(name, left + (plate.x - ext.x) / 2, top + (plate.y - ext.y) / 2);
     }
@@ -111,8 +116,8 @@ void CMainFrame::SetDocumentResolver(DocumentResolver resolver) {
 bool CMainFrame::Create() {
     IZAV_TRACE_FN("CMainFrame::OnCreate");
     if (!CMainFrameBase::Create(m_docManager, nullptr, wxID_ANY,
-                                wxString::FromUTF8(izav::LoadString(57344)), wxDefaultPosition,
-                                wxSize(1024, 768)))
+                                wxString::FromUTF8(izav::LoadString(izav::IDS_APP_TITLE)),
+                                wxDefaultPosition, wxSize(1024, 768)))
         return false;
     SetBackgroundColour(wxColour(192, 192, 192));
 
@@ -402,10 +407,12 @@ int CMainFrame::OnModelessProperties(int code) {
     CDocBase* document = selection ? selection->GetDocument() : nullptr;
     if (!document)
         return 1;
-    // A bitmap change is shown, not saved; the other pages change the model.
-    if (code != 2)
-        document->SetModified(true);
-    document->UpdateAllViews(nullptr, CUpdateHint{kHintSelectionBase + code});
+    // The page recorded its edit; the views hear of it here. A bitmap page's
+    // code only shows the change, the other pages' codes mark the document.
+    CCommit commit(*document);
+    if (code == 2)
+        commit.NotModifying();
+    commit.Hint(CUpdateHint{kHintSelectionBase + code}).Push();
     return 1;
 }
 
@@ -457,17 +464,14 @@ void CMainFrame::UpdateAllDocuments(int hint) {
 
 void CMainFrame::OnToolsGrid() {
     IZAV_TRACE(TRACE_COMMAND, "CMainFrame::OnToolsGrid");
-    const bool shown = m_registry.GetRegistryValue("Show Grid") == 1;
-    m_registry.SaveRegistryValue("Show Grid", shown ? 0 : 1);
-    m_registry.SaveRegistryValue("Grid on top",
-                                 m_registry.GetRegistryValue("Show Grid") == 1 ? 1 : 0);
+    izav::settings::WriteShowGrid(!izav::settings::ReadShowGrid());
+    izav::settings::WriteGridOnTop(izav::settings::ReadShowGrid() ? 1 : 0);
     UpdateAllDocuments(kHintGrid);
 }
 
 void CMainFrame::OnToolsBorder() {
     IZAV_TRACE(TRACE_COMMAND, "CMainFrame::OnToolsBorder");
-    const bool shown = m_registry.GetRegistryValue("Show Border") == 1;
-    m_registry.SaveRegistryValue("Show Border", shown ? 0 : 1);
+    izav::settings::WriteShowBorder(!izav::settings::ReadShowBorder());
     UpdateAllDocuments(kHintBorder);
 }
 
@@ -475,14 +479,12 @@ void CMainFrame::OnLayoutSnapGrid() {
     IZAV_TRACE(TRACE_COMMAND, "CMainFrame::OnLayoutSnapGrid");
     if (!GetCommandState(ID_LAYOUT_SNAP_GRID)->enabled)
         return;
-    const bool snap = m_registry.GetRegistryValue("Grid Snap") == 1;
-    m_registry.SaveRegistryValue("Grid Snap", snap ? 0 : 1);
+    izav::settings::WriteGridSnap(!izav::settings::ReadGridSnap());
 }
 
 void CMainFrame::ChangeAdvancedMode() {
     IZAV_TRACE(TRACE_COMMAND, "CMainFrame::ChangeAdvancedMode");
-    const bool advanced = m_registry.GetRegistryValue("Advanced Mode") != 0;
-    m_registry.SaveRegistryValue("Advanced Mode", advanced ? 0 : 1);
+    izav::settings::WriteAdvancedMode(!izav::settings::ReadAdvancedMode());
     for (CDocBase* doc : GetOpenDocuments())
         doc->ChangeSystemPageIcon();
     // The sheet's page sets and the device page's template box depend on it.
@@ -492,9 +494,9 @@ void CMainFrame::ChangeAdvancedMode() {
 
 // --- Help ---
 
-bool CMainFrame::LoadHelpBook(wxHtmlHelpController& help, wxWindow* parent) {
+bool CMainFrame::LoadHelpBook(wxHtmlHelpController& help) {
     const std::filesystem::path book =
-        izav::ProgramDataFolder() / (izav::LoadString(57344) + ".htb");
+        izav::ProgramDataFolder() / (izav::LoadString(izav::IDS_APP_TITLE) + ".htb");
     // The book is a zip archive, which the toolkit reads through its file
     // system once it knows the format.
     static const bool zipKnown = [] {
@@ -508,8 +510,9 @@ bool CMainFrame::LoadHelpBook(wxHtmlHelpController& help, wxWindow* parent) {
         return true;
     }
     IZAV_TRACE(TRACE_ERROR, "CMainFrame::LoadHelpBook: no help book " + book.string());
-    wxMessageBox("The help file " + wxString::FromUTF8(book.string()) + " could not be opened.",
-                 wxString::FromUTF8(izav::LoadString(57344)), wxOK | wxICON_ERROR, parent);
+    izav::Notifier().MessageBox("The help file " + izav::PathInModelText(book.string()) +
+                                    " could not be opened.",
+                                izav::MsgButtons::OK, izav::MsgIcon::Error);
     return false;
 }
 
@@ -549,7 +552,7 @@ bool CMainFrame::EnsureHelp() {
     if (m_help)
         return true;
     auto help = std::make_unique<wxHtmlHelpController>(wxHF_DEFAULT_STYLE, this);
-    if (!LoadHelpBook(*help, this))
+    if (!LoadHelpBook(*help))
         return false;
     m_help = std::move(help);
     return true;
@@ -570,7 +573,7 @@ void CMainFrame::ShowHelpTopic(int id, wxWindow* from) {
         // A modal dialog keeps every other window disabled, the book's own
         // window too: the book opens as a modal window above the dialog.
         wxHtmlHelpController help(wxHF_DEFAULT_STYLE | wxHF_DIALOG | wxHF_MODAL, dialog);
-        if (LoadHelpBook(help, dialog))
+        if (LoadHelpBook(help))
             help.Display(id);
         return;
     }
@@ -638,12 +641,12 @@ void CMainFrame::SetStatusText(const izav::UiText& text) {
 
 CFrameUiState CMainFrame::GetUiState() const {
     CFrameUiState s;
-    s.showGrid = m_registry.GetRegistryValue("Show Grid") == 1;
-    s.showBorder = m_registry.GetRegistryValue("Show Border") == 1;
-    s.gridSnap = m_registry.GetRegistryValue("Grid Snap") == 1;
+    s.showGrid = izav::settings::ReadShowGrid();
+    s.showBorder = izav::settings::ReadShowBorder();
+    s.gridSnap = izav::settings::ReadGridSnap();
     if (ISelection* selection = izav::Selection())
         s.selectionKind = selection->GetSelection();
-    s.advancedMode = m_registry.GetRegistryValue("Advanced Mode") != 0;
+    s.advancedMode = izav::settings::ReadAdvancedMode();
     s.propertiesOpen = m_properties.get() != nullptr;
     s.galleryOpen = m_gallery.get() != nullptr;
     s.gridBorderOpen = m_gridBorder.get() != nullptr;
@@ -777,15 +780,16 @@ bool CMainFrame::CloseMainFrame() {
             agreed.push_back(d);
         }
     }
-    const std::pair<Modeless, const char*> windows[] = {
-        {Modeless::Properties, "Properties open on start"},
-        {Modeless::Gallery, "Gallery open on start"},
-        {Modeless::GridBorder, "GridBorder open on start"}};
-    for (const auto& [which, value] : windows) {
+    using izav::settings::StartWindow;
+    const std::pair<Modeless, StartWindow> windows[] = {
+        {Modeless::Properties, StartWindow::Properties},
+        {Modeless::Gallery, StartWindow::Gallery},
+        {Modeless::GridBorder, StartWindow::GridBorder}};
+    for (const auto& [which, window] : windows) {
         const bool open = GetModeless(which) != nullptr;
         if (open)
             CloseModeless(which);
-        m_registry.SaveRegistryValue(value, open ? 1 : 0);
+        izav::settings::WriteOpenOnStart(window, open);
     }
     SaveBarLayout();
     m_closing = true;

@@ -222,7 +222,7 @@ private:
     std::unique_ptr<wxConfigBase> m_helpLayout;
     std::unique_ptr<wxHtmlHelpController> m_help;
     // The book read into `help`; false, with a message, when it cannot be.
-    bool LoadHelpBook(wxHtmlHelpController& help, wxWindow* parent);
+    bool LoadHelpBook(wxHtmlHelpController& help);
     bool EnsureHelp();
     void KeepHelpEventsHome();
     // The help window's first size, place and contents pane, kept for `help`.

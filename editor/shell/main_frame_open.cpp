@@ -8,6 +8,7 @@
 #include "editor/documents/commands.h"
 #include "editor/documents/doc_files.h"
 #include "editor/documents/doc_riv4100.h"
+#include "editor/documents/settings_names.h"
 #include "editor/docview/command_ids.h"
 #include "editor/docview/wx_document.h"
 #include "editor/files/factory.h"
@@ -17,6 +18,7 @@
 #include "editor/shell/main_frame.h"
 #include "editor/shell/open_rules.h"
 #include "editor/shell/status_bar_position.h"
+#include "platform/message_ids.h"
 #include "platform/notifier.h"
 #include "platform/registry.h"
 #include "platform/string_table.h"
@@ -26,13 +28,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int IDS_READY = 57345;
-constexpr int IDS_LOAD_FAILED = 61456;
-constexpr int IDS_NOT_SUPPORTED = 61467;
-constexpr int IDS_INVALID_PATH = 61485;
-constexpr int IDS_NEWER_MINOR = 61492;
-constexpr int IDS_NEWER_MAJOR = 61493;
-constexpr const char* kFileOpenPath = "File Open Path";
 constexpr const char* kUntitledName = "Untitled.viz";
 
 // The same file, however it was named: the documents keep the names they
@@ -111,7 +106,7 @@ void CMainFrame::OnFileOpen() {
                                 std::string(), wxFD_OPEN | wxFD_FILE_MUST_EXIST, filter, this,
                                 CDlgCustomFileDialog::kOpenConfiguration);
     // The setting holds the last file chosen; the dialog starts in its folder.
-    fs::path initial(m_registry.GetRegistryText(kFileOpenPath));
+    fs::path initial(izav::settings::ReadFileOpenPath());
     std::error_code ec;
     if (!initial.empty() && !fs::is_directory(initial, ec))
         initial = initial.parent_path();
@@ -122,7 +117,7 @@ void CMainFrame::OnFileOpen() {
     const std::string path = dialog.GetPath().utf8_string();
     if (path.empty())
         return;
-    m_registry.SaveRegistryText(kFileOpenPath, path);
+    izav::settings::WriteFileOpenPath(path);
     OpenFileByPath(path);
 }
 
@@ -216,7 +211,7 @@ bool CMainFrame::LoadIntoNewDocument(const std::string& path, bool imported, boo
         return false;
     doc->SetSaveAsRequired(saveAsRequired);
     // Names the document, sets the read-only-file flag from whether the
-    // user may write the file, runs the load job and shows 61456 on failure.
+    // user may write the file, runs the load job and shows IDS_LOAD_FAILED on failure.
     if (!izav::OpenConfigurationFile(*doc, path, imported))
         return false;
     *loaded = doc;
@@ -255,10 +250,10 @@ bool CMainFrame::OpenFile(const std::string& path, bool asUntitled, bool saveAsR
     bool imported = false;
     switch (izav::ClassifyOpen(type, major, minor)) {
     case izav::OpenGate::Invalid: {
-        const std::string text = m_recentFileMark
-                                     ? izav::FormatPathText(izav::LoadString(IDS_INVALID_PATH),
-                                                            izav::PathInModelText(path))
-                                     : izav::LoadFailedText(path);
+        const std::string text =
+            m_recentFileMark ? izav::FormatPathText(izav::LoadString(izav::IDS_INVALID_PATH),
+                                                    izav::PathInModelText(path))
+                             : izav::LoadFailedText(path);
         izav::Notifier().MessageBox(text, izav::MsgButtons::OK, izav::MsgIcon::Warning,
                                     izav::kInvalidPathCaption);
         reopen = false;
@@ -266,12 +261,12 @@ bool CMainFrame::OpenFile(const std::string& path, bool asUntitled, bool saveAsR
     }
     case izav::OpenGate::RefuseNewer:
         izav::Notifier().MessageBox(
-            izav::FormatVersionText(izav::LoadString(IDS_NEWER_MAJOR), major, minor),
+            izav::FormatVersionText(izav::LoadString(izav::IDS_NEWER_MAJOR), major, minor),
             izav::MsgButtons::OK, izav::MsgIcon::Error);
         return false;
     case izav::OpenGate::AskNewerMinor:
         if (izav::Notifier().MessageBox(
-                izav::FormatVersionText(izav::LoadString(IDS_NEWER_MINOR), major, minor),
+                izav::FormatVersionText(izav::LoadString(izav::IDS_NEWER_MINOR), major, minor),
                 izav::MsgButtons::YesNo, izav::MsgIcon::Question) != izav::MsgAnswer::Yes) {
             reopen = false;
             return false;
@@ -284,14 +279,15 @@ bool CMainFrame::OpenFile(const std::string& path, bool asUntitled, bool saveAsR
         break;
     case izav::OpenGate::RefuseImportedNewer:
         // Said, not swallowed: the user asked for the file and gets nothing.
-        izav::Notifier().MessageBox(IDS_LOAD_FAILED, izav::MsgButtons::OK, izav::MsgIcon::Warning);
+        izav::Notifier().MessageBox(izav::IDS_LOAD_FAILED, izav::MsgButtons::OK,
+                                    izav::MsgIcon::Warning);
         return false;
     case izav::OpenGate::RefuseType5:
         izav::Notifier().MessageBox(izav::kType5Text, izav::MsgButtons::OK, izav::MsgIcon::Warning,
                                     izav::kType5Caption);
         return false;
     case izav::OpenGate::Unsupported:
-        izav::Notifier().MessageBox(IDS_NOT_SUPPORTED);
+        izav::Notifier().MessageBox(izav::IDS_NOT_SUPPORTED);
         reopen = false;
         return false;
     }
@@ -300,7 +296,7 @@ bool CMainFrame::OpenFile(const std::string& path, bool asUntitled, bool saveAsR
     if (!LoadIntoNewDocument(path, imported, saveAsRequired, &doc))
         return false;
 
-    SetStatusText(izav::UiText::FromCodePage(izav::LoadString(IDS_READY)));
+    SetStatusText(izav::UiText::FromCodePage(izav::LoadString(izav::IDS_READY)));
     if (m_importTempMark) {
         // A converted import: the file goes once it is open; the document
         // keeps its name only and must be saved somewhere of the user's.

@@ -9,6 +9,7 @@
 #include "editor/documents/commands.h"
 #include "editor/documents/communicator.h"
 #include "editor/documents/job_runner.h"
+#include "editor/documents/settings_names.h"
 #include "editor/documents/translator_services.h"
 #include "editor/docview/wx_document.h"
 #include "editor/files/compression.h"
@@ -21,6 +22,7 @@
 #include "editor/shell/main_frame.h"
 #include "platform/app_paths.h"
 #include "platform/exceptions.h"
+#include "platform/message_ids.h"
 #include "platform/notifier.h"
 #include "platform/registry.h"
 #include "platform/string_table.h"
@@ -29,9 +31,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int IDS_READY = 57345;
-constexpr int IDS_LOAD_FAILED = 61456;
-constexpr int IDS_IMPORT_WARNING = 61491;
 constexpr const char* kNotConnectedText =
     "The remote control is not connected to your computer. The   \n configuration file cannot "
     "be uploaded from the remote \n control to your computer";
@@ -69,13 +68,13 @@ void CMainFrame::OnShowWelcome() {
         m_recoveryOffer();
     // 2. The welcome dialog, unless the start brought its own files or the
     // user has already chosen something.
-    if (!m_commandLineFiles && m_welcomeDialogEnabled &&
-        m_registry.GetRegistryValue("Welcome") == 1 && m_welcomeAllowed)
+    if (!m_commandLineFiles && m_welcomeDialogEnabled && izav::settings::ReadWelcome() &&
+        m_welcomeAllowed)
         SelectNewFile();
     // 3. The windows the last run left open.
-    if (m_registry.GetRegistryValue("GridBorder open on start") == 1)
+    if (izav::settings::ReadOpenOnStart(izav::settings::StartWindow::GridBorder))
         OnOptionsGridBorder();
-    if (m_registry.GetRegistryValue("Gallery open on start") == 1)
+    if (izav::settings::ReadOpenOnStart(izav::settings::StartWindow::Gallery))
         OnToolsGallery();
     // 4. The layout toolbox, whatever came before.
     ShowToolbox(IDR_LAYOUT_TOOLBOX, true);
@@ -135,14 +134,15 @@ void CMainFrame::ConvertZEVToVIZ(const std::string& target, const std::string& s
     IZAV_TRACE_FN("CMainFrame::ConvertZEVToVIZ");
     if (target.empty())
         return;
-    izav::Notifier().MessageBox(IDS_IMPORT_WARNING, izav::MsgButtons::OK,
+    izav::Notifier().MessageBox(izav::IDS_IMPORT_WARNING, izav::MsgButtons::OK,
                                 izav::MsgIcon::Information);
     // A file of the same name from an earlier import must never be opened
     // in place of this one.
     RemoveQuietly(target);
     const fs::path work = izav::WorkingFolder("Data");
     if (work.empty() || !izav::CleanUpDir(work)) {
-        izav::Notifier().MessageBox(IDS_LOAD_FAILED, izav::MsgButtons::OK, izav::MsgIcon::Warning);
+        izav::Notifier().MessageBox(izav::IDS_LOAD_FAILED, izav::MsgButtons::OK,
+                                    izav::MsgIcon::Warning);
         return;
     }
     CJobRunner job;
@@ -154,7 +154,7 @@ void CMainFrame::ConvertZEVToVIZ(const std::string& target, const std::string& s
         ITranslator* translator = izav::Translator();
         std::string reason = translator ? translator->GetLastError() : std::string();
         if (reason.empty())
-            reason = izav::LoadString(IDS_LOAD_FAILED);
+            reason = izav::LoadString(izav::IDS_LOAD_FAILED);
         izav::Notifier().MessageBox(reason, izav::MsgButtons::OK, izav::MsgIcon::Warning);
         izav::CleanUpDir(work);
         return;
@@ -166,7 +166,8 @@ void CMainFrame::ConvertZEVToVIZ(const std::string& target, const std::string& s
     } catch (const std::exception& e) {
         IZAV_TRACE(TRACE_ERROR, std::string("ERROR: CMainFrame::ConvertZEVToVIZ: ") + e.what());
         RemoveQuietly(target);
-        izav::Notifier().MessageBox(IDS_LOAD_FAILED, izav::MsgButtons::OK, izav::MsgIcon::Warning);
+        izav::Notifier().MessageBox(izav::IDS_LOAD_FAILED, izav::MsgButtons::OK,
+                                    izav::MsgIcon::Warning);
     }
     izav::CleanUpDir(work);
 }
@@ -207,7 +208,7 @@ void CMainFrame::OnFileUpload() {
         izav::CleanUpDir(upload);
     if (!work.empty())
         izav::CleanUpDir(work);
-    SetStatusText(izav::UiText::FromCodePage(izav::LoadString(IDS_READY)));
+    SetStatusText(izav::UiText::FromCodePage(izav::LoadString(izav::IDS_READY)));
 }
 
 bool CMainFrame::OnStartUpload() {

@@ -9,14 +9,14 @@
 namespace izav {
 
 enum class OpenGate {
-    Invalid,             // no type could be read: 61485 / 61456 under "Invalid Path"
-    Load,                // a configuration of this editor's format (or older)
-    AskNewerMinor,       // format 3.x with x above 100: 61492, opened only after Yes
-    RefuseNewer,         // format 4 or later: 61493
-    LoadImported,        // a converted older file
-    RefuseImportedNewer, // a converted file of a newer format: 61456, no document
+    Invalid,       // no type could be read: IDS_INVALID_PATH / IDS_LOAD_FAILED under "Invalid Path"
+    Load,          // a configuration of this editor's format (or older)
+    AskNewerMinor, // format 3.x with x above 100: IDS_NEWER_MINOR, opened only after Yes
+    RefuseNewer,   // format 4 or later: IDS_NEWER_MAJOR
+    LoadImported,  // a converted older file
+    RefuseImportedNewer, // a converted file of a newer format: IDS_LOAD_FAILED, no document
     RefuseType5,         // the type-5 text under "Incorrect Version of Editor"
-    Unsupported,         // any other type: 61467
+    Unsupported,         // any other type: IDS_NOT_SUPPORTED
 };
 
 // The type -1 means none could be read; a version of -1 means the comment

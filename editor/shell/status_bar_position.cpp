@@ -10,6 +10,7 @@
 #include "editor/documents/view_services.h"
 #include "editor/model/widget_button.h"
 #include "editor/model/widget_panel.h"
+#include "platform/message_ids.h"
 #include "platform/string_table.h"
 
 namespace {
@@ -26,7 +27,7 @@ std::string Position(const char* what, const CWidget& widget) {
 CStatusBarPosition::CStatusBarPosition(wxWindow* parent)
     : wxStatusBar(parent, wxID_ANY, wxSTB_DEFAULT_STYLE), m_timer(this, kTimerId) {
     const int panes = 7;
-    const wxString position = wxString::FromUTF8(izav::LoadString(61484));
+    const wxString position = wxString::FromUTF8(izav::LoadString(izav::IDS_POSITION_PANE));
     m_widths[kPaneMessage] = -1;
     // The blanks give the pane its width; a proportional font makes blanks
     // narrow, so the widest place text it shows must fit as well.
@@ -37,7 +38,7 @@ CStatusBarPosition::CStatusBarPosition(wxWindow* parent)
     m_widths[kPaneDate] = FittedWidth(wxDateTime::Now().Format("%x"), false);
     m_widths[kPaneTime] = FittedWidth(wxDateTime::Now().Format("%X"), true);
     SetFieldsCount(panes, m_widths);
-    SetStatusText(wxString::FromUTF8(izav::LoadString(57345)), kPaneMessage);
+    SetStatusText(wxString::FromUTF8(izav::LoadString(izav::IDS_READY)), kPaneMessage);
     Bind(wxEVT_TIMER, &CStatusBarPosition::OnTimer, this, kTimerId);
     m_timer.Start(1000);
     RefreshPanes();
@@ -90,7 +91,7 @@ void CStatusBarPosition::RefreshPanes() {
         // The open has ended, also one that failed: the pane says so no more.
         m_showsLoading = false;
         if (GetStatusText(kPaneMessage) == "Loading")
-            SetPane(kPaneMessage, wxString::FromUTF8(izav::LoadString(57345)), false);
+            SetPane(kPaneMessage, wxString::FromUTF8(izav::LoadString(izav::IDS_READY)), false);
     }
     if (const auto text = PositionText(izav::Selection()))
         SetPane(kPanePosition, wxString::FromUTF8(*text), false);

@@ -5,12 +5,16 @@
 #include <wx/app.h>
 
 #include "editor/documents/doc_riv4100.h"
+#include "editor/documents/property_services.h"
+#include "editor/documents/settings_names.h"
 #include "editor/documents/shell_services.h"
 #include "editor/docview/command_ids.h"
 #include "editor/docview/wx_document.h"
 #include "editor/model/trace_log.h"
-#include "editor/views/layout_canvas.h"
-#include "editor/views/tree_view.h"
+#include "editor/views/items/view_context.h"
+#include "editor/views/layout/layout_canvas.h"
+#include "editor/views/selection/ce_selection.h"
+#include "editor/views/tree/tree_view.h"
 #include "platform/notifier.h"
 #include "platform/registry.h"
 
@@ -139,7 +143,7 @@ void CFrameBase::OnClose(wxCloseEvent& event) {
     doc->SetClosing(true);
     const bool mayClose = doc->OnFileCloseFromFrame();
     // Written whatever the answer: the welcome dialog and the import read it.
-    CRegistry().SaveRegistryValue("VEVARUD_LastDocumentType", 1);
+    izav::settings::WriteLastDocumentType(1);
     if (!mayClose) {
         doc->SetClosing(false); // the window stays: it is not closing any more
         if (event.CanVeto())
@@ -272,7 +276,29 @@ bool CVevarudView::OnCreate(wxDocument* document, long flags) {
 
 void CVevarudView::OnActivateView(bool activate, wxView* activated, wxView* deactivated) {
     CScrollViewRIV4100::OnActivateView(activate, activated, deactivated);
-    if (activate && activated == this)
-        if (auto* frame = dynamic_cast<CFrameRIV4100*>(GetFrame()))
-            frame->OnSetFocus();
+    if (!activate) {
+        RememberSelection();
+        return;
+    }
+    if (activated != this)
+        return;
+    if (auto* frame = dynamic_cast<CFrameRIV4100*>(GetFrame()))
+        frame->OnSetFocus();
+    ShowOwnSelection();
+}
+
+void CVevarudView::ShowOwnSelection() {
+    // The Properties window follows the configuration brought to the front:
+    // what its tree or its layout had selected, else nothing. The selection
+    // of the window left stays its own until this one selects something.
+    IPropertiesSheet* sheet = izav::PropertiesSheet();
+    CCeSelection* selection = izav::views::TheSelection();
+    auto* doc = dynamic_cast<CDocRIV4100*>(Doc());
+    if (!sheet || !selection || !doc || selection->GetDocument() == doc)
+        return;
+    if (RestoreSelection())
+        return;
+    if (ITreeView* tree = doc->GetTreeView(); tree && tree->ReselectItem())
+        return;
+    sheet->ClearSelection(false);
 }

@@ -13,7 +13,7 @@
 #include <wx/docmdi.h>
 #include <wx/splitter.h>
 
-#include "editor/views/scroll_view_riv4100.h"
+#include "editor/views/layout/scroll_view_riv4100.h"
 
 class CLayoutCanvas;
 class CTreeViewRIV4100;
@@ -106,5 +106,6 @@ public:
     void OnActivateView(bool activate, wxView* activated, wxView* deactivated) override;
 
 private:
+    void ShowOwnSelection();
     wxDECLARE_DYNAMIC_CLASS(CVevarudView);
 };

@@ -16,6 +16,7 @@
 #include "editor/dialogs/dlg_label.h"
 #include "editor/dialogs/edit_controls.h"
 #include "editor/docview/window_title.h"
+#include "editor/docview/wx_notifier.h"
 #include "editor/docview/wx_text.h"
 #include "platform/codepage.h"
 #include "platform/registry.h"
@@ -214,6 +215,9 @@ protected:
     wxString Field(CDlgGridBorderSettings::Field f) { return dialog->GetField(f)->GetValue(); }
 
     izav::test::TempHome home;
+    // The program's message boxes, which the modal driver answers.
+    izav::CWxNotifier notifier;
+    izav::CScopedNotifier notifierInstall{&notifier};
     CRegistry registry;
     CDlgGridBorderSettings* dialog = nullptr;
     std::vector<int> codes;

@@ -6,6 +6,7 @@
 
 #include <fstream>
 
+#include "editor/docview/wx_notifier.h"
 #include "support/gui/gui_environment.h"
 #include "support/gui/modal_driver.h"
 #include "support/image_fixtures.h"
@@ -77,6 +78,8 @@ TEST(ImportBitmap, AnUnacceptedNameWarnsAndAsksAgain) {
     std::ofstream(folder / "pic.BMP") << "not really";
     CDlgImportBitmap dialog(nullptr, wxString(), "Bitmaps (*.bmp)|*.bmp|All Files (*.*)|*.*",
                             false);
+    izav::CWxNotifier notifier; // the program's message boxes, which the driver answers
+    izav::CScopedNotifier notifierInstall(&notifier);
     izav::test::CModalDriver driver;
     driver.ChooseFile(folder / "readme.txt").AnswerMessage(wxID_OK).ChooseFile(folder / "pic.BMP");
     ASSERT_EQ(dialog.ShowModal(), wxID_OK);

@@ -7,6 +7,7 @@
 
 #include "editor/documents/communicator.h"
 #include "editor/documents/doc_riv4100.h"
+#include "platform/message_ids.h"
 #include "platform/registry.h"
 #include "platform/string_table.h"
 #include "support/documents/fake_device_link.h"
@@ -58,26 +59,33 @@ std::vector<DownloadCase> DownloadCases() {
     return {
         {"Success", 1, kBoot, kProduct, kLastError, 5, 1, 1, true, "", true},
         {"ConnectionMissing", std::nullopt, kBoot, kProduct, kLastError, 5, 1, 1, false,
-         Text(61463), false},
-        {"ConnectionZero", 0, kBoot, kProduct, kLastError, 5, 1, 1, false, Text(61463), false},
-        {"ConnectionNegative", -3, kBoot, kProduct, kLastError, 5, 1, 1, false, Text(61463), false},
+         Text(izav::IDS_CONNECTION_NOT_SET_UP), false},
+        {"ConnectionZero", 0, kBoot, kProduct, kLastError, 5, 1, 1, false,
+         Text(izav::IDS_CONNECTION_NOT_SET_UP), false},
+        {"ConnectionNegative", -3, kBoot, kProduct, kLastError, 5, 1, 1, false,
+         Text(izav::IDS_CONNECTION_NOT_SET_UP), false},
         {"SecondOem", 1, "ACK\nBOOT 1.60 OEM 42001", kProduct, kLastError, 5, 1, 1, false,
-         Text(61468), true},
+         Text(izav::IDS_DOWNLOAD_WRONG_OEM), true},
         {"OtherOem", 1, "ACK\nBOOT 1.60 OEM 12345", kProduct, kLastError, 5, 1, 1, false,
-         Text(61468), true},
-        {"OemCutShort", 1, "ACK\nBOOT OEM 4100", kProduct, kLastError, 5, 1, 1, false, Text(61468),
-         true},
-        {"BootFails", 1, std::nullopt, kProduct, kLastError, 5, 1, 1, false, Text(61468), true},
-        {"BootEmpty", 1, "", kProduct, kLastError, 5, 1, 1, false, Text(61468), true},
-        {"OldFirmware", 1, kBoot, std::nullopt, "Error 0080: firmware", 5, 1, 1, false, Text(61473),
-         true},
-        {"ProductFails", 1, kBoot, std::nullopt, kLastError, 5, 1, 1, false, Text(61471), true},
+         Text(izav::IDS_DOWNLOAD_WRONG_OEM), true},
+        {"OemCutShort", 1, "ACK\nBOOT OEM 4100", kProduct, kLastError, 5, 1, 1, false,
+         Text(izav::IDS_DOWNLOAD_WRONG_OEM), true},
+        {"BootFails", 1, std::nullopt, kProduct, kLastError, 5, 1, 1, false,
+         Text(izav::IDS_DOWNLOAD_WRONG_OEM), true},
+        {"BootEmpty", 1, "", kProduct, kLastError, 5, 1, 1, false,
+         Text(izav::IDS_DOWNLOAD_WRONG_OEM), true},
+        {"OldFirmware", 1, kBoot, std::nullopt, "Error 0080: firmware", 5, 1, 1, false,
+         Text(izav::IDS_OLD_FIRMWARE), true},
+        {"ProductFails", 1, kBoot, std::nullopt, kLastError, 5, 1, 1, false,
+         Text(izav::IDS_WRONG_PRODUCT), true},
         {"ProductMq310First", 1, kBoot, "ACK\nMQ310 RIV4100", kLastError, 5, 1, 1, false,
-         Text(61471), true},
-        {"ProductShort", 1, kBoot, "AC", kLastError, 5, 1, 1, false, Text(61471), true},
+         Text(izav::IDS_WRONG_PRODUCT), true},
+        {"ProductShort", 1, kBoot, "AC", kLastError, 5, 1, 1, false, Text(izav::IDS_WRONG_PRODUCT),
+         true},
         {"ProductGarbage", 1, kBoot, std::string("\x01\xff\x00zz", 5), kLastError, 5, 1, 1, false,
-         Text(61471), true},
-        {"BatteryLow", 1, kBoot, kProduct, kLastError, 0, 1, 1, false, Text(61472), true},
+         Text(izav::IDS_WRONG_PRODUCT), true},
+        {"BatteryLow", 1, kBoot, kProduct, kLastError, 0, 1, 1, false, Text(izav::IDS_BATTERY_LOW),
+         true},
         {"BroadcastCancelled", 1, kBoot, kProduct, kLastError, 5, 0, 1, false, kLastError, true},
         {"TransferFails", 1, kBoot, kProduct, kLastError, 5, 1, 0, false, kLastError, true},
     };
@@ -117,8 +125,8 @@ TEST_P(CommunicatorDownloadTest, ShowsOneMessagePerFailure) {
         ASSERT_EQ(shown.size(), 1u);
         EXPECT_EQ(shown[0].text, c.message);
         // The firmware note is a plain OK box; every other failure an error box.
-        EXPECT_EQ(shown[0].icon,
-                  c.message == Text(61473) ? izav::MsgIcon::None : izav::MsgIcon::Error);
+        EXPECT_EQ(shown[0].icon, c.message == Text(izav::IDS_OLD_FIRMWARE) ? izav::MsgIcon::None
+                                                                           : izav::MsgIcon::Error);
     }
     EXPECT_EQ(!link.Calls().empty(), c.linkCalled);
     // Nothing is sent unless every check passed, and only after the search.
@@ -156,7 +164,7 @@ TEST(CommunicatorTest, UploadRefusesAnotherMakerWithItsOwnMessage) {
     CCommunicatorRIV4100 communicator;
     std::string name = "old";
     EXPECT_FALSE(communicator.UploadCF(name));
-    EXPECT_EQ(notifier.Texts(), std::vector<std::string>{Text(61486)});
+    EXPECT_EQ(notifier.Texts(), std::vector<std::string>{Text(izav::IDS_UPLOAD_WRONG_OEM)});
     EXPECT_EQ(link.CallsNamed("UploadCF"), 0);
     EXPECT_EQ(name, "");
 }
@@ -251,7 +259,7 @@ TEST(CommunicatorTest, WithoutALinkNothingIsSent) {
     ScriptedNotifier notifier;
     SetConnection(1);
     EXPECT_FALSE(CCommunicatorRIV4100().DownloadCF());
-    EXPECT_EQ(notifier.Texts(), std::vector<std::string>{Text(61468)});
+    EXPECT_EQ(notifier.Texts(), std::vector<std::string>{Text(izav::IDS_DOWNLOAD_WRONG_OEM)});
 }
 
 TEST(PlainRemoteFileNameTest, KeepsOnlyAPlainName) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "editor/documents/commands.h"
+#include "editor/documents/settings_names.h"
 #include "editor/model/hardkey.h"
 #include "editor/model/widget_button.h"
 #include "platform/registry.h"
@@ -106,10 +107,10 @@ TEST(DocRIV4100ConnectText, UsesThePasswordSettingAndItsDefault) {
     EXPECT_EQ(f.doc->GetDSN(), "ODBC;UID=Admin;PWD=k2Rw7Tq8;DSN=RIV4100DAT");
     ASSERT_TRUE(izav::CRegistryStore::Instance().CreateKey(CRegistry::GetSettingsKey()));
     CRegistry registry;
-    ASSERT_TRUE(registry.SaveRegistryText(kIrCodePasswordSetting, "Zz9Yy8Xx"));
+    ASSERT_TRUE(registry.SaveRegistryText(izav::settings::kIrCodePassword, "Zz9Yy8Xx"));
     EXPECT_EQ(CDocRIV4100::BuildConnectText(), "ODBC;UID=Admin;PWD=Zz9Yy8Xx;DSN=RIV4100DAT");
     // A password that would change what the connect text names is not used.
-    ASSERT_TRUE(registry.SaveRegistryText(kIrCodePasswordSetting, "x;DSN=OTHER"));
+    ASSERT_TRUE(registry.SaveRegistryText(izav::settings::kIrCodePassword, "x;DSN=OTHER"));
     EXPECT_EQ(CDocRIV4100::BuildConnectText(), "ODBC;UID=Admin;PWD=k2Rw7Tq8;DSN=RIV4100DAT");
 }
 
@@ -379,7 +380,7 @@ std::filesystem::path InstalledDefaults() {
 TEST(DocRIV4100ConnectText, TheInstalledDefaultsCarryThePassword) {
     izav::test::TempHome home;
     ASSERT_TRUE(izav::CRegistryStore::Instance().ImportMissing(InstalledDefaults()));
-    EXPECT_EQ(CRegistry().GetRegistryText(kIrCodePasswordSetting), kIrCodeDefaultPassword);
+    EXPECT_EQ(CRegistry().GetRegistryText(izav::settings::kIrCodePassword), kIrCodeDefaultPassword);
     EXPECT_EQ(CDocRIV4100::BuildConnectText(), "ODBC;UID=Admin;PWD=k2Rw7Tq8;DSN=RIV4100DAT");
 }
 

@@ -18,6 +18,7 @@
 #include "editor/model/widget_button.h"
 #include "editor/model/widget_panel.h"
 #include "platform/app_paths.h"
+#include "platform/message_ids.h"
 #include "platform/registry.h"
 #include "platform/string_table.h"
 #include "support/documents/doc_fixture.h"
@@ -131,7 +132,8 @@ TEST_F(DownloadTest, AWatchDeviceWithoutPagesGetsOnePageAndAllButtons) {
     EXPECT_EQ(page->GetFolderType(), FOLDER_PAGE);
     EXPECT_EQ(LabelsOf(page), kAllLabels);
     EXPECT_TRUE(doc().GetModified());
-    EXPECT_EQ(notifier.Texts(), std::vector<std::string>{izav::LoadString(61496)});
+    EXPECT_EQ(notifier.Texts(),
+              std::vector<std::string>{izav::LoadString(izav::IDS_WATCH_BUTTONS_MISSING)});
     EXPECT_TRUE(f.app.log.Contains("AddNewPageAtEnd"));
 }
 
@@ -236,7 +238,8 @@ TEST_F(DownloadTest, SaveRunsTheCheckAndSavesWhatItAdded) {
     EXPECT_EQ(PageOf(watch, 0)->GetNrOfWidgets(), 13);
     EXPECT_TRUE(fs::exists(dir / "watch.viz"));
     EXPECT_FALSE(doc().GetModified());
-    EXPECT_EQ(notifier.Texts(), std::vector<std::string>{izav::LoadString(61496)});
+    EXPECT_EQ(notifier.Texts(),
+              std::vector<std::string>{izav::LoadString(izav::IDS_WATCH_BUTTONS_MISSING)});
     fs::remove_all(dir);
 }
 
@@ -413,7 +416,7 @@ TEST_F(DownloadTest, TheCommandRunsTheDownloadJobBetweenItsStatusTexts) {
     // The check ran before the job: its message comes first.
     const auto texts = notifier.Texts();
     ASSERT_EQ(texts.size(), 2u);
-    EXPECT_EQ(texts[0], izav::LoadString(61496));
+    EXPECT_EQ(texts[0], izav::LoadString(izav::IDS_WATCH_BUTTONS_MISSING));
     EXPECT_EQ(texts[1], "Download Ok");
 }
 

@@ -15,6 +15,7 @@
 #include "editor/model/widget_frame.h"
 #include "editor/model/widget_panel.h"
 #include "editor/model/widget_status_field.h"
+#include "platform/message_ids.h"
 #include "platform/string_table.h"
 #include "support/documents/doc_fixture.h"
 #include "support/documents/fake_bitmap_resources.h"
@@ -846,7 +847,8 @@ TEST_F(HistoryTest, UndoOfAddingALinkedButtonAsksAndNoKeepsEverything) {
     const std::string before = ModelSnapshot(Doc());
 
     Doc().OnEditUndo();
-    EXPECT_EQ(notifier.Texts(), std::vector<std::string>{izav::LoadString(61452)});
+    EXPECT_EQ(notifier.Texts(),
+              std::vector<std::string>{izav::LoadString(izav::IDS_BUTTON_LINKED)});
     EXPECT_EQ(ModelSnapshot(Doc()), before);
     EXPECT_EQ(History().GetNrOfElements(false), 1); // the entry is back on top
     EXPECT_EQ(History().GetNrOfElements(true), 0);  // and the redo history ended
@@ -1226,7 +1228,7 @@ TEST_F(HistoryTest, UndoOfAddingALinkedPageAsksAndYesRemovesTheLinks) {
     History().AddElement(std::make_unique<CUndoRedoElement>(), true, false);
     notifier.AnswerAlways(MsgAnswer::No);
     Doc().OnEditUndo();
-    EXPECT_EQ(notifier.Texts(), std::vector<std::string>{izav::LoadString(61450)});
+    EXPECT_EQ(notifier.Texts(), std::vector<std::string>{izav::LoadString(izav::IDS_PAGE_LINKED)});
     EXPECT_EQ(tv->GetFolder(1), extra);
     EXPECT_FALSE(History().CanRedo());
     EXPECT_TRUE(History().CanUndo());
@@ -1247,7 +1249,8 @@ TEST_F(HistoryTest, UndoOfAddingALinkedDeviceAsks) {
     add.SetFolderIndex(2);
     notifier.AnswerAlways(MsgAnswer::No);
     Doc().OnEditUndo();
-    EXPECT_EQ(notifier.Texts(), std::vector<std::string>{izav::LoadString(61451)});
+    EXPECT_EQ(notifier.Texts(),
+              std::vector<std::string>{izav::LoadString(izav::IDS_DEVICE_LINKED)});
     EXPECT_EQ(Doc().GetFolder(2), tv);
 }
 

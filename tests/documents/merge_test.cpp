@@ -17,6 +17,7 @@
 #include "editor/model/widget_button.h"
 #include "editor/model/widget_panel.h"
 #include "editor/model/widget_status_field.h"
+#include "platform/message_ids.h"
 #include "platform/registry.h"
 #include "platform/string_table.h"
 #include "support/documents/doc_fixture.h"
@@ -356,7 +357,7 @@ TEST_P(MergeRefusalTest, IsRefusedBeforeAnythingIsRead) {
     const auto shown = notifier.History();
     ASSERT_EQ(shown.size(), 1u);
     std::string expected = izav::LoadString(c.message);
-    if (c.message == 61494) {
+    if (c.message == izav::IDS_MERGE_NEWER_FORMAT) {
         expected.replace(expected.find("%d"), 2, std::to_string(c.major));
         expected.replace(expected.find("%d"), 2, std::to_string(c.minor));
     }
@@ -367,11 +368,12 @@ TEST_P(MergeRefusalTest, IsRefusedBeforeAnythingIsRead) {
     EXPECT_EQ(fs::status(refused).permissions(), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, MergeRefusalTest,
-                         ::testing::Values(RefusedFile{"NotAnArchive", -1, 0, 0, 61495},
-                                           RefusedFile{"Imported", 100, 2, 0, 61495},
-                                           RefusedFile{"NewerMajor", 4, 4, 2, 61494}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Files, MergeRefusalTest,
+    ::testing::Values(RefusedFile{"NotAnArchive", -1, 0, 0, izav::IDS_MERGE_WRONG_TYPE},
+                      RefusedFile{"Imported", 100, 2, 0, izav::IDS_MERGE_WRONG_TYPE},
+                      RefusedFile{"NewerMajor", 4, 4, 2, izav::IDS_MERGE_NEWER_FORMAT}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MergeTest, ANewerMinorVersionIsMergedWithoutAWord) {
     const fs::path content = dir / "unpacked";
@@ -394,7 +396,7 @@ TEST_F(MergeTest, ADamagedFileLeavesTheDocumentAsItWas) {
     // The reader does not report a document it cannot parse: the merge does, once.
     const auto shown = notifier.History();
     ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].text, izav::LoadString(61456));
+    EXPECT_EQ(shown[0].text, izav::LoadString(izav::IDS_LOAD_FAILED));
     EXPECT_EQ(shown[0].icon, izav::MsgIcon::Error);
     EXPECT_EQ(doc().GetNrOfFolders(), 3);
     EXPECT_FALSE(doc().GetModified());
@@ -412,7 +414,7 @@ TEST_F(MergeTest, AFileWhoseNameTheDocumentCannotHoldIsRefusedWithOneMessage) {
     EXPECT_FALSE(doc().MergeFile(far));
     const auto shown = notifier.History();
     ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].text, izav::LoadString(61456));
+    EXPECT_EQ(shown[0].text, izav::LoadString(izav::IDS_LOAD_FAILED));
     EXPECT_EQ(doc().GetNrOfFolders(), 3);
     EXPECT_FALSE(doc().GetModified());
 }

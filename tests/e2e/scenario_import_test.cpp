@@ -30,10 +30,11 @@
 #include "editor/shell/dlg_welcome.h"
 #include "editor/shell/import_rules.h"
 #include "editor/views/child_frame.h"
-#include "editor/views/scroll_view_base.h"
-#include "editor/views/tree_view.h"
-#include "editor/views/view_page.h"
+#include "editor/views/items/view_page.h"
+#include "editor/views/layout/scroll_view_base.h"
+#include "editor/views/tree/tree_view.h"
 #include "platform/app_paths.h"
+#include "platform/message_ids.h"
 #include "platform/registry.h"
 #include "platform/string_table.h"
 #include "support/documents/history_checks.h"
@@ -45,8 +46,6 @@ namespace fs = std::filesystem;
 using namespace izav::test;
 
 namespace {
-
-constexpr int IDS_IMPORT_WARNING = 61491;
 
 void WriteBytes(const fs::path& file, const std::vector<uint8_t>& bytes) {
     std::ofstream out(file, std::ios::binary);
@@ -217,7 +216,7 @@ void ImportSaveAsAndReopen(CModalDriver& modals, bool homePageRule) {
     ASSERT_EQ(modals.Shown().size(), 4u);
     EXPECT_EQ(modals.Shown()[0].className, "wxFileDialog");
     EXPECT_EQ(modals.Shown()[1].className, "wxMessageDialog");
-    EXPECT_EQ(modals.Shown()[1].message, izav::LoadString(IDS_IMPORT_WARNING));
+    EXPECT_EQ(modals.Shown()[1].message, izav::LoadString(izav::IDS_IMPORT_WARNING));
     EXPECT_EQ(CountShown(modals, "wxMessageDialog"), 1u);
     CDocRIV4100* doc = E2eSession::Documents().front();
     EXPECT_TRUE(ImportLeftovers().empty()) << ImportLeftovers().front();
@@ -396,7 +395,7 @@ TEST_F(E2e, ZevImportedFromTheWelcomeDialogsList) {
     ASSERT_TRUE(listed);
     ASSERT_EQ(E2eSession::Documents().size(), 1u);
     ASSERT_EQ(m_modals.Shown().size(), 4u);
-    EXPECT_EQ(m_modals.Shown()[1].message, izav::LoadString(IDS_IMPORT_WARNING));
+    EXPECT_EQ(m_modals.Shown()[1].message, izav::LoadString(izav::IDS_IMPORT_WARNING));
     EXPECT_EQ(CountShown(m_modals, "wxMessageDialog"), 1u);
     CDocRIV4100* doc = E2eSession::Documents().front();
     EXPECT_NE(E2eSession::ChildOf(doc), nullptr);

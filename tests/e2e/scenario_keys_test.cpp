@@ -24,8 +24,8 @@
 #include "editor/shell/command_table.h"
 #include "editor/shell/main_frame.h"
 #include "editor/views/child_frame.h"
-#include "editor/views/scroll_view_base.h"
-#include "editor/views/tree_view.h"
+#include "editor/views/layout/scroll_view_base.h"
+#include "editor/views/tree/tree_view.h"
 #include "platform/registry.h"
 #include "support/gui/gui_environment.h"
 

@@ -30,7 +30,7 @@
 #include "editor/shell/config_edit_app.h"
 #include "editor/shell/main_frame.h"
 #include "editor/views/child_frame.h"
-#include "editor/views/tree_view.h"
+#include "editor/views/tree/tree_view.h"
 #include "platform/app_paths.h"
 #include "platform/registry.h"
 #include "support/devicelink/fake_remote.h"

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -10,6 +11,7 @@
 #include "editor/files/archive_comment.h"
 #include "editor/files/compression.h"
 #include "editor/files/factory_riv4100.h"
+#include "editor/files/file_error.h"
 #include "editor/files/viz_reader.h"
 #include "editor/model/model.h"
 #include "platform/app_paths.h"
@@ -18,6 +20,7 @@
 #include "support/files/trace_capture.h"
 #include "support/files/tree_compare.h"
 #include "support/files/viz_fixture.h"
+#include "support/files/zip_fixture.h"
 #include "support/scripted_notifier.h"
 #include "support/temp_home.h"
 
@@ -766,6 +769,100 @@ TEST_F(VizRead, ArchiveThatCannotBeOpenedFailsWithTheFileErrorBox) {
     EXPECT_EQ(notifier.Texts().size(), 1u);
     EXPECT_TRUE(noCancel.load()); // stays set: the job ends right after
     EXPECT_TRUE(DataEmpty());
+}
+
+// Archives that no extraction would have taken: each fails the load with
+// what is wrong with it, whether or not the load needs the entry, and
+// nothing is written anywhere.
+struct DamagedCase {
+    const char* name;
+    std::vector<ZipEntryDef> entries;
+    std::string flipped; // the stored bytes changed, so that their CRC fails
+    std::string failure; // what the load says is wrong
+    bool shown;          // a file-error box too
+};
+class VizDamagedArchive : public VizRead, public ::testing::WithParamInterface<DamagedCase> {};
+TEST_P(VizDamagedArchive, FailsTheLoad) {
+    const DamagedCase& c = GetParam();
+    const fs::path file = home.Root() / "damaged.viz";
+    WriteZip(file, c.entries, MakeArchiveComment(CONFIG_DOC_RIV4100));
+    if (!c.flipped.empty()) {
+        std::string bytes = ReadFileBytes(file);
+        const size_t at = bytes.find(c.flipped);
+        ASSERT_NE(at, std::string::npos);
+        bytes[at] ^= 0x20;
+        WriteFileBytes(file, bytes);
+    }
+    doc.SetFileName(file);
+    ClearLoadFailure();
+    EXPECT_FALSE(LoadVizArchitecture(&doc, {&progress, &noCancel, &cancel}));
+    EXPECT_EQ(Folders(), 0);
+    EXPECT_TRUE(DataEmpty());
+    // A name clash is told as the extraction into the working folder told it.
+    const std::string clash =
+        FileErrorText(MakeFileException(ENOTDIR, (WorkingFolder("DATA") / "Bitmaps").string()));
+    EXPECT_EQ(LoadFailure(), c.failure == "clash" ? clash.substr(0, clash.size() - 1) : c.failure);
+    EXPECT_EQ(notifier.Texts(),
+              c.shown ? std::vector<std::string>{clash} : std::vector<std::string>{});
+}
+const std::string kDamagedDoc =
+    Doc("<!-- DOCUMENT-TEXT -->" + HomeWith({1}, Button(1, 0, Ref("bitmap_normal", 1))) +
+        "<Bitmaps>" + Bitmap(1, ".\\Bitmaps\\Bitmap_id1.bmp") + "</Bitmaps>");
+INSTANTIATE_TEST_SUITE_P(
+    Table, VizDamagedArchive,
+    ::testing::Values(DamagedCase{"document",
+                                  {{"ConfigEdit.xml", kDamagedDoc},
+                                   {"Bitmaps\\Bitmap_id1.bmp", TinyBmp(4, 4, 1)}},
+                                  "DOCUMENT-TEXT",
+                                  "the archive is damaged (CRC error)",
+                                  false},
+                      DamagedCase{"bitmapTheLoadReads",
+                                  {{"ConfigEdit.xml", kDamagedDoc},
+                                   {"Bitmaps\\Bitmap_id1.bmp", TinyBmp(4, 4, 1) + "BITMAP-TAIL"}},
+                                  "BITMAP-TAIL",
+                                  "the archive is damaged (CRC error)",
+                                  false},
+                      DamagedCase{"entryTheLoadDoesNotNeed",
+                                  {{"ConfigEdit.xml", kDamagedDoc},
+                                   {"Bitmaps\\Bitmap_id1.bmp", TinyBmp(4, 4, 1)},
+                                   {"notes.txt", "NOTES-TEXT"}},
+                                  "NOTES-TEXT",
+                                  "the archive is damaged (CRC error)",
+                                  false},
+                      DamagedCase{
+                          "documentThatDoesNotParseBesideADamagedEntry",
+                          {{"ConfigEdit.xml", "<ConfigurationFile><Labels></ConfigurationFile>"},
+                           {"notes.txt", "NOTES-TEXT"}},
+                          "NOTES-TEXT",
+                          "the archive is damaged (CRC error)",
+                          false},
+                      DamagedCase{"fileAndFolderOfOneName",
+                                  {{"ConfigEdit.xml", kDamagedDoc},
+                                   {"Bitmaps", "a file"},
+                                   {"Bitmaps/Bitmap_id1.bmp", TinyBmp(4, 4, 1)}},
+                                  "",
+                                  "clash",
+                                  true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(VizRead, ALoadWritesNothingIntoTheWorkingFolder) {
+    // The working folder is a link the editor never follows: the load does
+    // not need it.
+    const fs::path data = WorkingFolder("DATA");
+    const fs::path elsewhere = MakeTempDir("data-elsewhere");
+    fs::remove_all(data);
+    fs::create_directory_symlink(elsewhere, data);
+    const std::string bitmaps =
+        "<Bitmaps>" + Bitmap(1, ".\\Bitmaps\\Bitmap_id1.bmp") + "</Bitmaps>\n";
+    const bool loaded = Load(Doc(bitmaps + HomeWith({1}, Button(1, 0, Ref("bitmap_normal", 1)))),
+                             {{"Bitmaps/Bitmap_id1.bmp", TinyBmp(30, 20, 10)}});
+    CWidgetButton* button = ButtonAt(1, 0, 0);
+    EXPECT_TRUE(loaded);
+    EXPECT_EQ(button ? button->GetDimension(false).GetWidth() : 0, 30);
+    EXPECT_TRUE(fs::is_empty(elsewhere));
+    EXPECT_TRUE(notifier.Texts().empty());
+    fs::remove(data);
+    fs::remove_all(elsewhere);
 }
 
 TEST_F(VizRead, ConfigEditInOtherCaseIsFound) {

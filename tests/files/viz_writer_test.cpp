@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <pugixml.hpp>
 
+#include "editor/files/archive_comment.h"
 #include "editor/files/compression.h"
 #include "editor/files/factory.h"
 #include "editor/files/factory_riv4100.h"
 #include "editor/files/viz_reader.h"
 #include "platform/app_paths.h"
+#include "platform/image.h"
 #include "support/files/tree_compare.h"
 #include "support/files/writer_document.h"
 #include "support/files/zip_fixture.h"
@@ -444,6 +447,9 @@ namespace {
 class FailingBitmapFactory : public CFactoryRIV4100 {
 protected:
     bool SaveBitmapFile(CCeBitmap&, const fs::path&) override { return false; }
+    bool EncodeBitmapFile(CCeBitmap&, const fs::path&, std::vector<std::uint8_t>&) override {
+        return false;
+    }
 };
 } // namespace
 
@@ -457,6 +463,28 @@ TEST_F(VizWriter, FailedBitmapGivesFalseAndKeepsTheOldTarget) {
     EXPECT_FALSE(factory.SaveArchitecture(&doc, true));
     EXPECT_EQ(ReadFileBytes(target), "the user's previous file");
     EXPECT_TRUE(fs::is_empty(WorkingFolder("DATA")));
+}
+
+namespace {
+// A factory that can write no file: a packed save does not need to.
+class NoFileFactory : public CFactoryRIV4100 {
+protected:
+    bool SaveBitmapFile(CCeBitmap&, const fs::path&) override { return false; }
+};
+} // namespace
+
+TEST_F(VizWriter, APackedSaveWritesNoFileOfItsOwn) {
+    WriterDocument doc;
+    test::BuildGoldenConfiguration(doc, bmp);
+    const fs::path target = files / "living.viz";
+    NoFileFactory factory;
+    ASSERT_TRUE(factory.SaveArchitecture(&doc, true, target));
+    const auto entries = test::ReadZip(target);
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[1].name, "Bitmaps\\Bitmap_id1.bmp");
+    EXPECT_EQ(entries[1].data, ReadFileBytes(bmp));
+    EXPECT_TRUE(fs::is_empty(WorkingFolder("DATA")));
+    EXPECT_EQ(test::ListTree(files), (std::vector<std::string>{"b.bmp", "living.viz"}));
 }
 
 TEST_F(VizWriter, UnwritableTargetGivesFalseWithTheFileErrorBox) {
@@ -496,6 +524,64 @@ TEST_F(VizWriter, DiskFullWhilePackingKeepsTheOldTargetByteIdentical) {
     EXPECT_FALSE(saved);
     EXPECT_TRUE(ReadFileBytes(target) == before);
     EXPECT_EQ(test::ListTree(files), (std::vector<std::string>{"b.bmp", "noise.bmp", "old.viz"}));
+}
+
+namespace {
+
+// The archive's bytes with every entry's modification time and date set to
+// zero (the two archives compared are written moments apart).
+std::string WithoutTimes(std::string zip) {
+    auto at16 = [&](size_t p) {
+        return size_t(std::uint8_t(zip[p])) | size_t(std::uint8_t(zip[p + 1])) << 8;
+    };
+    auto at32 = [&](size_t p) { return at16(p) | at16(p + 2) << 16; };
+    for (size_t p = 0; p + 46 <= zip.size();) {
+        if (at32(p) == 0x04034b50) { // a local header, then its data
+            std::fill_n(zip.begin() + long(p) + 10, 4, '\0');
+            p += 30 + at16(p + 26) + at16(p + 28) + at32(p + 18);
+        } else if (at32(p) == 0x02014b50) { // a central directory entry
+            std::fill_n(zip.begin() + long(p) + 12, 4, '\0');
+            p += 46 + at16(p + 28) + at16(p + 30) + at16(p + 32);
+        } else {
+            break;
+        }
+    }
+    return zip;
+}
+
+} // namespace
+
+TEST_F(VizWriter, APackedSaveIsTheArchiveOfItsFilesPackedFromAFolder) {
+    WriterDocument doc;
+    test::BuildGoldenConfiguration(doc, bmp);
+    // Bitmaps of each form, more than nine, so that their names sort apart
+    // from their numbers.
+    izav::Image image;
+    ASSERT_TRUE(image.Allocate(40, 30, 24));
+    std::vector<std::uint8_t> png, jpg;
+    ASSERT_TRUE(izav::EncodePng(image, png));
+    ASSERT_TRUE(izav::EncodeJpeg(image, 80, jpg));
+    test::WriteFileBytes(files / "p.png", std::string(png.begin(), png.end()));
+    test::WriteFileBytes(files / "j.jpg", std::string(jpg.begin(), jpg.end()));
+    std::vector<fs::path> pictures = {files / "p.png", files / "j.jpg"};
+    for (int i = 0; i < 10; ++i) {
+        pictures.push_back(files / ("n" + std::to_string(i) + ".bmp"));
+        test::WriteTestBmp(pictures.back(), i + 3, 20 + i, 10);
+    }
+    auto* page = static_cast<CFolderPage*>(doc.GetTopFolders()->GetFolder(1)->GetFolder(0));
+    for (const fs::path& picture : pictures) {
+        const int index = doc.SetBitmap(picture);
+        doc.AddButton(page, "P", 300, 300)->SetBitmap(0, index, doc.GetBitmapDimension(index));
+    }
+
+    const fs::path packed = files / "packed.viz";
+    ASSERT_TRUE(CFactoryRIV4100().SaveArchitecture(&doc, true, packed));
+    ASSERT_TRUE(CFactoryRIV4100().SaveArchitecture(&doc, false));
+    const fs::path fromFolder = files / "folder.viz";
+    ASSERT_TRUE(CCompression().Compress(WorkingFolder("DATA"), fromFolder,
+                                        MakeArchiveComment(CONFIG_DOC_RIV4100)));
+    ASSERT_EQ(test::ReadZip(packed).size(), pictures.size() + 2);
+    EXPECT_TRUE(WithoutTimes(ReadFileBytes(packed)) == WithoutTimes(ReadFileBytes(fromFolder)));
 }
 
 TEST_F(VizWriter, WhatTheFormatCarriesReadsBackUnchanged) {
@@ -542,10 +628,12 @@ TEST_F(VizWriter, DocumentThatCannotBeWrittenInFullIsNeitherKeptNorPacked) {
     EXPECT_EQ(ReadFileBytes(target), "the user's previous file");
     EXPECT_FALSE(kept);
     EXPECT_FALSE(fs::exists(WorkingFolder("DATA") / "ConfigEdit.xml"));
-    // Each time the file that failed is named with its cause, not the target.
+    // Each time the file that failed is named with its cause: the packed
+    // save's archive, the unpacked save's document in the working folder.
     const std::string full = "The disk is full while accessing " +
                              (WorkingFolder("DATA") / "ConfigEdit.xml").string() + ".";
-    EXPECT_EQ(notifier.Texts(), (std::vector<std::string>{full, full}));
+    const std::string archiveFull = "The disk is full while accessing " + target.string() + ".";
+    EXPECT_EQ(notifier.Texts(), (std::vector<std::string>{archiveFull, full}));
 }
 
 TEST_F(VizWriter, ADocumentLargerThanTheReadersOpenIsRefusedBeforeTheTargetIsTouched) {

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "editor/documents/settings_names.h"
 #include "editor/gallery/ce_database.h"
 #include "editor/gallery/connect_texts.h"
 #include "editor/model/trace_log.h"
@@ -100,7 +101,7 @@ TEST_P(GalleryPassword, ComesFromTheSettingWhenItIsLettersAndDigits) {
     ASSERT_TRUE(izav::CRegistryStore::Instance().CreateKey(CRegistry::GetSettingsKey()));
     CRegistry registry;
     if (GetParam().setting)
-        registry.SaveRegistryText(izav::kGalleryPasswordSetting, GetParam().setting);
+        registry.SaveRegistryText(izav::settings::kGalleryPassword, GetParam().setting);
     const std::string password = GetParam().password;
     EXPECT_EQ(izav::GalleryConnectText(),
               "ODBC;UID=Admin;PWD=" + password + ";DSN=VEVARUD_EDIT_GALLERY");

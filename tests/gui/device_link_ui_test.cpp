@@ -16,10 +16,12 @@
 #include <wx/wx.h>
 
 #include "devicelink/riv4100.h"
+#include "devicelink/ui_callbacks.h"
 #include "editor/shell/device_link_ui.h"
 #include "platform/registry.h"
 #include "support/devicelink/fake_udp_peers.h"
 #include "support/gui/gui_environment.h"
+#include "support/scripted_notifier.h"
 #include "support/temp_home.h"
 
 namespace {
@@ -351,4 +353,31 @@ TEST(DeviceLinkUi, ExtenderChoiceShowsTheDetailsWhole) {
     EXPECT_EQ(result, 9); // Cancel
     EXPECT_EQ(listed, (std::vector<std::string>{"hub-living-room1", "?bad"}));
     EXPECT_TRUE(cut.empty()) << (cut.empty() ? "" : cut.front());
+}
+
+// The library's question and message are the program's own boxes: the
+// notifier shows them (with the program's title), line ends made plain.
+TEST(DeviceLinkUi, QuestionAndMessageGoThroughTheNotifier) {
+    IZAV_REQUIRE_GUI();
+    izav::test::ScriptedNotifier notifier;
+    izav::CScopedNotifier install(&notifier);
+    izav::CDeviceLinkUi::Install();
+    const RIV4100_UiCallbacks ui = riv4100::GetUiCallbacks();
+    ASSERT_NE(ui.askYesNo, nullptr);
+    ASSERT_NE(ui.showMessage, nullptr);
+    notifier.Answer(izav::MsgAnswer::Yes);
+    notifier.Answer(izav::MsgAnswer::No);
+    EXPECT_EQ(ui.askYesNo(nullptr, "Replace the file?\n\rIt is older."), 1);
+    EXPECT_EQ(ui.askYesNo(nullptr, "Again?"), 0);
+    ui.showMessage(nullptr, "No Hubbo found.\r\nTry again.");
+    izav::CDeviceLinkUi::Uninstall();
+
+    const auto shown = notifier.History();
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_EQ(shown[0].text, "Replace the file?\nIt is older.");
+    EXPECT_EQ(shown[0].buttons, izav::MsgButtons::YesNo);
+    EXPECT_EQ(shown[0].icon, izav::MsgIcon::Warning);
+    EXPECT_EQ(shown[2].text, "No Hubbo found.\nTry again.");
+    EXPECT_EQ(shown[2].buttons, izav::MsgButtons::OK);
+    EXPECT_EQ(shown[2].icon, izav::MsgIcon::Information);
 }

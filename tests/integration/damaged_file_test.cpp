@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/app_paths.h"
+#include "platform/message_ids.h"
 #include "platform/string_table.h"
 #include "support/integration/network_configuration.h"
 
@@ -76,7 +77,8 @@ TEST_F(NetworkDocumentEndToEnd, DamagedFileLoadsOrFailsCleanly) {
             // The one text, the file's name and what was found wrong with it.
             const std::string text = notifier.Texts().back();
             EXPECT_EQ(
-                text.rfind(izav::LoadString(IDS_LOAD_FAILED) + "\n\n" + bad.string() + ":\n", 0),
+                text.rfind(izav::LoadString(izav::IDS_LOAD_FAILED) + "\n\n" + bad.string() + ":\n",
+                           0),
                 0u)
                 << text;
         }

@@ -2,7 +2,8 @@
 // database through the SQLite ODBC driver (the id round trip, the chain of
 // lists, one history entry per choice, hidden and template excluding each
 // other, one watch device), and "RF" (IR keeps the name, the name's rules,
-// "Auto Detect" through the device link library against the fake extender).
+// "Auto Detect" through the program's device link and its library against the
+// fake extender).
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -10,6 +11,7 @@
 #include "devicelink/riv4100.h"
 #include "editor/model/folder_device.h"
 #include "editor/properties/device_pages.h"
+#include "editor/shell/device_link_riv4100.h"
 #include "platform/notifier.h"
 #include "platform/registry.h"
 #include "support/devicelink/fake_udp_peers.h"
@@ -334,9 +336,9 @@ TEST_F(DevicePages, DatabaseReopenedOnANewConnectTextAndClosedWithThePage) {
 TEST(HubboName, RecordCopyIsBoundedAndTheCharacterSetChecked) {
     HubboInfo record;
     std::memset(&record, 'a', sizeof record);
-    EXPECT_EQ(izav::properties::HostNameOfRecord(record), std::string(17, 'a'));
+    EXPECT_EQ(izav::HostNameOfRecord(record), std::string(17, 'a'));
     std::strcpy(record.hostName, "hub-1");
-    EXPECT_EQ(izav::properties::HostNameOfRecord(record), "hub-1");
+    EXPECT_EQ(izav::HostNameOfRecord(record), "hub-1");
     for (const char* good : {"", "hub-1", "a.b-c", "ABCDEFGHIJKLMNOPQ"})
         EXPECT_TRUE(izav::properties::IsHubboNameText(good)) << good;
     for (const char* bad : {"hub 1", "hub_1", "ABCDEFGHIJKLMNOPQR", "h\xe9", "a;b", "a/b"})
@@ -403,6 +405,7 @@ TEST_F(DevicePages, TypedNameIsStoredPerKeystrokeAndABadOneRefused) {
 
 TEST_F(DevicePages, AutoDetectThroughTheLibraryAgainstTheFakeExtender) {
     RfFixture f;
+    const izav::CScopedDeviceLink link = izav::InstallDeviceLinkRIV4100();
     izav::test::LinkTestEnv env;
     const int replyPort = izav::test::FreeUdpPort();
     env.SetDword("ExtenderReplyPort", static_cast<uint32_t>(replyPort));

@@ -433,6 +433,18 @@ TEST_F(PropertiesSheet, DimensionRules) {
     EXPECT_FALSE(dims.FieldCtrl(F::H)->IsEditable());
 }
 
+TEST_F(PropertiesSheet, ToolsOffLaysTheOpenPageOutAtItsNewWidth) {
+    SheetFixture f;
+    f.Selection().GetCtrlHome().SetFolderHome(dynamic_cast<CFolderHome*>(f.doc->GetFolder(0)));
+    f.Select(SEL_TREE_ROOT);
+    auto& general = f.Page<CPropPgeZOR120General>(CPropShtProperties::PAGE_GENERAL);
+    general.ToolsDisabled()->SetValue(true);
+    general.OnToolsDisabled();
+    EXPECT_EQ(f.PageView(f.page)->GetScrnCoordinates().Width(),
+              f.page->GetDimension(true).GetWidth());
+    EXPECT_EQ(f.page->GetDimension(false).GetWidth(), 628);
+}
+
 TEST_F(PropertiesSheet, ToolsOffWidensEveryPageAndUndoNarrowsThem) {
     SheetFixture f;
     f.Selection().GetCtrlHome().SetFolderHome(dynamic_cast<CFolderHome*>(f.doc->GetFolder(0)));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "editor/shell/open_rules.h"
+#include "platform/message_ids.h"
 #include "platform/string_table.h"
 
 using izav::OpenGate;
@@ -30,7 +31,7 @@ INSTANTIATE_TEST_SUITE_P(
                       GateCase{"no_version", 4, -1, -1, OpenGate::Load},
                       GateCase{"older_major_any_minor", 4, 2, 999, OpenGate::Load},
                       GateCase{"imported", 100, 2, 0, OpenGate::LoadImported},
-                      // A converted file of a newer format is refused with 61456.
+                      // A converted file of a newer format is refused with IDS_LOAD_FAILED.
                       GateCase{"imported_newer", 100, 4, 0, OpenGate::RefuseImportedNewer},
                       GateCase{"older_family", 5, 1, 0, OpenGate::RefuseType5},
                       GateCase{"foreign", 7, 3, 100, OpenGate::Unsupported},
@@ -38,13 +39,17 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST(OpenTexts, VersionsAndPathAreFilledIn) {
-    EXPECT_NE(izav::FormatVersionText(izav::LoadString(61493), 4, 0).find("(format 4.0)"),
+    EXPECT_NE(
+        izav::FormatVersionText(izav::LoadString(izav::IDS_NEWER_MAJOR), 4, 0).find("(format 4.0)"),
+        std::string::npos);
+    EXPECT_NE(izav::FormatVersionText(izav::LoadString(izav::IDS_NEWER_MINOR), 3, 101)
+                  .find("(format 3.101)"),
               std::string::npos);
-    EXPECT_NE(izav::FormatVersionText(izav::LoadString(61492), 3, 101).find("(format 3.101)"),
-              std::string::npos);
-    const std::string invalid = izav::FormatPathText(izav::LoadString(61485), "/tmp/a%s.viz");
+    const std::string invalid =
+        izav::FormatPathText(izav::LoadString(izav::IDS_INVALID_PATH), "/tmp/a%s.viz");
     EXPECT_TRUE(invalid.ends_with("\n(/tmp/a%s.viz)")) << invalid;
-    EXPECT_EQ(izav::LoadString(61467), "This file type cannot be opened by this editor.");
+    EXPECT_EQ(izav::LoadString(izav::IDS_NOT_SUPPORTED),
+              "This file type cannot be opened by this editor.");
 }
 
 TEST(CommandLine, FilesAreMadeAbsoluteAndOptionsSkipped) {

@@ -20,6 +20,7 @@
 
 #include "editor/shell/desktop_registration.h"
 #include "editor/shell/single_instance.h"
+#include "platform/message_ids.h"
 #include "platform/registry.h"
 #include "platform/string_table.h"
 #include "shell_env.h"
@@ -79,7 +80,8 @@ TEST(EditorStart, MissingKeyWithoutDefaultsStopsWith61446AndCreatesNothing) {
     const auto result = RunEditor(places.Env(false));
     ASSERT_TRUE(result.exited);
     EXPECT_NE(result.status, 0);
-    EXPECT_NE(result.errors.find(izav::LoadString(61446)), std::string::npos) << result.errors;
+    EXPECT_NE(result.errors.find(izav::LoadString(izav::IDS_REGISTRY_FAILED)), std::string::npos)
+        << result.errors;
     EXPECT_FALSE(fs::exists(places.root / "home"));
     EXPECT_FALSE(fs::exists(places.root / "cfg"));
     EXPECT_FALSE(fs::exists(places.root / "report"));
@@ -144,7 +146,9 @@ TEST(EditorStart, UnusableSettingsFileStartsOnTheDefaultsAndSaysSo) {
         const auto result = RunEditor(places.Env(true));
         ASSERT_TRUE(result.exited) << result.errors;
         EXPECT_EQ(result.status, 0) << result.errors;
-        EXPECT_EQ(result.errors.find(izav::LoadString(61446)), std::string::npos) << result.errors;
+        EXPECT_EQ(result.errors.find(izav::LoadString(izav::IDS_REGISTRY_FAILED)),
+                  std::string::npos)
+            << result.errors;
         EXPECT_NE(result.errors.find("The settings file " + file.string() + " " + c.why),
                   std::string::npos)
             << result.errors;

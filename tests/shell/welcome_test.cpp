@@ -31,6 +31,7 @@
 #include "editor/shell/wnd_splash.h"
 #include "editor/views/child_frame.h"
 #include "platform/image.h"
+#include "platform/message_ids.h"
 #include "platform/registry.h"
 #include "platform/string_table.h"
 #include "support/gui/gui_environment.h"
@@ -431,7 +432,7 @@ TEST_F(RealImport, ADamagedFileGivesTheTranslatorsReasonAndLeavesNothing) {
     const auto texts = m_notifier.Texts();
     ASSERT_EQ(texts.size(), 2u);
     EXPECT_FALSE(texts[1].empty());
-    EXPECT_NE(texts[1], izav::LoadString(61456));
+    EXPECT_NE(texts[1], izav::LoadString(izav::IDS_LOAD_FAILED));
     EXPECT_FALSE(fs::exists(m_home.Home() / "broken.viz"));
     EXPECT_TRUE(fs::is_empty(m_home.Home() / "DATA"));
 }

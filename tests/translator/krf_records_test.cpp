@@ -2,6 +2,7 @@
 // the document, with their shared records counted by use.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <memory>
@@ -758,6 +759,38 @@ TEST_F(KRFBitmapTest, RefusedRecordKeepsItsStatus) {
     EXPECT_EQ(bitmap->DeviceBitmap(), nullptr);
     EXPECT_EQ(bitmap->Size(), 0u);
     CKRFBitmap::Discard(bitmap);
+}
+
+TEST_F(KRFBitmapTest, ARecordInAFileIsViewedThereAndKeepsTheFile) {
+    const std::vector<uint8_t> solid = SolidRecord(4, 4);
+    auto file = std::make_shared<std::vector<uint8_t>>(3 + solid.size() + 1, uint8_t{0xEE});
+    std::copy(solid.begin(), solid.end(), file->begin() + 3);
+    const std::weak_ptr<std::vector<uint8_t>> watch = file;
+    auto* bitmap = new CKRFBitmap(std::shared_ptr<const std::vector<uint8_t>>(file), 3);
+    const uint8_t* start = file->data() + 3;
+    file.reset();
+    bitmap->AddUse();
+    ASSERT_TRUE(bitmap->IsValid());
+    EXPECT_FALSE(watch.expired());
+    EXPECT_EQ(bitmap->Data().data(), start);
+    EXPECT_EQ(bitmap->Size(), solid.size());
+    Held copy(new CKRFBitmap(solid));
+    EXPECT_TRUE(bitmap->Equals(*copy.ptr));
+    bitmap->Release();
+    EXPECT_TRUE(watch.expired());
+
+    // A refused record, or one past the file's end, keeps nothing.
+    auto bad = std::make_shared<const std::vector<uint8_t>>(
+        std::vector<uint8_t>{0, 8, 0, 1, 0, 1, 0x07, 2});
+    const std::weak_ptr<const std::vector<uint8_t>> badWatch = bad;
+    auto* refused = new CKRFBitmap(bad, 0);
+    auto* past = new CKRFBitmap(bad, 9);
+    bad.reset();
+    EXPECT_EQ(refused->DecodeStatus(), ZEVDecodeStatus::kUnsupported);
+    EXPECT_EQ(past->DecodeStatus(), ZEVDecodeStatus::kShortRead);
+    EXPECT_TRUE(badWatch.expired());
+    CKRFBitmap::Discard(refused);
+    CKRFBitmap::Discard(past);
 }
 
 TEST_F(KRFBitmapTest, EqualsComparesTheStoredRecord) {

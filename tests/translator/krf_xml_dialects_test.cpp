@@ -611,16 +611,17 @@ TEST(KRFXmlDialectExports, FailuresLeaveNothing) {
 
 namespace {
 
-// Sections that go to their spill files while the document is written give
-// the same bytes as sections held in memory, in every dialect.
+// Sections written to their place in the file piece by piece while the
+// document is written give the same bytes as sections held whole, in every
+// dialect.
 TEST(KRFXmlDialectExports, SpilledSectionsGiveTheSameBytes) {
     CKRFDoc::SetClock(FixedTime);
     const fs::path zev = fs::path(IZAV_TEST_DATA) / "zev" / "v00060301.zev";
-    const size_t kept = KRFXmlV2Job::SpillSize();
+    const size_t kept = KRFXmlV2Job::FlushSize();
     for (int dialect : {1, 2, 3}) {
         std::string texts[2];
         for (int run = 0; run < 2; ++run) {
-            KRFXmlV2Job::SpillSize() = run == 0 ? size_t{1} << 40 : 1;
+            KRFXmlV2Job::FlushSize() = run == 0 ? size_t{1} << 40 : 1;
             const fs::path dir = izav::test::MakeTempDir("krfspill");
             const fs::path xml = dir / "ConfigEdit.xml";
             TranslateApp().ResetIds();
@@ -633,13 +634,13 @@ TEST(KRFXmlDialectExports, SpilledSectionsGiveTheSameBytes) {
             size_t files = 0;
             for (const auto& e : fs::directory_iterator(dir))
                 files += e.is_regular_file() ? 1 : 0;
-            EXPECT_EQ(files, 1u) << "a spill file stayed behind";
+            EXPECT_EQ(files, 1u) << "a temporary file stayed behind";
             fs::remove_all(dir);
         }
         EXPECT_EQ(texts[0], texts[1]) << dialect;
         EXPECT_GT(texts[0].size(), 1000u);
     }
-    KRFXmlV2Job::SpillSize() = kept;
+    KRFXmlV2Job::FlushSize() = kept;
     CKRFDoc::SetClock(nullptr);
 }
 

@@ -15,6 +15,7 @@
 #include "translator/config/krf_xml_v2.h"
 #include "translator/config/translate_app.h"
 #include "translator/config/trx_products.h"
+#include "translator/config/trx_strings.h"
 
 namespace {
 
@@ -86,7 +87,7 @@ class TrxEmptyPath : public TrxExports, public ::testing::WithParamInterface<Emp
 
 TEST_P(TrxEmptyPath, FailsAtOnceWithConversionFailed) {
     const auto c = GetParam();
-    TranslateApp().SetLastErrorId(61498);
+    TranslateApp().SetLastErrorId(IDS_TRX_SUCCESS);
     EXPECT_EQ(RunExport(c.which, c.zev, c.xml), 0);
     ExpectIdleAfterFailure(kFailed);
 }
@@ -153,7 +154,7 @@ TEST_F(TrxExports, UnknownVersionLeavesTheCurrentModel) {
 }
 
 TEST_F(TrxExports, XmlToZevDoesNothing) {
-    TranslateApp().SetLastErrorId(61489);
+    TranslateApp().SetLastErrorId(IDS_TRX_OPEN_ZEV);
     EXPECT_EQ(TRX_XML2ZEV("a.xml", "b.zev"), 0);
     EXPECT_EQ(TRX_XML2ZEV(nullptr, nullptr), 0);
     EXPECT_EQ(Take(TRX_GetLastError()), kCannotOpen);
@@ -163,7 +164,7 @@ TEST_F(TrxExports, XmlToZevDoesNothing) {
 TEST_F(TrxExports, TextsAreNewCopiesOrNull) {
     TranslateApp().ClearLastError();
     EXPECT_EQ(TRX_GetLastError(), nullptr);
-    TranslateApp().SetLastErrorId(61498);
+    TranslateApp().SetLastErrorId(IDS_TRX_SUCCESS);
     char* a = TRX_GetLastError();
     char* b = TRX_GetLastError();
     ASSERT_NE(a, nullptr);
@@ -276,6 +277,26 @@ INSTANTIATE_TEST_SUITE_P(
                       AmplifiedCase{"amp-1x255x255.zev", Export::kV3, false},
                       AmplifiedCase{"zev-amplification-1055B.zev", Export::kV2, false},
                       AmplifiedCase{"zev-amplification-1055B.zev", Export::kV3, false}));
+
+// The XML file replaces the file it is given the way every saved file does:
+// through a link to the file the link leads to, which keeps its permissions.
+class TrxReplacesThroughALink : public TrxExports, public ::testing::WithParamInterface<Export> {};
+TEST_P(TrxReplacesThroughALink, KeepsTheLinkAndTheFilesMode) {
+    const fs::path source = m_dir / "in.zev";
+    fs::copy_file(fs::path(IZAV_TEST_DATA) / "zev" / "v00060301.zev", source);
+    WriteFile("kept.xml", {'o', 'l', 'd'});
+    fs::permissions(PathIn("kept.xml"), fs::perms::owner_read | fs::perms::owner_write);
+    fs::create_symlink("kept.xml", PathIn("out.xml"));
+    ASSERT_EQ(RunExport(GetParam(), source.c_str(), PathIn("out.xml").c_str(), "MQ310"), 1);
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(PathIn("out.xml"))));
+    std::ifstream in(PathIn("kept.xml"), std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text.rfind("<?xml", 0), 0u);
+    EXPECT_EQ(fs::status(PathIn("kept.xml")).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+}
+INSTANTIATE_TEST_SUITE_P(Exports, TrxReplacesThroughALink,
+                         ::testing::Values(Export::kV1, Export::kV2, Export::kV3));
 
 // A document that grows past the limit while it is written (its items alone
 // do not show it beforehand) fails as it passes the limit, in every dialect:

@@ -3,6 +3,7 @@
 // messages and the progress of the chain walk.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <typeinfo>
 
@@ -345,6 +346,45 @@ TEST(ZevIRCode, DatabaseIdsAndSharingInA60201File) {
     EXPECT_EQ(function, 6);
 }
 
+// Holders of one list record hold lists of their own (each is a record of
+// its own in the XML) that share the record's actions; a list changed first
+// takes a copy. A list that jumps is read anew for each holder.
+TEST(ZevActionList, HoldersOfOneRecordShareItsActions) {
+    uint32_t pageAt = 0;
+    Loaded l(HomeFile(kNewer, [&](ZevBuilder& b) {
+        ModuleRecord m;
+        const uint32_t code = b.AddIRCode({0, 0x1A, 0x200, 5, 9, {0x5000, 0x0072, 1, 0, 0, 1}});
+        const uint32_t plain =
+            b.AddActionList({DelayEntry(300), IRCodeEntry(code), BeepEntry(0x0A03E880)});
+        pageAt = b.AddPanel({0, 0, false, {}});
+        const uint32_t jumping = b.AddActionList({DelayEntry(1), JumpEntry(3, pageAt)});
+        m.firstPanel = pageAt;
+        m.actionList = plain;
+        m.keyLists = {{0, plain}, {1, jumping}, {2, jumping}};
+        return m;
+    }));
+    ASSERT_TRUE(l.ok) << l.error;
+    CKRFActionList* own = l.List();
+    CKRFActionList* key = l.Home()->KeyActionList(0);
+    ASSERT_NE(own, key);
+    ASSERT_EQ(key->Count(), 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(own->At(i), key->At(i)) << i;
+    EXPECT_TRUE(own->SharesActions());
+    EXPECT_EQ(static_cast<CKRFActionIRCode*>(own->At(1))->UseCount(), 1);
+    EXPECT_NE(l.Home()->KeyActionList(1)->At(0), l.Home()->KeyActionList(2)->At(0));
+    EXPECT_FALSE(l.Home()->KeyActionList(1)->SharesActions());
+
+    key->Add(std::make_unique<CKRFActionDelay>(7));
+    EXPECT_FALSE(own->SharesActions());
+    EXPECT_EQ(own->Count(), 3);
+    EXPECT_EQ(key->Count(), 4);
+    EXPECT_NE(own->At(0), key->At(0));
+    EXPECT_EQ(static_cast<const CKRFActionDelay*>(key->At(0))->Delay(), 300u);
+    EXPECT_EQ(own->At(1), key->At(1)); // IR codes are shared anyway
+    EXPECT_EQ(static_cast<CKRFActionIRCode*>(own->At(1))->UseCount(), 2);
+}
+
 // --- widgets ----------------------------------------------------------------
 
 struct ChildKindCase {
@@ -390,6 +430,33 @@ TEST(ZevWidgets, AFrameNamedTwiceIsTwoFramesAndEqualBitmapsStayTwo) {
     EXPECT_NE(button->Bitmap(0, 0), button->Bitmap(0, 1));
     EXPECT_EQ(button->Bitmap(0, 0), button->Bitmap(1, 0));
     EXPECT_EQ(button->Bitmap(0, 0), static_cast<CKRFFrame*>(page->ChildAt(0))->Bitmap());
+}
+
+TEST(ZevWidgets, ABitmapAmongPagesOfOtherRecordsStaysWholeAfterTheLoad) {
+    // 240 x 320, one bit a pixel, uncompressed: a record over several pages
+    // of memory, with pages of strings before and after it.
+    std::vector<uint8_t> record = {0, 0, 0, 240, 320 >> 8, 320 & 0xFF, 0x18, 0};
+    for (int n = 0; n < 240 * 320 / 8; ++n)
+        record.push_back(static_cast<uint8_t>(n * 7 ^ (n >> 5)));
+    record[0] = static_cast<uint8_t>(record.size() >> 8);
+    record[1] = static_cast<uint8_t>(record.size());
+    Loaded l(PageFile(kNewer, [&](ZevBuilder& b) {
+        for (int i = 0; i < 1000; ++i)
+            b.AddString("before the bitmap");
+        ButtonRecord button;
+        button.bitmaps = {b.AddBitmap(record), 0, 0, 0};
+        for (int i = 0; i < 1000; ++i)
+            b.AddString("after the bitmap");
+        return std::vector<Child>{{0, 0, b.AddButton(button), 1}};
+    }));
+    ASSERT_TRUE(l.ok);
+    CKRFBitmap* bitmap = static_cast<CKRFButton*>(l.Page()->ChildAt(0))->Bitmap(0, 0);
+    ASSERT_TRUE(bitmap);
+    EXPECT_TRUE(std::ranges::equal(bitmap->Data(), record));
+    const ZEVImage* image = bitmap->DeviceBitmap();
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->width, 240);
+    EXPECT_EQ(image->height, 320);
 }
 
 TEST(ZevWidgets, HiddenBitAndNamePositionShareThePanelWord) {

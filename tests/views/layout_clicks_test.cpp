@@ -20,7 +20,7 @@
 #include "editor/docview/command_ids.h"
 #include "editor/model/widget_status_field.h"
 #include "editor/views/context_menu.h"
-#include "editor/views/layout_canvas.h"
+#include "editor/views/layout/layout_canvas.h"
 #include "support/documents/fake_bitmap_resources.h"
 #include "support/documents/history_checks.h"
 #include "support/gui/gui_environment.h"

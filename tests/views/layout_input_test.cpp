@@ -14,7 +14,7 @@
 
 #include "editor/documents/undo_element.h"
 #include "editor/docview/command_ids.h"
-#include "editor/views/layout_canvas.h"
+#include "editor/views/layout/layout_canvas.h"
 #include "support/gui/gui_environment.h"
 #include "support/scripted_notifier.h"
 #include "support/views/layout_fixture.h"

@@ -11,8 +11,8 @@
 
 #include "editor/documents/undo_element.h"
 #include "editor/docview/command_ids.h"
-#include "editor/views/layout_canvas.h"
-#include "editor/views/view_drawing.h"
+#include "editor/views/drawing/view_drawing.h"
+#include "editor/views/layout/layout_canvas.h"
 #include "support/gui/gui_environment.h"
 #include "support/gui/pixels.h"
 #include "support/views/layout_fixture.h"

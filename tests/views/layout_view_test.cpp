@@ -11,7 +11,7 @@
 
 #include "editor/documents/undo_element.h"
 #include "editor/docview/command_ids.h"
-#include "editor/views/layout_canvas.h"
+#include "editor/views/layout/layout_canvas.h"
 #include "support/gui/gui_environment.h"
 #include "support/views/layout_fixture.h"
 

@@ -9,8 +9,8 @@
 #include "editor/documents/drag_drop_data.h"
 #include "editor/model/widget_frame.h"
 #include "editor/model/widget_status_field.h"
-#include "editor/views/view_context.h"
-#include "editor/views/view_drawing.h"
+#include "editor/views/drawing/view_drawing.h"
+#include "editor/views/items/view_context.h"
 #include "support/gui/gui_environment.h"
 #include "support/views/views_fixture.h"
 

@@ -12,8 +12,8 @@
 #include "editor/model/widget_panel.h"
 #include "editor/model/widget_status_field.h"
 #include "editor/views/label_dialog.h"
-#include "editor/views/rect_tracker.h"
-#include "editor/views/selection_pages.h"
+#include "editor/views/layout/rect_tracker.h"
+#include "editor/views/selection/selection_pages.h"
 #include "support/gui/gui_environment.h"
 #include "support/views/views_fixture.h"
 

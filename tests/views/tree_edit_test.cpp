@@ -25,7 +25,7 @@
 #include "editor/model/folder_page.h"
 #include "editor/model/links.h"
 #include "editor/model/widget_button.h"
-#include "editor/views/tree_view.h"
+#include "editor/views/tree/tree_view.h"
 #include "support/documents/history_checks.h"
 #include "support/gui/gui_environment.h"
 #include "support/scripted_notifier.h"

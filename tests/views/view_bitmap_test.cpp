@@ -3,7 +3,7 @@
 // source part reaching past the picture stretching only the picture.
 #include <gtest/gtest.h>
 
-#include "editor/views/view_bitmap.h"
+#include "editor/views/drawing/view_bitmap.h"
 #include "support/gui/gui_environment.h"
 #include "support/views/views_fixture.h"
 

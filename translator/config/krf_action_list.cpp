@@ -6,9 +6,43 @@
 #include "translator/config/krf_module.h"
 #include "translator/config/krf_widgets.h"
 
-CKRFActionList::~CKRFActionList() {
-    for (CKRFAction* a : m_actions)
+CKRFActionList::~CKRFActionList() = default;
+
+CKRFActionList::Body::~Body() {
+    for (CKRFAction* a : actions)
         KRFDropAction(a);
+}
+
+const std::vector<CKRFAction*>& CKRFActionList::NoActions() {
+    static const std::vector<CKRFAction*> none;
+    return none;
+}
+
+std::vector<CKRFAction*>& CKRFActionList::OwnActions() {
+    if (!m_body) {
+        m_body = std::make_shared<Body>();
+    } else if (m_body.use_count() > 1) {
+        // Copy on write: IR codes are shared anyway, the others are copied.
+        auto own = std::make_shared<Body>();
+        own->actions.reserve(m_body->actions.size());
+        for (CKRFAction* a : m_body->actions) {
+            if (a->Type() == ACTION_IRCODE) {
+                KRFTakeAction(a);
+                own->actions.push_back(a);
+            } else {
+                own->actions.push_back(a->Clone().release());
+            }
+        }
+        m_body = std::move(own);
+    }
+    return m_body->actions;
+}
+
+CKRFActionList* CKRFActionList::SharingActionsOf(const CKRFActionList& list) {
+    auto* copy = new CKRFActionList();
+    copy->m_body = list.m_body;
+    copy->m_jumpTarget = list.m_jumpTarget;
+    return copy;
 }
 
 void CKRFActionList::Release() {
@@ -25,13 +59,15 @@ void KRFHoldList(CKRFActionList*& slot, CKRFActionList* list) {
 }
 
 bool CKRFActionList::Add(CKRFAction* action, CKRFAction* before) {
-    if (!action || static_cast<int>(m_actions.size()) >= kMaxActions)
+    if (!action || Count() >= kMaxActions)
         return false;
-    auto at = m_actions.end();
-    if (before)
-        at = std::find(m_actions.begin(), m_actions.end(), before);
+    // `before` is one of the shared actions: its place is found first.
+    const auto place =
+        before ? std::find(Actions().begin(), Actions().end(), before) - Actions().begin()
+               : Count();
+    std::vector<CKRFAction*>& actions = OwnActions();
     KRFTakeAction(action);
-    m_actions.insert(at, action);
+    actions.insert(actions.begin() + place, action);
     return true;
 }
 
@@ -48,19 +84,23 @@ CKRFAction* CKRFActionList::Begin() {
 }
 
 CKRFAction* CKRFActionList::Next() {
-    return m_cursor < m_actions.size() ? m_actions[m_cursor++] : nullptr;
+    return m_cursor < Actions().size() ? Actions()[m_cursor++] : nullptr;
 }
 
 CKRFAction* CKRFActionList::At(int i) const {
-    return i >= 0 && i < Count() ? m_actions[static_cast<size_t>(i)] : nullptr;
+    return i >= 0 && i < Count() ? Actions()[static_cast<size_t>(i)] : nullptr;
 }
 
 bool CKRFActionList::IsLast(const CKRFAction* action) const {
-    return action && !m_actions.empty() && m_actions.back() == action;
+    return action && !Actions().empty() && Actions().back() == action;
 }
 
 void CKRFActionList::RemapJumps(const std::map<KRFJumpTarget, KRFJumpTarget>& map) {
-    for (CKRFAction* a : m_actions) {
+    const bool anyJump = std::any_of(Actions().begin(), Actions().end(),
+                                     [](const CKRFAction* a) { return a->Type() == ACTION_JUMP; });
+    if (!anyJump)
+        return;
+    for (CKRFAction* a : OwnActions()) {
         if (a->Type() != ACTION_JUMP)
             continue;
         auto* jump = static_cast<CKRFActionJump*>(a);
@@ -97,7 +137,7 @@ CKRFActionList* CKRFActionList::CopyFor(const CKRFDoc* doc) const {
     if (!doc)
         return copy;
     const CKRFModule* home = doc->FirstModule(0);
-    for (const CKRFAction* a : m_actions) {
+    for (const CKRFAction* a : Actions()) {
         bool keep = false;
         switch (a->Type()) {
         case ACTION_IRCODE:

@@ -1,5 +1,10 @@
 // CKRFActionList: the ordered actions of a button, a module or a hard key,
 // with the list's jump target. Shared by its holders and counted by use.
+//
+// Lists read from one record of the file share their actions (each list
+// stays a list of its own, with its own id and record in the XML): the
+// actions are a body that the lists hold together and that none of them
+// changes; a list that is changed first takes a copy of its own.
 #pragma once
 
 #include <cstdint>
@@ -8,10 +13,11 @@
 #include <vector>
 
 #include "translator/config/krf_actions.h"
+#include "translator/config/krf_arena.h"
 
 class CKRFDoc;
 
-class CKRFActionList {
+class CKRFActionList : public KRFArenaRecord {
 public:
     static constexpr int kMaxActions = 255;
 
@@ -35,10 +41,10 @@ public:
 
     CKRFAction* Begin();
     CKRFAction* Next();
-    int Count() const { return static_cast<int>(m_actions.size()); }
+    int Count() const { return static_cast<int>(Actions().size()); }
     CKRFAction* At(int i) const;
 
-    bool IsUsed() const { return !m_actions.empty() || m_jumpTarget.IsSet(); }
+    bool IsUsed() const { return !Actions().empty() || m_jumpTarget.IsSet(); }
     bool IsLast(const CKRFAction* action) const;
 
     KRFJumpTarget JumpTarget() const { return m_jumpTarget; }
@@ -51,13 +57,36 @@ public:
     // sense in `doc`.
     CKRFActionList* CopyFor(const CKRFDoc* doc) const;
 
+    // A new list (use count 0) that holds the same actions as `list`, and
+    // its jump target.
+    static CKRFActionList* SharingActionsOf(const CKRFActionList& list);
+    // True when another list holds the same actions.
+    bool SharesActions() const { return m_body && m_body.use_count() > 1; }
+
 private:
     ~CKRFActionList();
 
+    // The actions, each held through KRFTakeAction, let go of with the last
+    // list that holds them.
+    struct Body {
+        std::vector<CKRFAction*> actions;
+        Body() = default;
+        Body(const Body&) = delete;
+        Body& operator=(const Body&) = delete;
+        ~Body();
+    };
+    static const std::vector<CKRFAction*>& NoActions();
+    const std::vector<CKRFAction*>& Actions() const {
+        return m_body ? m_body->actions : NoActions();
+    }
+    // The body, made or copied so that this list alone holds it.
+    std::vector<CKRFAction*>& OwnActions();
+
+    // A load makes a list for each button: the fields are packed.
     KRFLazyId m_id;
     int32_t m_useCount = 0;
-    std::vector<CKRFAction*> m_actions; // held through KRFTakeAction
-    size_t m_cursor = 0;
+    uint32_t m_cursor = 0; // at most the 255 actions
+    std::shared_ptr<Body> m_body;
     KRFJumpTarget m_jumpTarget;
 };
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "translator/config/krf_arena.h"
 #include "translator/config/krf_lazy_id.h"
 
 class CKRFButton;
@@ -49,7 +50,7 @@ struct KRFJumpTarget {
     auto operator<=>(const KRFJumpTarget&) const = default;
 };
 
-class CKRFAction {
+class CKRFAction : public KRFArenaRecord {
 public:
     explicit CKRFAction(uint32_t type) : m_type(type) {}
     virtual ~CKRFAction() = default;

@@ -8,10 +8,32 @@ CKRFBitmap::CKRFBitmap(std::span<const uint8_t> data) {
     auto record = ZEVBitmapRead(data, m_status);
     if (!record)
         return;
-    const auto header = ZEVBitmapHeader::Parse(std::span<const uint8_t, 8>(record->data(), 8));
+    try {
+        m_bytes = std::make_shared<const std::vector<uint8_t>>(std::move(*record));
+    } catch (const std::bad_alloc&) {
+        m_status = ZEVDecodeStatus::kNoMemory;
+        return;
+    }
+    Take(*m_bytes);
+}
+
+CKRFBitmap::CKRFBitmap(std::shared_ptr<const std::vector<uint8_t>> file, size_t offset)
+    : m_bytes(std::move(file)) {
+    const auto record = m_bytes && offset <= m_bytes->size()
+                            ? ZEVBitmapCheck(std::span(*m_bytes).subspan(offset), m_status)
+                            : std::nullopt;
+    if (!record) {
+        m_bytes.reset(); // a refused record keeps nothing
+        return;
+    }
+    Take(*record);
+}
+
+void CKRFBitmap::Take(std::span<const uint8_t> record) {
+    const auto header = ZEVBitmapHeader::Parse(record.first<8>());
     m_width = header.width;
     m_height = header.height;
-    m_data = std::move(*record);
+    m_data = record;
     // Sum of the record's 32-bit words as they lie in memory on a
     // little-endian machine; only equal records need equal sums.
     for (size_t off = 0; off + 4 <= m_data.size(); off += 4)

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <vector>
@@ -18,6 +19,9 @@ public:
     // position on). A record that is refused leaves its decode status set
     // and no data.
     explicit CKRFBitmap(std::span<const uint8_t> data);
+    // As above, for the record at `offset` in `file`: the bitmap keeps the
+    // file and views its record there instead of copying it.
+    CKRFBitmap(std::shared_ptr<const std::vector<uint8_t>> file, size_t offset);
     CKRFBitmap(const CKRFBitmap&) = delete;
     CKRFBitmap& operator=(const CKRFBitmap&) = delete;
 
@@ -36,7 +40,7 @@ public:
     int Width() const { return m_width; }
     int Height() const { return m_height; }
     uint32_t Size() const { return static_cast<uint32_t>(m_data.size()); }
-    const std::vector<uint8_t>& Data() const { return m_data; }
+    std::span<const uint8_t> Data() const { return m_data; }
     uint32_t Checksum() const { return m_checksum; }
     bool Equals(const CKRFBitmap& other) const;
 
@@ -47,13 +51,16 @@ public:
 
 private:
     ~CKRFBitmap();
+    // Takes the checked `record`, which lies in `m_bytes`.
+    void Take(std::span<const uint8_t> record);
 
     KRFLazyId m_id;
     int32_t m_useCount = 0;
     ZEVDecodeStatus m_status = ZEVDecodeStatus::kShortRead;
     int m_width = 0;
     int m_height = 0;
-    std::vector<uint8_t> m_data; // the record as stored, header included
+    std::shared_ptr<const std::vector<uint8_t>> m_bytes; // what m_data lies in
+    std::span<const uint8_t> m_data;                     // the record as stored, header included
     uint32_t m_checksum = 0;
     std::optional<ZEVImage> m_device;
 };

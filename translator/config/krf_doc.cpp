@@ -21,6 +21,7 @@ CKRFDoc::~CKRFDoc() {
 
 bool CKRFDoc::LoadZEV(const std::filesystem::path& path) {
     auto& app = TranslateApp();
+    const KRFArena::Scope records(m_arena);
     CKRFLoadContext context;
     app.SetProgress(2);
     if (!context.Load(path))
@@ -66,6 +67,8 @@ void CKRFDoc::DeleteContents() {
     m_modules.Clear();
     m_moduleCount = 0;
     m_records.reset();
+    // The records are gone: their memory goes at once.
+    m_arena.Release();
 }
 
 bool CKRFDoc::ContainsPage(const CKRFPanel* page) const {

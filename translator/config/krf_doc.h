@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "translator/config/krf_arena.h"
 #include "translator/config/krf_module.h"
 #include "translator/config/krf_xml_file.h"
 
@@ -193,6 +194,11 @@ private:
     // to `cap` (the job's written sets are made).
     uint64_t LeastItemsWritten(uint64_t cap) const;
     bool WriteXmlV2Document(KRFXmlFile& file);
+    // One pass of the two: `numbering`, the first, counts and writes the
+    // bitmap files; the second writes the text.
+    bool WriteXmlV2Pass(KRFXmlFile& file, bool numbering);
+    // Forgets what the first pass wrote, for the second.
+    void RestartXmlJob();
     bool WriteXmlV1Document(KRFXmlFile& file);
     uint32_t WriteActionListOf(KRFXmlFile* file, CKRFActionList* list, bool forceSpecific,
                                bool timerList);
@@ -230,5 +236,7 @@ private:
     // What the load built beside the chains' modules, kept while the modules
     // may point at it (aliases and jumps hold no use of their targets).
     std::unique_ptr<KRFRecordHolds> m_records;
+    // The memory of the records the loads built; released with the contents.
+    KRFArena m_arena;
     int32_t m_userTimerState[3] = {-1, -1, 0};
 };

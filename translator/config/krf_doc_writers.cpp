@@ -2,9 +2,13 @@
 // written by krf_xml_records_v2.cpp and krf_xml_items_v2.cpp.
 //
 // Nothing of a failed job stays behind: the XML text goes to a file beside
-// the target that is renamed over it only at the end, and the bitmap files
-// (and the Bitmaps folder, when the job made it) are removed again when any
-// write failed.
+// the target that is synced and renamed over it only at the end, and the
+// bitmap files (and the Bitmaps folder, when the job made it) are removed
+// again when any write failed.
+//
+// V_2_0 and V_3_0 gather their records in sections that the file holds one
+// after the other: the document is walked twice, once to number the records
+// and count each section's text, once to write each section to its place.
 #include <algorithm>
 #include <ctime>
 #include <functional>
@@ -132,7 +136,7 @@ void CKRFDoc::PrepareWrittenSets(CKRFModule* system) {
 
 void CKRFDoc::StepProgress(int steps) {
     KRFXmlV2Job& job = *m_xmlJob;
-    job.SpillLargeSections();
+    job.FlushLargeSections();
     job.progressDone += steps;
     TranslateApp().SetProgress(static_cast<int32_t>(100 * job.progressDone / job.progressPlanned));
 }
@@ -193,7 +197,6 @@ bool CKRFDoc::WriteXmlJob(const std::filesystem::path& path, int productIndex, i
         return false;
     }
     job.output = file.get();
-    job.spillFolder = path.parent_path().empty() ? std::filesystem::path(".") : path.parent_path();
     if (dialect == KRFXmlV2Job::kV1) {
         // "<name>_bmp": the file's name without its folder and from its last dot.
         std::string stem = path.filename().string();
@@ -227,6 +230,25 @@ bool CKRFDoc::WriteXmlJob(const std::filesystem::path& path, int productIndex, i
     return ok;
 }
 
+void CKRFDoc::RestartXmlJob() {
+    KRFXmlV2Job& job = *m_xmlJob;
+    job.keyRecords.clear();
+    job.writtenActions = {};
+    // The writing pass meets as many lists as the numbering pass did.
+    job.writtenLists.Reserve(job.writtenLists.size());
+    job.listIdentities.clear();
+    job.moreWrittenLists.clear();
+    job.usedListIds = {};
+    job.writtenItems = {};
+    job.bitmapRefs.clear();
+    job.bitmapsComplete = false;
+    job.identity = {};
+    job.inTimer = false;
+    m_userTimerState[0] = m_userTimerState[1] = -1;
+    m_userTimerState[2] = 0;
+    PrepareWrittenSets(nullptr);
+}
+
 void CKRFDoc::MergeEqualBitmaps(const std::vector<CKRFBitmap*>& registry) {
     auto& app = TranslateApp();
     // In registry order; size and sum sort them into buckets first.
@@ -248,6 +270,30 @@ void CKRFDoc::MergeEqualBitmaps(const std::vector<CKRFBitmap*>& registry) {
 bool CKRFDoc::WriteXmlV2Document(KRFXmlFile& out) {
     KRFXmlV2Job& job = *m_xmlJob;
     auto& app = TranslateApp();
+    // The first pass numbers and counts; the second draws the same ids
+    // again and writes.
+    app.BeginIdTrial();
+    job.BeginSections(true, nullptr);
+    out.SetCounting(true);
+    bool ok = WriteXmlV2Pass(out, true);
+    const uint64_t size = out.Size();
+    if (ok && !job.failed && !job.tooLarge) {
+        app.RepeatIdTrial();
+        RestartXmlJob();
+        job.BeginSections(false, &out);
+        out.SetCounting(false);
+        ok = WriteXmlV2Pass(out, false);
+        if (out.Size() != size)
+            job.failed = true;
+    }
+    app.EndIdTrial();
+    job.BeginSections(false, nullptr);
+    return ok;
+}
+
+bool CKRFDoc::WriteXmlV2Pass(KRFXmlFile& out, bool numbering) {
+    KRFXmlV2Job& job = *m_xmlJob;
+    auto& app = TranslateApp();
     KRFXmlFile* file = &out;
 
     // Key pre-pass: KEY records are numbered before anything else.
@@ -266,12 +312,16 @@ bool CKRFDoc::WriteXmlV2Document(KRFXmlFile& out) {
     }
 
     const std::vector<CKRFBitmap*> registry = app.RegisteredBitmaps();
-    job.progressPlanned =
-        int64_t{kModuleSteps} * (static_cast<int64_t>(m_modules.Chain(1).size()) +
-                                 static_cast<int64_t>(m_modules.Chain(2).size()) + 1) +
-        2 * static_cast<int64_t>(registry.size()) + 3;
-
-    MergeEqualBitmaps(registry);
+    if (numbering) {
+        // Both passes step through the modules and the bitmaps; the equal
+        // bitmaps are merged once.
+        const int64_t pass =
+            int64_t{kModuleSteps} * (static_cast<int64_t>(m_modules.Chain(1).size()) +
+                                     static_cast<int64_t>(m_modules.Chain(2).size()) + 1) +
+            static_cast<int64_t>(registry.size()) + 3;
+        job.progressPlanned = 2 * pass + static_cast<int64_t>(registry.size());
+        MergeEqualBitmaps(registry);
+    }
 
     const bool v3 = job.V3();
     WriteLine(file, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
@@ -286,7 +336,7 @@ bool CKRFDoc::WriteXmlV2Document(KRFXmlFile& out) {
 
     for (CKRFBitmap* b : registry) {
         if (app.MappedBitmap(b) == b)
-            WriteBitmapV2(file, b, ".\\Bitmaps");
+            WriteBitmapV2(file, b, ".\\Bitmaps"); // its file in the first pass
         StepProgress();
         if (job.failed)
             return false;

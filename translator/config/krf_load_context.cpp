@@ -1,7 +1,12 @@
 #include "translator/config/krf_load_context.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <fstream>
 #include <system_error>
+#include <utility>
 
 #include "translator/config/krf_widgets.h"
 #include "translator/config/translate_app.h"
@@ -45,6 +50,35 @@ FileRead ReadWholeFile(const std::filesystem::path& path, std::vector<uint8_t>& 
     return FileRead::kRead;
 }
 
+// Gives the whole pages of `bytes` that no kept range touches back to the
+// system (they read as zeros from then on): after the load only the kept
+// records are read, so the XML is written with little more of the file in
+// memory than its bitmaps.
+void ReleaseUnkeptPages(const std::vector<uint8_t>& bytes,
+                        std::vector<std::pair<size_t, size_t>> kept) {
+    const long pageSize = ::sysconf(_SC_PAGESIZE);
+    if (pageSize <= 0 || bytes.empty())
+        return;
+    const auto page = static_cast<uintptr_t>(pageSize);
+    const auto base = reinterpret_cast<uintptr_t>(bytes.data());
+    const auto release = [page](uintptr_t begin, uintptr_t end) {
+        const uintptr_t first = (begin + page - 1) / page * page;
+        const uintptr_t last = end / page * page;
+        if (first < last)
+            ::madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED);
+    };
+    std::sort(kept.begin(), kept.end());
+    uintptr_t gap = base; // where the bytes that nothing keeps start
+    for (const auto& [offset, size] : kept) {
+        if (offset > bytes.size() || size > bytes.size() - offset)
+            return; // not a part of the file: keep it all
+        if (base + offset > gap)
+            release(gap, base + offset);
+        gap = std::max(gap, base + offset + size);
+    }
+    release(gap, base + bytes.size());
+}
+
 } // namespace
 
 bool CKRFLoadContext::Load(const std::filesystem::path& path) {
@@ -54,7 +88,8 @@ bool CKRFLoadContext::Load(const std::filesystem::path& path) {
         app.SetProgress(100);
         return false;
     }
-    std::vector<uint8_t> file;
+    auto owned = std::make_shared<std::vector<uint8_t>>();
+    std::vector<uint8_t>& file = *owned;
     switch (ReadWholeFile(path, file)) {
     case FileRead::kCannotOpen:
         app.SetLastErrorId(IDS_TRX_OPEN_ZEV);
@@ -84,12 +119,21 @@ bool CKRFLoadContext::Load(const std::filesystem::path& path) {
     bool result = false;
     if (reader) {
         app.SetProgress(5);
+        m_file = std::move(owned);
         result = reader->Load(file);
         reader.reset();
+        // The records that keep a part of the file keep it.
+        m_keptRanges = {};
+        m_file.reset();
     }
     app.SelectModel(0);
     app.SetProgress(100);
     return result;
+}
+
+void CKRFLoadContext::ReleaseUnkeptFile() {
+    if (m_file)
+        ReleaseUnkeptPages(*m_file, std::exchange(m_keptRanges, {}));
 }
 
 void CKRFLoadContext::SetHeaderFlags(uint32_t attributes) {

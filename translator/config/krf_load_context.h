@@ -8,6 +8,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "translator/config/krf_module.h"
@@ -39,6 +40,11 @@ public:
     void KeepModule(std::unique_ptr<CKRFModule> module);
     void HoldPanel(CKRFPanel* panel);    // takes a use
     void HoldButton(CKRFButton* button); // takes a use
+    // Makes room for as many pages and buttons at once.
+    void Reserve(size_t panels, size_t buttons) {
+        m_panels.reserve(panels);
+        m_buttons.reserve(buttons);
+    }
     // Deletes the kept modules and lets go of the uses.
     void Clear();
 
@@ -66,6 +72,14 @@ public:
 
     // True when the version's reader read the file.
     bool Load(const std::filesystem::path& path);
+    // The file being read (null outside Load): records that keep parts of
+    // it (bitmaps) keep it alive instead of copying those parts.
+    const std::shared_ptr<const std::vector<uint8_t>>& File() const { return m_file; }
+    // Notes that a record keeps the `size` bytes at `offset` of the file.
+    void KeepFileRange(size_t offset, size_t size) { m_keptRanges.emplace_back(offset, size); }
+    // Gives the rest of the file back, once it has been read to the end
+    // and nothing but the kept records will read it again.
+    void ReleaseUnkeptFile();
 
     void AppendModule(int chain, std::unique_ptr<CKRFModule> module) {
         m_modules.Append(chain, std::move(module));
@@ -95,6 +109,8 @@ public:
 private:
     KRFModuleChains m_modules;
     std::unique_ptr<KRFRecordHolds> m_holds;
+    std::shared_ptr<const std::vector<uint8_t>> m_file;
+    std::vector<std::pair<size_t, size_t>> m_keptRanges; // offset, size
     std::string m_name;
     uint32_t m_version = 0;
     bool m_headerFlags[3] = {};

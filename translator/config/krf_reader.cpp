@@ -110,6 +110,9 @@ void CKRFReader::ReleaseMaps() {
     for (auto& [pos, c] : m_codes)
         c->Release();
     m_codes.clear();
+    for (auto& [pos, l] : m_lists)
+        l.list->Release();
+    m_lists.clear();
 }
 
 std::span<const uint8_t> CKRFReader::Slice(uint64_t pos, uint64_t size) {
@@ -217,10 +220,13 @@ bool CKRFReader::Load(std::span<const uint8_t> file) {
         return false;
     }
 
+    // Read to the end: what the records keep of the file stays, the rest goes.
+    m_context.ReleaseUnkeptFile();
     auto holds = std::make_unique<KRFRecordHolds>();
     for (auto& [pos, module] : m_unchained)
         holds->KeepModule(std::move(module));
     m_unchained.clear();
+    holds->Reserve(m_panels.size(), m_buttons.size());
     for (auto& [pos, panel] : m_panels)
         holds->HoldPanel(panel);
     for (auto& [pos, button] : m_buttons)
@@ -256,12 +262,17 @@ CKRFBitmap* CKRFReader::ReadBitmap(uint32_t pos) {
     }
     if (!Spend())
         return nullptr;
-    auto* bitmap = new CKRFBitmap(m_file.subspan(pos));
+    // A record in the context's file is viewed there, which the bitmap keeps.
+    const auto& file = m_context.File();
+    const bool inFile = file && file->data() == m_file.data() && file->size() == m_file.size();
+    auto* bitmap = inFile ? new CKRFBitmap(file, pos) : new CKRFBitmap(m_file.subspan(pos));
     if (!bitmap->IsValid()) {
         CKRFBitmap::Discard(bitmap);
         Abort();
         return nullptr;
     }
+    if (inFile)
+        m_context.KeepFileRange(pos, bitmap->Size());
     bitmap->AddUse();
     m_bitmaps.Add(pos, bitmap);
     return bitmap;
@@ -376,18 +387,38 @@ CKRFActionList* CKRFReader::ReadActionList(uint32_t pos) {
     const auto head = Slice(pos, 2);
     if (m_abort != 0 || !Spend())
         return nullptr;
+    if (const SharedList* known = m_lists.Find(pos)) {
+        // Read again, the record would make the same actions anew: they
+        // count against the budget as made, but are shared.
+        for (size_t i = 1; i < known->spends; ++i)
+            if (!Spend())
+                return nullptr;
+        return CKRFActionList::SharingActionsOf(*known->list);
+    }
     auto* list = new CKRFActionList();
     const unsigned count = head[1];
+    // Only a list of IR codes, pauses and beeps is shared: reading it again
+    // reads nothing else, so sharing changes no outcome of the load.
+    bool plain = true;
+    size_t spends = 1;
     for (unsigned i = 0; i < count && m_abort == 0; ++i) {
         const auto entry =
             Slice(uint64_t{pos} + 2 + uint64_t{i} * kActionEntrySize, kActionEntrySize);
         if (m_abort != 0)
             break;
+        const uint8_t type = entry[0];
+        plain = plain &&
+                (type == 0 || type == ACTION_IRCODE || type == ACTION_DELAY || type == ACTION_BEEP);
+        spends += type == ACTION_DELAY || type == ACTION_BEEP ? 1 : 0;
         ReadActions(entry.first<kActionEntrySize>(), list);
     }
     if (m_abort != 0) {
         Discard(list);
         return nullptr;
+    }
+    if (plain) {
+        list->AddUse();
+        m_lists.Add(pos, SharedList{list, spends});
     }
     return list;
 }
@@ -546,6 +577,7 @@ CKRFFrame* CKRFReader::ReadFrameOf(uint32_t pos, bool colourBytes) {
 }
 
 void CKRFReader::ReadChildren(CKRFFrame& parent, uint64_t at, unsigned count) {
+    parent.ReserveChildren(static_cast<int>(count));
     for (unsigned i = 0; i < count && m_abort == 0 && parent.FreeSlots() > 0; ++i) {
         const auto entry = Slice(at + uint64_t{i} * kChildEntrySize, kChildEntrySize);
         if (m_abort != 0)

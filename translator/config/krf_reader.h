@@ -163,6 +163,13 @@ private:
     KRFTable<uint32_t, CKRFButton*> m_buttons;
     KRFTable<uint32_t, CKRFPanel*> m_panels;
     KRFTable<uint32_t, CKRFActionIRCode*> m_codes;
+    // Action lists whose actions a list read again from the same record
+    // shares, and how many objects reading it costs the budget.
+    struct SharedList {
+        CKRFActionList* list;
+        size_t spends;
+    };
+    KRFTable<uint32_t, SharedList> m_lists;
     std::unordered_map<uint32_t, CKRFModule*> m_modules;
     std::unordered_map<uint32_t, std::unique_ptr<CKRFModule>> m_unchained;
 

@@ -38,6 +38,15 @@ public:
         std::vector<std::pair<Key, Value>>().swap(m_entries);
         std::vector<uint32_t>().swap(m_slots);
     }
+    // Empties the table and makes room for `count` entries at once.
+    void Reserve(size_t count) {
+        clear();
+        m_entries.reserve(count);
+        size_t slots = 64;
+        while (slots < 2 * (count + 1))
+            slots *= 2;
+        m_slots.assign(slots, 0);
+    }
 
 private:
     size_t Slot(Key key) const {

@@ -26,8 +26,9 @@ void CKRFWidget::Release() {
 }
 
 void CKRFWidget::SetSize(int width, int height) {
-    m_width = std::clamp(width, 1, kScreenWidth);
-    m_height = std::clamp(height, 1, std::max(1, TranslateApp().ScreenHeight()));
+    m_width = static_cast<int16_t>(std::clamp(width, 1, kScreenWidth));
+    m_height = static_cast<int16_t>(
+        std::clamp(height, 1, std::clamp(TranslateApp().ScreenHeight(), 1, INT16_MAX)));
 }
 
 // --- colours ------------------------------------------------------------
@@ -57,7 +58,8 @@ int KRFColours::Colour16(int entry) const {
 CKRFButton::CKRFButton() : CKRFWidget(CB_BUTTON) {
     const auto& table = TranslateApp().IsColourModel() ? kButtonColour : kButtonGrey;
     for (int s = 0; s < 4; ++s)
-        std::copy(std::begin(table[s]), std::end(table[s]), m_colours[s].entries.begin());
+        for (int e = 0; e < 4; ++e)
+            m_colours[s].entries[e] = static_cast<uint8_t>(table[s][e]);
 }
 
 CKRFButton::~CKRFButton() {
@@ -67,7 +69,7 @@ CKRFButton::~CKRFButton() {
 }
 
 void CKRFButton::SetColour(int active, int pressed, int entry, uint32_t value) {
-    m_colours[State(active, pressed)].entries[entry & 3] = value;
+    m_colours[State(active, pressed)].entries[entry & 3] = static_cast<uint8_t>(value);
 }
 
 uint32_t CKRFButton::Colour(int active, int pressed, int entry) const {
@@ -154,8 +156,6 @@ CKRFFrame::CKRFFrame() : CKRFWidget(CB_FRAME) {
 
 CKRFFrame::~CKRFFrame() {
     for (auto& s : m_slots) {
-        if (!s.child)
-            continue;
         if (s.child->Parent() == this)
             s.child->SetParent(nullptr);
         s.child->Release();
@@ -198,8 +198,8 @@ int CKRFFrame::PlaceChild(CKRFWidget* child, int32_t x, int32_t y) {
     // file may fill thousands of frames, so neither the slot nor the place
     // in the drawing order is searched for one by one.)
     const int slot = ChildCount();
+    m_slots.push_back(Slot{child, x, y});
     child->AddUse();
-    m_slots[static_cast<size_t>(slot)] = Slot{child, x, y};
     // Drawn top to bottom, then left to right; equal places keep the order of
     // adding. The key is wide enough for any pair of 32-bit coordinates.
     const auto key = [](const Slot& s) { return int64_t{s.y} * 65536 + s.x; };
@@ -240,16 +240,18 @@ int CKRFFrame::SlotOfChildAt(int i) const {
 }
 
 CKRFWidget* CKRFFrame::ChildInSlot(int slot, int32_t* x, int32_t* y) const {
-    if (slot < 0 || slot >= kMaxChildren)
+    if (slot < 0 || static_cast<size_t>(slot) >= m_slots.size())
         return nullptr;
     const Slot& s = m_slots[static_cast<size_t>(slot)];
-    if (s.child) {
-        if (x)
-            *x = s.x;
-        if (y)
-            *y = s.y;
-    }
+    if (x)
+        *x = s.x;
+    if (y)
+        *y = s.y;
     return s.child;
+}
+
+void CKRFFrame::ReserveChildren(int count) {
+    m_slots.reserve(m_slots.size() + static_cast<size_t>(std::clamp(count, 0, FreeSlots())));
 }
 
 void CKRFFrame::CopyFrameInto(CKRFFrame& to) const {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "translator/config/krf_actions.h"
+#include "translator/config/krf_arena.h"
 #include "translator/config/krf_lazy_id.h"
 
 class CKRFActionList;
@@ -22,7 +23,7 @@ class CKRFPanel;
 
 enum KRFWidgetKind : int { CB_FRAME = 1, CB_BUTTON = 2 };
 
-class CKRFWidget {
+class CKRFWidget : public KRFArenaRecord {
 public:
     CKRFWidget(const CKRFWidget&) = delete;
     CKRFWidget& operator=(const CKRFWidget&) = delete;
@@ -48,22 +49,24 @@ public:
     void SetParent(CKRFFrame* parent) { m_parent = parent; }
 
 protected:
-    explicit CKRFWidget(int kind) : m_kind(kind) {}
+    explicit CKRFWidget(int kind) : m_kind(static_cast<uint8_t>(kind)) {}
     virtual ~CKRFWidget() = default;
 
 private:
+    // A load makes a hundred thousand widgets: the fields are as narrow as
+    // their values (a size is clamped to the screen).
     KRFLazyId m_id;
-    int32_t m_useCount = 0;
     CKRFFrame* m_parent = nullptr; // not owned; the last frame that placed it
-    int m_kind;
-    int m_width = 0;
-    int m_height = 0;
+    int32_t m_useCount = 0;
+    int16_t m_width = 0;
+    int16_t m_height = 0;
+    uint8_t m_kind;
 };
 
 // Four colour entries as the current model reads them: grey levels 0..3 on
-// grey models, palette indexes on colour models.
+// grey models, palette indexes on colour models; each a byte, as stored.
 struct KRFColours {
-    std::array<uint32_t, 4> entries{};
+    std::array<uint8_t, 4> entries{};
     int Colour4(int entry) const;
     int ColourIndex(int entry) const;
     int Colour16(int entry) const;
@@ -96,7 +99,7 @@ public:
     const std::string& SecondText() const { return m_secondText; }
     void SetSecondText(const std::string& text) { m_secondText = text; }
     int FontSizeCode() const { return m_fontSizeCode; }
-    void SetFontSizeCode(int code) { m_fontSizeCode = code; }
+    void SetFontSizeCode(int code) { m_fontSizeCode = static_cast<uint8_t>(code); }
     uint32_t StatusId() const { return m_statusId; }
     uint32_t Gid() const { return m_gid; }
     uint32_t FirmKey() const { return m_firmKey; }
@@ -107,13 +110,16 @@ protected:
 
 private:
     static int State(int active, int pressed) { return ((active & 1) << 1) | (pressed & 1); }
+    // In an order that leaves no room between them (a load makes a hundred
+    // thousand buttons); the font size code is a code of the font table.
     KRFColours m_colours[4];
-    int m_fontSizeCode = 3;
+    uint8_t m_fontSizeCode = 3;
+    uint32_t m_statusId = 0;
     std::string m_label;
     std::string m_secondText;
     CKRFActionList* m_actionList = nullptr; // a use held
     CKRFBitmap* m_bitmaps[4] = {};          // a use held each
-    uint32_t m_statusId = 0, m_gid = 0, m_firmKey = 0;
+    uint32_t m_gid = 0, m_firmKey = 0;
 };
 
 class CKRFFrame : public CKRFWidget {
@@ -132,7 +138,9 @@ public:
 
     void SetBitmap(CKRFBitmap* bitmap);
     CKRFBitmap* Bitmap() const { return m_bitmap; }
-    void SetColour(int entry, uint32_t value) { m_colours.entries[entry & 3] = value; }
+    void SetColour(int entry, uint32_t value) {
+        m_colours.entries[entry & 3] = static_cast<uint8_t>(value);
+    }
     uint32_t Colour(int entry) const { return m_colours.entries[entry & 3]; }
     int Colour4(int entry) const { return m_colours.Colour4(entry); }
     int ColourIndex(int entry) const { return m_colours.ColourIndex(entry); }
@@ -142,6 +150,8 @@ public:
     bool Contains(const CKRFWidget* widget) const;
     int ChildCount() const { return static_cast<int>(m_order.size()); }
     int FreeSlots() const { return kMaxChildren - ChildCount(); }
+    // Makes room for `count` more children at once (at most the free slots).
+    void ReserveChildren(int count);
     // The child in drawing position `i`, with its place; nullptr out of range.
     CKRFWidget* ChildAt(int i, int32_t* x = nullptr, int32_t* y = nullptr) const;
     // The slot of the child in drawing position `i`; -1 out of range.
@@ -171,8 +181,8 @@ private:
         int32_t x = 0, y = 0;
     };
     CKRFBitmap* m_bitmap = nullptr; // a use held
-    std::array<Slot, kMaxChildren> m_slots{};
-    std::vector<uint8_t> m_order; // slot numbers in drawing order
+    std::vector<Slot> m_slots;      // as many as the children, in the order added
+    std::vector<uint8_t> m_order;   // slot numbers in drawing order
     std::string m_frameText;
     std::string m_pageName;
     KRFColours m_colours;

@@ -1,6 +1,7 @@
 #include "translator/config/krf_xml_file.h"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <charconv>
 #include <cstdlib>
@@ -156,8 +157,54 @@ void krf_detail::AppendFormat(std::string& out, const Pieces& format, const Form
     out.resize(static_cast<size_t>(end - out.data()));
 }
 
+namespace {
+
+// The length FillPieces<true> gives, without making the text.
+uint64_t FilledLength(const krf_detail::Pieces& format, const krf_detail::FormatArg* args,
+                      size_t count) {
+    uint64_t n = format.room;
+    size_t next = 0;
+    for (uint8_t i = 0; i < format.count; ++i) {
+        const char end = format.pieces[i].end;
+        if (end == 0 || end == '\n' || end == '%' || next >= count)
+            continue;
+        const krf_detail::FormatArg& a = args[next++];
+        if (end == 's') {
+            n += a.text.size() +
+                 static_cast<uint64_t>(std::count(a.text.begin(), a.text.end(), '\n'));
+            continue;
+        }
+        uint32_t word = static_cast<uint32_t>(a.number);
+        if (end == 'x' || end == 'X') {
+            n += std::max<uint64_t>(1, (std::bit_width(word) + 3) / 4);
+            continue;
+        }
+        if (end == 'd' && static_cast<int32_t>(word) < 0) {
+            ++n; // the minus sign
+            word = 0u - word;
+        }
+        n += word < 10           ? 1
+             : word < 100        ? 2
+             : word < 1000       ? 3
+             : word < 10000      ? 4
+             : word < 100000     ? 5
+             : word < 1000000    ? 6
+             : word < 10000000   ? 7
+             : word < 100000000  ? 8
+             : word < 1000000000 ? 9
+                                 : 10;
+    }
+    return n;
+}
+
+} // namespace
+
 void krf_detail::AppendFormat(KRFText& out, const Pieces& format, const FormatArg* args,
                               size_t count) {
+    if (out.Counting() && format.count != Pieces::kTooMany) {
+        out.Count(FilledLength(format, args, count));
+        return;
+    }
     if (format.count == Pieces::kTooMany) {
         std::string text;
         AppendFormat(text, format, args, count);
@@ -173,6 +220,10 @@ KRFText& KRFText::operator+=(const KRFLiteral& literal) {
 }
 
 void KRFText::Append(std::string_view text) {
+    if (m_counting) {
+        Count(text.size() + static_cast<uint64_t>(std::count(text.begin(), text.end(), '\n')));
+        return;
+    }
     SetEnd(PutText<true>(Room(2 * text.size()), text));
 }
 
@@ -193,23 +244,17 @@ void KRFText::Grow(size_t n) {
 std::unique_ptr<KRFXmlFile> KRFXmlFile::Create(const std::filesystem::path& target) {
     if (target.empty() || !target.has_filename())
         return nullptr;
-    std::string pattern = target.string() + ".XXXXXX";
-    const int fd = ::mkstemp(pattern.data());
-    if (fd < 0)
+    auto file = std::make_unique<izav::CReplacementFile>();
+    if (!file->Open(target))
         return nullptr;
-    ::fchmod(fd, 0644);
-    return std::unique_ptr<KRFXmlFile>(new KRFXmlFile(fd, pattern, target));
+    return std::unique_ptr<KRFXmlFile>(new KRFXmlFile(std::move(file)));
 }
 
-KRFXmlFile::KRFXmlFile(int fd, std::filesystem::path temp, std::filesystem::path target)
-    : m_fd(fd), m_temp(std::move(temp)), m_target(std::move(target)) {
+KRFXmlFile::KRFXmlFile(std::unique_ptr<izav::CReplacementFile> file) : m_file(std::move(file)) {
     m_buffer.reserve(kFlushSize + 4096);
 }
 
-KRFXmlFile::~KRFXmlFile() {
-    if (!m_committed)
-        Discard();
-}
+KRFXmlFile::~KRFXmlFile() = default; // the replacement file is removed unless committed
 
 void KRFAppendCrLf(std::string& out, std::string_view text) {
     // Room for the worst case is made once (cheaper than counting the line
@@ -234,47 +279,13 @@ void KRFAppendCrLf(std::string& out, std::string_view text) {
     out.resize(static_cast<size_t>(d - out.data()));
 }
 
-KRFSpillFile::~KRFSpillFile() {
-    Reset();
-}
-
-void KRFSpillFile::Reset() {
-    if (m_fd >= 0)
-        ::close(m_fd);
-    m_fd = -1;
-    m_size = 0;
-    m_failed = false;
-}
-
-bool KRFSpillFile::Append(const std::filesystem::path& folder, std::string_view bytes) {
-    if (m_failed)
-        return false;
-    if (m_fd < 0) {
-        const std::string dir = folder.empty() ? std::string(".") : folder.string();
-        m_fd = ::open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-        if (m_fd < 0) {
-            // No unnamed files here: a named one, unlinked at once.
-            std::string pattern = (std::filesystem::path(dir) / ".krfspill.XXXXXX").string();
-            m_fd = ::mkostemp(pattern.data(), O_CLOEXEC);
-            if (m_fd >= 0)
-                ::unlink(pattern.c_str());
-        }
-        if (m_fd < 0) {
-            m_failed = true;
-            return false;
-        }
-    }
-    if (!izav::WriteAll(m_fd, bytes.data(), bytes.size())) {
-        m_failed = true;
-        return false;
-    }
-    m_size += bytes.size();
-    return true;
-}
-
 void KRFXmlFile::Write(std::string_view text) {
     if (m_failed)
         return;
+    if (m_counting) {
+        m_at += text.size() + static_cast<uint64_t>(std::count(text.begin(), text.end(), '\n'));
+        return;
+    }
     KRFAppendCrLf(m_buffer, text);
     if (m_buffer.size() >= kFlushSize)
         Flush();
@@ -283,61 +294,66 @@ void KRFXmlFile::Write(std::string_view text) {
 void KRFXmlFile::WriteStored(std::string_view bytes) {
     if (m_failed)
         return;
+    if (m_counting) {
+        m_at += bytes.size();
+        return;
+    }
     if (m_buffer.size() + bytes.size() < kFlushSize) {
         m_buffer.append(bytes);
         return;
     }
     // Large: what is buffered, then the bytes straight from where they are.
-    if (Flush() && !izav::WriteAll(m_fd, bytes.data(), bytes.size()))
-        m_failed = true;
-    else if (!m_failed)
-        m_written += bytes.size();
+    if (Flush())
+        WriteAt(m_at, bytes);
+    if (!m_failed)
+        m_at += bytes.size();
 }
 
-void KRFXmlFile::WriteSpilled(const KRFSpillFile& spill) {
-    if (m_failed || spill.Size() == 0)
+void KRFXmlFile::WriteAt(uint64_t at, std::string_view bytes) {
+    if (m_failed || m_counting)
         return;
-    if (spill.Failed() || !Flush()) {
-        m_failed = true;
-        return;
-    }
-    // In the kernel where it can; read and write where it can't.
-    off_t in = 0, out = static_cast<off_t>(m_written);
-    uint64_t left = spill.Size();
+    const char* p = bytes.data();
+    size_t left = bytes.size();
+    auto offset = static_cast<off_t>(at);
     while (left > 0) {
-        const ssize_t n = ::copy_file_range(spill.Fd(), &in, m_fd, &out, left, 0);
-        if (n <= 0)
-            break;
-        left -= static_cast<uint64_t>(n);
-    }
-    if (left > 0) {
-        std::string chunk(1 << 20, '\0');
-        while (left > 0) {
-            const ssize_t n =
-                ::pread(spill.Fd(), chunk.data(),
-                        static_cast<size_t>(std::min<uint64_t>(left, chunk.size())), in);
-            if (n <= 0 || ::pwrite(m_fd, chunk.data(), static_cast<size_t>(n), out) != n) {
-                m_failed = true;
-                return;
-            }
-            in += n;
-            out += n;
-            left -= static_cast<uint64_t>(n);
+        const ssize_t n = ::pwrite(m_file->Fd(), p, left, offset);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            m_failed = true;
+            return;
         }
+        p += n;
+        left -= static_cast<size_t>(n);
+        offset += n;
     }
-    m_written += spill.Size();
-    if (::lseek(m_fd, out, SEEK_SET) != out)
-        m_failed = true;
+}
+
+void KRFXmlFile::Skip(uint64_t n) {
+    if (!m_counting && !Flush())
+        return;
+    m_at += n;
+}
+
+void KRFXmlFile::SetCounting(bool counting) {
+    if (counting == m_counting)
+        return;
+    if (!counting)
+        m_at = 0;
+    else
+        Flush();
+    m_counting = counting;
 }
 
 bool KRFXmlFile::Flush() {
-    if (m_failed || m_fd < 0)
+    if (m_failed)
         return false;
-    if (!izav::WriteAll(m_fd, m_buffer.data(), m_buffer.size())) {
-        m_failed = true;
+    if (m_buffer.empty())
+        return true;
+    WriteAt(m_at, m_buffer);
+    if (m_failed)
         return false;
-    }
-    m_written += m_buffer.size();
+    m_at += m_buffer.size();
     m_buffer.clear();
     return true;
 }
@@ -345,33 +361,11 @@ bool KRFXmlFile::Flush() {
 bool KRFXmlFile::Commit() {
     if (m_committed)
         return true;
-    const bool flushed = Flush();
-    const int fd = m_fd;
-    m_fd = -1;
-    const bool closed = ::close(fd) == 0;
-    if (!flushed || !closed) {
+    if (m_counting || !Flush() || !m_file->Commit()) {
         m_failed = true;
-        Discard();
-        return false;
-    }
-    std::error_code ec;
-    std::filesystem::rename(m_temp, m_target, ec);
-    if (ec) {
-        m_failed = true;
-        Discard();
+        m_file->Abandon();
         return false;
     }
     m_committed = true;
     return true;
-}
-
-void KRFXmlFile::Discard() {
-    if (m_fd >= 0) {
-        ::close(m_fd);
-        m_fd = -1;
-    }
-    if (!m_temp.empty()) {
-        std::error_code ec;
-        std::filesystem::remove(m_temp, ec);
-    }
 }

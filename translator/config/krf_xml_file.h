@@ -14,6 +14,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/file_write.h"
+
 // clang (15 and 16 alike) crashes making the code of a function that hands
 // an immediately evaluated format on as a temporary; built with clang (the
 // fuzz targets) the formats are plain constant expressions, which the
@@ -91,6 +93,10 @@ struct KRFLiteral : krf_detail::Pieces {
 // Text stored as it goes into the XML file: each "\n" appended is kept as
 // "\r\n" at once, so the text is written out as it is, never converted in
 // a pass of its own. Its room grows but is never filled before use.
+//
+// Text written out (Drop) or only counted (a counting text keeps nothing)
+// still counts in Total(): a writer's numbering pass learns from it how
+// large each section will be.
 class KRFText {
 public:
     KRFText() = default;
@@ -102,28 +108,53 @@ public:
     // Any other text: file data, made texts.
     void Append(std::string_view text);
 
+    // The text held.
     std::string_view View() const { return {m_data.get(), m_size}; }
     size_t size() const { return m_size; }
     bool empty() const { return m_size == 0; }
     void clear() { m_size = 0; }
     void reserve(size_t capacity);
-    void Release() { // gives its room back
+    void Release() { // gives its room back and forgets what was dropped
         m_data.reset();
         m_size = m_capacity = 0;
+        m_dropped = 0;
     }
+    // What was appended since the text was made or released.
+    uint64_t Total() const { return m_dropped + m_size; }
+    // What was appended but is not held (written out, or only counted).
+    uint64_t Dropped() const { return m_dropped; }
+    // Lets go of the text held (it has been written out); its room stays.
+    void Drop() {
+        m_dropped += m_size;
+        m_size = 0;
+    }
+    // A counting text drops everything appended at once.
+    void SetCounting(bool counting) {
+        Drop();
+        m_counting = counting;
+    }
+    bool Counting() const { return m_counting; }
+    // Counts `n` bytes appended (a counting text's).
+    void Count(uint64_t n) { m_dropped += n; }
     // Room for `n` more bytes at the end, and where what was put there ends.
     char* Room(size_t n) {
         if (m_capacity - m_size < n)
             Grow(n);
         return m_data.get() + m_size;
     }
-    void SetEnd(const char* end) { m_size = static_cast<size_t>(end - m_data.get()); }
+    void SetEnd(const char* end) {
+        m_size = static_cast<size_t>(end - m_data.get());
+        if (m_counting)
+            Drop();
+    }
 
 private:
     void Grow(size_t n);
     std::unique_ptr<char[]> m_data;
     size_t m_size = 0;
     size_t m_capacity = 0;
+    uint64_t m_dropped = 0;
+    bool m_counting = false;
 };
 
 namespace krf_detail {
@@ -199,33 +230,11 @@ template <class... Values> std::string KRFFormatText(KRFFormat format, const Val
 // Appends `text` with each "\n" stored as "\r\n".
 void KRFAppendCrLf(std::string& out, std::string_view text);
 
-// Text kept aside on disk while a job runs (a section that grows large): an
-// unnamed file in the output's folder, gone when closed, so nothing of it
-// can stay behind.
-class KRFSpillFile {
-public:
-    KRFSpillFile() = default;
-    ~KRFSpillFile();
-    KRFSpillFile(const KRFSpillFile&) = delete;
-    KRFSpillFile& operator=(const KRFSpillFile&) = delete;
-    // Appends bytes as they are; false (and nothing more taken) after a failure.
-    bool Append(const std::filesystem::path& folder, std::string_view bytes);
-    // Closes the file: what it held is gone.
-    void Reset();
-    int Fd() const { return m_fd; }
-    uint64_t Size() const { return m_size; }
-    bool Failed() const { return m_failed; }
-
-private:
-    int m_fd = -1;
-    uint64_t m_size = 0;
-    bool m_failed = false;
-};
-
 class KRFXmlFile {
 public:
-    // Opens a new, empty file beside `target` (same folder, so the rename at
-    // the end stays on one file system). Nothing when it can't be created.
+    // Opens a new, empty file beside `target` (through the file it leads to
+    // when it is a link): the one way a file that replaces another is made,
+    // synced and renamed. Nothing when it can't be created.
     static std::unique_ptr<KRFXmlFile> Create(const std::filesystem::path& target);
     ~KRFXmlFile(); // a file not committed is removed
     KRFXmlFile(const KRFXmlFile&) = delete;
@@ -236,27 +245,30 @@ public:
     void Write(std::string_view text);
     // Appends text already in the file's form (a KRFText's).
     void WriteStored(std::string_view bytes);
-    // Appends what a spill file holds, byte for byte (its line feeds are
-    // already stored as CR LF).
-    void WriteSpilled(const KRFSpillFile& spill);
+    // Writes text in the file's form at `at`, ahead of what is appended (a
+    // place the appending later passes with Skip).
+    void WriteAt(uint64_t at, std::string_view bytes);
+    // Passes `n` bytes that WriteAt fills.
+    void Skip(uint64_t n);
+    // A counting file writes nothing: it only counts what it is given, to
+    // learn where each part of the text will stand. Ending the count starts
+    // the file again at its first byte.
+    void SetCounting(bool counting);
     bool Failed() const { return m_failed; }
-    // Writes what is buffered, closes the file and renames it over the
+    // Writes what is buffered, syncs the file and renames it over the
     // target; false (and the file removed) when any write failed.
     bool Commit();
-    uint64_t BytesWritten() const { return m_written; }
-    // What the file holds so far, the buffered bytes included.
-    uint64_t Size() const { return m_written + m_buffer.size(); }
+    // What the file holds so far (or has counted), the buffered bytes included.
+    uint64_t Size() const { return m_at + m_buffer.size(); }
 
 private:
-    KRFXmlFile(int fd, std::filesystem::path temp, std::filesystem::path target);
+    explicit KRFXmlFile(std::unique_ptr<izav::CReplacementFile> file);
     bool Flush();
-    void Discard();
 
-    int m_fd = -1;
-    std::filesystem::path m_temp;
-    std::filesystem::path m_target;
+    std::unique_ptr<izav::CReplacementFile> m_file;
     std::string m_buffer;
-    uint64_t m_written = 0;
+    uint64_t m_at = 0; // where the buffered bytes go
+    bool m_counting = false;
     bool m_failed = false;
     bool m_committed = false;
 };

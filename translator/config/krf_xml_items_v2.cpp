@@ -113,7 +113,7 @@ void CKRFDoc::EndItemV2(KRFText& out, const char* kind) {
         KRFAppend<"</%s>\n<ReadOnly>false</ReadOnly><Hidden>false</Hidden>"
                   "<TextAlignment><HorizontalVerticalAlignment>CENTER CENTER"
                   "</HorizontalVerticalAlignment></TextAlignment>\n\t\t\t</ITEM>">(out, kind);
-    m_xmlJob->SpillLargeSections();
+    m_xmlJob->FlushLargeSections();
 }
 
 KRFPlacedItem CKRFDoc::WriteWidgetV2(KRFXmlFile* file, CKRFWidget* widget, int x, int y) {
@@ -276,7 +276,7 @@ CKRFPanel* CKRFDoc::WritePageV2(KRFXmlFile* file, CKRFPanel* page, const CKRFMod
         KRFAppend<"\t\t\t\t<Next id=\"%d\"/>\n">(out, next->Id());
     KRFAppend<"\t\t\t</%s>">(out, "PAGE");
     KRFPut<"\n">(out);
-    m_xmlJob->SpillLargeSections();
+    m_xmlJob->FlushLargeSections();
     return next;
 }
 

@@ -19,8 +19,10 @@ namespace {
 constexpr uint32_t kMaxDelay = 3'600'000;
 constexpr uint32_t kDelayPiece = 32'000;
 
-void Trace(const std::string& text) {
-    izav::PlatformTrace("ZEVTranslate: " + text, 1);
+// Said once a job: the second of two passes says nothing.
+void Trace(const KRFXmlV2Job& job, const std::string& text) {
+    if (!job.sink)
+        izav::PlatformTrace("ZEVTranslate: " + text, 1);
 }
 
 bool IsPageTarget(const KRFJumpTarget& target) {
@@ -144,6 +146,22 @@ int CKRFDoc::TopMargin() const {
 // ---------------------------------------------------------------------------
 // Bitmaps, strings, jumps
 
+KRFXmlV2Job::BitmapFile
+KRFXmlV2Job::WriteBitmapFile(CKRFBitmap& bitmap, const std::filesystem::path& target, bool colour) {
+    const ZEVImage* image = bitmap.DeviceBitmap();
+    if (!image)
+        return BitmapFile::kNoImage;
+    const bool written = ZEVWriteJobBmp(target, *image, colour);
+    bitmap.ReleaseDeviceBitmap();
+    if (!written) {
+        failed = true;
+        return BitmapFile::kFailed;
+    }
+    writtenBitmapFiles.push_back(target);
+    writtenBitmaps.insert(bitmap.Id());
+    return BitmapFile::kWritten;
+}
+
 void CKRFDoc::WriteBitmapV2(KRFXmlFile* file, CKRFBitmap* bitmap, std::string_view folder) {
     KRFXmlV2Job* job = m_xmlJob.get();
     if (!file || !bitmap || folder.empty() || !job)
@@ -152,21 +170,22 @@ void CKRFDoc::WriteBitmapV2(KRFXmlFile* file, CKRFBitmap* bitmap, std::string_vi
     const std::string fileName = KRFFormatText("%s\\bitmap_id%d.bmp", std::string(folder), id);
     // The file goes into the job's folder beside the XML file; the record
     // names it relative to the XML file, as the folder text says.
-    const std::filesystem::path target = job->bitmapFolder / KRFFormatText("bitmap_id%d.bmp", id);
-    const ZEVImage* image = bitmap->DeviceBitmap();
-    if (!image) {
-        // A record that can't be rendered has no file; items show nothing.
-        Trace(KRFFormatText("bitmap %d can't be rendered; left out", id));
-        return;
+    if (job->sink) {
+        // The second pass: the first wrote the file, if there is one.
+        if (!job->writtenBitmaps.count(id))
+            return;
+    } else {
+        const std::filesystem::path target =
+            job->bitmapFolder / KRFFormatText("bitmap_id%d.bmp", id);
+        const auto written = job->WriteBitmapFile(*bitmap, target, TranslateApp().IsColourModel());
+        if (written == KRFXmlV2Job::BitmapFile::kNoImage) {
+            // A record that can't be rendered has no file; items show nothing.
+            Trace(*job, KRFFormatText("bitmap %d can't be rendered; left out", id));
+            return;
+        }
+        if (written != KRFXmlV2Job::BitmapFile::kWritten)
+            return;
     }
-    const bool written = ZEVWriteJobBmp(target, *image, TranslateApp().IsColourModel());
-    bitmap->ReleaseDeviceBitmap();
-    if (!written) {
-        job->failed = true;
-        return;
-    }
-    job->writtenBitmapFiles.push_back(target);
-    job->writtenBitmaps.insert(id);
     KRFText& out = (*job)[KRFXmlV2Job::kBitmaps];
     KRFAppend<"\t\t\t<%s id=\"%d\">">(out, "BITMAP", id);
     KRFPut<"\n">(out);
@@ -256,13 +275,11 @@ uint32_t CKRFDoc::WriteActionListOf(KRFXmlFile* file, CKRFActionList* list, bool
         // actions of every record it meets to the list of that id, so a
         // second record under the same id would run each action twice. (A
         // timer's list is its own, made for it and deleted after.)
-        const auto key =
-            std::make_tuple(static_cast<const CKRFActionList*>(list), job->identity, forceSpecific);
-        if (const auto it = job->writtenLists.find(key); it != job->writtenLists.end())
-            return it->second;
-        if (job->usedListIds.count(listId))
-            listId = TranslateApp().NextId(); // the same list, read with another identity
-        job->writtenLists.emplace(key, listId);
+        if (const uint32_t* written = job->WrittenList(list, forceSpecific))
+            return *written;
+        if (job->usedListIds.count(listId)) // the same list, read with another identity
+            listId = TranslateApp().NextId();
+        job->AddWrittenList(list, forceSpecific, listId);
     }
     job->usedListIds.insert(listId);
 
@@ -307,7 +324,7 @@ void CKRFDoc::WriteActionV2(KRFXmlFile* file, CKRFAction* action, bool forceSpec
     case ACTION_DELAY: {
         uint32_t value = static_cast<const CKRFActionDelay*>(action)->Delay();
         if (value > kMaxDelay) {
-            Trace(KRFFormatText("a delay of %u ms is cut to one hour", value));
+            Trace(job, KRFFormatText("a delay of %u ms is cut to one hour", value));
             value = kMaxDelay;
         }
         const uint32_t whole = value / kDelayPiece, rest = value % kDelayPiece;
@@ -359,7 +376,8 @@ void CKRFDoc::WriteActionV2(KRFXmlFile* file, CKRFAction* action, bool forceSpec
             database = true;
         } else {
             if (code->CodeSetId() == 0 && code->DeviceId() == 0 && code->BrandId() == 0)
-                Trace(KRFFormatText("IR code %d has no SIF form and no database identity", id));
+                Trace(job,
+                      KRFFormatText("IR code %d has no SIF form and no database identity", id));
             KRFAppend<"\t\t\t<MODULEEXTDATA id=\"%d\">\n"
                       "\t\t\t\t<UDP_TRXDeviceID>%X</UDP_TRXDeviceID>\n"
                       "\t\t\t\t<UDP_TRXCodeSetID>%X</UDP_TRXCodeSetID>\n"
@@ -459,7 +477,7 @@ void CKRFDoc::WriteActionV2(KRFXmlFile* file, CKRFAction* action, bool forceSpec
         if (!v3)
             break; // only V_3_0 has user timers
         if (job.inTimer) {
-            Trace("a timer inside a timer is left out");
+            Trace(job, "a timer inside a timer is left out");
             break;
         }
         // The first timer is written under its own id, every later one under
@@ -494,7 +512,10 @@ void CKRFDoc::WriteUserTimerV3(KRFXmlFile* file, CKRFActionTimer* timer, int64_t
     };
     KRFAppend<"\t\t\t\t<StartTime>%s</StartTime>">(out, time(timer->Start().minutes));
     KRFAppend<"\t\t\t\t<StopTime>%s</StopTime>">(out, time(timer->Stop().minutes));
-    const std::tm today = Now();
+    // One date for the job: both passes must write the same text.
+    if (!job->today)
+        job->today = Now();
+    const std::tm today = *job->today;
     const std::string date =
         KRFFormatText("000;%d/%d/%d", today.tm_year + 1900, today.tm_mon + 1, today.tm_mday);
     KRFAppend<"\t\t\t\t<StartDate>%s</StartDate>">(out, date);

@@ -13,6 +13,7 @@
 
 #include "platform/device_family.h"
 #include "platform/trace_hook.h"
+#include "platform/viz_type_codes.h"
 #include "translator/config/krf_action_list.h"
 #include "translator/config/krf_actions.h"
 #include "translator/config/krf_bitmap.h"
@@ -72,22 +73,14 @@ void CKRFDoc::WriteBitmapV1(KRFXmlFile* file, CKRFBitmap* bitmap, std::string_vi
     const uint32_t id = bitmap->Id();
     const std::string fileName = KRFFormatText("%s\\bitmap_id%d.bmp", std::string(folder), id);
     const std::filesystem::path target = job->bitmapFolder / KRFFormatText("bitmap_id%d.bmp", id);
-    const ZEVImage* image = bitmap->DeviceBitmap();
-    if (!image)
-        return; // nothing to show; items name no bitmap for it
-    // Always the 16-colour grey form, also on colour models.
-    const bool written = ZEVWriteJobBmp(target, *image, false);
-    bitmap->ReleaseDeviceBitmap();
-    if (!written) {
-        job->failed = true;
+    // Always the 16-colour grey form, also on colour models. A record that
+    // can't be rendered has nothing to show: items name no bitmap for it.
+    if (job->WriteBitmapFile(*bitmap, target, false) != KRFXmlV2Job::BitmapFile::kWritten)
         return;
-    }
-    job->writtenBitmapFiles.push_back(target);
-    job->writtenBitmaps.insert(id);
     KRFText& out = (*job)[KRFXmlV2Job::kBitmaps];
     KRFAppend(out, "\t\t\t<%s id=\"%d\">", "bitmap", id);
     out += "\n";
-    out += "\t\t\t\t<type>1800</type>\n";
+    KRFAppend<"\t\t\t\t<type>%s</type>\n">(out, XmlTypeCodeText(XML_TYPE_BITMAP));
     KRFAppend(out, "\t\t\t\t<data>%s</data>\n", XmlText(fileName));
     KRFAppend(out, "\t\t\t</%s>", "bitmap");
     out += "\n";
@@ -99,7 +92,7 @@ int64_t CKRFDoc::WriteLabelV1(KRFXmlFile* file, std::string_view text) {
     const uint32_t id = TranslateApp().NextId();
     WriteLineF(file, "\t\t<%s>", "Labels");
     WriteLineF(file, "\t\t\t<%s id=\"%d\">", "label", id);
-    WriteLine(file, "\t\t\t\t<type>15</type>");
+    WriteLineF(file, "\t\t\t\t<type>%s</type>", XmlTypeCodeText(XML_TYPE_LABEL));
     if (!text.empty()) {
         const bool plain = std::all_of(text.begin(), text.end(), [](char c) {
             return IsPlainChar(static_cast<unsigned char>(c));
@@ -126,22 +119,22 @@ void CKRFDoc::WriteJumpV1(KRFXmlFile* file, const KRFJumpTarget& target) {
     };
     switch (target.kind) {
     case KRFJumpTarget::kNextPage:
-        special(0xA11, "NextPage");
+        special(XML_TYPE_JUMP_NEXT_PAGE, "NextPage");
         break;
     case KRFJumpTarget::kPreviousPage:
-        special(0xA12, "PreviousPage");
+        special(XML_TYPE_JUMP_PREVIOUS_PAGE, "PreviousPage");
         break;
     case KRFJumpTarget::kGoForward:
-        special(0xA15, "Go Forward");
+        special(XML_TYPE_JUMP_GO_FORWARD, "Go Forward");
         break;
     case KRFJumpTarget::kGoBack:
-        special(0xA16, "Go Back");
+        special(XML_TYPE_JUMP_GO_BACK, "Go Back");
         break;
     case KRFJumpTarget::kPage: {
         CKRFModule* module = ModuleOfPage(target.page);
         if (!module)
             break; // a page the document doesn't write
-        WriteLine(file, "\t\t\t\t<type>0D0A</type>");
+        WriteLineF(file, "\t\t\t\t<type>%s</type>", XmlTypeCodeText(XML_TYPE_ACTION_JUMP));
         Comment(file, KRFFormatText("jumpalias to %s - page: %s", MaskName(module->Name()),
                                     MaskName(target.page->PageName())));
         WriteLineF(file, "\t\t\t\t<moduleptr id=\"%d\"/>", module->Id());
@@ -182,7 +175,7 @@ void CKRFDoc::WriteActionV1(KRFXmlFile* file, CKRFAction* action) {
     case ACTION_BEEP: {
         const auto* beep = static_cast<const CKRFActionBeep*>(action);
         open();
-        WriteLine(file, "\t\t\t\t<type>0A09</type>");
+        WriteLineF(file, "\t\t\t\t<type>%s</type>", XmlTypeCodeText(XML_TYPE_ACTION_BEEP));
         Comment(file, "beep");
         WriteLineF(file, "\t\t\t\t<duration>%d</duration>", beep->Duration() / 100);
         WriteLineF(file, "\t\t\t\t<frequency>%d</frequency>", beep->Frequency());
@@ -200,7 +193,8 @@ void CKRFDoc::WriteActionV1(KRFXmlFile* file, CKRFAction* action) {
         }
         if (cached->second.first) {
             open();
-            WriteLine(file, "\t\t\t\t<type>0D30</type>");
+            WriteLineF(file, "\t\t\t\t<type>%s</type>",
+                       XmlTypeCodeText(XML_TYPE_ACTION_IR_LEARNED));
             Comment(file, "ActionAlias normal IRCode");
             WriteLineF(file, "\t\t\t\t<duration>%d;%d</duration>", 0, 0);
             for (const uint8_t byte : cached->second.second)
@@ -209,7 +203,8 @@ void CKRFDoc::WriteActionV1(KRFXmlFile* file, CKRFAction* action) {
                    code->DeviceId() == job.identity.device &&
                    code->BrandId() == job.identity.brand) {
             open();
-            WriteLine(file, "\t\t\t\t<type>0D31</type>");
+            WriteLineF(file, "\t\t\t\t<type>%s</type>",
+                       XmlTypeCodeText(XML_TYPE_ACTION_IR_DATABASE));
             Comment(file, "ActionAlias normal DBCode");
             WriteLineF(file, "\t\t\t\t<duration>%d;%d</duration>", 0, 0);
         } else {
@@ -226,7 +221,8 @@ void CKRFDoc::WriteActionV1(KRFXmlFile* file, CKRFAction* action) {
             WriteLine(file, "\t\t</ExtendedData>");
             WriteLine(file, "\t\t<Actions>");
             open();
-            WriteLine(file, "\t\t\t\t<type>0D33</type>");
+            WriteLineF(file, "\t\t\t\t<type>%s</type>",
+                       XmlTypeCodeText(XML_TYPE_ACTION_IR_SPECIFIC));
             Comment(file, "ActionAlias SpecificDBCode");
             WriteLineF(file, "\t\t\t\t<functionid>%X</functionid>", unsigned{code->FunctionId()});
             WriteLineF(file, "\t\t\t\t<duration>%d;%d</duration>", 0, 0);
@@ -237,7 +233,7 @@ void CKRFDoc::WriteActionV1(KRFXmlFile* file, CKRFAction* action) {
     }
     case ACTION_DELAY:
         open();
-        WriteLine(file, "\t\t\t\t<type>0A07</type>");
+        WriteLineF(file, "\t\t\t\t<type>%s</type>", XmlTypeCodeText(XML_TYPE_ACTION_DELAY));
         Comment(file, "Delay");
         WriteLineF(file, "\t\t\t\t<duration>%u</duration>",
                    static_cast<const CKRFActionDelay*>(action)->Delay());
@@ -263,7 +259,7 @@ void CKRFDoc::WriteActionV1(KRFXmlFile* file, CKRFAction* action) {
         if (!alias->TargetModule() || target == job.writtenModules.end())
             break;
         open();
-        WriteLine(file, "\t\t\t\t<type>0D06</type>");
+        WriteLineF(file, "\t\t\t\t<type>%s</type>", XmlTypeCodeText(XML_TYPE_ACTION_HARDKEY_ALIAS));
         Comment(file, MaskName(KRFFormatText("key alias to %s - key: %d", target->second->Name(),
                                              alias->KeyNumber())));
         WriteLineF(file, "\t\t\t\t<moduleptr id=\"%d\"/>", target->second->Id());
@@ -280,7 +276,7 @@ void CKRFDoc::WriteActionV1(KRFXmlFile* file, CKRFAction* action) {
         if (!module)
             break; // a button on no page of the document
         open();
-        WriteLine(file, "\t\t\t\t<type>0D05</type>");
+        WriteLineF(file, "\t\t\t\t<type>%s</type>", XmlTypeCodeText(XML_TYPE_ACTION_BUTTON_ALIAS));
         Comment(file, MaskName(KRFFormatText("button alias to %s - button: %s", module->Name(),
                                              button->Label())));
         WriteLineF(file, "\t\t\t\t<moduleptr id=\"%d\"/>", module->Id());
@@ -375,9 +371,12 @@ uint32_t CKRFDoc::WriteButtonV1(KRFXmlFile* file, CKRFButton* b, int x, int y) {
     WriteLineF(file, "\t\t\t<item id=\"%d\">", id);
     const bool multi = b->FirmKey() == 5;
     if (b->Gid() == 0)
-        WriteLine(file, multi ? "\t\t\t\t<type>7301</type>" : "\t\t\t\t<type>3101</type>");
+        WriteLineF(file, "\t\t\t\t<type>%s</type>",
+                   XmlTypeCodeText(multi ? XML_TYPE_ITEM_MULTI_BUTTON : XML_TYPE_ITEM_BUTTON));
     else
-        WriteLine(file, multi ? "\t\t\t\t<type>7381</type>" : "\t\t\t\t<type>3181</type>");
+        WriteLineF(
+            file, "\t\t\t\t<type>%s</type>",
+            XmlTypeCodeText(multi ? XML_TYPE_ITEM_MULTI_BUTTON_GID : XML_TYPE_ITEM_BUTTON_GID));
     Comment(file,
             KRFFormatText(multi ? KRFFormat("Multi Button: %s") : KRFFormat("small RealButton: %s"),
                           MaskName(b->Label())));
@@ -415,7 +414,7 @@ uint32_t CKRFDoc::WriteStatusFieldV1(KRFXmlFile* file, CKRFButton* b, int x, int
     const uint32_t id = ItemId(b);
     WriteLine(file, "\t\t<Items>");
     WriteLineF(file, "\t\t\t<item id=\"%d\">", id);
-    WriteLine(file, "\t\t\t\t<type>2C81</type>");
+    WriteLineF(file, "\t\t\t\t<type>%s</type>", XmlTypeCodeText(XML_TYPE_ITEM_STATUS));
     WriteLineF(file, "\t\t\t\t<statusid>%X</statusid>", b->StatusId());
     Comment(file, KRFFormatText("small RealButton, statusfield: %s", MaskName(b->Label())));
     ColoursAndPlace(file, b, x, y);
@@ -451,7 +450,7 @@ CKRFPanel* CKRFDoc::WritePageV1(KRFXmlFile* file, CKRFPanel* page, const CKRFMod
     WriteLine(file, "\t\t<Pages>");
     WriteLineF(file, "\t\t\t<page id=\"%d\">", page->Id());
     WriteLineF(file, "\t\t\t\t<!-- %s page -->", MaskName(page->PageName()));
-    WriteLine(file, "\t\t\t\t<type>4101</type>");
+    WriteLineF(file, "\t\t\t\t<type>%s</type>", XmlTypeCodeText(XML_TYPE_PAGE));
     if (name >= 0)
         WriteLineF(file, "\t\t\t\t<name id=\"%d\"/>", name);
     for (const uint32_t id : items)
@@ -473,7 +472,8 @@ uint32_t CKRFDoc::WriteKeyItemV1(KRFXmlFile* file, CKRFActionList* list, uint32_
     const int64_t labelId = firm && !label.empty() ? WriteLabelV1(file, label) : -1;
     WriteLineF(file, "\t\t<%s>", "Items");
     WriteLineF(file, "\t\t\t<%s id=\"%d\">", "item", id);
-    WriteLineF(file, "\t\t\t\t<type>%X</type>", (firm ? 0x3501 : 0x3901) + slot);
+    WriteLineF(file, "\t\t\t\t<type>%X</type>",
+               (firm ? kXmlTypeFirmKeyFirst : kXmlTypeKeyFirst) + slot);
     // The key's name is the translator's own text (the model's key names).
     WriteLineF(file, "\t\t\t\t<!-- %s -->",
                (firm ? "Firmkey: " : "Hardkey: ") + TranslateApp().HardKeyName(slot));
@@ -583,7 +583,7 @@ bool CKRFDoc::WriteXmlV1Document(KRFXmlFile& out) {
     job.bitmapsComplete = true;
     KRFAppend(bitmaps, "\t\t</%s>", "Bitmaps");
     bitmaps += "\n\n";
-    job.WriteSection(out, KRFXmlV2Job::kBitmaps); // some of it may have gone to its spill file
+    job.WriteSection(out, KRFXmlV2Job::kBitmaps);
     bitmaps.Release();
 
     const auto firstOf = [this](int chain, bool templates) -> CKRFModule* {
@@ -602,10 +602,10 @@ bool CKRFDoc::WriteXmlV1Document(KRFXmlFile& out) {
     CKRFModule* device = firstOf(1, false);
     CKRFModule* sysPage = firstOf(1, true);
     CKRFModule* sysArea = FirstModule(2);
-    pass(home, 0x8004, 0, false);
-    pass(device, 0x8008, 1, false);
-    pass(sysPage, 0x8001, 1, true);
-    pass(sysArea, 0x83E2, 2, false);
+    pass(home, XML_TYPE_MODULE_HOME, 0, false);
+    pass(device, XML_TYPE_MODULE_DEVICE, 1, false);
+    pass(sysPage, XML_TYPE_MODULE_DEVICE_LIST, 1, true);
+    pass(sysArea, XML_TYPE_MODULE_SYSTEM, 2, false);
 
     // The version text is the document's name, cut to 20 characters.
     std::string version = MaskName(m_name.substr(0, 20));

@@ -6,9 +6,11 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <ctime>
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <unordered_map>
@@ -87,27 +89,40 @@ struct KRFXmlV2Job {
     KRFText sections[kAllSections];
     KRFText& operator[](Section s) { return sections[s]; }
 
-    // A section that grows past this goes to its spill file and its buffer
-    // is used again, so the text of a large document is neither held whole
-    // nor moved as it grows.
-    static size_t& SpillSize() {
-        static size_t size = size_t{1} << 20; // tests make it small
+    // A V_2_0 or V_3_0 document is written in two passes. The first numbers
+    // the records and counts the text of each section without keeping it
+    // (`counting`), so that each section's place in the file is known; the
+    // second writes every section straight to its place (`sink`), a piece
+    // at a time as it grows past FlushSize(), and so the text of a large
+    // document is neither held whole nor written twice.
+    bool counting = false;
+    KRFXmlFile* sink = nullptr;              // the second pass's file; none: sections stay held
+    uint64_t sectionAt[kAllSections] = {};   // where each section starts in the file
+    uint64_t sectionSize[kAllSections] = {}; // and how long it is, by the first pass
+    static size_t& FlushSize() {
+        static size_t size = size_t{1} << 18; // tests make it small
         return size;
     }
-    std::filesystem::path spillFolder; // empty: sections stay in memory
-    KRFSpillFile spills[kAllSections];
     // Called after every item and page: no section grows large in memory,
     // and a document that outgrows the limit is noticed at once.
-    void SpillLargeSections() {
+    void FlushLargeSections() {
         CheckSize();
-        if (spillFolder.empty())
+        if (!sink)
             return;
         for (int s = 0; s < kAllSections; ++s) {
-            if (sections[s].size() < SpillSize() || sections[s].empty())
+            if (sections[s].size() < FlushSize() || sections[s].empty())
                 continue;
-            if (!spills[s].Append(spillFolder, sections[s].View()))
-                failed = true;
-            sections[s].clear(); // its room stays for what follows
+            sink->WriteAt(sectionAt[s] + sections[s].Dropped(), sections[s].View());
+            sections[s].Drop(); // its room stays for what follows
+        }
+    }
+    // Starts the sections of a pass: counted only, or written to `file`.
+    void BeginSections(bool count, KRFXmlFile* file) {
+        counting = count;
+        sink = file;
+        for (auto& section : sections) {
+            section.Release();
+            section.SetCounting(count);
         }
     }
 
@@ -125,23 +140,33 @@ struct KRFXmlV2Job {
     static constexpr uint64_t MinItemBytes(Dialect d) { return d == kV3 ? 280 : 448; }
     const KRFXmlFile* output = nullptr;
     bool tooLarge = false;
-    // The text of the document so far: the file, the spilled and the held
-    // sections. True while it is within the limit.
+    // The text of the document so far: the file and the sections. True
+    // while it is within the limit.
     bool CheckSize() {
         if (tooLarge)
             return false;
         uint64_t size = output ? output->Size() : 0;
         for (int s = 0; s < kAllSections; ++s)
-            size += sections[s].size() + spills[s].Size();
+            size += sections[s].Total();
         tooLarge = size > MaxOutputBytes();
         return !tooLarge;
     }
-    // The whole text of a section: what was spilled, then what is held.
-    // Both are let go of: the text is the file's now.
+    // The whole text of a section, in its place after what the file holds:
+    // counted, written there, or (outside the two passes) appended. The
+    // text is the file's now and let go of.
     void WriteSection(KRFXmlFile& file, int s) {
-        file.WriteSpilled(spills[s]);
-        spills[s].Reset();
-        file.WriteStored(sections[s].View());
+        if (counting) {
+            sectionAt[s] = file.Size();
+            sectionSize[s] = sections[s].Total();
+            file.Skip(sectionSize[s]);
+        } else if (sink) {
+            if (file.Size() != sectionAt[s] || sections[s].Total() != sectionSize[s])
+                failed = true; // the passes differ: the file would be wrong
+            file.WriteAt(sectionAt[s] + sections[s].Dropped(), sections[s].View());
+            file.Skip(sections[s].Total());
+        } else {
+            file.WriteStored(sections[s].View());
+        }
         sections[s].Release();
     }
 
@@ -151,7 +176,12 @@ struct KRFXmlV2Job {
     std::string bitmapFolderText = ".\\Bitmaps"; // as the records name it
     bool madeBitmapFolder = false;
     std::vector<std::filesystem::path> writtenBitmapFiles;
-    bool failed = false; // a bitmap file could not be written
+    bool failed = false; // a bitmap file could not be written (or the passes differ)
+    // Renders `bitmap` and writes it to `target`, noting the file and the
+    // id (a failed write fails the job).
+    enum class BitmapFile { kWritten, kNoImage, kFailed };
+    BitmapFile WriteBitmapFile(CKRFBitmap& bitmap, const std::filesystem::path& target,
+                               bool colour);
 
     // Bitmaps that got their record, by id.
     KRFIdSet writtenBitmaps;
@@ -164,8 +194,37 @@ struct KRFXmlV2Job {
     // Action ids already written; one met again is written under a fresh id.
     KRFIdSet writtenActions;
     // An action list is written once for each module identity and mode it
-    // is written with; later owners refer to that record.
-    std::map<std::tuple<const CKRFActionList*, KRFModuleIdentity, bool>, uint32_t> writtenLists;
+    // is written with; later owners refer to that record. The id of that
+    // record, or nullptr when there is none yet.
+    const uint32_t* WrittenList(const CKRFActionList* list, bool forceSpecific) const {
+        const WrittenListRecord* first = writtenLists.Find(list);
+        const auto number = listIdentities.find(identity);
+        if (first && number != listIdentities.end() && first->identity == number->second &&
+            first->forceSpecific == forceSpecific)
+            return &first->id;
+        const auto it = moreWrittenLists.find(std::make_tuple(list, identity, forceSpecific));
+        return it == moreWrittenLists.end() ? nullptr : &it->second;
+    }
+    void AddWrittenList(const CKRFActionList* list, bool forceSpecific, uint32_t id) {
+        if (!writtenLists.Find(list) && listIdentities.size() < UINT16_MAX) {
+            const auto number =
+                listIdentities.try_emplace(identity, static_cast<uint16_t>(listIdentities.size()));
+            writtenLists.Add(list, WrittenListRecord{id, number.first->second, forceSpecific});
+        } else {
+            moreWrittenLists.emplace(std::make_tuple(list, identity, forceSpecific), id);
+        }
+    }
+    // Nearly every list is written with one identity and mode: the first
+    // stands in a flat table of 16 bytes a list (a job may meet a hundred
+    // thousand lists), its identity by number; the others in a map.
+    struct WrittenListRecord {
+        uint32_t id = 0;
+        uint16_t identity = 0; // its number in listIdentities
+        bool forceSpecific = false;
+    };
+    KRFTable<const CKRFActionList*, WrittenListRecord> writtenLists;
+    std::map<KRFModuleIdentity, uint16_t> listIdentities;
+    std::map<std::tuple<const CKRFActionList*, KRFModuleIdentity, bool>, uint32_t> moreWrittenLists;
     KRFIdSet usedListIds;
     // ITEM ids already written: a widget placed again gets a fresh id.
     KRFIdSet writtenItems;
@@ -183,6 +242,8 @@ struct KRFXmlV2Job {
     // V_3_0: a user timer is being written (the document keeps the timer
     // ids and count); a timer inside a timer has no form.
     bool inTimer = false;
+    // The date the timers are stamped with, taken once.
+    std::optional<std::tm> today;
 
     int64_t progressPlanned = 1;
     int64_t progressDone = 0;

@@ -58,6 +58,13 @@ constexpr uint32_t ZEVColour(ZEVRgb c) {
     return uint32_t{c.red} | (uint32_t{c.green} << 8) | (uint32_t{c.blue} << 16);
 }
 
+// The epochs of lazy ids (krf_lazy_id.h): an id drawn in an epoch that is
+// neither kept nor the current one counts as not drawn.
+struct KRFIdEpochs {
+    static inline uint32_t current = 1, kept = 1;
+    static bool IsKept(uint32_t epoch) { return epoch <= kept || epoch == current; }
+};
+
 class CKRFTranslateApp {
 public:
     CKRFTranslateApp();
@@ -85,6 +92,19 @@ public:
     // --- element ids -----------------------------------------------------
     uint32_t NextId() { return m_nextId++; }
     void ResetIds() { m_nextId = 1; }
+    // A writer that numbers its records in one pass and writes them in a
+    // second draws every id twice: the second pass forgets the ids the first
+    // gave (lazy ids carry the epoch they were drawn in) and starts the
+    // counter again where the first began, so it draws the same ids.
+    void BeginIdTrial() {
+        KRFIdEpochs::kept = KRFIdEpochs::current++;
+        m_trialFirstId = m_nextId;
+    }
+    void RepeatIdTrial() {
+        ++KRFIdEpochs::current;
+        m_nextId = m_trialFirstId;
+    }
+    void EndIdTrial() { KRFIdEpochs::kept = KRFIdEpochs::current; }
 
     // --- model table -----------------------------------------------------
     bool IsVersionKnown(uint32_t version) const;
@@ -149,6 +169,7 @@ private:
     int m_currentRow = 0;
     int m_fileRow = 0;
     uint32_t m_nextId = 1;
+    uint32_t m_trialFirstId = 1;
     std::array<uint32_t, 216> m_devicePalette{};
     std::array<uint32_t, 4> m_greyLevels{};
 

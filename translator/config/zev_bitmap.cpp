@@ -255,8 +255,8 @@ ZEVRgb ZEVImage::RgbAt(int x, int y) const {
     return v < 4 ? kGreyRgb[v] : kGreyRgb[0];
 }
 
-std::optional<std::vector<uint8_t>> ZEVBitmapRead(std::span<const uint8_t> data,
-                                                  ZEVDecodeStatus& status) {
+std::optional<std::span<const uint8_t>> ZEVBitmapCheck(std::span<const uint8_t> data,
+                                                       ZEVDecodeStatus& status) {
     if (data.size() < kHeaderBytes) {
         status = ZEVDecodeStatus::kShortRead;
         return std::nullopt;
@@ -270,11 +270,10 @@ std::optional<std::vector<uint8_t>> ZEVBitmapRead(std::span<const uint8_t> data,
         status = ZEVDecodeStatus::kShortRead;
         return std::nullopt;
     }
-    std::vector<uint8_t> record;
+    const auto record = data.first(h.size);
     try {
-        record.assign(data.begin(), data.begin() + h.size);
         // Decoded once here, so that a record taken in always renders.
-        if (!UnpackData(h, h.Form(h.depth == 1), std::span(record).subspan(kHeaderBytes))) {
+        if (!UnpackData(h, h.Form(h.depth == 1), record.subspan(kHeaderBytes))) {
             status = ZEVDecodeStatus::kUnsupported;
             return std::nullopt;
         }
@@ -284,6 +283,19 @@ std::optional<std::vector<uint8_t>> ZEVBitmapRead(std::span<const uint8_t> data,
     }
     status = ZEVDecodeStatus::kOk;
     return record;
+}
+
+std::optional<std::vector<uint8_t>> ZEVBitmapRead(std::span<const uint8_t> data,
+                                                  ZEVDecodeStatus& status) {
+    const auto record = ZEVBitmapCheck(data, status);
+    if (!record)
+        return std::nullopt;
+    try {
+        return std::vector<uint8_t>(record->begin(), record->end());
+    } catch (const std::bad_alloc&) {
+        status = ZEVDecodeStatus::kNoMemory;
+        return std::nullopt;
+    }
 }
 
 std::optional<std::vector<uint8_t>> ZEVBitmapDecompress(std::span<const uint8_t> record) {

@@ -60,8 +60,11 @@ struct ZEVImage {
     ZEVRgb RgbAt(int x, int y) const;
 };
 
-// Reads and checks the record at the start of `data`; its bytes exactly as
-// stored, or nothing with `status` saying why.
+// Checks the record at the start of `data`; its bytes exactly as stored
+// (a part of `data`), or nothing with `status` saying why.
+std::optional<std::span<const uint8_t>> ZEVBitmapCheck(std::span<const uint8_t> data,
+                                                       ZEVDecodeStatus& status);
+// As ZEVBitmapCheck, with a copy of the record's bytes.
 std::optional<std::vector<uint8_t>> ZEVBitmapRead(std::span<const uint8_t> data,
                                                   ZEVDecodeStatus& status);
 

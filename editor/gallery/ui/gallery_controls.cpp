@@ -19,8 +19,8 @@
 #include "editor/model/ce_bitmap.h"
 #include "editor/model/trace_log.h"
 #include "editor/model/widget_button.h"
-#include "editor/views/view_bitmap.h"
-#include "editor/views/view_drawing.h"
+#include "editor/views/drawing/view_bitmap.h"
+#include "editor/views/drawing/view_drawing.h"
 #include "platform/notifier.h"
 
 namespace izav::gallery::ui {

@@ -17,6 +17,7 @@
 #include "editor/dialogs/dlg_import_bitmap.h"
 #include "editor/dialogs/dlg_import_button.h"
 #include "editor/dialogs/dlg_input_string.h"
+#include "editor/documents/settings_names.h"
 #include "editor/documents/shell_services.h"
 #include "editor/gallery/connect_texts.h"
 #include "editor/gallery/gallery_database.h"
@@ -25,7 +26,7 @@
 #include "editor/model/ce_bitmap.h"
 #include "editor/model/trace_log.h"
 #include "editor/model/widget_button.h"
-#include "editor/views/view_drawing.h"
+#include "editor/views/drawing/view_drawing.h"
 #include "platform/app_paths.h"
 #include "platform/registry.h"
 
@@ -381,8 +382,7 @@ void CPropPgeGalButton::OnInitDialog() {
     m_list->SetDlgOwner(m_sheet);
     m_tree->Initialize();
     m_tree->AddItem(" All", -1);
-    CRegistry reg;
-    SetIncludeActions(ToInt(reg.GetRegistryValue("Gallery_LastIncludeActions")) == 1 ? 1 : 0);
+    SetIncludeActions(ToInt(izav::settings::ReadGalleryIncludeActions()) == 1 ? 1 : 0);
     for (const auto& c : Logic().Categories())
         m_tree->AddItem(c.name, c.id);
     ShowDefaultButton();
@@ -397,8 +397,7 @@ void CPropPgeGalButton::SetIncludeActions(int value) {
 void CPropPgeGalButton::OnIncludeActionList() {
     IZAV_TRACE(TRACE_COMMAND, "CPropPgeGalButton::OnIncludeActionList");
     m_includeActions = m_include->GetValue() ? 1 : 0;
-    CRegistry reg;
-    reg.SaveRegistryValue("Gallery_LastIncludeActions", static_cast<uint32_t>(m_includeActions));
+    izav::settings::WriteGalleryIncludeActions(static_cast<uint32_t>(m_includeActions));
 }
 
 void CPropPgeGalButton::RefreshButtonListBox() {
@@ -657,15 +656,12 @@ void CPropShtGallery::OnInitDialog() {
 
 void CPropShtGallery::SavePosition() {
     const wxRect r = GetRect();
-    CRegistry reg;
-    reg.SaveRegistryValue("Gallery_X", static_cast<uint32_t>(r.x));
-    reg.SaveRegistryValue("Gallery_Y", static_cast<uint32_t>(r.y));
+    izav::settings::WriteGalleryPlace({static_cast<uint32_t>(r.x), static_cast<uint32_t>(r.y)});
 }
 
 void CPropShtGallery::RestorePosition() {
-    CRegistry reg;
-    const wxPoint at(ToInt(reg.GetRegistryValue("Gallery_X")),
-                     ToInt(reg.GetRegistryValue("Gallery_Y")));
+    const izav::settings::StoredPlace stored = izav::settings::ReadGalleryPlace();
+    const wxPoint at(ToInt(stored.x), ToInt(stored.y));
     // A place off every screen (a display since removed) is not taken.
     if (wxDisplay::GetFromPoint(at) != wxNOT_FOUND)
         Move(at);
@@ -673,29 +669,27 @@ void CPropShtGallery::RestorePosition() {
 }
 
 void CPropShtGallery::SaveSelection() {
-    CRegistry reg;
     const int tab = m_book ? m_book->GetSelection() : wxNOT_FOUND;
-    reg.SaveRegistryValue("Gallery_LastSelectedTab", static_cast<uint32_t>(tab));
+    izav::settings::WriteGalleryTab(static_cast<uint32_t>(tab));
     auto* page =
         m_book && tab != wxNOT_FOUND ? dynamic_cast<CPropPgeGal*>(m_book->GetPage(tab)) : nullptr;
     std::string name;
     if (page && page->Tree())
         name = page->Tree()->GetText(page->Tree()->GetSelection());
-    reg.SaveRegistryText("Gallery_LastSelectedIndex", name);
+    izav::settings::WriteGalleryIndex(name);
     if (!page)
-        reg.SaveRegistryValue("Gallery_LastIncludeActions", static_cast<uint32_t>(-1));
+        izav::settings::WriteGalleryIncludeActions(static_cast<uint32_t>(-1));
     else if (page == m_buttonPage)
-        reg.SaveRegistryValue("Gallery_LastIncludeActions",
-                              static_cast<uint32_t>(m_buttonPage->GetIncludeActions()));
+        izav::settings::WriteGalleryIncludeActions(
+            static_cast<uint32_t>(m_buttonPage->GetIncludeActions()));
 }
 
 void CPropShtGallery::RestoreSelection() {
     if (!m_book || m_book->GetPageCount() == 0)
         return;
-    CRegistry reg;
-    int tab = ToInt(reg.GetRegistryValue("Gallery_LastSelectedTab"));
-    const std::string name = reg.GetRegistryText("Gallery_LastSelectedIndex");
-    const int include = ToInt(reg.GetRegistryValue("Gallery_LastIncludeActions"));
+    int tab = ToInt(izav::settings::ReadGalleryTab());
+    const std::string name = izav::settings::ReadGalleryIndex();
+    const int include = ToInt(izav::settings::ReadGalleryIncludeActions());
     if (tab < 0 || tab >= static_cast<int>(m_book->GetPageCount()))
         tab = 0;
     m_book->SetSelection(tab);

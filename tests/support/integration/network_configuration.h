@@ -18,6 +18,7 @@
 #include "editor/documents/doc_riv4100.h"
 #include "editor/files/compression.h"
 #include "editor/model/model.h"
+#include "platform/message_ids.h"
 #include "support/documents/doc_fixture.h"
 #include "support/documents/history_checks.h"
 #include "support/files/tree_compare.h"
@@ -46,8 +47,6 @@ inline const std::string kGoLabel = "<Go> & \x84"
                                     "back\x93";
 // The configuration's comment, kept as text in the document.
 inline const std::string kComment = "S\xE9jour \x80 <1> & \x93x\x94";
-
-inline constexpr int IDS_LOAD_FAILED = 61456;
 
 struct KpsFreed {
     void operator()(void* p) const { KPS_FreeMemory(p); }

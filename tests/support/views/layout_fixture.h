@@ -9,7 +9,7 @@
 #include "editor/model/folder_page.h"
 #include "editor/model/widget_frame.h"
 #include "editor/model/widget_panel.h"
-#include "editor/views/scroll_view_riv4100.h"
+#include "editor/views/layout/scroll_view_riv4100.h"
 #include "support/views/views_fixture.h"
 
 namespace izav::test {

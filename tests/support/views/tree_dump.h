@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/views/tree_view.h"
+#include "editor/views/tree/tree_view.h"
 
 namespace izav::test {
 

@@ -1,0 +1,51 @@
+#include "editor/documents/commit.h"
+
+#include <algorithm>
+
+#include "editor/documents/doc_base.h"
+
+CUndoRedoElement& CCommit::Modify(int undoCode) {
+    auto entry = std::make_unique<CUndoRedoElement>();
+    entry->SetElementType(undoCode);
+    entry->SetDocBase(&m_document);
+    m_entries.push_back(std::move(entry));
+    return *m_entries.back();
+}
+
+CCommit& CCommit::Stage(std::unique_ptr<CUndoRedoElement> entry) {
+    if (entry)
+        m_entries.push_back(std::move(entry));
+    return *this;
+}
+
+CCommit& CCommit::Hint(const CUpdateHint& hint) {
+    const auto same = [&](const CUpdateHint& h) {
+        return h.code == hint.code && h.folder == hint.folder && h.widget == hint.widget;
+    };
+    if (std::none_of(m_hints.begin(), m_hints.end(), same))
+        m_hints.push_back(hint);
+    return *this;
+}
+
+CCommit& CCommit::KeepRedo() {
+    m_keepRedo = true;
+    return *this;
+}
+
+CCommit& CCommit::NotModifying() {
+    m_modifying = false;
+    return *this;
+}
+
+void CCommit::Push() {
+    for (auto& entry : m_entries)
+        m_document.GetUndoRedo().AddElement(std::move(entry), false, m_keepRedo);
+    m_entries.clear();
+    if (m_modifying)
+        m_document.SetModified(true);
+    m_modifying = false;
+    const std::vector<CUpdateHint> hints = std::move(m_hints);
+    m_hints.clear();
+    for (const CUpdateHint& hint : hints)
+        m_document.UpdateAllViews(nullptr, hint);
+}

@@ -1,0 +1,611 @@
+#include "editor/views/items/view_page.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <limits>
+
+#include <wx/control.h>
+#include <wx/dcclient.h>
+#include <wx/dcmemory.h>
+
+#include "editor/documents/doc_riv4100.h"
+#include "editor/documents/drag_drop_data.h"
+#include "editor/documents/settings_names.h"
+#include "editor/docview/wx_text.h"
+#include "editor/model/folder_page.h"
+#include "editor/model/page_geometry.h"
+#include "editor/model/trace_log.h"
+#include "editor/model/widget_button.h"
+#include "editor/model/widget_frame.h"
+#include "editor/model/widget_panel.h"
+#include "editor/model/widget_status_field.h"
+#include "editor/views/drawing/view_drawing.h"
+#include "editor/views/items/view_context.h"
+#include "editor/views/selection/ce_selection.h"
+#include "platform/registry.h"
+
+namespace {
+
+using izav::TruncToInt;
+
+// Sums of layout coordinates and model values from files, kept inside int.
+int AddClamped(int a, int b) {
+    const long long sum = static_cast<long long>(a) + b;
+    return static_cast<int>(std::clamp<long long>(sum, std::numeric_limits<int>::min(),
+                                                  std::numeric_limits<int>::max()));
+}
+
+CRect Inflated(const CRect& r, int by) {
+    return CRect{r.left - by, r.top - by, r.right + by, r.bottom + by};
+}
+
+bool Meets(const CRect& a, const CRect& b) {
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+CRect Common(const CRect& a, const CRect& b) {
+    return CRect{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+                 std::min(a.bottom, b.bottom)};
+}
+
+// The members' rectangles together with the outline a selected group gets.
+CRect GroupArea(const CViewFrame& frame) {
+    CRect all;
+    for (int i = 0; i < frame.GetNrOfWidgets(); ++i)
+        if (const CViewWidget* member = frame.GetWidget(i))
+            all = CRect::Union(all, member->GetScrnCoordinates());
+    return Inflated(all, 1);
+}
+
+const wxColour kPageFrame(0, 0, 0);
+const wxColour kPageBody(255, 255, 255);
+const wxColour kCornerMark(57, 111, 147);
+const wxColour kBorder(0, 0, 255);
+const wxColour kGrid(255, 0, 0);
+
+// The close box's own size.
+constexpr int kCloseWidth = 16;
+constexpr int kCloseHeight = 14;
+
+} // namespace
+
+// --- CViewFrame ---
+
+CViewFrame::CViewFrame() {
+    SetWidgetType(VIEW_FRAME);
+}
+
+void CViewFrame::UpdateScrnCoordinates() {
+    IZAV_TRACE(TRACE_FREQUENT, "CViewFrame::UpdateScrnCoordinates");
+    CRect all;
+    for (int i = 0; i < m_members.GetNrOfWidgets(); ++i)
+        if (const CViewWidget* member = m_members.GetWidget(i))
+            all = CRect::Union(all, member->GetScrnCoordinates());
+    SetScrnCoordinates(all);
+}
+
+void CViewFrame::Draw(wxDC& dc) {
+    IZAV_TRACE(TRACE_FREQUENT, "CViewFrame::Draw");
+    UpdateScrnCoordinates();
+    if (m_frame) {
+        const CWidget* first = m_frame->GetWidget(0);
+        if (first && first->IsSelected() && !izav::views::IsDragOver())
+            DrawSelection(dc);
+    }
+    DrawAllWidgets(dc);
+}
+
+void CViewFrame::DrawAllWidgets(wxDC& dc) {
+    IZAV_TRACE(TRACE_FREQUENT, "CViewFrame::DrawAllWidgets");
+    for (int i = 0; i < m_members.GetNrOfWidgets(); ++i)
+        if (CViewWidget* member = m_members.GetWidget(i))
+            member->Draw(dc);
+}
+
+// --- CViewPage ---
+
+CViewPage::CViewPage() = default;
+
+CViewPage::~CViewPage() {
+    if (CCeSelection* selection = izav::views::TheSelection())
+        selection->OnPageViewClosing(this);
+    if (CDragDropData* transfer = izav::views::TransferObject())
+        transfer->OnPageViewClosing(this);
+    RemoveAllWidgets();
+}
+
+float CViewPage::Zoom() const {
+    const CDocBase* document = GetDocument();
+    if (!document && m_page)
+        document = dynamic_cast<const CDocBase*>(m_page->GetDocument());
+    return izav::EffectiveZoom(ZoomOf(document));
+}
+
+int CViewPage::AddWidget(std::unique_ptr<CViewWidget> widget) {
+    IZAV_TRACE_FN("CViewPage::AddWidget");
+    if (!widget)
+        return -1;
+    m_repaint = true;
+    widget->SetViewPage(this);
+    return m_items.AddWidget(std::move(widget));
+}
+
+bool CViewPage::RemoveWidget(int index) {
+    IZAV_TRACE_FN("CViewPage::RemoveWidget");
+    const CViewWidget* item = m_items.GetWidget(index);
+    if (index < 0 || index >= m_items.GetNrOfWidgets())
+        return false;
+    m_repaint = true;
+    // No frame view may keep the item once it is gone.
+    for (auto& frame : m_frames)
+        frame->GetViewWidgetSet().Forget(item);
+    return m_items.RemoveWidget(index);
+}
+
+void CViewPage::RemoveAllWidgets() {
+    IZAV_TRACE_FN("CViewPage::RemoveAllWidgets");
+    // The frame views go first: they refer to the items.
+    RemoveAllWidgetSets();
+    m_items.RemoveAllWidgets();
+    m_tabOrder.DetachAllWidgets();
+}
+
+void CViewPage::RemoveAllWidgetSets() {
+    IZAV_TRACE_FN("CViewPage::RemoveAllWidgetSets");
+    std::vector<std::unique_ptr<CViewFrame>> gone;
+    gone.swap(m_frames);
+    for (auto& frame : gone)
+        frame->GetViewWidgetSet().Clear();
+}
+
+std::unique_ptr<CViewWidget> CViewPage::MakeItemView(CWidget* widget) {
+    if (!widget)
+        return nullptr;
+    CDocBase* document = GetDocument();
+    if (!document && m_page)
+        document = dynamic_cast<CDocBase*>(m_page->GetDocument());
+    std::unique_ptr<CViewWidget> view;
+    switch (widget->GetWidgetType()) {
+    case WIDGET_BUTTON:
+        if (auto* button = dynamic_cast<CWidgetButton*>(widget)) {
+            auto v = std::make_unique<CViewButton>();
+            v->SetWidgetButton(button);
+            view = std::move(v);
+        }
+        break;
+    case WIDGET_PANEL:
+        if (auto* panel = dynamic_cast<CWidgetPanel*>(widget)) {
+            auto v = std::make_unique<CViewPanel>();
+            v->SetWidgetPanel(panel);
+            view = std::move(v);
+        }
+        break;
+    case WIDGET_STATUSFIELD:
+        if (auto* field = dynamic_cast<CWidgetStatusField*>(widget)) {
+            auto v = std::make_unique<CViewStatusField>();
+            v->SetWidgetStatus(field);
+            view = std::move(v);
+        }
+        break;
+    default:
+        break;
+    }
+    if (view)
+        view->SetDocument(document);
+    return view;
+}
+
+void CViewPage::AddAllWidgets() {
+    IZAV_TRACE_FN("CViewPage::AddAllWidgets");
+    if (!m_page)
+        return;
+    RemoveAllWidgets();
+    m_repaint = true;
+    for (int i = 0; i < m_page->GetNrOfWidgets(); ++i)
+        if (std::unique_ptr<CViewWidget> view = MakeItemView(m_page->GetWidget(i)))
+            AddWidget(std::move(view));
+    for (int f = 0; f < m_page->GetNrOfWidgetFrames(); ++f) {
+        CWidgetFrame* model = m_page->GetWidgetFrame(f);
+        if (!model)
+            continue;
+        auto frame = std::make_unique<CViewFrame>();
+        frame->SetDocument(GetDocument());
+        frame->SetWidgetFrame(model);
+        // Members are found by the item they show, so an item of no drawn
+        // kind on the page cannot shift them; a member off the page adds
+        // nothing.
+        for (int m = 0; m < model->GetNrOfWidgets(); ++m) {
+            const CWidget* member = model->GetWidget(m);
+            for (int i = 0; member && i < m_items.GetNrOfWidgets(); ++i)
+                if (m_items.GetWidget(i)->GetModelWidget() == member) {
+                    frame->GetViewWidgetSet().AddWidget(m_items.GetWidget(i));
+                    break;
+                }
+        }
+        AddViewFrame(std::move(frame));
+    }
+    if (CCeSelection* selection = izav::views::TheSelection())
+        selection->ReattachViews(*this);
+}
+
+int CViewPage::AddFinalWidget() {
+    IZAV_TRACE_FN("CViewPage::AddFinalWidget");
+    if (!m_page || m_page->GetNrOfWidgets() == 0)
+        return 0;
+    std::unique_ptr<CViewWidget> view =
+        MakeItemView(m_page->GetWidget(m_page->GetNrOfWidgets() - 1));
+    if (!view)
+        return -1;
+    return AddWidget(std::move(view));
+}
+
+void CViewPage::PositionItem(CViewWidget& item) const {
+    const CWidget* model = item.GetModelWidget();
+    if (!model)
+        return;
+    const CRect page = GetScrnCoordinates();
+    const CPoint at = model->GetPosition(true);
+    const CDimension size = model->GetDimension(true);
+    const int left = AddClamped(page.left, at.x), top = AddClamped(page.top, at.y);
+    item.SetScrnCoordinates(left, top, AddClamped(left, size.GetWidth()),
+                            AddClamped(top, size.GetHeight()));
+}
+
+void CViewPage::RepositionWidgets() {
+    IZAV_TRACE(TRACE_FREQUENT, "CViewPage::RepositionWidgets");
+    // Nothing to track while the whole picture is to be rendered, or once
+    // the page itself has moved (its picture is rendered whole then).
+    const bool track = !m_repaint && m_buffer.IsOk() && GetBufferRect() == m_renderedArea;
+    std::vector<CRect> groups;
+    if (track)
+        for (const auto& frame : m_frames)
+            groups.push_back(GroupArea(*frame));
+    for (int i = 0; i < m_items.GetNrOfWidgets(); ++i) {
+        CViewWidget* item = m_items.GetWidget(i);
+        if (!item)
+            continue;
+        const CRect was = item->GetScrnCoordinates();
+        PositionItem(*item);
+        const CRect now = item->GetScrnCoordinates();
+        if (!track || now == was)
+            continue;
+        if (!was.IsRectEmpty())
+            InvalidateArea(Inflated(was, 1));
+        InvalidateArea(Inflated(now, 1));
+    }
+    for (size_t f = 0; f < groups.size() && f < m_frames.size(); ++f)
+        if (const CRect now = GroupArea(*m_frames[f]); now != groups[f]) {
+            InvalidateArea(groups[f]);
+            InvalidateArea(now);
+        }
+}
+
+void CViewPage::RepositionFinalWidget() {
+    IZAV_TRACE(TRACE_FREQUENT, "CViewPage::RepositionFinalWidget");
+    if (CViewWidget* item = m_items.GetWidget(m_items.GetNrOfWidgets() - 1))
+        PositionItem(*item);
+}
+
+int CViewPage::AddViewFrame(std::unique_ptr<CViewFrame> frame) {
+    IZAV_TRACE(TRACE_FREQUENT, "CViewPage::AddViewFrame");
+    if (!frame)
+        return -1;
+    m_repaint = true;
+    frame->SetViewPage(this);
+    m_frames.push_back(std::move(frame));
+    return GetNrOfViewFrames() - 1;
+}
+
+CViewFrame* CViewPage::GetViewFrameSet(int index) const {
+    return index >= 0 && index < GetNrOfViewFrames() ? m_frames[static_cast<size_t>(index)].get()
+                                                     : nullptr;
+}
+
+CViewFrame* CViewPage::FindIndex(const CViewWidget* item) const {
+    IZAV_TRACE(TRACE_FREQUENT, "CViewPage::FindIndex");
+    if (!item)
+        return nullptr;
+    for (const auto& frame : m_frames)
+        if (frame->GetViewWidgetSet().Contains(item))
+            return frame.get();
+    return nullptr;
+}
+
+std::unique_ptr<CViewFrame> CViewPage::UnGroupFrame(CViewFrame* frame) {
+    IZAV_TRACE(TRACE_FREQUENT, "CViewPage::UnGroupFrame");
+    for (auto it = m_frames.begin(); it != m_frames.end(); ++it)
+        if (it->get() == frame) {
+            m_repaint = true;
+            std::unique_ptr<CViewFrame> out = std::move(*it);
+            m_frames.erase(it);
+            return out;
+        }
+    return nullptr;
+}
+
+bool CViewPage::IsFrameMember(const CViewWidget* item) {
+    if (!item)
+        return false;
+    const int type = item->GetWidgetType();
+    if (type != VIEW_BUTTON && type != VIEW_PANEL && type != VIEW_STATUSFIELD)
+        return false;
+    const CWidget* model = item->GetModelWidget();
+    return model && model->IsGrouped() == GROUP_FRAME_MEMBER;
+}
+
+void CViewPage::SetCaptionHeight(int height) {
+    m_captionHeight = std::max(height, kMinCaptionHeight);
+}
+
+CRect CViewPage::GetBufferRect() const {
+    const CRect r = GetScrnCoordinates();
+    return CRect{r.left - 1, r.top - m_captionHeight, r.right + 1, r.bottom + 1};
+}
+
+void CViewPage::InvalidateLayout(const CRect& layoutRect) {
+    if (m_canvas)
+        m_canvas->InvalidateRect(m_canvas->RecalculateRect(layoutRect), true);
+}
+
+void CViewPage::InvalidateArea(const CRect& layoutRect) {
+    const CRect part = Common(layoutRect, GetBufferRect());
+    if (part.IsRectEmpty())
+        return;
+    if (m_canvas)
+        m_canvas->InvalidateRect(m_canvas->RecalculateRect(part), false);
+    if (m_repaint)
+        return;
+    if (m_dirty.size() >= kMaxDirtyParts) {
+        m_dirty.clear();
+        m_repaint = true;
+        return;
+    }
+    m_dirty.push_back(part);
+}
+
+CRect CViewPage::ItemArea(const CViewWidget& item) const {
+    if (IsFrameMember(&item))
+        if (const CViewFrame* frame = FindIndex(&item))
+            return GroupArea(*frame);
+    return Inflated(item.GetScrnCoordinates(), 1);
+}
+
+void CViewPage::Invalidate() {
+    m_repaint = true;
+    InvalidateLayout(GetBufferRect());
+}
+
+void CViewPage::InvalidateTitle() {
+    const CRect r = GetScrnCoordinates();
+    InvalidateLayout(
+        CRect{r.left - 1, r.top - m_captionHeight, r.right + 1, r.top + r.Height() / 5});
+}
+
+void CViewPage::Draw(wxDC& dc) {
+    const CRect area = GetBufferRect();
+    const long long w = static_cast<long long>(area.right) - area.left;
+    const long long h = static_cast<long long>(area.bottom) - area.top;
+    if (w <= 0 || h <= 0 || w > kMaxBufferSide || h > kMaxBufferSide || w * h > kMaxBufferPixels) {
+        if (m_buffer.IsOk() || m_repaint)
+            IZAV_TRACE(TRACE_ERROR, "CViewPage::Draw (the page is too large to be drawn)");
+        m_buffer = wxBitmap();
+        m_repaint = false;
+        return;
+    }
+    if (!m_buffer.IsOk() || m_buffer.GetWidth() != w || m_buffer.GetHeight() != h) {
+        m_buffer = wxBitmap(static_cast<int>(w), static_cast<int>(h), 24);
+        if (!m_buffer.IsOk()) {
+            IZAV_TRACE(TRACE_ERROR, "CViewPage::Draw (no bitmap for the page)");
+            return;
+        }
+        m_repaint = true;
+    }
+    if (area != m_renderedArea)
+        m_repaint = true;
+    if (m_repaint || !m_dirty.empty()) {
+        const bool whole = m_repaint;
+        m_repaint = false;
+        std::vector<CRect> parts;
+        parts.swap(m_dirty);
+        if (m_page && dynamic_cast<CDocRIV4100*>(m_page->GetDocument())) {
+            const std::string captionBefore = m_captionDrawn;
+            {
+                wxMemoryDC memory(m_buffer);
+                memory.SetLogicalOrigin(area.left, area.top);
+                if (whole) {
+                    Render(memory, nullptr);
+                } else {
+                    // Each part is rendered as the whole would render it there.
+                    for (const CRect& part : parts) {
+                        memory.SetClippingRegion(
+                            wxRect(part.left, part.top, part.Width(), part.Height()));
+                        Render(memory, &part);
+                        memory.DestroyClippingRegion();
+                    }
+                }
+            }
+            m_renderedArea = area;
+            // Whoever asked for the new picture may have had the body redrawn
+            // only (a rename, its undo, another page becoming the active
+            // one): a caption that reads otherwise now is redrawn too, or a
+            // menu closing over it would uncover half of the new one.
+            if (!captionBefore.empty() && m_captionDrawn != captionBefore) {
+                if (!whole) { // the parts may have left the caption out
+                    wxMemoryDC memory(m_buffer);
+                    memory.SetLogicalOrigin(area.left, area.top);
+                    DrawCaption(memory);
+                }
+                InvalidateTitle();
+            }
+        }
+    }
+    dc.DrawBitmap(m_buffer, area.left, area.top, false);
+}
+
+void CViewPage::Render(wxDC& dc, const CRect* part) {
+    const CRect r = GetScrnCoordinates();
+    const CRect outer = Inflated(r, 1);
+    const float z = Zoom();
+    izav::views::FillPixels(dc, outer, kPageFrame);
+    izav::views::FillPixels(dc, r, kPageBody);
+
+    // The corner mark where a page of the remote's screen height ends.
+    const auto* document = dynamic_cast<const CDocRIV4100*>(m_page->GetDocument());
+    const int width = TruncToInt(static_cast<float>(document->GetPageWidth()) * z);
+    const int height = TruncToInt(static_cast<float>(izav::geometry::kPageHeight) * z);
+    const int mark = TruncToInt(55.0f * z);
+    const int x0 = AddClamped(r.left, width - mark), y0 = AddClamped(r.top, height);
+    const int x1 = AddClamped(r.left, width), y1 = AddClamped(r.top, height - mark);
+    // The end point itself is left out, as a pen line leaves it.
+    if (mark > 0)
+        izav::views::PatternLine(dc, x0, y0, x1 - 1, y1 + 1, kCornerMark, 1, izav::views::kDashOn,
+                                 izav::views::kDashOff);
+
+    const bool showGrid = izav::settings::ReadShowGrid();
+    const uint32_t gridOnTop = izav::settings::ReadGridOnTop();
+    if (showGrid && gridOnTop == 0)
+        DrawGrid(dc, outer);
+    DrawAllWidgets(dc, part);
+    if (izav::settings::ReadShowBorder())
+        DrawBorder(dc, outer);
+    if (showGrid && gridOnTop == 1)
+        DrawGrid(dc, outer);
+    DrawCaption(dc);
+}
+
+void CViewPage::DrawAllWidgets(wxDC& dc, const CRect* part) {
+    IZAV_TRACE(TRACE_FREQUENT, "CViewPage::DrawAllWidgets");
+    // A group is painted where its first member stands, with exactly its
+    // members; the other members' places are skipped.
+    std::vector<const CViewFrame*> painted;
+    const int count = m_items.GetNrOfWidgets();
+    for (int i = 0; i < count; ++i) {
+        CViewWidget* item = m_items.GetWidget(i);
+        if (!item)
+            continue;
+        if (!IsFrameMember(item)) {
+            if (!part || Meets(Inflated(item->GetScrnCoordinates(), 1), *part))
+                item->Draw(dc);
+            continue;
+        }
+        CViewFrame* frame = FindIndex(item);
+        if (frame && std::find(painted.begin(), painted.end(), frame) == painted.end() &&
+            (!part || Meets(GroupArea(*frame), *part))) {
+            frame->Draw(dc);
+            painted.push_back(frame);
+        }
+    }
+}
+
+CRect CViewPage::BorderRect(const CRect& page) const {
+    const float margin = static_cast<float>(izav::settings::ReadBorderMargin());
+    const int m = TruncToInt(margin * Zoom());
+    return CRect{AddClamped(page.left, m), AddClamped(page.top, m), AddClamped(page.right, -m),
+                 AddClamped(page.bottom, -m)};
+}
+
+void CViewPage::DrawBorder(wxDC& dc, const CRect& page) {
+    IZAV_TRACE(TRACE_FREQUENT, "CViewPage::DrawBorder");
+    m_rectBorder = BorderRect(page);
+    const CRect& b = m_rectBorder;
+    const int width = TruncToInt(Zoom());
+    using izav::views::PatternLine;
+    PatternLine(dc, b.left, b.top, b.left, b.bottom, kBorder, width, 1, 0);
+    PatternLine(dc, b.left, b.bottom, b.right, b.bottom, kBorder, width, 1, 0);
+    PatternLine(dc, b.right, b.bottom, b.right, b.top, kBorder, width, 1, 0);
+    PatternLine(dc, b.right, b.top, b.left, b.top, kBorder, width, 1, 0);
+}
+
+void CViewPage::DrawGrid(wxDC& dc, const CRect& page) {
+    IZAV_TRACE(TRACE_FREQUENT, "CViewPage::DrawGrid");
+    const CRect area = izav::settings::ReadShowBorder() ? BorderRect(page) : page;
+    CalculateGridPoints(area.left, area.top, area.right, area.bottom);
+    const int width = TruncToInt(Zoom());
+    for (const CPoint& p : m_gridPoints)
+        izav::views::PatternLine(dc, p.x, p.y, p.x, p.y, kGrid, width, 1, 0);
+}
+
+void CViewPage::CalculateGridPoints(int left, int top, int right, int bottom) {
+    IZAV_TRACE(TRACE_FREQUENT, "CViewPage::CalculateGridPoints");
+    // A damaged setting must not ask for millions of points.
+    const int columns =
+        static_cast<int>(std::min<uint32_t>(izav::settings::ReadGridColumns(), kMaxGridDivisions));
+    const int rows =
+        static_cast<int>(std::min<uint32_t>(izav::settings::ReadGridRows(), kMaxGridDivisions));
+    m_gridPoints.clear();
+    if (columns == 0 || rows == 0)
+        return;
+    const float dx = static_cast<float>(static_cast<long long>(right) - left) / (columns + 1);
+    const float dy = static_cast<float>(static_cast<long long>(bottom) - top) / (rows + 1);
+    m_gridPoints.reserve(static_cast<size_t>(columns) * static_cast<size_t>(rows));
+    for (int i = 1; i <= columns; ++i)
+        for (int j = 1; j <= rows; ++j)
+            m_gridPoints.push_back(CPoint{TruncToInt(static_cast<float>(i) * dx + left),
+                                          TruncToInt(static_cast<float>(j) * dy + top)});
+}
+
+CPoint CViewPage::GetNearestGridPoint(const CPoint& point) const {
+    CPoint best{0, 0};
+    long long bestX = 0, bestY = 0;
+    bool first = true;
+    for (const CPoint& p : m_gridPoints) {
+        const long long dx = std::llabs(static_cast<long long>(p.x) - point.x);
+        const long long dy = std::llabs(static_cast<long long>(p.y) - point.y);
+        if (first || (dx <= bestX && dy <= bestY)) {
+            best = p;
+            bestX = dx;
+            bestY = dy;
+            first = false;
+        }
+    }
+    return best;
+}
+
+std::string CViewPage::CaptionText() const {
+    if (!m_page)
+        return {};
+    const CFolder* device = m_page->GetParentFolder();
+    const std::string name = m_page->IsHidden()
+                                 ? CFolder::RemoveHiddenFolderName(m_page->GetFolderName())
+                                 : m_page->GetFolderName();
+    return (device ? device->GetFolderName() : std::string()) + " - " + name;
+}
+
+void CViewPage::DrawCaption(wxDC& dc) {
+    IZAV_TRACE(TRACE_FREQUENT, "CViewPage::DrawCaption");
+    const CRect r = GetScrnCoordinates();
+    const int H = m_captionHeight;
+    const float z = Zoom();
+    const CCeSelection* selection = izav::views::TheSelection();
+    const bool active = selection && selection->GetCtrlPage().GetViewPage() == this;
+
+    m_rectCaption = CRect{r.left - 1, r.top - H, r.right + 1, r.top};
+    izav::views::FillPixels(dc, m_rectCaption, kPageFrame);
+    izav::views::FillPixels(dc, Inflated(m_rectCaption, -1),
+                            active ? izav::views::kActiveCaption : izav::views::kInactiveCaption);
+
+    const int hz = TruncToInt(kCloseHeight * z);
+    const int d = (H - hz) / 2;
+    m_rectClose =
+        CRect{r.right - TruncToInt((kCloseWidth - 2) * z), r.top - d - hz, r.right, r.top - d};
+    const int paintWidth = TruncToInt(kCloseWidth * z) - TruncToInt(0.5f * z);
+    const int paintTop = m_rectClose.top - (z == 0.5f ? 2 : 0);
+    const wxBitmap& close = izav::views::CloseBoxBitmap(paintWidth, H);
+    if (close.IsOk())
+        dc.DrawBitmap(close, m_rectClose.left, paintTop, false);
+
+    const std::string text = CaptionText();
+    m_captionDrawn = text + (active ? "\n1" : "\n0");
+    const wxRect textRect(r.left + 4, r.top - H + 1, r.right - 20 - (r.left + 4), H - 2);
+    if (textRect.width <= 0 || textRect.height <= 0)
+        return;
+    dc.SetFont(izav::views::FaceFont(izav::views::CaptionPointSize(z)));
+    dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
+    dc.SetTextForeground(izav::views::kCaptionText);
+    wxString line = izav::WxFromText(text);
+    line.Replace("\r", " ");
+    line.Replace("\n", " ");
+    line = wxControl::Ellipsize(line, dc, wxELLIPSIZE_END, textRect.width);
+    wxDCClipper clip(dc, textRect);
+    dc.DrawLabel(line, textRect, wxALIGN_LEFT | wxALIGN_CENTER_VERTICAL);
+}

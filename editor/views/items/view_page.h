@@ -1,0 +1,194 @@
+// The drawn page of an open page (CViewPage) and the drawn group of items
+// (CViewFrame). A page view owns the drawn items of its page's buttons,
+// panels and status fields and one frame view per group; it knows where its
+// body, caption and close box lie; it renders the page into a bitmap of its
+// own only when its repaint flag is set and copies that bitmap otherwise; it
+// computes the grid points that dragged items snap to; and it keeps the
+// page's items in Tab order (references only). UI thread only.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <wx/bitmap.h>
+#include <wx/dc.h>
+
+#include "editor/documents/view_services.h"
+#include "editor/model/widget.h"
+#include "editor/views/items/view_folder.h"
+#include "editor/views/items/view_widget.h"
+
+class CFolderPage;
+class CWidgetFrame;
+class IViewCanvas;
+
+// The drawn group: its members are drawn items that the page view owns; its
+// rectangle is their union, recomputed whenever it is painted.
+class CViewFrame : public CViewWidget {
+public:
+    CViewFrame();
+    int GetNrOfWidgets() const { return m_members.GetNrOfWidgets(); }
+    CViewWidget* GetWidget(int index) const { return m_members.GetWidget(index); }
+    // The member list (references only); setting replaces it, deleting nothing.
+    void SetViewWidgetSet(const CViewWidgetRefs& members) { m_members = members; }
+    CViewWidgetRefs& GetViewWidgetSet() { return m_members; }
+    const CViewWidgetRefs& GetViewWidgetSet() const { return m_members; }
+    void SetWidgetFrame(CWidgetFrame* frame) { m_frame = frame; }
+    CWidgetFrame* GetWidgetFrame() const { return m_frame; }
+
+    // The union of the members' rectangles, from the empty rectangle.
+    void UpdateScrnCoordinates();
+    // The outline around all members when the group's first member is
+    // selected, then the members.
+    void Draw(wxDC& dc) override;
+    void DrawAllWidgets(wxDC& dc);
+
+private:
+    CViewWidgetRefs m_members;
+    CWidgetFrame* m_frame = nullptr;
+};
+
+class CViewPage : public CViewFolder, public IPageView {
+public:
+    static constexpr int kMinCaptionHeight = 14;
+    // A page whose bitmap would be larger than this is not drawn.
+    static constexpr int kMaxBufferSide = 8192;
+    static constexpr long long kMaxBufferPixels = 16ll * 1024 * 1024;
+    // Grid settings beyond this are taken as this many.
+    static constexpr int kMaxGridDivisions = 200;
+
+    CViewPage();
+    // Lets go of every reference into it (selection, transfer object), then
+    // deletes its item and frame views.
+    ~CViewPage() override;
+
+    void SetFolderPage(CFolderPage* page) { m_page = page; }
+    CFolderPage* GetFolderPage() const override { return m_page; }
+    CRect GetScrnCoordinates() const override { return CViewFolder::GetScrnCoordinates(); }
+
+    // The window this page is shown in (not owned); null draws nowhere.
+    void SetCanvas(IViewCanvas* canvas) { m_canvas = canvas; }
+    IViewCanvas* GetCanvas() const { return m_canvas; }
+
+    // --- Item views ---
+    int GetNrOfWidgets() const { return m_items.GetNrOfWidgets(); }
+    // Sets the repaint flag, takes the item, appends it; -1 for null.
+    int AddWidget(std::unique_ptr<CViewWidget> widget);
+    CViewWidget* GetWidget(int index) const { return m_items.GetWidget(index); }
+    // Sets the repaint flag and deletes the item (it also leaves any frame
+    // view); false out of range.
+    bool RemoveWidget(int index);
+    // Deletes every item view, empties the Tab order, deletes the frame views.
+    void RemoveAllWidgets();
+    // Rebuilds item and frame views from the model page; the selection's
+    // drawn items are the new ones afterwards.
+    void AddAllWidgets() override;
+    // The item view of the model page's last item; its index, 0 when the
+    // page has no items, -1 when the item is of no drawn kind.
+    int AddFinalWidget();
+    // Places every item where its model item stands; an item that moved or
+    // changed size has its old and its new area repainted (InvalidateArea).
+    void RepositionWidgets() override;
+    void RepositionFinalWidget();
+
+    // --- Frame views ---
+    int GetNrOfViewFrames() const { return static_cast<int>(m_frames.size()); }
+    // Sets the repaint flag, takes the frame view, appends it; -1 for null.
+    int AddViewFrame(std::unique_ptr<CViewFrame> frame);
+    // Null out of range.
+    CViewFrame* GetViewFrameSet(int index) const;
+    // The frame view whose members hold the item, or null.
+    CViewFrame* FindIndex(const CViewWidget* item) const;
+    // Sets the repaint flag and hands the frame view over; null when it is not ours.
+    std::unique_ptr<CViewFrame> UnGroupFrame(CViewFrame* frame);
+    void RemoveAllWidgetSets();
+    // True when the item's model item is a group member.
+    static bool IsFrameMember(const CViewWidget* item);
+
+    // --- Drawing ---
+    // Renders when the repaint flag is set, then copies the page's picture
+    // (caption and body) to the device context.
+    void Draw(wxDC& dc) override;
+    void DrawCaption(wxDC& dc);
+    // The caption's text: the device's name, " - ", the page's name (a
+    // hidden page's without its brackets).
+    std::string CaptionText() const;
+    // The items in drawing order; with `part`, only those whose area (the
+    // item or its group with the outline) meets that layout rectangle.
+    void DrawAllWidgets(wxDC& dc, const CRect* part = nullptr);
+    void DrawBorder(wxDC& dc, const CRect& page);
+    void DrawGrid(wxDC& dc, const CRect& page);
+    // The whole picture is rendered again at the next Draw.
+    void SetRepaint(bool repaint) { m_repaint = repaint; }
+    bool NeedsRepaint() const { return m_repaint; }
+    // The rendered picture (caption and body), valid after a Draw.
+    const wxBitmap& GetBuffer() const { return m_buffer; }
+    // The layout rectangle the buffer covers for the current rectangle.
+    CRect GetBufferRect() const;
+
+    // IPageView: the repaint flag, and the page and caption repainted; the
+    // caption and the top fifth of the page only.
+    void Invalidate() override;
+    void InvalidateTitle() override;
+    // Only this layout rectangle of the picture is rendered again at the next
+    // Draw (unless the whole is), and the window repaints it.
+    void InvalidateArea(const CRect& layoutRect);
+    // The area of the item: its rectangle with the selection outline around
+    // it, or its group's when it is a group member.
+    CRect ItemArea(const CViewWidget& item) const;
+    void InvalidateItem(const CViewWidget& item) { InvalidateArea(ItemArea(item)); }
+    // True while a part or the whole of the picture waits to be rendered.
+    bool NeedsRender() const { return m_repaint || !m_dirty.empty(); }
+    // More parts than this render the whole picture instead.
+    static constexpr size_t kMaxDirtyParts = 64;
+
+    // --- Grid ---
+    void CalculateGridPoints(int left, int top, int right, int bottom);
+    const std::vector<CPoint>& GetGridPoints() const { return m_gridPoints; }
+    CPoint GetNearestGridPoint(const CPoint& point) const;
+
+    // --- Caption and close box ---
+    CRect GetRectCaption() const { return m_rectCaption; }
+    void SetRectCaption(const CRect& rect) { m_rectCaption = rect; }
+    int GetCaptionHeight() const { return m_captionHeight; }
+    void SetCaptionHeight(int height);
+    CRect GetRectClose() const { return m_rectClose; }
+    void SetRectClose(const CRect& rect) { m_rectClose = rect; }
+    CRect GetRectBorder() const { return m_rectBorder; }
+
+    // --- Tab order (references to the model page's items) ---
+    void AddToTabOrder(CWidget* widget) { m_tabOrder.AddWidget(widget); }
+    CWidget* GetTabOrderWidget(int index) const { return m_tabOrder.GetWidget(index); }
+    int GetNrOfTabOrderWidgets() const { return m_tabOrder.GetNrOfWidgets(); }
+    void ClearTabOrder() { m_tabOrder.DetachAllWidgets(); }
+
+private:
+    std::unique_ptr<CViewWidget> MakeItemView(CWidget* widget);
+    void PositionItem(CViewWidget& item) const;
+    float Zoom() const;
+    CRect BorderRect(const CRect& page) const;
+    // The whole picture, or only what lies in `part` (the device context is
+    // clipped to it).
+    void Render(wxDC& dc, const CRect* part);
+    void InvalidateLayout(const CRect& layoutRect);
+
+    CViewWidgetSet m_items;
+    CFolderPage* m_page = nullptr;
+    CRect m_rectCaption;
+    CRect m_rectClose;
+    CRect m_rectBorder;
+    int m_captionHeight = 16;
+    // What the buffer's caption says (its text and whether it is active).
+    std::string m_captionDrawn;
+    std::vector<CPoint> m_gridPoints;
+    std::vector<std::unique_ptr<CViewFrame>> m_frames;
+    bool m_repaint = true;
+    // The parts to render again, and the layout rectangle the picture was
+    // last rendered for (a page that moved is rendered whole).
+    std::vector<CRect> m_dirty;
+    CRect m_renderedArea;
+    wxBitmap m_buffer;
+    CWidgetRefs m_tabOrder;
+    IViewCanvas* m_canvas = nullptr;
+};

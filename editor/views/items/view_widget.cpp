@@ -1,0 +1,343 @@
+#include "editor/views/items/view_widget.h"
+
+#include <algorithm>
+#include <climits>
+
+#include <wx/dcclient.h>
+
+#include "editor/documents/doc_base.h"
+#include "editor/docview/wx_text.h"
+#include "editor/model/ce_bitmap.h"
+#include "editor/model/trace_log.h"
+#include "editor/model/widget_button.h"
+#include "editor/model/widget_panel.h"
+#include "editor/model/widget_status_field.h"
+#include "editor/views/drawing/view_bitmap.h"
+#include "editor/views/drawing/view_drawing.h"
+#include "editor/views/items/view_context.h"
+#include "editor/views/items/view_page.h"
+#include "editor/views/selection/ce_selection.h"
+
+namespace {
+
+const wxColour kOutlineColour(125, 125, 125);
+
+// A label is one line: line breaks in it are drawn as spaces.
+wxString SingleLine(const std::string& text) {
+    wxString line = izav::WxFromText(text);
+    line.Replace("\r", " ");
+    line.Replace("\n", " ");
+    return line;
+}
+
+} // namespace
+
+// --- CViewWidget ---
+
+CViewWidget::~CViewWidget() {
+    if (CCeSelection* selection = izav::views::TheSelection())
+        selection->ForgetViewItem(this);
+}
+
+void CViewWidget::SetScrnCoordinates(int left, int top, int right, int bottom) {
+    m_rect = CRect{left, top, right, bottom};
+}
+
+bool CViewWidget::SetWidgetType(int type) {
+    if (type < 1 || type > 6)
+        return false;
+    m_type = type;
+    return true;
+}
+
+void CViewWidget::Draw(wxDC&) {
+    IZAV_TRACE(TRACE_FREQUENT, "CViewWidget::Draw");
+}
+
+int CViewWidget::PageTop() const {
+    return m_viewPage ? m_viewPage->GetScrnCoordinates().top : INT_MIN;
+}
+
+void CViewWidget::DrawSelection(wxDC& dc) {
+    const int x0 = m_rect.left - 1, y0 = m_rect.top - 1, x1 = m_rect.right, y1 = m_rect.bottom;
+    using izav::views::kDotOff;
+    using izav::views::kDotOn;
+    using izav::views::PatternLine;
+    // Clipped at the item's own page: an item reaching into the caption
+    // shows no top side there.
+    const int pageTop = m_viewPage ? PageTop() - 1 : INT_MIN;
+    if (!m_viewPage || y0 >= pageTop) {
+        PatternLine(dc, x0, y0, x1, y0, kOutlineColour, 1, kDotOn, kDotOff);
+        PatternLine(dc, x1, y0, x1, y1, kOutlineColour, 1, kDotOn, kDotOff);
+        PatternLine(dc, x1, y1, x0, y1, kOutlineColour, 1, kDotOn, kDotOff);
+        PatternLine(dc, x0, y1, x0, y0, kOutlineColour, 1, kDotOn, kDotOff);
+        return;
+    }
+    if (y1 < pageTop)
+        return; // wholly inside the caption
+    PatternLine(dc, x0, pageTop, x0, y1, kOutlineColour, 1, kDotOn, kDotOff);
+    PatternLine(dc, x1, y1, x0, y1, kOutlineColour, 1, kDotOn, kDotOff);
+    PatternLine(dc, x1, pageTop, x1, y1, kOutlineColour, 1, kDotOn, kDotOff);
+}
+
+void CViewWidget::DrawImage(wxDC& dc, CCeBitmap* bitmap, int left, int top, int right, int bottom) {
+    if (!bitmap)
+        return;
+    izav::views::CWxDeviceBitmap* device = izav::views::CWxDeviceBitmap::For(*bitmap);
+    if (!device)
+        return;
+    if (const wxBitmap* b = device->StretchedWithAlpha(right - left, bottom - top))
+        dc.DrawBitmap(*b, left, top, true);
+}
+
+void CViewWidget::DrawFace(wxDC& dc, const char* trace, int bitmap, COLORREF back, COLORREF text,
+                           const std::string& label) {
+    IZAV_TRACE(TRACE_FREQUENT, trace);
+    const CWidget* model = GetModelWidget();
+    if (!model)
+        return;
+    // A frame member's outline is its frame's.
+    if (model->IsSelected() && model->IsGrouped() != GROUP_FRAME_MEMBER &&
+        !izav::views::IsDragOver())
+        DrawSelection(dc);
+    if (m_hidden)
+        return;
+    if (bitmap == -1) {
+        CRect fill = m_rect;
+        fill.top = std::max(fill.top, PageTop());
+        izav::views::FillPixels(dc, fill, izav::views::ColourFromRef(back));
+    } else {
+        PaintBitmap(dc, nullptr, bitmap);
+    }
+    if (model->GetFontSize() != 0)
+        PaintLabel(dc, nullptr, text, label);
+}
+
+void CViewWidget::PaintLabel(wxDC& dc, const char* trace, COLORREF text, const std::string& label) {
+    if (trace)
+        IZAV_TRACE(TRACE_FREQUENT, trace);
+    const CWidget* model = GetModelWidget();
+    if (!model || m_rect.IsRectEmpty())
+        return;
+    const float zoom = izav::EffectiveZoom(ZoomOf(m_document));
+    const double points = izav::views::LabelPointSize(model->GetFontSize(), zoom);
+    dc.SetFont(izav::views::FaceFont(points));
+    dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
+    dc.SetTextForeground(izav::views::ColourFromRef(text));
+    LabelLayout& layout = m_labelLayout;
+    if (layout.points != points || layout.text != label) {
+        // Measured as wxDC::DrawLabel measures a line it centres.
+        layout.text = label;
+        layout.points = points;
+        layout.line = SingleLine(label);
+        dc.GetMultiLineTextExtent(layout.line, &layout.width, &layout.height);
+        dc.GetTextExtent(layout.line, &layout.lineWidth, nullptr);
+    }
+    const wxRect r(m_rect.left, m_rect.top, m_rect.Width(), m_rect.Height());
+    wxDCClipper clip(dc, r);
+    if (layout.line.empty())
+        return;
+    // Placed as wxDC::DrawLabel places it with wxALIGN_CENTER.
+    const wxCoord x =
+        (r.GetLeft() + r.GetRight() + 1 - layout.width) / 2 + (layout.width - layout.lineWidth) / 2;
+    const wxCoord y = (r.GetTop() + r.GetBottom() + 1 - layout.height) / 2;
+    dc.DrawText(layout.line, x, y);
+}
+
+void CViewWidget::PaintBitmap(wxDC& dc, const char* trace, int index) {
+    if (trace)
+        IZAV_TRACE(TRACE_FREQUENT, trace);
+    if (!m_document || m_rect.IsRectEmpty())
+        return;
+    CCeBitmap* bitmap = m_document->GetBitmap(index);
+    if (!bitmap)
+        return;
+    if (bitmap->GetKind() == BITMAP_KIND_PNG) {
+        DrawImage(dc, bitmap, m_rect.left, m_rect.top, m_rect.right, m_rect.bottom);
+        return;
+    }
+    if (bitmap->GetKind() != BITMAP_KIND_DIB)
+        return;
+    izav::views::CWxDeviceBitmap* device = izav::views::CWxDeviceBitmap::For(*bitmap);
+    if (!device)
+        return;
+    // The source is the bitmap's top-left part that covers the item at 100 %.
+    const float zoom = izav::EffectiveZoom(m_document->GetZoomFactor());
+    const int w = m_rect.Width(), h = m_rect.Height();
+    const int sw = izav::TruncToInt(static_cast<float>(w) / zoom);
+    const int sh = izav::TruncToInt(static_cast<float>(h) / zoom);
+    if (const wxBitmap* b = device->Stretched(sw, sh, w, h))
+        dc.DrawBitmap(*b, m_rect.left, m_rect.top, false);
+}
+
+// --- CViewButton ---
+
+CViewButton::CViewButton() {
+    SetWidgetType(VIEW_BUTTON);
+}
+
+void CViewButton::SetWidgetButton(CWidgetButton* button) {
+    IZAV_TRACE_FN("CViewButton::SetWidgetButton");
+    if (button)
+        m_button = button;
+}
+
+CWidget* CViewButton::GetModelWidget() const {
+    return m_button;
+}
+
+void CViewButton::Draw(wxDC& dc) {
+    if (!m_button) {
+        IZAV_TRACE(TRACE_FREQUENT, "CViewButton::Draw");
+        return;
+    }
+    DrawFace(dc, "CViewButton::Draw", m_button->GetBitmap(BUTTON_ACTIVE_RELEASED),
+             m_button->GetColor(BUTTON_ACTIVE_RELEASED),
+             m_button->GetColorText(BUTTON_ACTIVE_RELEASED), m_button->GetLabel());
+}
+
+void CViewButton::DrawLabel(wxDC& dc) {
+    if (m_button)
+        PaintLabel(dc, "CViewButton::DrawLabel", m_button->GetColorText(BUTTON_ACTIVE_RELEASED),
+                   m_button->GetLabel());
+}
+
+void CViewButton::DrawBitmap(wxDC& dc, int bitmap) {
+    PaintBitmap(dc, "CViewButton::DrawBitmap", bitmap);
+}
+
+// --- CViewPanel ---
+
+CViewPanel::CViewPanel() {
+    SetWidgetType(VIEW_PANEL);
+}
+
+void CViewPanel::SetWidgetPanel(CWidgetPanel* panel) {
+    IZAV_TRACE_FN("CViewPanel::SetWidgetPanel");
+    if (panel)
+        m_panel = panel;
+}
+
+CWidget* CViewPanel::GetModelWidget() const {
+    return m_panel;
+}
+
+void CViewPanel::Draw(wxDC& dc) {
+    if (!m_panel) {
+        IZAV_TRACE(TRACE_FREQUENT, "CViewPanel::Draw");
+        return;
+    }
+    DrawFace(dc, "CViewPanel::Draw", m_panel->GetBitmap(), m_panel->GetColor(),
+             m_panel->GetColorText(), m_panel->GetLabel());
+}
+
+void CViewPanel::DrawLabel(wxDC& dc) {
+    if (m_panel)
+        PaintLabel(dc, "CViewPanel::DrawLabel", m_panel->GetColorText(), m_panel->GetLabel());
+}
+
+void CViewPanel::DrawBitmap(wxDC& dc, int bitmap) {
+    PaintBitmap(dc, "CViewPanel::DrawBitmap", bitmap);
+}
+
+// --- CViewStatusField ---
+
+CViewStatusField::CViewStatusField() {
+    SetWidgetType(VIEW_STATUSFIELD);
+}
+
+void CViewStatusField::SetWidgetStatus(CWidgetStatusField* field) {
+    IZAV_TRACE_FN("CViewStatusField::SetWidgetStatus");
+    if (field)
+        m_field = field;
+}
+
+CWidget* CViewStatusField::GetModelWidget() const {
+    return m_field;
+}
+
+void CViewStatusField::Draw(wxDC& dc) {
+    IZAV_TRACE(TRACE_FREQUENT, "CViewStatusField::Draw");
+    if (!m_field)
+        return;
+    if (m_field->IsSelected() && m_field->IsGrouped() != GROUP_FRAME_MEMBER &&
+        !izav::views::IsDragOver())
+        DrawSelection(dc);
+    if (IsHidden())
+        return;
+    const int bitmap = m_field->GetBitmap(0);
+    if (bitmap != -1)
+        PaintBitmap(dc, nullptr, bitmap);
+}
+
+// --- CViewWidgetSet ---
+
+CViewWidgetSet::~CViewWidgetSet() {
+    RemoveAllWidgets();
+}
+
+int CViewWidgetSet::AddWidget(std::unique_ptr<CViewWidget> widget) {
+    IZAV_TRACE_FN("CViewWidgetSet::AddWidget");
+    if (!widget)
+        return -1;
+    m_widgets.push_back(std::move(widget));
+    return GetNrOfWidgets() - 1;
+}
+
+bool CViewWidgetSet::RemoveWidget(int index) {
+    IZAV_TRACE_FN("CViewWidgetSet::RemoveWidget");
+    if (index < 0 || index >= GetNrOfWidgets())
+        return false;
+    // Out of the set before it is deleted, so nothing finds it half gone.
+    std::unique_ptr<CViewWidget> gone = std::move(m_widgets[static_cast<size_t>(index)]);
+    m_widgets.erase(m_widgets.begin() + index);
+    return true;
+}
+
+void CViewWidgetSet::RemoveAllWidgets() {
+    IZAV_TRACE_FN("CViewWidgetSet::RemoveAllWidgets");
+    std::vector<std::unique_ptr<CViewWidget>> gone;
+    gone.swap(m_widgets);
+    gone.clear();
+}
+
+CViewWidget* CViewWidgetSet::GetWidget(int index) const {
+    return index >= 0 && index < GetNrOfWidgets() ? m_widgets[static_cast<size_t>(index)].get()
+                                                  : nullptr;
+}
+
+std::unique_ptr<CViewWidget> CViewWidgetSet::SetWidgetToNULL(int index) {
+    IZAV_TRACE_FN("CViewWidgetSet::SetWidgetToNULL");
+    if (index < 0 || index >= GetNrOfWidgets())
+        return nullptr;
+    return std::move(m_widgets[static_cast<size_t>(index)]);
+}
+
+int CViewWidgetSet::GetWidgetIndex(const CViewWidget* widget) const {
+    for (int i = 0; i < GetNrOfWidgets(); ++i)
+        if (m_widgets[static_cast<size_t>(i)].get() == widget)
+            return i;
+    return -1;
+}
+
+// --- CViewWidgetRefs ---
+
+int CViewWidgetRefs::AddWidget(CViewWidget* widget) {
+    if (!widget)
+        return -1;
+    m_widgets.push_back(widget);
+    return GetNrOfWidgets() - 1;
+}
+
+bool CViewWidgetRefs::Contains(const CViewWidget* widget) const {
+    return std::find(m_widgets.begin(), m_widgets.end(), widget) != m_widgets.end();
+}
+
+void CViewWidgetRefs::SetWidgetToNULL(int index) {
+    if (index >= 0 && index < GetNrOfWidgets())
+        m_widgets[static_cast<size_t>(index)] = nullptr;
+}
+
+void CViewWidgetRefs::Forget(const CViewWidget* widget) {
+    std::erase(m_widgets, widget);
+}

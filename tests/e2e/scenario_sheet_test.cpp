@@ -1,0 +1,256 @@
+// The Properties window beside the configuration windows, as a new user
+// meets it: real clicks in the layout, tabs brought to the front, the tree
+// with the focus, the window closed and opened again.
+#include <gtest/gtest.h>
+
+#include <wx/uiaction.h>
+#include <wx/wx.h>
+
+#include "e2e_fixture.h"
+#include "e2e_steps.h"
+#include "editor/documents/doc_riv4100.h"
+#include "editor/docview/command_ids.h"
+#include "editor/model/folder_page.h"
+#include "editor/properties/prop_pages.h"
+#include "editor/properties/prop_sheet.h"
+#include "editor/shell/main_frame.h"
+#include "editor/views/child_frame.h"
+#include "editor/views/items/view_page.h"
+#include "editor/views/layout/layout_canvas.h"
+#include "editor/views/layout/scroll_view_base.h"
+#include "editor/views/tree/tree_view.h"
+#include "support/gui/gui_environment.h"
+
+using namespace izav::test;
+
+namespace {
+
+CFolderPage* HomePage(CDocRIV4100& doc) {
+    return dynamic_cast<CFolderPage*>(doc.GetFolder(1)->GetFolder(0));
+}
+
+// The home page open in the layout with one button on it.
+CFolderPage* HomePageWithAButton(CDocRIV4100& doc) {
+    CFrameBase* child = E2eSession::ChildOf(&doc);
+    if (!child)
+        return nullptr;
+    child->Activate();
+    PumpUntilIdle();
+    SelectInTree(*child->GetTreeView(), "Home Page");
+    E2eSession::Send(ID_VIEW_OPENPAGE);
+    ClickOnPage(*child);
+    E2eSession::Send(ID_INSERT_BUTTON);
+    CFolderPage* page = HomePage(doc);
+    return page && page->GetNrOfWidgets() == 1 ? page : nullptr;
+}
+
+// A real press and release of the left button at a point of the canvas.
+void RealClick(CLayoutCanvas& canvas, const wxPoint& at) {
+    wxUIActionSimulator sim;
+    sim.MouseMove(canvas.ClientToScreen(at));
+    PumpUntilIdle();
+    sim.MouseClick(wxMOUSE_BTN_LEFT);
+    PumpUntilIdle();
+}
+
+// With the Properties window open, a click on the page of the layout shows
+// the page in the window but leaves the keyboard with the layout.
+TEST_F(E2e, AClickInTheLayoutLeavesTheKeyboardWithTheLayout) {
+    CDocRIV4100* doc = NewConfiguration(m_modals);
+    ASSERT_NE(doc, nullptr);
+    CFrameBase* child = E2eSession::ChildOf(doc);
+    ASSERT_NE(child, nullptr);
+    ASSERT_NE(HomePageWithAButton(*doc), nullptr);
+    CPropShtProperties* sheet = OpenProperties();
+    ASSERT_NE(sheet, nullptr);
+    sheet->Move(900, 600); // away from the page
+    ClickOnPage(*child);   // the sheet shows a page
+    CLayoutCanvas& canvas = *child->GetCanvas();
+    canvas.SetFocus();
+    PumpUntilIdle();
+
+    // The button: the sheet changes its tabs to the button's.
+    const CRect button =
+        child->GetLayoutView()->FindViewWidget(HomePage(*doc)->GetWidget(0))->GetScrnCoordinates();
+    RealClick(canvas, wxPoint(button.left + 3, button.top + 3));
+    EXPECT_EQ(sheet->GetSelection(), SET_BUTTON);
+    const wxWindow* focus = wxWindow::FindFocus();
+    EXPECT_EQ(focus, &canvas) << "the focus is in "
+                              << (focus ? focus->GetName().utf8_string() : "nothing");
+    EXPECT_FALSE(focus && wxGetTopLevelParent(const_cast<wxWindow*>(focus)) == sheet);
+
+    // The free space of the page: the page's tab.
+    const CRect page = child->GetLayoutView()->GetCurrentPageView()->GetScrnCoordinates();
+    RealClick(canvas, wxPoint(page.right - 3, page.bottom - 3));
+    EXPECT_EQ(sheet->GetSelection(), SET_HOME_PAGE);
+    focus = wxWindow::FindFocus();
+    EXPECT_FALSE(focus && wxGetTopLevelParent(const_cast<wxWindow*>(focus)) == sheet)
+        << "the Properties window took the keyboard";
+    CloseProperties();
+    doc->SetModified(false);
+}
+
+// A second click on the selected button keeps it on the sheet.
+TEST_F(E2e, AClickOnTheSelectedButtonKeepsItOnTheSheet) {
+    CDocRIV4100* doc = NewConfiguration(m_modals);
+    ASSERT_NE(doc, nullptr);
+    CFrameBase* child = E2eSession::ChildOf(doc);
+    ASSERT_NE(child, nullptr);
+    CFolderPage* page = HomePageWithAButton(*doc);
+    ASSERT_NE(page, nullptr);
+    CPropShtProperties* sheet = OpenProperties();
+    ASSERT_NE(sheet, nullptr);
+    sheet->Move(900, 600); // away from the page
+    PumpUntilIdle();
+    const CRect button =
+        child->GetLayoutView()->FindViewWidget(page->GetWidget(0))->GetScrnCoordinates();
+    for (int click = 1; click <= 3; ++click) {
+        RealClick(*child->GetCanvas(), wxPoint(button.left + 3, button.top + 3));
+        EXPECT_EQ(sheet->GetSelection(), SET_BUTTON) << "click " << click;
+    }
+    for (int click = 1; click <= 2; ++click) {
+        ClickInLayout(*child, page->GetWidget(0), false);
+        EXPECT_EQ(sheet->GetSelection(), SET_BUTTON) << "click " << click;
+    }
+    CloseProperties();
+    doc->SetModified(false);
+}
+
+// The sheet follows the configuration whose tab comes to the front: what
+// its layout or its tree had selected, or nothing.
+TEST_F(E2e, TheSheetShowsTheSelectionOfTheConfigurationBroughtToTheFront) {
+    CDocRIV4100* a = NewConfiguration(m_modals);
+    ASSERT_NE(a, nullptr);
+    CDocRIV4100* b = NewConfiguration(m_modals);
+    ASSERT_NE(b, nullptr);
+    CFolderPage* pageA = HomePageWithAButton(*a);
+    ASSERT_NE(pageA, nullptr);
+    CFrameBase* childA = E2eSession::ChildOf(a);
+    CFrameBase* childB = E2eSession::ChildOf(b);
+    ClickInLayout(*childA, pageA->GetWidget(0), false);
+    CPropShtProperties* sheet = OpenProperties();
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_EQ(sheet->GetSelection(), SET_BUTTON);
+    const auto bringToFront = [](CFrameBase* child) {
+        child->Activate();
+        PumpUntilIdle();
+    };
+
+    // b's tree has its root selected since it was made.
+    bringToFront(childB);
+    EXPECT_EQ(sheet->GetSelection(), SET_HOME);
+    EXPECT_EQ(sheet->GetDocument(), b);
+    bringToFront(childA);
+    EXPECT_EQ(sheet->GetSelection(), SET_BUTTON);
+    EXPECT_EQ(sheet->GetButton(), pageA->GetWidget(0));
+    EXPECT_EQ(sheet->GetDocument(), a);
+
+    // b's home page picked in its tree, then a click beside every page.
+    bringToFront(childB);
+    SelectInTree(*childB->GetTreeView(), "Home Page");
+    EXPECT_EQ(sheet->GetSelection(), SET_HOME_PAGE);
+    bringToFront(childA);
+    EXPECT_EQ(sheet->GetSelection(), SET_BUTTON);
+    bringToFront(childB);
+    EXPECT_EQ(sheet->GetSelection(), SET_HOME_PAGE);
+    EXPECT_EQ(sheet->GetDocument(), b);
+    ClickAt(*childB->GetCanvas(), CPoint{2, 2}, false);
+    EXPECT_EQ(sheet->GetSelection(), SET_NOTHING);
+    bringToFront(childA);
+    EXPECT_EQ(sheet->GetSelection(), SET_BUTTON);
+    bringToFront(childB);
+    EXPECT_EQ(sheet->GetSelection(), SET_NOTHING);
+    EXPECT_EQ(sheet->GetDocument(), nullptr);
+    CloseProperties();
+    a->SetModified(false);
+    b->SetModified(false);
+}
+
+// View > Zoom with the tree's page selected, its page open in the layout.
+TEST_F(E2e, ZoomIsOpenToAPageOfTheTreeThatIsOpenInTheLayout) {
+    CDocRIV4100* doc = NewConfiguration(m_modals);
+    ASSERT_NE(doc, nullptr);
+    CFrameBase* child = E2eSession::ChildOf(doc);
+    ASSERT_NE(child, nullptr);
+    CTreeViewRIV4100& tree = *child->GetTreeView();
+    SelectInTree(tree, "Home Page");
+    EXPECT_FALSE(E2eSession::Enabled(ID_ZOOM_IN)) << "the page is not open";
+    EXPECT_FALSE(E2eSession::Enabled(ID_VIEW_ZOOM200));
+    E2eSession::Send(ID_VIEW_OPENPAGE);
+    ASSERT_NE(child->GetLayoutView()->GetCurrentPageView(), nullptr);
+    tree.SetFocus();
+    SelectInTree(tree, "Home Page");
+    EXPECT_TRUE(E2eSession::Enabled(ID_ZOOM_IN));
+    EXPECT_TRUE(E2eSession::Enabled(ID_VIEW_ZOOM200));
+    E2eSession::Send(ID_VIEW_ZOOM200);
+    EXPECT_EQ(doc->GetZoomFactor(), 2.0f);
+    // The root is no page: no zoom.
+    SelectInTree(tree, "Home");
+    EXPECT_FALSE(E2eSession::Enabled(ID_ZOOM_IN));
+    doc->SetModified(false);
+}
+
+// The sheet opens beside the tree the first time, and where it was left
+// when it opens again.
+TEST_F(E2e, ThePropertiesWindowOpensWhereItWasLeft) {
+    CDocRIV4100* doc = NewConfiguration(m_modals);
+    ASSERT_NE(doc, nullptr);
+    CFrameBase* child = E2eSession::ChildOf(doc);
+    ASSERT_NE(child, nullptr);
+    CPropShtProperties* sheet = OpenProperties();
+    ASSERT_NE(sheet, nullptr);
+    PumpUntilIdle();
+    const wxRect tree = child->GetTreeView()->GetScreenRect();
+    EXPECT_GE(sheet->GetScreenPosition().x, tree.GetRight()) << "over the tree";
+
+    // Closed where it opened first, it opens there again.
+    const wxPoint first = sheet->GetScreenPosition();
+    CloseProperties();
+    sheet = OpenProperties();
+    ASSERT_NE(sheet, nullptr);
+    PumpUntilIdle();
+    EXPECT_EQ(sheet->GetScreenPosition(), first);
+
+    sheet->Move(700, 420);
+    PumpUntilIdle();
+    const wxPoint left = sheet->GetPosition();
+    CloseProperties();
+    sheet = OpenProperties();
+    ASSERT_NE(sheet, nullptr);
+    PumpUntilIdle();
+    EXPECT_EQ(sheet->GetPosition(), left);
+    CloseProperties();
+    doc->SetModified(false);
+}
+
+// The General tab's size texts stand under its slider, within its ends.
+TEST_F(E2e, TheSizesOfTheOptimisationSliderStandUnderIt) {
+    CDocRIV4100* doc = NewConfiguration(m_modals);
+    ASSERT_NE(doc, nullptr);
+    SelectInTree(*E2eSession::ChildOf(doc)->GetTreeView(), "Vevarud");
+    CPropShtProperties* sheet = OpenProperties();
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_EQ(sheet->GetSelection(), SET_HOME);
+    auto* general =
+        dynamic_cast<CPropPgeZOR120General*>(sheet->GetPage(CPropShtProperties::PAGE_GENERAL));
+    ASSERT_NE(general, nullptr);
+    ShowTab(*sheet, CPropShtProperties::PAGE_GENERAL);
+    PumpUntilIdle();
+    const wxRect slider = general->Slider()->GetScreenRect();
+    ASSERT_GT(slider.width, 100);
+    int sizes = 0;
+    for (wxWindow* child : general->Slider()->GetParent()->GetChildren()) {
+        auto* text = dynamic_cast<wxStaticText*>(child);
+        if (!text || !text->GetLabel().EndsWith("kB"))
+            continue;
+        ++sizes;
+        const wxRect r = text->GetScreenRect();
+        EXPECT_GE(r.x, slider.x) << text->GetLabel();
+        EXPECT_LE(r.GetRight(), slider.GetRight()) << text->GetLabel();
+    }
+    EXPECT_EQ(sizes, 7);
+    CloseProperties();
+    doc->SetModified(false);
+}
+
+} // namespace

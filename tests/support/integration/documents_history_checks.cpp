@@ -1,3 +1,0 @@
-// The documents tests' fixture, built into this executable as well: the
-// end-to-end tests reuse it rather than keep a second copy.
-#include "support/documents/history_checks.cpp"
