@@ -450,21 +450,6 @@ namespace izav {
 
 namespace {
 
-template <class Fn> void ForEachActionSet(CFolder& folder, Fn&& fn) {
-    for (int i = 0; i < folder.GetNrOfHardkeys(); ++i)
-        if (CHardkey* key = folder.GetHardkey(i))
-            fn(key->GetActionSet());
-    if (auto* device = dynamic_cast<CFolderDevice*>(&folder))
-        fn(device->GetActionSet());
-    if (auto* page = dynamic_cast<CFolderPage*>(&folder))
-        for (int i = 0; i < page->GetNrOfWidgets(); ++i)
-            if (auto* button = dynamic_cast<CWidgetButton*>(page->GetWidget(i)))
-                fn(button->GetActionSet());
-    for (int i = 0; i < folder.GetNrOfFolders(); ++i)
-        if (CFolder* sub = folder.GetFolder(i))
-            ForEachActionSet(*sub, fn);
-}
-
 void RaiseCounts(CActionAlias& alias) {
     CFolderPage* page = alias.GetFolderPage();
     CFolderDevice* device = alias.GetFolderDevice();

@@ -277,3 +277,20 @@ std::string CFolder::RemoveHiddenFolderName(const std::string& name) {
 CFolderHome::~CFolderHome() {
     IZAV_TRACE_FN("CFolderHome::~CFolderHome");
 }
+
+// ---- Walks ----
+
+void ForEachActionSet(CFolder& folder, const std::function<void(CActionSet&)>& fn) {
+    for (int i = 0; i < folder.GetNrOfHardkeys(); ++i)
+        if (CHardkey* key = folder.GetHardkey(i))
+            fn(key->GetActionSet());
+    if (auto* device = dynamic_cast<CFolderDevice*>(&folder))
+        fn(device->GetActionSet());
+    if (auto* page = dynamic_cast<CFolderPage*>(&folder))
+        for (int i = 0; i < page->GetNrOfWidgets(); ++i)
+            if (auto* button = dynamic_cast<CWidgetButton*>(page->GetWidget(i)))
+                fn(button->GetActionSet());
+    for (int i = 0; i < folder.GetNrOfFolders(); ++i)
+        if (CFolder* sub = folder.GetFolder(i))
+            ForEachActionSet(*sub, fn);
+}

@@ -5,6 +5,7 @@
 // dimension, sub-folders, hard keys and the link count of an alias target.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -175,6 +176,12 @@ private:
     int m_firstPageID = 0;
     CFolderSet* m_holder = nullptr;
 };
+
+class CActionSet;
+
+// Calls fn for every action set at and below folder: its hard keys', a
+// device's own, a page's buttons', then those of its sub-folders, in order.
+void ForEachActionSet(CFolder& folder, const std::function<void(CActionSet&)>& fn);
 
 // The root folder of a configuration; its extended data is the home device's
 // code database selection.
