@@ -45,5 +45,6 @@ inline constexpr int IDS_NEWER_MAJOR = 61493;
 inline constexpr int IDS_MERGE_NEWER_FORMAT = 61494;
 inline constexpr int IDS_MERGE_WRONG_TYPE = 61495;
 inline constexpr int IDS_WATCH_BUTTONS_MISSING = 61496;
+inline constexpr int IDS_SYSTEM_PAGES_NOT_KEPT = 61510;
 
 } // namespace izav

@@ -92,6 +92,10 @@ constexpr std::pair<int, std::string_view> kStrings[] = {
      "\"1\",\"2\",\"3\",\"4\",\"5\",\"6\",\"7\",\"8\",\"9\",\"0\",\"START\",\"ENTER\", "
      "\"DELAY\", some of the buttons are missing. The Missing buttons will be added "
      "automatically."},
+    {IDS_SYSTEM_PAGES_NOT_KEPT,
+     "This configuration holds system pages (the system page and the device and page "
+     "overview templates of the imported file). A VIZ file does not keep them: they will "
+     "be missing when the saved file is opened again."},
 };
 
 static_assert(std::is_sorted(std::begin(kStrings), std::end(kStrings),

@@ -194,6 +194,7 @@ bool CDocRIV4100::SaveFile(bool saveAs) {
     if (ask && !AskSaveFileName(saveAs))
         return false;
 
+    WarnSystemPagesNotKept();
     AddDummyDelayAction();
     CJobRunner job;
     job.SetProgressType(PROG_SAVE);

@@ -115,6 +115,10 @@ public:
     // out of range.
     bool GetSystemItemPresent(int code) const;
     CFolderPage* GetSystemPage() const;
+    // Before the first save of a configuration whose root holds pages (the
+    // system pages of an imported file): tells the user, once per document,
+    // that the file will not keep them. No VIZ file keeps the root.
+    void WarnSystemPagesNotKept();
 
     // --- Saving and loading (doc_files.cpp) ---
     // Save (only a modified document) and Save As, with the status bar's
@@ -191,6 +195,7 @@ private:
     CSysPropsZOR120 m_systemProperties;
     bool m_readOnlyFile = false;
     std::array<bool, kNrOfSystemItemCodes> m_systemItemsPresent{};
+    bool m_systemPagesWarned = false;
     bool m_protected = false;
     std::array<int, kNrOfWatchLabels> m_watchLabelsMissing{};
 

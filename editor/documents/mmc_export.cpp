@@ -98,6 +98,7 @@ void CDocRIV4100::OnExportMmc() {
         ready();
         return;
     }
+    WarnSystemPagesNotKept();
     AddDummyDelayAction();
     CJobRunner job;
     job.SetProgressType(PROG_SAVE);

@@ -14,6 +14,8 @@
 #include "editor/model/widget_frame.h"
 #include "editor/model/widget_panel.h"
 #include "editor/model/widget_status_field.h"
+#include "platform/message_ids.h"
+#include "platform/notifier.h"
 
 namespace {
 
@@ -76,6 +78,16 @@ int SystemCodeOf(const CWidget* widget) {
 CFolderPage* CDocRIV4100::GetSystemPage() const {
     const CFolder* root = GetFolder(0);
     return root ? dynamic_cast<CFolderPage*>(root->GetFolder(kSystemPageIndex)) : nullptr;
+}
+
+void CDocRIV4100::WarnSystemPagesNotKept() {
+    const CFolder* root = GetFolder(0);
+    if (m_systemPagesWarned || !root || root->GetNrOfFolders() == 0)
+        return;
+    m_systemPagesWarned = true;
+    IZAV_TRACE(TRACE_STARTUP, "CDocRIV4100::WarnSystemPagesNotKept");
+    izav::Notifier().MessageBox(izav::IDS_SYSTEM_PAGES_NOT_KEPT, izav::MsgButtons::OK,
+                                izav::MsgIcon::Information);
 }
 
 void CDocRIV4100::InsertSystemButtons(int code) {

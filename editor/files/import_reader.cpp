@@ -393,7 +393,21 @@ void CImportReader::MoveRootPagesHome(CFolderDevice* root, CFolderDevice* home) 
     // the root, so such a page would be lost to the user. It becomes a home
     // page after the home device's own, in the system module's order; the
     // aliases aimed at it follow in ResolveLinks.
-    for (int i = 0; i < root->GetNrOfFolders();) {
+    // A root with a full set of system pages keeps them in front: the device
+    // and page overview templates, then the system page, which the system
+    // properties edit. Only what follows them is a home page. A shorter set
+    // cannot be the system pages (the system page is the third); the
+    // translator's home-page rule puts the old home page there alone.
+    constexpr int kSystemPageTypes[] = {FOLDER_DEVICE_OVERVIEW_TEMPLATE,
+                                        FOLDER_PAGE_OVERVIEW_TEMPLATE, FOLDER_SYSTEM_PAGE};
+    constexpr int kNrOfSystemPages = 3;
+    int first = 0;
+    if (root->GetNrOfFolders() >= kNrOfSystemPages) {
+        for (; first < kNrOfSystemPages; ++first)
+            if (CFolder* page = root->GetFolder(first))
+                page->SetFolderType(kSystemPageTypes[first]);
+    }
+    for (int i = first; i < root->GetNrOfFolders();) {
         auto* page = dynamic_cast<CFolderPage*>(root->GetFolder(i));
         if (!page || page->GetFolderType() != FOLDER_PAGE) {
             ++i;

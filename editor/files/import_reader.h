@@ -176,7 +176,8 @@ private:
     // Places the modules of a "Next" chain; false when cancelled.
     bool AddModuleChain(int32_t first, bool templates);
     void AddHomePage(CFolderDevice* home);
-    // Moves the root's ordinary pages to the home device as home pages.
+    // Keeps the root's system pages (its first three sub-folders, when it
+    // has them all) and moves the others to the home device as home pages.
     void MoveRootPagesHome(CFolderDevice* root, CFolderDevice* home);
     // Moves the root's key actions to the home device's keys when only the
     // root's keys run anything (the translator's home-page rule).

@@ -9,6 +9,9 @@
 #include "editor/model/widget_frame.h"
 #include "editor/model/widget_panel.h"
 #include "editor/model/widget_status_field.h"
+#include "platform/message_ids.h"
+#include "platform/registry.h"
+#include "platform/string_table.h"
 #include "support/documents/doc_fixture.h"
 #include "support/documents/fake_bitmap_resources.h"
 #include "support/scripted_notifier.h"
@@ -358,6 +361,31 @@ TEST_F(SystemItemsTest, ChangeSystemPageIconRebuildsHomeAndClosesTheSystemPages)
               (std::vector<std::string>{"PopulateHome", "ClosePage Device Template",
                                         "ClosePage System page"}));
     EXPECT_EQ(f.layout.GetNrOfFolders(), 1);
+}
+
+// No VIZ file keeps the root's pages: the first save of a configuration
+// that holds them says so, once; later saves and configurations without
+// them say nothing.
+TEST(SystemPagesOnSave, TheFirstSaveTellsOnceThatTheFileDropsThem) {
+    for (const bool withSystemPages : {true, false}) {
+        SCOPED_TRACE(withSystemPages ? "with system pages" : "without");
+        DocFixture f;
+        izav::test::ScriptedNotifier notifier;
+        izav::CRegistryStore::Instance().WriteText(CRegistry::GetSettingsKey(), "Log Level", "0",
+                                                   true);
+        CDocRIV4100& doc = f.NewDocument();
+        if (withSystemPages)
+            f.AddSystemPages();
+        for (const char* name : {"first.viz", "second.viz"}) {
+            f.app.fileDialogs.answers.push_back((f.home.Root() / name).string());
+            doc.SetModified(true);
+            ASSERT_TRUE(doc.SaveFile(true));
+        }
+        const std::vector<std::string> expected =
+            withSystemPages ? std::vector{izav::LoadString(izav::IDS_SYSTEM_PAGES_NOT_KEPT)}
+                            : std::vector<std::string>{};
+        EXPECT_EQ(notifier.Texts(), expected);
+    }
 }
 
 } // namespace

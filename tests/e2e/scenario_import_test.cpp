@@ -38,6 +38,7 @@
 #include "platform/registry.h"
 #include "platform/string_table.h"
 #include "support/documents/history_checks.h"
+#include "support/files/viz_fixture.h"
 #include "support/gui/gui_environment.h"
 #include "support/translator/zev_builder.h"
 
@@ -484,4 +485,32 @@ TEST_F(E2e, ImportedConfigurationsRootShowsItsSystemProperties) {
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(sheet->GetSelection(), SET_HOME);
     CloseProperties();
+}
+
+// An imported configuration whose system module brings the system pages (two
+// overview templates, then the system page, then the old home page): in
+// advanced mode the tree shows the system page under the root, and the
+// Properties window opened on it shows its System Page tab.
+TEST_F(E2e, AnImportedSystemPageShowsItsTabInAdvancedMode) {
+    CRegistry().SaveRegistryValue("Advanced Mode", 1);
+    const fs::path file = E2eSession::Workspace("system-pages") / "system.viz";
+    viz::MakeViz(file, viz::SystemPagesImportXml(), {}, CONFIG_DOC_IMPORTED_ZEV);
+    // File > Open with the file chosen; the load runs under its progress window.
+    m_modals.ChooseFile(file).Watch([](wxDialog*) {});
+    E2eSession::Send(ID_FILE_OPEN_DOC);
+    PumpUntil([&] { return !E2eSession::Documents().empty() && m_modals.Pending() == 0; });
+    ASSERT_EQ(E2eSession::Documents().size(), 1u);
+    CDocRIV4100* doc = E2eSession::Documents().front();
+    ASSERT_NE(doc->GetSystemPage(), nullptr);
+    CFrameBase* child = E2eSession::ChildOf(doc);
+    ASSERT_NE(child, nullptr);
+    CTreeViewRIV4100& tree = *child->GetTreeView();
+    ASSERT_TRUE(FindItem(tree, tree.GetRootItem(), "home").IsOk());
+    SelectInTree(tree, "System");
+    CPropShtProperties* sheet = OpenProperties();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_TRUE(sheet->GetPage(CPropShtProperties::PAGE_SYSTEM)->IsInserted());
+    CloseProperties();
+    doc->SetModified(false);
+    CRegistry().SaveRegistryValue("Advanced Mode", 0);
 }

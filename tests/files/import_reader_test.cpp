@@ -962,6 +962,48 @@ TEST_F(ImportRead, SystemModulePagesBecomeHomePages) {
     }
 }
 
+// A system module with its full set of system pages keeps them at the root
+// as the device and page overview templates and the system page, which the
+// system properties edit; only a page after them is a home page. A jump to
+// the system page still names the root.
+TEST_F(ImportRead, SystemModuleKeepsItsSystemPagesAtTheRoot) {
+    const std::string xml = test::viz::SystemPagesImportXml(
+        "<Actions><ACTION id=\"1\"><JUMPALIAS><ModuleRef id=\"1\"/><PageRef id=\"7\"/>"
+        "</JUMPALIAS></ACTION></Actions><ActionLists><ACTIONLIST id=\"1\"><Action id=\"1\"/>"
+        "</ACTIONLIST></ActionLists><Items>" +
+            Button(20) + Button(21, "<ActionList id=\"1\"/>") + "</Items>",
+        "<Item id=\"20\"/>", "<PAGE id=\"9\"><Item id=\"21\"/></PAGE>",
+        "<MODULE id=\"3\"><FirstPage id=\"9\"/></MODULE>", "<Device id=\"3\"/>");
+    ASSERT_TRUE(Load(xml));
+    CFolder* root = doc.GetTopFolders()->GetFolder(0);
+    CFolderDevice* home = Device(1);
+    ASSERT_TRUE(root && home && Device(2));
+
+    const std::pair<const char*, int> kept[] = {{"Devices", FOLDER_DEVICE_OVERVIEW_TEMPLATE},
+                                                {"Pages", FOLDER_PAGE_OVERVIEW_TEMPLATE},
+                                                {"System", FOLDER_SYSTEM_PAGE}};
+    ASSERT_EQ(root->GetNrOfFolders(), 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(root->GetFolder(i)->GetFolderName(), kept[i].first);
+        EXPECT_EQ(root->GetFolder(i)->GetFolderType(), kept[i].second);
+    }
+    ASSERT_EQ(home->GetNrOfFolders(), 1); // in place of the empty "Home Page"
+    EXPECT_EQ(home->GetFolder(0)->GetFolderName(), "home");
+    EXPECT_EQ(home->GetFolder(0)->GetFolderType(), FOLDER_HOME_PAGE);
+
+    auto* system = dynamic_cast<CFolderPage*>(root->GetFolder(2));
+    ASSERT_NE(system, nullptr);
+    EXPECT_EQ(system->GetNrOfWidgets(), 1);
+    auto* button = dynamic_cast<CWidgetButton*>(PageOf(2, 0)->GetWidget(0));
+    ASSERT_NE(button, nullptr);
+    ASSERT_EQ(button->GetNrOfActions(), 1);
+    const CActionAlias* jump = AsAlias(button->GetAction(0));
+    ASSERT_NE(jump, nullptr);
+    EXPECT_EQ(jump->GetFolderDevice(), root);
+    EXPECT_EQ(jump->GetFolderPage(), system);
+    EXPECT_EQ(system->IsLinked(), 1);
+}
+
 // Under the translator's home-page rule the old home module's key lists are
 // the system module's (the root's) and the home module comes without them;
 // the actions move to the home device's keys of the same ids and the key

@@ -15,6 +15,28 @@ std::string Doc(const std::string& body) {
            body + "</ConfigurationFile>\n";
 }
 
+std::string SystemPagesImportXml(const std::string& records, const std::string& systemItems,
+                                 const std::string& pages, const std::string& modules,
+                                 const std::string& roots) {
+    const std::string names[] = {"Devices", "Pages", "System", "home"};
+    std::string strings, chain;
+    for (int i = 0; i < 4; ++i) {
+        const std::string id = std::to_string(i + 1);
+        strings += "<STRING id=\"" + id + "\"><Value>" + names[i] + "</Value></STRING>";
+        chain += "<PAGE id=\"" + std::to_string(i + 5) + "\"><Name id=\"" + id + "\"/>" +
+                 (i < 3 ? "<Next id=\"" + std::to_string(i + 6) + "\"/>" : "") +
+                 (i == 2 ? systemItems : "") + "</PAGE>";
+    }
+    return "<ConfigurationFile><Strings>" + strings + "</Strings>" + records + "<Pages>" + chain +
+           pages +
+           "</Pages><Modules><MODULE id=\"1\"><FirstPage id=\"5\"/></MODULE><MODULE "
+           "id=\"2\"/>" +
+           modules +
+           "</Modules><Roots><ROOT id=\"1\"><UserCF><Home id=\"2\"/>"
+           "<SystemModule id=\"1\"/>" +
+           roots + "</UserCF></ROOT></Roots></ConfigurationFile>";
+}
+
 std::string Ref(const char* name, int id) {
     return std::string("\t\t\t\t<") + name + " id=\"" + std::to_string(id) + "\"/>\n";
 }

@@ -30,6 +30,16 @@ std::string Bitmap(int id, const std::string& path);
 // <name id="N"/>
 std::string Ref(const char* name, int id);
 
+// A document of the import dialect whose system module (1) carries the
+// system pages, chained: "Devices", "Pages" and "System" (page ids 5 to 7),
+// then the old home page "home" (8); the home module (2) has no page. The
+// "System" page holds `systemItems` (its Item references); `records` come
+// before the Pages section, `pages` and `modules` are further PAGE and MODULE
+// records and `roots` further references of the root record.
+std::string SystemPagesImportXml(const std::string& records = "",
+                                 const std::string& systemItems = "", const std::string& pages = "",
+                                 const std::string& modules = "", const std::string& roots = "");
+
 // A 24-bit BMP file of the given size filled with one grey shade.
 std::string TinyBmp(int width, int height, unsigned char shade);
 
