@@ -28,6 +28,7 @@
 #include "editor/shell/recent_menu.h"
 #include "editor/shell/status_bar_position.h"
 #include "editor/views/child_frame.h"
+#include "editor/views/tree/tree_view.h"
 #include "platform/message_ids.h"
 #include "platform/notifier.h"
 #include "platform/registry.h"
@@ -167,6 +168,8 @@ bool CMainFrame::Create() {
     Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateCommand, this);
     Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnCloseWindow, this);
     Bind(EVT_TRX_MODELESS_CODE, &CMainFrame::OnModelessCode, this);
+    Bind(wxEVT_CHAR_HOOK, &CMainFrame::OnCharHook, this);
+    Bind(wxEVT_CHILD_FOCUS, &CMainFrame::OnChildFocus, this);
     Bind(wxEVT_MENU_OPEN, [this](wxMenuEvent& event) {
         event.Skip();
         if (!event.IsPopup() && m_statusBar)
@@ -271,6 +274,83 @@ void CMainFrame::OnIdleBackground(wxIdleEvent& event) {
     clientPane.Show(children);
     m_aui.GetPane("Background").Show(!children);
     m_aui.Update();
+}
+
+// --- Switching between configuration windows ---
+
+namespace {
+
+// The configuration window `window` lies in; null for none.
+wxMDIChildFrame* ConfigurationWindowOf(wxWindow* window) {
+    for (; window; window = window->GetParent())
+        if (auto* child = wxDynamicCast(window, wxMDIChildFrame))
+            return child;
+    return nullptr;
+}
+
+} // namespace
+
+void CMainFrame::OnCharHook(wxKeyEvent& event) {
+    // The keys GTK's tabs know: Ctrl+Tab and Ctrl+Page Down go to the next
+    // configuration, Ctrl+Shift+Tab and Ctrl+Page Up to the previous one.
+    // Only for keys typed in this window: the Properties window's tabs and
+    // the dialogs keep theirs.
+    const int key = event.GetKeyCode();
+    const int modifiers = event.GetModifiers();
+    auto* from = wxDynamicCast(event.GetEventObject(), wxWindow);
+    int step = 0;
+    if (key == WXK_TAB && modifiers == wxMOD_CONTROL)
+        step = 1;
+    else if (key == WXK_TAB && modifiers == (wxMOD_CONTROL | wxMOD_SHIFT))
+        step = -1;
+    else if ((key == WXK_PAGEDOWN || key == WXK_NUMPAD_PAGEDOWN) && modifiers == wxMOD_CONTROL)
+        step = 1;
+    else if ((key == WXK_PAGEUP || key == WXK_NUMPAD_PAGEUP) && modifiers == wxMOD_CONTROL)
+        step = -1;
+    if (step == 0 || (from && wxGetTopLevelParent(from) != this) ||
+        !ActivateNextConfiguration(step > 0))
+        event.Skip();
+}
+
+void CMainFrame::OnChildFocus(wxChildFocusEvent& event) {
+    event.Skip();
+    wxWindow* focused = event.GetWindow();
+    if (wxMDIChildFrame* child = ConfigurationWindowOf(focused))
+        m_lastFocus[child] = focused;
+}
+
+bool CMainFrame::ActivateNextConfiguration(bool forward) {
+    wxWindow* client = GetClientWindow();
+    if (!client)
+        return false;
+    // The tabs are in the order the windows were made, which is the order
+    // of the client window's children.
+    std::vector<wxMDIChildFrame*> windows;
+    for (wxWindow* w : client->GetChildren())
+        if (auto* child = wxDynamicCast(w, wxMDIChildFrame); child && !child->IsBeingDeleted())
+            windows.push_back(child);
+    // Forget the windows that are gone.
+    for (auto it = m_lastFocus.begin(); it != m_lastFocus.end();)
+        it = std::find(windows.begin(), windows.end(), it->first) == windows.end()
+                 ? m_lastFocus.erase(it)
+                 : std::next(it);
+    const int count = static_cast<int>(windows.size());
+    if (count < 2)
+        return false;
+    const auto active = std::find(windows.begin(), windows.end(), GetActiveChild());
+    const int at = active == windows.end() ? 0 : static_cast<int>(active - windows.begin());
+    wxMDIChildFrame* next = windows[static_cast<size_t>((at + (forward ? 1 : count - 1)) % count)];
+    IZAV_TRACE(TRACE_COMMAND, "CMainFrame::ActivateNextConfiguration");
+    next->Activate();
+    // The keyboard must not stay in the window just hidden.
+    const auto last = m_lastFocus.find(next);
+    wxWindow* target = last != m_lastFocus.end() ? last->second.get() : nullptr;
+    if (!target)
+        if (auto* frame = dynamic_cast<CFrameBase*>(next))
+            target = frame->GetTreeView() ? static_cast<wxWindow*>(frame->GetTreeView()) : frame;
+    if (target)
+        target->SetFocus();
+    return true;
 }
 
 // --- Bar layout ---

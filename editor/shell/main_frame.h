@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -180,6 +181,12 @@ public:
     // window and of every configuration window.
     void RefreshRecentFileMenus();
 
+    // Brings the next (or, with `forward` false, the previous) configuration
+    // window to the front, round the order of the tabs, and gives the
+    // keyboard back to the window of it that had it last. False, and nothing
+    // changes, with fewer than two configuration windows.
+    bool ActivateNextConfiguration(bool forward);
+
     // A second start of the program asked for this window: brings it, or the
     // dialog open in front of it, to the front.
     void BringToFront();
@@ -204,6 +211,9 @@ private:
     void OnUpdateCommand(wxUpdateUIEvent& event);
     void OnCloseWindow(wxCloseEvent& event);
     void OnModelessCode(wxCommandEvent& event);
+    // The keys that switch between the configuration windows.
+    void OnCharHook(wxKeyEvent& event);
+    void OnChildFocus(wxChildFocusEvent& event);
     void OnFrameCommand(int command);
     bool LoadIntoNewDocument(const std::string& path, bool imported, bool saveAsRequired,
                              CDocBase** loaded);
@@ -217,6 +227,8 @@ private:
     CStatusBarPosition* m_statusBar = nullptr;
     wxWindow* m_background = nullptr;
     wxWeakRef<wxWindow> m_properties, m_gallery, m_gridBorder;
+    // The window of each configuration window that had the keyboard last.
+    std::map<wxWindow*, wxWeakRef<wxWindow>> m_lastFocus;
     // Where the help window keeps its size, place and sash while the
     // program runs; declared before the controllers that write to it.
     std::unique_ptr<wxConfigBase> m_helpLayout;

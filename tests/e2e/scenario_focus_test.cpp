@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include <wx/menu.h>
 #include <wx/uiaction.h>
@@ -215,5 +216,46 @@ INSTANTIATE_TEST_SUITE_P(Renames, CaptionRefresh,
                              std::erase(name, '-');
                              return name;
                          });
+
+// Ctrl+Tab and Ctrl+Page Down bring the next configuration to the front,
+// Ctrl+Shift+Tab and Ctrl+Page Up the previous one, round the tabs' order;
+// the keyboard goes along into the configuration brought forward.
+TEST_F(E2e, TheTabKeysSwitchBetweenTheOpenConfigurations) {
+    std::vector<CFrameBase*> windows;
+    for (int i = 0; i < 3; ++i) {
+        CDocRIV4100* doc = NewConfiguration(m_modals);
+        ASSERT_NE(doc, nullptr);
+        windows.push_back(E2eSession::ChildOf(doc));
+        ASSERT_NE(windows.back(), nullptr);
+    }
+    CloseProperties();
+    windows.back()->GetTreeView()->SetFocus();
+    PumpUntilIdle();
+    ASSERT_EQ(E2eSession::Frame().GetActiveChild(), windows[2]);
+    const struct {
+        int key, modifiers;
+        int shown; // the window in front after the key
+    } steps[] = {
+        {WXK_TAB, wxMOD_CONTROL, 0},               // past the last tab to the first
+        {WXK_TAB, wxMOD_CONTROL, 1},               //
+        {WXK_TAB, wxMOD_CONTROL | wxMOD_SHIFT, 0}, //
+        {WXK_PAGEUP, wxMOD_CONTROL, 2},            // before the first to the last
+        {WXK_PAGEDOWN, wxMOD_CONTROL, 0},          //
+        {WXK_TAB, wxMOD_CONTROL | wxMOD_SHIFT, 2}, //
+    };
+    wxUIActionSimulator sim;
+    for (const auto& step : steps) {
+        SCOPED_TRACE(testing::Message() << "key " << step.key << " modifiers " << step.modifiers);
+        sim.Char(step.key, step.modifiers);
+        CFrameBase* expected = windows[static_cast<size_t>(step.shown)];
+        EXPECT_TRUE(PumpUntil([&] { return E2eSession::Frame().GetActiveChild() == expected; }));
+        PumpUntilIdle();
+        EXPECT_TRUE(HasFocus(expected))
+            << "the focus is in "
+            << (wxWindow::FindFocus() ? wxWindow::FindFocus()->GetName().utf8_string() : "nothing");
+    }
+    for (const CDocRIV4100* doc : E2eSession::Documents())
+        const_cast<CDocRIV4100*>(doc)->SetModified(false);
+}
 
 } // namespace
