@@ -1,5 +1,7 @@
 #include "editor/shell/command_table.h"
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <map>
 
@@ -168,6 +170,43 @@ const std::map<int, std::vector<int>> kToolbars = {
       ID_LAYOUT_UNGROUP, 0, ID_LAYOUT_CENTER_VERTICAL, ID_LAYOUT_CENTER_HORIZONTAL}},
 };
 
+// The commands whose menu items show an image, their toolbar image. The
+// window commands have no menu here (the configuration windows are tabs).
+const std::vector<int> kMenuIcons = {ID_FILE_NEW_DOC,
+                                     ID_FILE_OPEN_DOC,
+                                     ID_FILE_SAVE_DOC,
+                                     ID_DOWNLOAD,
+                                     ID_FILE_UPLOAD,
+                                     ID_FILE_MERGE,
+                                     ID_IMPORT_MMC,
+                                     ID_EXPORT_MMC,
+                                     ID_EDIT_CUT_DOC,
+                                     ID_EDIT_COPY_DOC,
+                                     ID_EDIT_PASTE_DOC,
+                                     ID_EDIT_DELETE_DOC,
+                                     ID_EDIT_UNDO_DOC,
+                                     ID_EDIT_REDO_DOC,
+                                     ID_EDIT_LABEL,
+                                     ID_TOOLS_GRID,
+                                     ID_TOOLS_BORDER,
+                                     ID_VIEW_PROPERTIES,
+                                     ID_INSERT_DEVICE,
+                                     ID_INSERT_PAGE,
+                                     ID_INSERT_BUTTON,
+                                     ID_INSERT_PANEL,
+                                     ID_LAYOUT_BRING_TO_FRONT,
+                                     ID_LAYOUT_BRING_FORWARD,
+                                     ID_LAYOUT_SEND_BACKWARD,
+                                     ID_LAYOUT_SEND_TO_BACK,
+                                     ID_LAYOUT_GROUP,
+                                     ID_LAYOUT_UNGROUP,
+                                     ID_LAYOUT_CENTER_VERTICAL,
+                                     ID_LAYOUT_CENTER_HORIZONTAL,
+                                     ID_WINDOW_CASCADE,
+                                     ID_WINDOW_TILE_HORZ,
+                                     ID_WINDOW_TILE_VERT,
+                                     ID_HELP_CONTENTS};
+
 // The checkable commands: the menus show a check mark beside them.
 bool IsCheckCommand(int id) {
     switch (id) {
@@ -282,6 +321,9 @@ wxBitmap DrawnImage(int id, int size) {
     case ID_EDIT_LABEL:
         label = "A";
         break;
+    case ID_FILE_MERGE:
+        label = "M";
+        break;
     default:
         break;
     }
@@ -313,6 +355,10 @@ const CCommandSpec* FindCommand(int id) {
     const auto it = std::find_if(kCommands.begin(), kCommands.end(),
                                  [id](const CCommandSpec& c) { return c.id == id; });
     return it == kCommands.end() ? nullptr : &*it;
+}
+
+const std::vector<int>& MenuIconCommands() {
+    return kMenuIcons;
 }
 
 const std::vector<int>& ToolbarButtons(int toolbarId) {
@@ -369,6 +415,29 @@ wxBitmapBundle CommandImage(int id) {
 
 namespace {
 
+// GTK 3 draws a menu item's image only when the item asks for it always (its
+// desktop setting for menu images is off and no longer read). The toolkit is
+// loaded with wx; the two calls are looked up in it, so that the build needs
+// no GTK headers.
+void ShowImageAlways(wxMenuItem* item) {
+#ifdef __WXGTK__
+    using TypeOf = unsigned long (*)();
+    using IsA = int (*)(void*, unsigned long);
+    using SetAlways = void (*)(GtkWidget*, int);
+    static const auto imageItemType =
+        reinterpret_cast<TypeOf>(dlsym(RTLD_DEFAULT, "gtk_image_menu_item_get_type"));
+    static const auto isA =
+        reinterpret_cast<IsA>(dlsym(RTLD_DEFAULT, "g_type_check_instance_is_a"));
+    static const auto setAlways = reinterpret_cast<SetAlways>(
+        dlsym(RTLD_DEFAULT, "gtk_image_menu_item_set_always_show_image"));
+    GtkWidget* widget = item->GetMenuItem();
+    if (widget && imageItemType && isA && setAlways && isA(widget, imageItemType()))
+        setAlways(widget, 1);
+#else
+    (void)item;
+#endif
+}
+
 void Append(wxMenu* menu, int id, int menuId) {
     if (id == 0) {
         menu->AppendSeparator();
@@ -377,9 +446,17 @@ void Append(wxMenu* menu, int id, int menuId) {
     const std::string text = MenuText(id, menuId);
     if (text.empty())
         return;
-    menu->Append(izav::WxIdOfCommand(id), wxString::FromUTF8(text),
-                 wxString::FromUTF8(PromptText(id)),
-                 IsCheckCommand(id) ? wxITEM_CHECK : wxITEM_NORMAL);
+    const wxItemKind kind = IsCheckCommand(id) ? wxITEM_CHECK : wxITEM_NORMAL;
+    auto* item = new wxMenuItem(menu, izav::WxIdOfCommand(id), wxString::FromUTF8(text),
+                                wxString::FromUTF8(PromptText(id)), kind);
+    // The toolkit takes an item's image only before the item joins its
+    // menu, and none beside a check mark.
+    if (kind == wxITEM_NORMAL &&
+        std::find(kMenuIcons.begin(), kMenuIcons.end(), id) != kMenuIcons.end())
+        item->SetBitmap(CommandImage(id));
+    menu->Append(item);
+    if (item->GetBitmap().IsOk())
+        ShowImageAlways(item);
 }
 
 wxMenu* MakeMenu(std::initializer_list<int> ids, int menuId) {

@@ -39,6 +39,10 @@ const CCommandSpec* FindCommand(int id);
 // 0 stands for a separator. Empty for any other number.
 const std::vector<int>& ToolbarButtons(int toolbarId);
 
+// The commands whose menu items carry their toolbar image (CommandImage);
+// a checkable one among them shows its check mark instead.
+const std::vector<int>& MenuIconCommands();
+
 // The text a menu shows for a command in menu 128 or 137, followed by its
 // key in that menu's key table; empty when the menu does not hold the command.
 std::string MenuText(int id, int menuId);

@@ -4,7 +4,11 @@
 // status bar's position pane and the help book.
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
+#include <algorithm>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -230,6 +234,52 @@ TEST_F(MainFrameTest, AdvancedModeIsSwitchedFromTheMenuAndEveryConfigurationFoll
     for (const auto& doc : docs)
         EXPECT_EQ(doc->changes, 2);
     CMainFrame::SetDocumentResolver(nullptr);
+}
+
+// Whether the toolkit draws the image of `item` (GTK: the item is told to
+// show it always; its desktop setting hides menu images).
+bool GtkShowsImage(const wxMenuItem& item) {
+    using GetAlways = int (*)(GtkWidget*);
+    static const auto getAlways = reinterpret_cast<GetAlways>(
+        dlsym(RTLD_DEFAULT, "gtk_image_menu_item_get_always_show_image"));
+    return getAlways && item.GetMenuItem() && getAlways(item.GetMenuItem()) != 0;
+}
+
+// The menus show the commands' toolbar images: in both menu bars every item
+// of the image table carries its image, but for a checkable one (GTK draws
+// none beside a check mark), and no other item carries one.
+TEST_F(MainFrameTest, MenuItemsOfTheImageTableShowTheirToolbarImage) {
+    const std::vector<int>& table = MenuIconCommands();
+    for (int menu : {IDR_MAINFRAME, IDR_RIV4100TYPE}) {
+        std::unique_ptr<wxMenuBar> bar(BuildMenuBar(menu));
+        int images = 0;
+        const std::function<void(wxMenu*)> walk = [&](wxMenu* m) {
+            for (wxMenuItem* item : m->GetMenuItems()) {
+                if (item->GetSubMenu()) {
+                    walk(item->GetSubMenu());
+                    continue;
+                }
+                if (item->IsSeparator())
+                    continue;
+                const int command = izav::CommandOfWxId(item->GetId());
+                const bool expected = !item->IsCheckable() &&
+                                      std::find(table.begin(), table.end(), command) != table.end();
+                EXPECT_EQ(item->GetBitmap().IsOk(), expected)
+                    << menu << " " << item->GetItemLabelText().utf8_string();
+                // GTK 3 draws it only for an item that asks for it always.
+                if (expected) {
+                    EXPECT_TRUE(GtkShowsImage(*item))
+                        << menu << " " << item->GetItemLabelText().utf8_string();
+                }
+                images += expected;
+            }
+        };
+        for (size_t m = 0; m < bar->GetMenuCount(); ++m)
+            walk(bar->GetMenu(m));
+        // New, Open, Upload, Import from MMC, Help; and the configuration
+        // window's file, edit, insert and layout commands.
+        EXPECT_EQ(images, menu == IDR_MAINFRAME ? 5 : 28) << menu;
+    }
 }
 
 TEST_F(MainFrameTest, CommandsWithoutTheirWindowsStayDisabled) {
