@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <iterator>
 #include <ostream>
 #include <random>
 #include <string>
@@ -112,6 +113,46 @@ INSTANTIATE_TEST_SUITE_P(
         RoundTripCase{"RC5", "5000 0000 0000 0001 0005 0023"},
         RoundTripCase{"Nec900a", "900a 006d 0000 0001 1234 5678"}),
     [](const ::testing::TestParamInfo<RoundTripCase>& info) { return info.param.name; });
+
+// Any timing code the library takes: its first round's text is never refused
+// and stays what it is. Carriers from no carrier (13) to 1.6 us, durations
+// from a few periods to the largest word.
+TEST(RepeatedConversion, EveryTextTheLibraryWroteStaysWhatItIs) {
+    std::mt19937 random(53);
+    const int carriers[] = {9, 13, 40, 72, 95, 104, 109, 115, 124, 200, 400};
+    const int scales[] = {1, 5, 20, 100, 1000};
+    int taken = 0;
+    for (int i = 0; i < 3000; ++i) {
+        const bool unmodulated = random() % 4 == 0;
+        int once = int(random() % 6), repeat = int(random() % 6);
+        if (once + repeat == 0)
+            repeat = 1;
+        std::vector<int> words = {unmodulated ? 0x100 : 0,
+                                  unmodulated ? 13 : carriers[random() % std::size(carriers)], once,
+                                  repeat};
+        const int scale = scales[random() % std::size(scales)];
+        for (int w = 0; w < 2 * (once + repeat); ++w)
+            words.push_back(random() % 10 == 0 ? 1 + int(random() % 60000)
+                                               : 1 + int(random() % unsigned(3 * scale)));
+        std::string text;
+        char word[8];
+        for (int w : words) {
+            std::snprintf(word, sizeof word, text.empty() ? "%04x" : " %04x", unsigned(w));
+            text += word;
+        }
+        const std::vector<Conversion> rounds = Rounds(text, 4);
+        if (!rounds[0].error.empty())
+            continue; // a code the form cannot hold, refused at once
+        ++taken;
+        ASSERT_EQ(rounds.size(), 4u)
+            << text << "\nround " << rounds.size() << ": " << rounds.back().error;
+        for (std::size_t r = 1; r < rounds.size(); ++r) {
+            ASSERT_EQ(rounds[r].text, rounds[0].text) << text << "\nround " << r + 1;
+            ASSERT_EQ(rounds[r].sif, rounds[0].sif) << text << "\nround " << r + 1;
+        }
+    }
+    EXPECT_GT(taken, 1500);
+}
 
 // A NEC-like code as a learner records it: leader, 32 bits, stop burst and
 // the rest of the 108 ms frame, every word off by up to `jitter` periods,

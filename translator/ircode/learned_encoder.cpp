@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <map>
+#include <optional>
 
 #include "translator/ircode/protocol_table.h"
 #include "translator/ircode/sif_decoder.h"
@@ -116,27 +117,33 @@ public:
           m_ownWords(int64_t(code.carrier) == m_units.carrierWord) {}
 
     Code Of(const Duration& d) const {
-        if (m_ownWords && d.word >= 0) {
-            const int e = ExactEntry(d.word);
-            if (e > 0 && e * m_p.entryUnit >= d.minNs)
-                return {false, e, true};
-            const int g = ExactGap(d.word);
-            if (g >= 0)
-                return {true, g, true};
-        }
+        Code exact;
+        if (m_ownWords && d.word >= 0 && Exact(d.word, d.minNs, false, exact))
+            return exact;
         int64_t e = (d.ns + m_p.entryUnit / 2) / m_p.entryUnit;
         if (d.minNs > 0)
             e = std::max(e, (d.minNs + m_p.entryUnit - 1) / m_p.entryUnit);
-        if (e >= 1 && e <= 254)
-            return {false, int(e), false};
-        return {true, EncodeGap(d.ns, m_p.gapUnits), false};
+        if (e >= 1 && e <= kMaxEntry)
+            return Settled({false, int(e), false}, d, false);
+        const Code gap{true, EncodeGap(d.ns, m_p.gapUnits), false};
+        // Just beyond the table the largest entry can be nearer than the
+        // coarse gap units.
+        const Code largest{false, kMaxEntry, false};
+        if (e > kMaxEntry && std::llabs(Plays(gap) - d.ns) >= std::llabs(Plays(largest) - d.ns))
+            return Settled(largest, d, false);
+        return Settled(gap, d, false);
     }
 
     // The gap code of the pause after the frame (never 0).
     uint8_t Pause(const Duration& d) const {
-        const int exact = m_ownWords && d.word >= 0 ? ExactGap(d.word) : -1;
-        const uint8_t g = exact > 0 ? uint8_t(exact) : EncodeGap(d.ns, m_p.gapUnits);
-        return (g & 0x7F) == 0 ? 1 : g;
+        Code exact;
+        if (m_ownWords && d.word >= 0 && Exact(d.word, 0, true, exact) && (exact.value & 0x7F) != 0)
+            return uint8_t(exact.value);
+        uint8_t g = EncodeGap(d.ns, m_p.gapUnits);
+        if ((g & 0x7F) == 0)
+            g = 1; // a repeated code needs its pause
+        const Code settled = Settled({true, g, false}, d, true);
+        return (settled.value & 0x7F) == 0 ? g : uint8_t(settled.value);
     }
 
     int64_t Plays(const Code& c) const {
@@ -166,6 +173,55 @@ public:
     }
 
 private:
+    static bool Same(const Code& a, const Code& b) { return a.gap == b.gap && a.value == b.value; }
+
+    int64_t ReadBack(const Code& c) const {
+        int64_t word = -1;
+        const bool ok =
+            c.gap ? m_units.GapWord(uint8_t(c.value), word) : m_units.DurationWord(c.value, word);
+        return ok ? WordUnits::Stored(word) : -1;
+    }
+
+    // What a word the decoder gives is written as again: the first entry
+    // that reads back as it, else the first gap code.
+    bool Exact(int64_t word, int64_t minNs, bool gapsOnly, Code& out) const {
+        const int e = gapsOnly ? 0 : ExactEntry(word);
+        if (e > 0 && e * m_p.entryUnit >= minNs) {
+            out = {false, e, true};
+            return true;
+        }
+        const int g = ExactGap(word);
+        out = {true, g, true};
+        return g >= 0;
+    }
+
+    // A choice whose word would be written as another code next time (a
+    // word that several codes read back as: a saturated one, or a gap code
+    // that reads back like an entry) gives way to a neighbouring gap code
+    // that reads back as itself, else to the code its word stands for.
+    Code Settled(const Code& c, const Duration& d, bool gapsOnly) const {
+        Code canon;
+        if (!Exact(ReadBack(c), d.minNs, gapsOnly, canon) || Same(canon, c))
+            return c;
+        if (c.gap) {
+            std::optional<Code> best;
+            for (int delta : {1, -1, 2, -2}) {
+                const int v = (c.value & 0x7F) + delta;
+                if (v < 1 || v > 127)
+                    continue;
+                const Code next{true, (c.value & 0x80) | v, false};
+                Code back;
+                if (Exact(ReadBack(next), d.minNs, gapsOnly, back) && Same(back, next) &&
+                    (!best || std::llabs(Plays(next) - d.ns) < std::llabs(Plays(*best) - d.ns)))
+                    best = next;
+            }
+            if (best)
+                return *best;
+        }
+        canon.exact = false;
+        return canon;
+    }
+
     int64_t EntryWord(int64_t e) const {
         int64_t word = -1;
         return m_units.DurationWord(e, word) ? WordUnits::Stored(word) : -1;
@@ -173,7 +229,7 @@ private:
 
     // The table entry the decoder reads back as `word`, or 0.
     int ExactEntry(int64_t word) const {
-        int low = 1, high = 254; // the words grow with the entry
+        int low = 1, high = kMaxEntry; // the words grow with the entry
         while (low < high) {
             const int mid = (low + high) / 2;
             if (EntryWord(mid) < word)
@@ -194,6 +250,8 @@ private:
         return -1;
     }
 
+    static constexpr int kMaxEntry = 254;
+
     const Profile& m_p;
     WordUnits m_units;
     bool m_ownWords;
@@ -208,8 +266,9 @@ bool ChooseProfile(const IRDCB& code, Profile& p) {
     }
     const int64_t firstPulse = int64_t(code.data[0]) * code.carrier * kPeriodNs;
     // Carrier word 1 (241 ns) is no infrared carrier: it is how a SIF of
-    // long pulses without carrier reads back.
-    if (code.details == kTypeLearned && code.carrier > 1) {
+    // long pulses without carrier reads back, and makes one again.
+    const bool longPulses = code.carrier == 1;
+    if (code.details == kTypeLearned && !longPulses) {
         const int64_t m = (int64_t(code.carrier) * kPeriodNs + 137) / 274;
         if (m < 1 || m > 255)
             return false;
@@ -226,7 +285,7 @@ bool ChooseProfile(const IRDCB& code, Profile& p) {
         }
         return true;
     }
-    if (firstPulse < 100000) {
+    if (firstPulse < 100000 && !longPulses) {
         // Short pulses: only the off-times count.
         p.flags = 0x98;
         p.multiplier = 3;
@@ -237,9 +296,13 @@ bool ChooseProfile(const IRDCB& code, Profile& p) {
     }
     // Long pulses without carrier: durations in time units of about the
     // first pulse, carrier word 1. (The long unit would decode 241 times too
-    // long with carrier word 1, so the entries count in the time unit.)
+    // long with carrier word 1, so the entries count in the time unit.) A
+    // code with carrier word 1 is such a code read back, whatever its first
+    // pulse reads back as; the first pulse of 100 us or more always gives
+    // the largest multiplier.
     p.flags = 0x28;
-    p.multiplier = uint8_t(std::clamp<int64_t>((firstPulse + 137) / 274, 1, 255));
+    p.multiplier =
+        uint8_t(std::clamp<int64_t>((std::max<int64_t>(firstPulse, 100000) + 137) / 274, 1, 255));
     p.entryUnit = int64_t(p.multiplier) * 274;
     p.gapUnits = {561152, 2244608};
     return true;
@@ -392,13 +455,13 @@ private:
 // A duration longer than any table entry is written as an explicit gap code,
 // on-times too: the reader takes the code's time for the next duration
 // whatever its position, which is how a 9 ms NEC leader is stored. An
-// on-time that the gap units would miss by more than a tenth cannot be
-// stored: it would play as another code.
-bool GapCarries(const Item& item, const Quantiser& q) {
-    if (item.code.exact)
+// on-time that neither the gap units nor the largest entry come within a
+// tenth of cannot be stored: it would play as another code.
+bool Carries(const Item& item, const Quantiser& q, const Profile& p) {
+    const int64_t error = std::llabs(q.Plays(item.code) - item.d.ns);
+    if (item.code.exact || (!item.code.gap && error * 2 <= p.entryUnit))
         return true;
-    const int64_t back = q.Plays(item.code);
-    return back > 0 && std::llabs(back - item.d.ns) * 10 <= item.d.ns;
+    return q.Plays(item.code) > 0 && error * 10 <= item.d.ns;
 }
 
 // Writes the SIF of one code, or of two toggle variants.
@@ -415,10 +478,10 @@ bool AnalyseLearned(const IRDCB& first, const IRDCB* second, std::vector<uint8_t
     for (const Variant& v : variants) {
         for (const auto* part : {&v.once, &v.repeat}) {
             for (const Item& item : *part) {
+                if (item.d.on && !Carries(item, q, p))
+                    return false;
                 if (!item.code.gap)
                     table.Count(item.code.value, (item.d.minNs + p.entryUnit - 1) / p.entryUnit);
-                else if (item.d.on && !GapCarries(item, q))
-                    return false;
             }
         }
     }
