@@ -85,14 +85,14 @@ std::optional<CRecSetZOR120_VUVRow> First(ICodeDatabase* db, const char* sql,
 } // namespace
 
 std::vector<CRecSetZOR120Devices> ReadDeviceTypes(ICodeDatabase* db) {
-    IZAV_TRACE_FN("CRecSetZOR120Devices::Open");
+    IZAV_TRACE_FN("ReadDeviceTypes");
     return List<CRecSetZOR120Devices>(db, kDevices, {}, [](CStatement& s) {
         return CRecSetZOR120Devices{s.GetInt(1), s.GetInt(2), s.GetText(3)};
     });
 }
 
 std::vector<CRecSetZOR120Brands> ReadBrands(ICodeDatabase* db, int device) {
-    IZAV_TRACE_FN("CRecSetZOR120Brands::Open");
+    IZAV_TRACE_FN("ReadBrands");
     return List<CRecSetZOR120Brands>(db, kBrands, {device}, [](CStatement& s) {
         return CRecSetZOR120Brands{s.GetInt(1), s.GetInt(2), s.GetText(3),
                                    s.GetInt(4), s.GetInt(5), s.GetInt(6)};
@@ -100,7 +100,7 @@ std::vector<CRecSetZOR120Brands> ReadBrands(ICodeDatabase* db, int device) {
 }
 
 std::vector<CRecSetZOR120Codesets> ReadCodeSets(ICodeDatabase* db, int device, int brand) {
-    IZAV_TRACE_FN("CRecSetZOR120Codesets::Open");
+    IZAV_TRACE_FN("ReadCodeSets");
     return List<CRecSetZOR120Codesets>(db, kCodeSets, {device, brand}, [](CStatement& s) {
         CRecSetZOR120Codesets r;
         r.CDS_ID = s.GetInt(1);
@@ -118,7 +118,7 @@ std::vector<CRecSetZOR120Codesets> ReadCodeSets(ICodeDatabase* db, int device, i
 
 std::vector<CRecSetZOR120Functions> ReadFunctions(ICodeDatabase* db, int device, int brand,
                                                   int codeSet) {
-    IZAV_TRACE_FN("CRecSetZOR120Functions::Open");
+    IZAV_TRACE_FN("ReadFunctions");
     return List<CRecSetZOR120Functions>(db, kFunctions, {device, brand, codeSet},
                                         [](CStatement& s) {
                                             CRecSetZOR120Functions r;
@@ -139,7 +139,7 @@ std::vector<CRecSetZOR120Functions> ReadFunctions(ICodeDatabase* db, int device,
 
 std::optional<CRecSetZOR120_VUVRow> ExternalIdsOfFunction(ICodeDatabase* db, int device, int brand,
                                                           int codeSet, int function) {
-    IZAV_TRACE_FN("CRecSetZOR120_VUV::Open");
+    IZAV_TRACE_FN("ExternalIdsOfFunction");
     return First(db, kExternalOfFunction, {device, brand, codeSet, function}, [](CStatement& s) {
         CRecSetZOR120_VUVRow r;
         r.DEV_VUV_ID = s.GetInt(1);
@@ -152,7 +152,7 @@ std::optional<CRecSetZOR120_VUVRow> ExternalIdsOfFunction(ICodeDatabase* db, int
 
 std::optional<CRecSetZOR120_VUVRow> ExternalIdsOfCodeSet(ICodeDatabase* db, int device, int brand,
                                                          int codeSet) {
-    IZAV_TRACE_FN("CRecSetZOR120_VUV::Open");
+    IZAV_TRACE_FN("ExternalIdsOfCodeSet");
     return First(db, kExternalOfCodeSet, {device, brand, codeSet}, [](CStatement& s) {
         CRecSetZOR120_VUVRow r;
         r.DEV_VUV_ID = s.GetInt(1);
@@ -164,7 +164,7 @@ std::optional<CRecSetZOR120_VUVRow> ExternalIdsOfCodeSet(ICodeDatabase* db, int 
 
 std::optional<CRecSetZOR120_VUVRow> InternalIdsOfFunction(ICodeDatabase* db, int device, int brand,
                                                           int codeSet, int function) {
-    IZAV_TRACE_FN("CRecSetZOR120_VUV::Open");
+    IZAV_TRACE_FN("InternalIdsOfFunction");
     return First(db, kInternalOfFunction, {device, brand, codeSet, function}, [](CStatement& s) {
         CRecSetZOR120_VUVRow r;
         r.DEV_ID = s.GetInt(1);
@@ -178,7 +178,7 @@ std::optional<CRecSetZOR120_VUVRow> InternalIdsOfFunction(ICodeDatabase* db, int
 
 std::optional<CRecSetZOR120_VUVRow> InternalIdsOfCodeSet(ICodeDatabase* db, int device, int brand,
                                                          int codeSet) {
-    IZAV_TRACE_FN("CRecSetZOR120_VUV::Open");
+    IZAV_TRACE_FN("InternalIdsOfCodeSet");
     return First(db, kInternalOfCodeSet, {device, brand, codeSet}, [](CStatement& s) {
         CRecSetZOR120_VUVRow r;
         r.DEV_ID = s.GetInt(1);

@@ -13,6 +13,7 @@ void CRecSetZOR120_VUV::SetStoredFunctionFilter(int device, int brand, int codeS
 }
 
 bool CRecSetZOR120_VUV::Open() {
+    IZAV_TRACE_FN("CRecSetZOR120_VUV::Open");
     Close();
     // Without a filter there is no question to answer: no row.
     if (!m_connection || !m_filterSet)

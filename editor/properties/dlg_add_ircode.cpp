@@ -86,6 +86,13 @@ bool SameWithoutCase(const std::string& a, const std::string& b) {
     return wxString::FromUTF8(a).CmpNoCase(wxString::FromUTF8(b)) == 0;
 }
 
+// The same hex words, whatever the case, blanks and line breaks.
+bool SameIRText(const std::string& a, const std::string& b) {
+    const izav::actions::FormattedIR x = izav::actions::FormatIRText(a, 0);
+    const izav::actions::FormattedIR y = izav::actions::FormatIRText(b, 0);
+    return !b.empty() && x.accepted && y.accepted && x.text == y.text;
+}
+
 } // namespace
 
 // --- Edit IR Code ---
@@ -209,8 +216,8 @@ CDlgAddIRCodeRIV4100::CDlgAddIRCodeRIV4100(wxWindow* parent, bool databaseCode)
 void CDlgAddIRCodeRIV4100::SetIRInfo(const CActionIRCode& action) {
     m_mode = action.GetIRCodeType() == IRCODE_LEARNED ? MODE_LEARNED : MODE_DATABASE;
     if (m_mode == MODE_LEARNED) {
-        m_code = action.GetCode();
-        m_codeText = SIFToIRText(m_code);
+        m_code = m_openedCode = action.GetCode();
+        m_codeText = m_openedText = SIFToIRText(m_code);
         m_name = action.GetIRCodeName();
     }
 }
@@ -346,8 +353,13 @@ void CDlgAddIRCodeRIV4100::OnEditIr() {
     CDlgEditIRCode edit(this);
     edit.SetText(m_mode == MODE_DATABASE ? std::string() : m_codeText);
     if (edit.ShowModal() == wxID_OK) {
-        CCode code;
-        const IRConversion result = IRTextToSIF(edit.GetText(), code);
+        // The text the code was opened with stands for its own bytes: a
+        // conversion would not give them back in every case (a code of
+        // another program, a toggle form), and the user did not change it.
+        CCode code = m_openedCode;
+        const IRConversion result = SameIRText(edit.GetText(), m_openedText)
+                                        ? IRConversion::Ok
+                                        : IRTextToSIF(edit.GetText(), code);
         if (result == IRConversion::Ok) {
             // Only a code that converts makes this a learned code.
             m_code = code;
@@ -385,8 +397,9 @@ bool CDlgAddIRCodeRIV4100::OnOK() {
                                  Selected(m_functions, m_functionIds)};
         m_ids = db ? FillIDs(db, selected) : IRNumbers{};
     } else if (m_edited) {
+        // The code bytes are those of the accepted text already; converting
+        // it again could only change them.
         m_name = izav::Utf8ToCodePage(m_nameEdit->GetValue().utf8_string());
-        IRTextToSIF(m_codeText, m_code);
     }
     if (IApplication* app = izav::App(); app && m_opened)
         app->CloseDatabase();

@@ -112,6 +112,9 @@ private:
     bool m_databaseCode;
     std::string m_codeText;
     CCode m_code;
+    // The learned code the dialog was opened on, and its text.
+    std::string m_openedText;
+    CCode m_openedCode;
     int m_mode = MODE_DATABASE;
     bool m_edited = false;
     bool m_opened = false; // this dialog opened the database

@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 
 #include "editor/gallery/odbc_connection.h"
 #include "editor/gallery/recset_zor120_vuv.h"
+#include "support/files/trace_capture.h"
 #include "support/gallery/gallery_fixture.h"
 #include "support/scripted_notifier.h"
 
@@ -140,6 +142,34 @@ TEST_F(IrCodeDatabaseTest, TheConnectionOnlyReadsAndNoConnectionAnswersNothing) 
     EXPECT_FALSE(ir::ExternalIdsOfFunction(nullptr, 1, 1, 1, 2));
     EXPECT_FALSE(ir::InternalIdsOfCodeSet(nullptr, 101, 301, 9002));
     EXPECT_TRUE(prompt.History().empty());
+}
+
+// Each query writes its own name into the trace log, so that a trace tells
+// which question was asked of the database.
+TEST_F(IrCodeDatabaseTest, EachQueryTracesItsOwnName) {
+    const struct {
+        const char* name;
+        std::function<void()> call;
+    } queries[] = {
+        {"ReadDeviceTypes", [&] { ir::ReadDeviceTypes(db); }},
+        {"ReadBrands", [&] { ir::ReadBrands(db, 1); }},
+        {"ReadCodeSets", [&] { ir::ReadCodeSets(db, 1, 1); }},
+        {"ReadFunctions", [&] { ir::ReadFunctions(db, 1, 1, 1); }},
+        {"ExternalIdsOfFunction", [&] { ir::ExternalIdsOfFunction(db, 1, 1, 1, 2); }},
+        {"ExternalIdsOfCodeSet", [&] { ir::ExternalIdsOfCodeSet(db, 1, 1, 2); }},
+        {"InternalIdsOfFunction", [&] { ir::InternalIdsOfFunction(db, 101, 301, 9001, 2); }},
+        {"InternalIdsOfCodeSet", [&] { ir::InternalIdsOfCodeSet(db, 101, 301, 9002); }},
+    };
+    for (const auto& query : queries) {
+        izav::test::TraceCapture trace(TRACE_FUNCTION);
+        query.call();
+        EXPECT_EQ(trace.Lines(), V{query.name});
+    }
+    izav::test::TraceCapture trace(TRACE_FUNCTION);
+    CRecSetZOR120_VUV records(Odbc(db));
+    records.SetStoredFunctionFilter(101, 301, 9001, 2);
+    ASSERT_TRUE(records.Open());
+    EXPECT_EQ(trace.Lines(), (V{"CRecSetZOR120_VUV::Open", "InternalIdsOfFunction"}));
 }
 
 // The installation's database need not be ours: made by another tool, with

@@ -4,6 +4,8 @@
 // live hex formatting, and learned codes through the real IR code library.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 // Before any wx header: wx defines UNICODE, which would make the fixture's
 // ODBC calls the wide ones.
 #include "support/gallery/ir_code_db_fixture.h"
@@ -52,6 +54,20 @@ struct IRFixture : izav::test::SheetFixture {
         return Page<CPropPgeButtonActions>(CPropShtProperties::PAGE_BUTTON_ACTIONS);
     }
     CFolderDevice* Device() { return dynamic_cast<CFolderDevice*>(device); }
+    // The next "Edit IR Code" window: `act` works on it, then its OK closes
+    // it (as Cancel when the text is unchanged, which `unchanged` tells).
+    void AcceptEdit(std::function<void(CDlgEditIRCode&)> act, bool* unchanged = nullptr) {
+        modals.Drive([act, unchanged](wxDialog* inner) {
+            auto* e = dynamic_cast<CDlgEditIRCode*>(inner);
+            ASSERT_NE(e, nullptr);
+            act(*e);
+            bool same = false;
+            ASSERT_TRUE(e->OnOK(same));
+            if (unchanged)
+                *unchanged = same;
+            e->EndModal(same ? wxID_CANCEL : wxID_OK);
+        });
+    }
     std::string FirstItem() {
         wxTreeCtrl* tree = ButtonPage().Tree();
         wxTreeItemIdValue cookie;
@@ -298,15 +314,14 @@ TEST_F(IRCodeDialogs, ATypedCodeBecomesALearnedCodeAndEditsBackToItsText) {
     f.modals.Drive([&](wxDialog* dialog) {
         auto* d = dynamic_cast<CDlgAddIRCodeRIV4100*>(dialog);
         EXPECT_EQ(d->NameEdit()->GetValue(), "Tuner");
-        f.modals.Drive([&](wxDialog* inner) {
-            auto* e = dynamic_cast<CDlgEditIRCode*>(inner);
-            EXPECT_EQ(izav::actions::FormatIRText(text, 0).text, e->Edit()->GetValue());
-            bool unchanged = false;
-            ASSERT_TRUE(e->OnOK(unchanged));
-            EXPECT_TRUE(unchanged);
-            e->EndModal(wxID_CANCEL);
-        });
+        bool unchanged = false;
+        f.AcceptEdit(
+            [&](CDlgEditIRCode& e) {
+                EXPECT_EQ(izav::actions::FormatIRText(text, 0).text, e.Edit()->GetValue());
+            },
+            &unchanged);
         d->OnEditIr();
+        EXPECT_TRUE(unchanged);
         EXPECT_EQ(d->GetMode(), CDlgAddIRCodeRIV4100::MODE_LEARNED);
         ASSERT_TRUE(d->OnOK());
         d->EndModal(wxID_OK);
@@ -314,6 +329,59 @@ TEST_F(IRCodeDialogs, ATypedCodeBecomesALearnedCodeAndEditsBackToItsText) {
     page.Tree()->SelectItem(page.FindItem(0));
     page.OnDblclkActions();
     EXPECT_EQ(izav::AsIRCode(f.button->GetAction(0))->GetIRCodeName(), "Tuner");
+    EXPECT_EQ(f.modals.Pending(), 0u);
+}
+
+// A learned code the user opens and accepts as it was keeps its bytes, also
+// when its text was changed and typed back in between: a new conversion of
+// the same text need not give the same bytes (here a SIF that counts its gap
+// from frame start to frame start, which this library never writes).
+TEST_F(IRCodeDialogs, ALearnedCodeAcceptedAsItWasOpenedKeepsItsBytes) {
+    IRFixture f;
+    CCode sif;
+    ASSERT_EQ(izav::dialogs::IRTextToSIF("0000 006d 0000 0002 0014 0014 0028 0800", sif),
+              izav::dialogs::IRConversion::Ok);
+    std::vector<unsigned char> bytes = sif.Bytes();
+    bytes[2] &= ~0x04; // the gap code is the repetition period ...
+    bytes[5] = 0xA8;   // ... of 89.8 ms
+    CCode foreign;
+    for (unsigned char b : bytes)
+        foreign.AddCodeElement(b);
+    const std::string text = izav::dialogs::SIFToIRText(foreign);
+    ASSERT_FALSE(text.empty());
+    auto learned = std::make_unique<CActionIRCode>();
+    learned->SetActionType(ACTION_IRCODE);
+    learned->SetIRCodeType(IRCODE_LEARNED);
+    learned->SetCode(foreign);
+    learned->SetIRCodeName("Tuner");
+    f.button->AddAction(std::move(learned));
+    f.SelectButton(f.button, f.page);
+    auto& page = f.ButtonPage();
+
+    // What the user types into the edit dialog, one entry per opening.
+    const std::vector<std::vector<std::string>> sessions = {
+        {},                                                // OK only
+        {text},                                            // the edit dialog left as it was
+        {"0000 006D 0000 0002 0014 0014 0014 0800", text}, // changed, then typed back
+        {text + "\n"},                                     // the same words, another layout
+    };
+    for (const auto& typed : sessions) {
+        f.modals.Drive([&](wxDialog* dialog) {
+            auto* d = dynamic_cast<CDlgAddIRCodeRIV4100*>(dialog);
+            for (const std::string& t : typed) {
+                f.AcceptEdit([&](CDlgEditIRCode& e) { e.Edit()->ChangeValue(t); });
+                d->OnEditIr();
+            }
+            EXPECT_EQ(d->GetMode(), CDlgAddIRCodeRIV4100::MODE_LEARNED);
+            ASSERT_TRUE(d->OnOK());
+            d->EndModal(wxID_OK);
+        });
+        page.Tree()->SelectItem(page.FindItem(0));
+        page.OnDblclkActions();
+        const CActionIRCode* code = izav::AsIRCode(f.button->GetAction(0));
+        ASSERT_NE(code, nullptr);
+        EXPECT_EQ(code->GetCode(), foreign) << typed.size() << " edits";
+    }
     EXPECT_EQ(f.modals.Pending(), 0u);
 }
 

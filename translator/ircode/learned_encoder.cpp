@@ -3,14 +3,21 @@
 // with the code's last off-time carried by the gap code (byte 5, a pause).
 // A code without repeat part has gap code 0: its last off-time is not
 // stored (the decoder repeats the first off-time there).
+//
+// A text the library wrote itself converts back to the SIF it came from:
+// every choice that rounds (multiplier, table entries, gap codes, pulse
+// shaping) takes a word the decoder gives as the value it was decoded from,
+// and the timing table ends on entries that never merge again.
 #include "translator/ircode/learned_encoder.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <map>
+#include <optional>
 
 #include "translator/ircode/protocol_table.h"
+#include "translator/ircode/sif_decoder.h"
 #include "translator/ircode/sif_format.h"
 #include "translator/ircode/timing_generators.h"
 
@@ -69,6 +76,187 @@ struct Profile {
     bool shapeOnTimes = false;
 };
 
+Profile ModulatedProfile(int64_t m) {
+    Profile p;
+    p.multiplier = uint8_t(m);
+    if (m == 8) {
+        p.flags = 0x78;
+        p.entryUnit = 97544;
+        p.gapUnits = {154536, 558960};
+        p.shapeOnTimes = true;
+    } else {
+        p.flags = 0x68;
+        p.entryUnit = m * 274;
+        p.gapUnits = {561152, 2244608};
+        p.shapeOffTimes = true;
+    }
+    return p;
+}
+
+struct Duration {
+    int64_t ns;
+    int64_t word; // the code's own word, or -1 when shaping changed it
+    bool on;
+    int64_t minNs = 0; // the shortest the remote may play it
+};
+
+// What a duration becomes in one profile's SIF: a table entry or a gap code.
+// A word that the decoder gives for one of them is written as that one, so
+// that a text this library wrote comes back as the SIF it came from; any
+// other duration gets the nearest value the remote plays.
+class Quantiser {
+public:
+    struct Code {
+        bool gap = false;
+        int value = 0;      // table entry (1..254) or gap code
+        bool exact = false; // the word is what the decoder reads back
+    };
+
+    Quantiser(const Profile& p, const IRDCB& code)
+        : m_p(p), m_units(p.flags, p.multiplier),
+          m_ownWords(int64_t(code.carrier) == m_units.carrierWord) {}
+
+    Code Of(const Duration& d) const {
+        Code exact;
+        if (m_ownWords && d.word >= 0 && Exact(d.word, d.minNs, false, exact))
+            return exact;
+        int64_t e = (d.ns + m_p.entryUnit / 2) / m_p.entryUnit;
+        if (d.minNs > 0)
+            e = std::max(e, (d.minNs + m_p.entryUnit - 1) / m_p.entryUnit);
+        if (e >= 1 && e <= kMaxEntry)
+            return Settled({false, int(e), false}, d, false);
+        const Code gap{true, EncodeGap(d.ns, m_p.gapUnits), false};
+        // Just beyond the table the largest entry can be nearer than the
+        // coarse gap units.
+        const Code largest{false, kMaxEntry, false};
+        if (e > kMaxEntry && std::llabs(Plays(gap) - d.ns) >= std::llabs(Plays(largest) - d.ns))
+            return Settled(largest, d, false);
+        return Settled(gap, d, false);
+    }
+
+    // The gap code of the pause after the frame (never 0).
+    uint8_t Pause(const Duration& d) const {
+        Code exact;
+        if (m_ownWords && d.word >= 0 && Exact(d.word, 0, true, exact) && (exact.value & 0x7F) != 0)
+            return uint8_t(exact.value);
+        uint8_t g = EncodeGap(d.ns, m_p.gapUnits);
+        if ((g & 0x7F) == 0)
+            g = 1; // a repeated code needs its pause
+        const Code settled = Settled({true, g, false}, d, true);
+        return (settled.value & 0x7F) == 0 ? g : uint8_t(settled.value);
+    }
+
+    int64_t Plays(const Code& c) const {
+        if (!c.gap)
+            return c.value * m_p.entryUnit;
+        return int64_t(c.value & 0x7F) * ((c.value & 0x80) ? m_p.gapUnits.big : m_p.gapUnits.small);
+    }
+
+    // The fixed pulse of the unmodulated kind as the decoder writes it.
+    bool IsFixedPulse(int64_t word) const { return m_ownWords && word == m_units.FixedPulse(); }
+
+    // True when every duration of the code is a word the decoder gives.
+    bool ReadsBackExactly(const IRDCB& code) const {
+        if (!m_ownWords)
+            return false;
+        const int n = code.DataWordCount();
+        for (int i = 0; i < n; ++i) {
+            const int64_t word = code.data[std::size_t(i)];
+            if (i + 1 == n) {
+                if (code.repeatCtr > 0 && ExactGap(word) <= 0)
+                    return false;
+            } else if (ExactEntry(word) <= 0 && ExactGap(word) < 0) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+private:
+    static bool Same(const Code& a, const Code& b) { return a.gap == b.gap && a.value == b.value; }
+
+    int64_t ReadBack(const Code& c) const {
+        int64_t word = -1;
+        const bool ok =
+            c.gap ? m_units.GapWord(uint8_t(c.value), word) : m_units.DurationWord(c.value, word);
+        return ok ? WordUnits::Stored(word) : -1;
+    }
+
+    // What a word the decoder gives is written as again: the first entry
+    // that reads back as it, else the first gap code.
+    bool Exact(int64_t word, int64_t minNs, bool gapsOnly, Code& out) const {
+        const int e = gapsOnly ? 0 : ExactEntry(word);
+        if (e > 0 && e * m_p.entryUnit >= minNs) {
+            out = {false, e, true};
+            return true;
+        }
+        const int g = ExactGap(word);
+        out = {true, g, true};
+        return g >= 0;
+    }
+
+    // A choice whose word would be written as another code next time (a
+    // word that several codes read back as: a saturated one, or a gap code
+    // that reads back like an entry) gives way to a neighbouring gap code
+    // that reads back as itself, else to the code its word stands for.
+    Code Settled(const Code& c, const Duration& d, bool gapsOnly) const {
+        Code canon;
+        if (!Exact(ReadBack(c), d.minNs, gapsOnly, canon) || Same(canon, c))
+            return c;
+        if (c.gap) {
+            std::optional<Code> best;
+            for (int delta : {1, -1, 2, -2}) {
+                const int v = (c.value & 0x7F) + delta;
+                if (v < 1 || v > 127)
+                    continue;
+                const Code next{true, (c.value & 0x80) | v, false};
+                Code back;
+                if (Exact(ReadBack(next), d.minNs, gapsOnly, back) && Same(back, next) &&
+                    (!best || std::llabs(Plays(next) - d.ns) < std::llabs(Plays(*best) - d.ns)))
+                    best = next;
+            }
+            if (best)
+                return *best;
+        }
+        canon.exact = false;
+        return canon;
+    }
+
+    int64_t EntryWord(int64_t e) const {
+        int64_t word = -1;
+        return m_units.DurationWord(e, word) ? WordUnits::Stored(word) : -1;
+    }
+
+    // The table entry the decoder reads back as `word`, or 0.
+    int ExactEntry(int64_t word) const {
+        int low = 1, high = kMaxEntry; // the words grow with the entry
+        while (low < high) {
+            const int mid = (low + high) / 2;
+            if (EntryWord(mid) < word)
+                low = mid + 1;
+            else
+                high = mid;
+        }
+        return EntryWord(low) == word ? low : 0;
+    }
+
+    // The gap code the decoder reads back as `word` (small units first), or -1.
+    int ExactGap(int64_t word) const {
+        for (int g = 0; g < 256; ++g) {
+            int64_t w = -1;
+            if (m_units.GapWord(uint8_t(g), w) && WordUnits::Stored(w) == word)
+                return g;
+        }
+        return -1;
+    }
+
+    static constexpr int kMaxEntry = 254;
+
+    const Profile& m_p;
+    WordUnits m_units;
+    bool m_ownWords;
+};
+
 bool ChooseProfile(const IRDCB& code, Profile& p) {
     if (code.carrier == 0 || code.DataWordCount() == 0)
         return false;
@@ -77,25 +265,27 @@ bool ChooseProfile(const IRDCB& code, Profile& p) {
             return false; // a burst pair without burst
     }
     const int64_t firstPulse = int64_t(code.data[0]) * code.carrier * kPeriodNs;
-    if (code.details == kTypeLearned) {
+    // Carrier word 1 (241 ns) is no infrared carrier: it is how a SIF of
+    // long pulses without carrier reads back, and makes one again.
+    const bool longPulses = code.carrier == 1;
+    if (code.details == kTypeLearned && !longPulses) {
         const int64_t m = (int64_t(code.carrier) * kPeriodNs + 137) / 274;
         if (m < 1 || m > 255)
             return false;
-        p.multiplier = uint8_t(m);
-        if (m == 8) {
-            p.flags = 0x78;
-            p.entryUnit = 97544;
-            p.gapUnits = {154536, 558960};
-            p.shapeOnTimes = true;
-        } else {
-            p.flags = 0x68;
-            p.entryUnit = m * 274;
-            p.gapUnits = {561152, 2244608};
-            p.shapeOffTimes = true;
+        p = ModulatedProfile(m);
+        // The nearest multiplier can read back as a smaller carrier word.
+        // A code that this library wrote with the next multiplier (whose
+        // carrier word is this one) gets that multiplier again, or every
+        // conversion would lower its carrier.
+        if (CarrierWord(p.flags, p.multiplier) != code.carrier && m < 255) {
+            const Profile next = ModulatedProfile(m + 1);
+            if (CarrierWord(next.flags, next.multiplier) == code.carrier &&
+                Quantiser(next, code).ReadsBackExactly(code))
+                p = next;
         }
         return true;
     }
-    if (firstPulse < 100000) {
+    if (firstPulse < 100000 && !longPulses) {
         // Short pulses: only the off-times count.
         p.flags = 0x98;
         p.multiplier = 3;
@@ -106,93 +296,121 @@ bool ChooseProfile(const IRDCB& code, Profile& p) {
     }
     // Long pulses without carrier: durations in time units of about the
     // first pulse, carrier word 1. (The long unit would decode 241 times too
-    // long with carrier word 1, so the entries count in the time unit.)
+    // long with carrier word 1, so the entries count in the time unit.) A
+    // code with carrier word 1 is such a code read back, whatever its first
+    // pulse reads back as; the first pulse of 100 us or more always gives
+    // the largest multiplier.
     p.flags = 0x28;
-    p.multiplier = uint8_t(std::clamp<int64_t>((firstPulse + 137) / 274, 1, 255));
+    p.multiplier =
+        uint8_t(std::clamp<int64_t>((std::max<int64_t>(firstPulse, 100000) + 137) / 274, 1, 255));
     p.entryUnit = int64_t(p.multiplier) * 274;
     p.gapUnits = {561152, 2244608};
     return true;
 }
 
-struct Duration {
-    int64_t ns;
-    bool on;
+// One duration of a variant's stream and what it is written as.
+struct Item {
+    Duration d;
+    Quantiser::Code code;
 };
 
 // The durations a variant's stream carries, after pulse shaping, and the
 // last off-time, which the gap code carries instead.
 struct Variant {
-    std::vector<Duration> once, repeat;
-    int64_t lastOff = 0;
+    std::vector<Item> once, repeat;
+    Duration lastOff{0, -1, false};
 };
 
-Variant Durations(const IRDCB& code, const Profile& p) {
+Variant Durations(const IRDCB& code, const Profile& p, const Quantiser& q) {
     const int pairs = code.DataWordCount() / 2;
-    std::vector<std::pair<int64_t, int64_t>> shaped;
-    for (int i = 0; i < pairs; ++i) {
-        int64_t on = int64_t(code.data[std::size_t(2 * i)]) * code.carrier * kPeriodNs;
-        int64_t off = int64_t(code.data[std::size_t(2 * i + 1)]) * code.carrier * kPeriodNs;
-        if (p.unmodulated) {
-            off = std::max<int64_t>(on + off - 35000, 115000);
-            on = 35000;
-        } else if (p.shapeOffTimes && off < 250000) {
-            on = std::max<int64_t>(on - (250000 - off), p.entryUnit);
-            off = 250000;
-        } else if (p.shapeOnTimes && on < 49000) {
-            off = std::max<int64_t>(off - (49000 - on), p.entryUnit);
-            on = 49000;
-        }
-        shaped.push_back({on, off});
-    }
     Variant v;
     for (int i = 0; i < pairs; ++i) {
-        auto& part = i < code.onceCtr ? v.once : v.repeat;
+        const int64_t onWord = code.data[std::size_t(2 * i)];
+        const int64_t offWord = code.data[std::size_t(2 * i + 1)];
+        Duration on{onWord * code.carrier * kPeriodNs, onWord, true};
+        Duration off{offWord * code.carrier * kPeriodNs, offWord, false};
         const bool last = i + 1 == pairs;
+        // The last off-time travels in the gap code (at least one gap unit)
+        // or not at all: its pair needs no shaping.
+        if (p.unmodulated && !last) {
+            // The remote plays a fixed pulse; the rest of the pair goes to
+            // the off-time. The decoder's own pulse word stands for it.
+            const int64_t pulse = q.IsFixedPulse(onWord) ? 35000 : on.ns;
+            if (pulse != 35000)
+                off = {off.ns + pulse - 35000, -1, false};
+            off.minNs = 115000;
+            if (!q.Of(off).exact && off.ns < off.minNs)
+                off = {off.minNs, -1, false, off.minNs};
+            on = {35000, -1, true};
+        } else if (p.shapeOffTimes && !last) {
+            off.minNs = 250000;
+            if (!q.Of(off).exact && off.ns < off.minNs) {
+                on = {std::max<int64_t>(on.ns - (off.minNs - off.ns), p.entryUnit), -1, true};
+                off = {off.minNs, -1, false, off.minNs};
+            }
+        } else if (p.shapeOnTimes && !last) {
+            on.minNs = 49000;
+            if (!q.Of(on).exact && on.ns < on.minNs) {
+                off = {std::max<int64_t>(off.ns - (on.minNs - on.ns), p.entryUnit), -1, false};
+                on = {on.minNs, -1, true, on.minNs};
+            }
+        }
+        auto& part = i < code.onceCtr ? v.once : v.repeat;
         if (!p.unmodulated)
-            part.push_back({shaped[std::size_t(i)].first, true});
+            part.push_back({on, q.Of(on)});
         if (last)
-            v.lastOff = shaped[std::size_t(i)].second;
+            v.lastOff = off;
         else
-            part.push_back({shaped[std::size_t(i)].second, false});
+            part.push_back({off, q.Of(off)});
     }
     return v;
 }
 
-// The timing table: entry values merged where they lie within a few
-// percent of each other; when more than 15 remain, the two neighbours that
-// are closest in ratio are merged until 15 are left. Most frequent first.
+// The timing table. Neighbouring entry values merge while they lie within a
+// few percent of each other, and while more than 15 remain (the closest in
+// ratio first); a merged entry is its members' mean, never below the
+// shortest that one of them may play. The entries it ends with are never
+// close enough to merge, so a code read back from its SIF gets the same
+// table again. Most frequent first.
 class TimingTable {
 public:
-    void Count(int64_t entry) { ++m_counts[entry]; }
+    void Count(int64_t entry, int64_t floor) {
+        Counted& c = m_counts[entry];
+        ++c.count;
+        c.floor = std::max(c.floor, floor);
+    }
 
     void Build() {
-        for (const auto& [value, n] : m_counts) {
-            if (m_clusters.empty() ||
-                value >
-                    m_clusters.back().low + std::max<int64_t>(1, m_clusters.back().low * 4 / 100))
-                m_clusters.push_back({value, value, 0, 0});
-            Cluster& c = m_clusters.back();
-            c.high = value;
-            c.weighted += value * n;
-            c.count += n;
-        }
-        while (m_clusters.size() > std::size_t(sif::kMaxTableEntries)) {
-            std::size_t closest = 0;
-            double best = 0;
+        for (const auto& [value, c] : m_counts)
+            m_clusters.push_back({value, value, value * c.count, c.count, c.floor});
+        for (;;) {
+            std::size_t merge = m_clusters.size(), closest = m_clusters.size();
+            double mergeRatio = 0, closestRatio = 0;
             for (std::size_t i = 0; i + 1 < m_clusters.size(); ++i) {
-                const double ratio =
-                    double(m_clusters[i + 1].Value()) / double(m_clusters[i].Value());
-                if (i == 0 || ratio < best) {
-                    best = ratio;
+                const int64_t a = m_clusters[i].Value(), b = m_clusters[i + 1].Value();
+                const double ratio = double(b) / double(a);
+                if (closest == m_clusters.size() || ratio < closestRatio) {
                     closest = i;
+                    closestRatio = ratio;
+                }
+                const bool close = b - a <= std::max<int64_t>(1, a * 4 / 100);
+                if (close && (merge == m_clusters.size() || ratio < mergeRatio)) {
+                    merge = i;
+                    mergeRatio = ratio;
                 }
             }
-            Cluster& a = m_clusters[closest];
-            const Cluster& b = m_clusters[closest + 1];
+            if (merge == m_clusters.size() &&
+                m_clusters.size() > std::size_t(sif::kMaxTableEntries))
+                merge = closest;
+            if (merge == m_clusters.size())
+                break;
+            Cluster& a = m_clusters[merge];
+            const Cluster& b = m_clusters[merge + 1];
             a.high = b.high;
             a.weighted += b.weighted;
             a.count += b.count;
-            m_clusters.erase(m_clusters.begin() + long(closest) + 1);
+            a.floor = std::max(a.floor, b.floor);
+            m_clusters.erase(m_clusters.begin() + long(merge) + 1);
         }
         std::vector<std::size_t> order(m_clusters.size());
         for (std::size_t i = 0; i < order.size(); ++i)
@@ -218,34 +436,32 @@ public:
     const std::vector<uint8_t>& Entries() const { return m_entries; }
 
 private:
+    struct Counted {
+        int count = 0;
+        int64_t floor = 0;
+    };
     struct Cluster {
         int64_t low, high, weighted;
         int count;
+        int64_t floor;
         int index = -1;
-        int64_t Value() const { return (weighted + count / 2) / count; }
+        int64_t Value() const { return std::max((weighted + count / 2) / count, floor); }
     };
-    std::map<int64_t, int> m_counts;
+    std::map<int64_t, Counted> m_counts;
     std::vector<Cluster> m_clusters; // in value order
     std::vector<uint8_t> m_entries;
 };
 
-int64_t EntryOf(const Duration& d, const Profile& p) {
-    return (d.ns + p.entryUnit / 2) / p.entryUnit;
-}
-
-bool Fits(int64_t entry) {
-    return entry >= 1 && entry <= 254;
-}
-
 // A duration longer than any table entry is written as an explicit gap code,
 // on-times too: the reader takes the code's time for the next duration
 // whatever its position, which is how a 9 ms NEC leader is stored. An
-// on-time that the gap units would miss by more than a tenth cannot be
-// stored: it would play as another code.
-bool GapCarries(int64_t ns, const Profile& p) {
-    const uint8_t code = EncodeGap(ns, p.gapUnits);
-    const int64_t back = int64_t(code & 0x7F) * ((code & 0x80) ? p.gapUnits.big : p.gapUnits.small);
-    return back > 0 && std::llabs(back - ns) * 10 <= ns;
+// on-time that neither the gap units nor the largest entry come within a
+// tenth of cannot be stored: it would play as another code.
+bool Carries(const Item& item, const Quantiser& q, const Profile& p) {
+    const int64_t error = std::llabs(q.Plays(item.code) - item.d.ns);
+    if (item.code.exact || (!item.code.gap && error * 2 <= p.entryUnit))
+        return true;
+    return q.Plays(item.code) > 0 && error * 10 <= item.d.ns;
 }
 
 // Writes the SIF of one code, or of two toggle variants.
@@ -253,19 +469,19 @@ bool AnalyseLearned(const IRDCB& first, const IRDCB* second, std::vector<uint8_t
     Profile p;
     if (!ChooseProfile(first, p))
         return false;
-    std::vector<Variant> variants = {Durations(first, p)};
+    const Quantiser q(p, first);
+    std::vector<Variant> variants = {Durations(first, p, q)};
     if (second != nullptr)
-        variants.push_back(Durations(*second, p));
+        variants.push_back(Durations(*second, p, q));
 
     TimingTable table;
     for (const Variant& v : variants) {
         for (const auto* part : {&v.once, &v.repeat}) {
-            for (const Duration& d : *part) {
-                const int64_t e = EntryOf(d, p);
-                if (Fits(e))
-                    table.Count(e);
-                else if (d.on && !GapCarries(d.ns, p))
+            for (const Item& item : *part) {
+                if (item.d.on && !Carries(item, q, p))
                     return false;
+                if (!item.code.gap)
+                    table.Count(item.code.value, (item.d.minNs + p.entryUnit - 1) / p.entryUnit);
             }
         }
     }
@@ -275,12 +491,7 @@ bool AnalyseLearned(const IRDCB& first, const IRDCB* second, std::vector<uint8_t
     const int widthCode = int(width); // PutSymbol's n: 3 is the variable width
 
     const bool hasRepeat = first.repeatCtr > 0;
-    uint8_t gap = 0;
-    if (hasRepeat) {
-        gap = EncodeGap(variants[0].lastOff, p.gapUnits);
-        if ((gap & 0x7F) == 0)
-            gap = 1; // a repeated code needs its pause
-    }
+    const uint8_t gap = hasRepeat ? q.Pause(variants[0].lastOff) : 0;
     uint8_t flags = uint8_t(p.flags | sif::kGapIsPause);
     if (second != nullptr)
         flags |= sif::kToggleForm;
@@ -303,15 +514,13 @@ bool AnalyseLearned(const IRDCB& first, const IRDCB* second, std::vector<uint8_t
         for (const auto* part : {&v.once, &v.repeat}) {
             if (part == &v.repeat && hasRepeat)
                 marker(sif::kRepeat);
-            for (const Duration& d : *part) {
-                const int64_t e = EntryOf(d, p);
-                const int index = Fits(e) ? table.IndexOf(e) : -1;
-                if (index >= 0) {
-                    w.PutSymbol(unsigned(index), widthCode);
+            for (const Item& item : *part) {
+                if (!item.code.gap) {
+                    w.PutSymbol(unsigned(table.IndexOf(item.code.value)), widthCode);
                     afterSymbol = true;
                 } else {
                     marker(sif::kGap);
-                    w.PutSymbol(EncodeGap(d.ns, p.gapUnits), 8);
+                    w.PutSymbol(unsigned(item.code.value), 8);
                 }
             }
         }

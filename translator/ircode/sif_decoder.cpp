@@ -487,71 +487,56 @@ std::vector<uint8_t> ExpandProtocolSIF(const std::vector<uint8_t>& sif) {
     return rebuilt.empty() ? sif : rebuilt;
 }
 
-namespace {
+WordUnits::WordUnits(uint8_t flags_, uint8_t multiplier_)
+    : flags(flags_), multiplier(multiplier_), timeUnit(TimeUnit(flags_, multiplier_)),
+      longUnit(LongUnit(flags_, multiplier_)), carrierWord(CarrierWord(flags_, multiplier_)),
+      carrierDivisor(0), unmodulated(IsUnmodulated(flags_)) {
+    const uint8_t kind = flags & sif::kKindMask;
+    if ((flags & sif::kBase274) == 0)
+        carrierDivisor = unmodulated ? 13 : timeUnit / 274;
+    else if (kind == sif::kKindModulated)
+        carrierDivisor = carrierWord * 274;
+    else
+        carrierDivisor = unmodulated ? 13 : 1;
+}
 
-// Conversions of SIF units into data words (carrier periods).
-struct WordUnits {
-    uint8_t flags;
-    uint8_t multiplier;
-    int64_t timeUnit;
-    int64_t longUnit;
-    int64_t carrierWord;
-    int64_t carrierDivisor;
-    bool unmodulated;
-
-    explicit WordUnits(const SifLayout& l)
-        : flags(l.flags), multiplier(l.multiplier), timeUnit(TimeUnit(l.flags, l.multiplier)),
-          longUnit(LongUnit(l.flags, l.multiplier)),
-          carrierWord(CarrierWord(l.flags, l.multiplier)), carrierDivisor(0),
-          unmodulated(IsUnmodulated(l.flags)) {
-        const uint8_t kind = flags & sif::kKindMask;
-        if ((flags & sif::kBase274) == 0)
-            carrierDivisor = unmodulated ? 13 : timeUnit / 274;
-        else if (kind == sif::kKindModulated)
-            carrierDivisor = carrierWord * 274;
-        else
-            carrierDivisor = unmodulated ? 13 : 1;
+bool WordUnits::DurationWord(int64_t entry, int64_t& word) const {
+    int64_t divisor = carrierWord * 241;
+    int64_t dividend = timeUnit * entry;
+    if (flags & sif::kLongEntries) {
+        divisor = unmodulated ? 13 * 241 : carrierDivisor;
+        dividend = longUnit * entry;
     }
+    if (divisor <= 0)
+        return false;
+    word = dividend / divisor;
+    return true;
+}
 
-    // False where a zero divisor would be needed.
-    bool DurationWord(int64_t entry, int64_t& word) const {
-        int64_t divisor = carrierWord * 241;
-        int64_t dividend = timeUnit * entry;
-        if (flags & sif::kLongEntries) {
-            divisor = unmodulated ? 13 * 241 : carrierDivisor;
-            dividend = longUnit * entry;
-        }
-        if (divisor <= 0)
+bool WordUnits::GapWord(uint8_t gap, int64_t& word) const {
+    const int64_t v = gap & 0x7F;
+    const bool big = (gap & 0x80) != 0;
+    if ((flags & sif::kGapFormatA) == 0) {
+        if (carrierDivisor <= 0)
             return false;
-        word = dividend / divisor;
-        return true;
+        word = v * (big ? 4000000 : 500000) / carrierDivisor;
+    } else if (unmodulated) {
+        word = v * (big ? 2244608 : 140288) / 3562;
+    } else if (multiplier == 8) {
+        word = v * (big ? 558960 : 154536) / timeUnit;
+    } else {
+        word = v * (big ? 2244608 : 561152) / timeUnit;
     }
+    return true;
+}
 
-    bool GapWord(uint8_t gap, int64_t& word) const {
-        const int64_t v = gap & 0x7F;
-        const bool big = (gap & 0x80) != 0;
-        if ((flags & sif::kGapFormatA) == 0) {
-            if (carrierDivisor <= 0)
-                return false;
-            word = v * (big ? 4000000 : 500000) / carrierDivisor;
-        } else if (unmodulated) {
-            word = v * (big ? 2244608 : 140288) / 3562;
-        } else if (multiplier == 8) {
-            word = v * (big ? 558960 : 154536) / timeUnit;
-        } else {
-            word = v * (big ? 2244608 : 561152) / timeUnit;
-        }
-        return true;
-    }
-
-    int64_t FixedPulse() const { return timeUnit / 241; }
-};
+namespace {
 
 // The walk of SIFToIRDCB over one stream.
 class StreamWalk {
 public:
     StreamWalk(const std::vector<uint8_t>& sif, const SifLayout& layout)
-        : m_sif(sif), m_layout(layout), m_units(layout) {}
+        : m_sif(sif), m_layout(layout), m_units(layout.flags, layout.multiplier) {}
 
     bool Run(IRDCB& out) {
         ItemReader reader(m_sif, m_layout.streamAt, WidthForTableSize(m_layout.entries));
@@ -604,7 +589,7 @@ private:
     bool Write(int64_t word) {
         if (Words() >= kDataWords)
             return false;
-        m_code.data[std::size_t(Words())] = uint16_t(std::clamp<int64_t>(word, 0, 0xFFFF));
+        m_code.data[std::size_t(Words())] = WordUnits::Stored(word);
         ++(m_repeatPart ? m_repeatWords : m_onceWords);
         return true;
     }

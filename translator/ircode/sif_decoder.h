@@ -3,6 +3,7 @@
 // fail cleanly.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -48,6 +49,29 @@ std::vector<uint8_t> ConvertPulseCode(const std::vector<uint8_t>& sif);
 // Rebuilds a recognised RC5, RC5x or RC6 code with its encoder, converts the
 // pulse form, or returns the SIF as it is.
 std::vector<uint8_t> ExpandProtocolSIF(const std::vector<uint8_t>& sif);
+
+// How the decoder turns SIF units into data words (carrier periods of
+// `carrierWord`). The encoder reads its own SIFs back through it, so that a
+// text the library wrote comes back as the same SIF.
+struct WordUnits {
+    uint8_t flags;
+    uint8_t multiplier;
+    int64_t timeUnit;
+    int64_t longUnit;
+    int64_t carrierWord;
+    int64_t carrierDivisor;
+    bool unmodulated;
+
+    WordUnits(uint8_t flags, uint8_t multiplier);
+    // The word of table entry `entry` and of gap code `gap`; false where a
+    // zero divisor would be needed.
+    bool DurationWord(int64_t entry, int64_t& word) const;
+    bool GapWord(uint8_t gap, int64_t& word) const;
+    // The word written for the unmodulated kind's fixed pulse.
+    int64_t FixedPulse() const { return timeUnit / 241; }
+    // A word as the block stores it.
+    static uint16_t Stored(int64_t word) { return uint16_t(std::clamp<int64_t>(word, 0, 0xFFFF)); }
+};
 
 // Walks the stream and writes the burst pairs; false on any damage.
 bool SIFToIRDCB(const std::vector<uint8_t>& sif, IRDCB& out);
