@@ -1,7 +1,9 @@
 // The names of a parameterised suite's cases, the same in every build and
 // run: gtest prints a value it cannot show as the bytes of the object
-// (padding and pointers included), and ctest takes that text into the
-// test's name, so names would change from one configure to the next.
+// (padding and pointers included), and ctest's discovery used to take that
+// text into the test's name, so names changed from one configure to the
+// next. The discovery now takes gtest's names alone (NO_PRETTY_VALUES in
+// tests/CMakeLists.txt); every parameterised suite gives its cases names.
 //
 //   INSTANTIATE_TEST_SUITE_P(Table, Suite, ::testing::ValuesIn(kCases), izav::test::CaseName);
 //
