@@ -1,27 +1,34 @@
 # The Debian package (make package): the editor, its two libraries, the
-# program's data and the desktop's files under /usr, with the dependencies
-# dpkg-shlibdeps finds in the binaries. The editor finds its data and its
-# libraries from its own place (<bin>/../share/DuvorudIzav, $ORIGIN/../lib),
-# so the package's tree also runs where it is only unpacked.
+# program's data, its manual page and the desktop's files under /usr, with
+# the dependencies dpkg-shlibdeps finds in the binaries. The editor finds its
+# data and its libraries from its own place (<bin>/../share/DuvorudIzav, and
+# its RUNPATH $ORIGIN/../lib/<multiarch>/DuvorudIzav), so the package's tree
+# also runs where it is only unpacked.
 set(IZAV_PACKAGE_MAINTAINER "Direruv Electronics <packages@direruv.example>"
     CACHE STRING "The package's maintainer, as the package's control file names it")
 
-# The package's own documents: its copyright and its change log, compressed
-# without a time stamp so that two builds give the same file.
+# The package's own documents: its copyright, its change log and the
+# program's manual page, compressed without a time stamp so that two builds
+# give the same file.
 set(izav_package_doc share/doc/duvorudizav)
-set(izav_changelog_gz ${CMAKE_BINARY_DIR}/package/changelog.gz)
 find_program(IZAV_GZIP gzip REQUIRED)
-add_custom_command(
-    OUTPUT ${izav_changelog_gz}
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/package
-    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/install/package/changelog
-            ${CMAKE_BINARY_DIR}/package/changelog
-    COMMAND ${IZAV_GZIP} -9nf ${CMAKE_BINARY_DIR}/package/changelog
-    DEPENDS ${CMAKE_SOURCE_DIR}/install/package/changelog
-    VERBATIM)
-add_custom_target(izav_package_docs ALL DEPENDS ${izav_changelog_gz})
-install(FILES ${CMAKE_SOURCE_DIR}/install/package/copyright ${izav_changelog_gz}
+set(izav_package_gz "")
+foreach(doc IN ITEMS changelog DuvorudIzav.1)
+    set(gz ${CMAKE_BINARY_DIR}/package/${doc}.gz)
+    add_custom_command(
+        OUTPUT ${gz}
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/package
+        COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/install/package/${doc}
+                ${CMAKE_BINARY_DIR}/package/${doc}
+        COMMAND ${IZAV_GZIP} -9nf ${CMAKE_BINARY_DIR}/package/${doc}
+        DEPENDS ${CMAKE_SOURCE_DIR}/install/package/${doc}
+        VERBATIM)
+    list(APPEND izav_package_gz ${gz})
+endforeach()
+add_custom_target(izav_package_docs ALL DEPENDS ${izav_package_gz})
+install(FILES ${CMAKE_SOURCE_DIR}/install/package/copyright ${CMAKE_BINARY_DIR}/package/changelog.gz
         DESTINATION ${izav_package_doc})
+install(FILES ${CMAKE_BINARY_DIR}/package/DuvorudIzav.1.gz DESTINATION share/man/man1)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME duvorudizav)
@@ -48,11 +55,13 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${IZAV_PACKAGE_MAINTAINER})
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
-set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS_POLICY ">=")
-# The two libraries lie in /usr/lib: the dynamic linker's cache learns of
-# them through the ldconfig trigger.
-set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${CMAKE_SOURCE_DIR}/install/package/triggers)
+# The two libraries are the program's own, in its private folder: no other
+# package links them, so the package declares no shared libraries (no shlibs
+# file) and runs no ldconfig; dpkg-shlibdeps finds them there for the
+# program and the dependencies they bring.
+set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS OFF)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS
+    ${CMAKE_BINARY_DIR}/_CPack_Packages/Linux/DEB/${CPACK_PACKAGE_NAME}-${PROJECT_VERSION}-Linux/usr/${IZAV_PRIVATE_LIBDIR})
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # The gallery and the IR code database go through unixODBC to the SQLite 3
 # driver, which no binary names.

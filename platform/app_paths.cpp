@@ -43,9 +43,11 @@ int OpenSubFolderWritable(int fd, const char* name) {
     if (sub < 0 && errno == EACCES) {
         // Unreadable: the mode is changed by name (the caller saw a folder,
         // not a link, there), and the open refuses a link swapped in since.
+        // A mode that cannot be changed leaves it unreadable.
         struct stat st {};
-        if (::fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode))
-            ::fchmodat(fd, name, (st.st_mode & 07777) | S_IRWXU, 0);
+        if (::fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(st.st_mode) ||
+            ::fchmodat(fd, name, (st.st_mode & 07777) | S_IRWXU, 0) != 0)
+            return -1;
         sub = ::openat(fd, name, kFlags);
     }
     if (sub < 0)
@@ -72,10 +74,12 @@ void SetFileWritable(int fd, const char* name, bool readOnly) {
         ::close(file);
         return;
     }
-    // Unreadable files cannot be opened; they are changed by name.
-    if (errno == EACCES && ::fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
-        S_ISREG(st.st_mode))
-        ::fchmodat(fd, name, wanted(st.st_mode), 0);
+    // Unreadable files cannot be opened; they are changed by name. One that
+    // cannot be changed either stays as it is, as one that cannot be opened.
+    if (errno != EACCES || ::fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !S_ISREG(st.st_mode))
+        return;
+    [[maybe_unused]] const int changed = ::fchmodat(fd, name, wanted(st.st_mode), 0);
 }
 
 // Walks the folder open as `fd`: every sub-folder gets u+rwx, every regular

@@ -45,6 +45,21 @@ inline constexpr int IDS_NEWER_MAJOR = 61493;
 inline constexpr int IDS_MERGE_NEWER_FORMAT = 61494;
 inline constexpr int IDS_MERGE_WRONG_TYPE = 61495;
 inline constexpr int IDS_WATCH_BUTTONS_MISSING = 61496;
-inline constexpr int IDS_SYSTEM_PAGES_NOT_KEPT = 61510;
+inline constexpr int IDS_MAINFRAME_MISSING = 61504;
+inline constexpr int IDS_TOOLBAR_FAILED = 61505;
+inline constexpr int IDS_HELP_BOOK_FAILED = 61506;
+inline constexpr int IDS_SAVE_TOO_LARGE = 61507;
+inline constexpr int IDS_DOCUMENT_TOO_LARGE = 61508;
+inline constexpr int IDS_DELETE_GALLERY_BUTTON = 61509;
+inline constexpr int IDS_DELETE_CATEGORY = 61510;
+inline constexpr int IDS_DELETE_BITMAP = 61511;
+inline constexpr int IDS_IMPORT_FILES_REFUSED = 61512;
+inline constexpr int IDS_NOT_A_BITMAP = 61513;
+inline constexpr int IDS_NOT_AN_IMAGE_FILE = 61514;
+inline constexpr int IDS_FILE_OPEN_FAILED = 61515;
+inline constexpr int IDS_DOWNLOAD_OK = 61516;
+inline constexpr int IDS_BAD_LCD_TIMEOUT = 61517;
+inline constexpr int IDS_BAD_BACKLIGHT_TIMEOUT = 61518;
+inline constexpr int IDS_SYSTEM_PAGES_NOT_KEPT = 61519;
 
 } // namespace izav

@@ -92,6 +92,26 @@ constexpr std::pair<int, std::string_view> kStrings[] = {
      "\"1\",\"2\",\"3\",\"4\",\"5\",\"6\",\"7\",\"8\",\"9\",\"0\",\"START\",\"ENTER\", "
      "\"DELAY\", some of the buttons are missing. The Missing buttons will be added "
      "automatically."},
+    {IDS_MAINFRAME_MISSING, "Enable to access the memory of the mainframe."},
+    {IDS_TOOLBAR_FAILED, "Enable to load the toolbar."},
+    {IDS_HELP_BOOK_FAILED, "The help file %s could not be opened."},
+    {IDS_SAVE_TOO_LARGE,
+     "The configuration is too large to be saved: %s. The file was not changed."},
+    {IDS_DOCUMENT_TOO_LARGE,
+     "The configuration is too large to be saved: its document would exceed %s MB, "
+     "more than can be opened again. The file was not changed."},
+    {IDS_DELETE_GALLERY_BUTTON, "Are you sure to delete this button ?"},
+    {IDS_DELETE_CATEGORY, "Are you sure to delete this category"},
+    {IDS_DELETE_BITMAP, "Are you sure to delete this bitmap"},
+    {IDS_IMPORT_FILES_REFUSED, "It is not possible to import the selected file(s)"},
+    {IDS_NOT_A_BITMAP, "The file %s could not be read as a bitmap."},
+    {IDS_NOT_AN_IMAGE_FILE, "The file %s is not a BMP, PNG or JPEG file."},
+    {IDS_FILE_OPEN_FAILED, "Could not open the file"},
+    {IDS_DOWNLOAD_OK, "Download Ok"},
+    {IDS_BAD_LCD_TIMEOUT, "The LCD time-out must be a whole number of seconds from 3 to 120."},
+    {IDS_BAD_BACKLIGHT_TIMEOUT,
+     "The backlight time-out must be a whole number of seconds from 1 to 120, and "
+     "not above the LCD time-out."},
     {IDS_SYSTEM_PAGES_NOT_KEPT,
      "This configuration holds system pages (the system page and the device and page "
      "overview templates of the imported file). A VIZ file does not keep them: they will "
@@ -118,6 +138,13 @@ const std::string& LoadString(int id) {
     if (it == std::end(kStrings) || it->first != id)
         return empty;
     return table[static_cast<size_t>(it - std::begin(kStrings))];
+}
+
+std::string FormatString(int id, std::string_view value) {
+    std::string text = LoadString(id);
+    if (const size_t at = text.find("%s"); at != std::string::npos)
+        text.replace(at, 2, value);
+    return text;
 }
 
 } // namespace izav

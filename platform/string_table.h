@@ -3,10 +3,14 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace izav {
 
 // The text of a string-table entry; empty when there is no such entry.
 const std::string& LoadString(int id);
+
+// The entry's text with its first "%s" replaced by `value`.
+std::string FormatString(int id, std::string_view value);
 
 } // namespace izav

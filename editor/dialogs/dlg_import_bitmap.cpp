@@ -16,6 +16,7 @@
 #include <wx/stattext.h>
 
 #include "platform/image.h"
+#include "platform/message_ids.h"
 #include "platform/notifier.h"
 
 namespace izav::dialogs {
@@ -190,8 +191,8 @@ int CDlgImportBitmap::ShowModal() {
             m_fileNames = SortFileNamesOnName(std::move(names));
             return wxID_OK;
         }
-        izav::Notifier().MessageBox("It is not possible to import the selected file(s)",
-                                    izav::MsgButtons::OK, izav::MsgIcon::Warning);
+        izav::Notifier().MessageBox(izav::IDS_IMPORT_FILES_REFUSED, izav::MsgButtons::OK,
+                                    izav::MsgIcon::Warning);
     }
 }
 

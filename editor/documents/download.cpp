@@ -109,8 +109,8 @@ void CDocRIV4100::StartDownload() {
     communicator.SetDocument(this);
     communicator.SetName(izav::FileNamePart(GetFileName()));
     if (communicator.DownloadCF())
-        izav::Notifier().MessageBox("Download Ok", izav::MsgButtons::OK, izav::MsgIcon::Information,
-                                    "Download");
+        izav::Notifier().MessageBox(izav::LoadString(izav::IDS_DOWNLOAD_OK), izav::MsgButtons::OK,
+                                    izav::MsgIcon::Information, "Download");
 
     CleanWorkingFolder("DATA");
     CleanWorkingFolder("DATA_DOWNLOAD");

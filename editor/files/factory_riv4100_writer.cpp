@@ -15,7 +15,9 @@
 #include "platform/app_paths.h"
 #include "platform/exceptions.h"
 #include "platform/file_write.h"
+#include "platform/message_ids.h"
 #include "platform/notifier.h"
+#include "platform/string_table.h"
 
 namespace fs = std::filesystem;
 using namespace izav::viz;
@@ -202,8 +204,7 @@ bool CFactoryRIV4100::SavePacked(const fs::path& archive) {
         // An archive the readers would refuse never replaces the target.
         if (!why.empty()) {
             IZAV_TRACE(TRACE_ERROR, "CFactoryRIV4100::SaveArchitecture: " + why);
-            izav::Notifier().MessageBox("The configuration is too large to be saved: " + why +
-                                            ". The file was not changed.",
+            izav::Notifier().MessageBox(izav::FormatString(izav::IDS_SAVE_TOO_LARGE, why),
                                         izav::MsgButtons::OK, izav::MsgIcon::Error);
         }
     } catch (const CFileException& e) {
@@ -304,11 +305,9 @@ bool CFactoryRIV4100::WriteDocumentFile(const fs::path& file, bool& bitmapsWritt
 void CFactoryRIV4100::TellDocumentTooLarge() {
     IZAV_TRACE(TRACE_ERROR, "CFactoryRIV4100: the document exceeds " +
                                 std::to_string(m_documentLimit) + " bytes");
-    izav::Notifier().MessageBox(
-        "The configuration is too large to be saved: its document would exceed " +
-            std::to_string(izav::kMaxDocumentBytes >> 20) +
-            " MB, more than can be opened again. The file was not changed.",
-        izav::MsgButtons::OK, izav::MsgIcon::Error);
+    izav::Notifier().MessageBox(izav::FormatString(izav::IDS_DOCUMENT_TOO_LARGE,
+                                                   std::to_string(izav::kMaxDocumentBytes >> 20)),
+                                izav::MsgButtons::OK, izav::MsgIcon::Error);
 }
 
 // ---- Numbering -------------------------------------------------------------

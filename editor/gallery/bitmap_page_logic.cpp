@@ -12,6 +12,7 @@
 #include "editor/model/ce_bitmap.h"
 #include "editor/model/trace_log.h"
 #include "platform/file_write.h"
+#include "platform/message_ids.h"
 #include "platform/notifier.h"
 
 namespace fs = std::filesystem;
@@ -144,8 +145,8 @@ bool CBitmapPageLogic::RemovePicture(const std::string& fileName) const {
 
 bool CBitmapPageLogic::DeleteCategory(int category) {
     IZAV_TRACE(TRACE_COMMAND, "CPropPgeGalBitmap::DeleteCategory");
-    if (Notifier().MessageBox("Are you sure to delete this category", MsgButtons::YesNo,
-                              MsgIcon::Question) != MsgAnswer::Yes)
+    if (Notifier().MessageBox(IDS_DELETE_CATEGORY, MsgButtons::YesNo, MsgIcon::Question) !=
+        MsgAnswer::Yes)
         return false;
     if (!m_c)
         return true;
@@ -174,8 +175,8 @@ bool CBitmapPageLogic::DeleteCategory(int category) {
 
 bool CBitmapPageLogic::DeleteBitmap(const std::string& fileName) {
     IZAV_TRACE(TRACE_COMMAND, "CPropPgeGalBitmap::DeleteBitmap");
-    if (Notifier().MessageBox("Are you sure to delete this bitmap", MsgButtons::YesNo,
-                              MsgIcon::Question) != MsgAnswer::Yes ||
+    if (Notifier().MessageBox(IDS_DELETE_BITMAP, MsgButtons::YesNo, MsgIcon::Question) !=
+            MsgAnswer::Yes ||
         !m_c)
         return false;
     const auto row = ReadBitmapByName(m_c, fileName);

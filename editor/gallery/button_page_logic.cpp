@@ -14,6 +14,7 @@
 #include "editor/model/model_owner.h"
 #include "editor/model/trace_log.h"
 #include "editor/model/widget_button.h"
+#include "platform/message_ids.h"
 #include "platform/notifier.h"
 
 namespace fs = std::filesystem;
@@ -171,8 +172,8 @@ std::vector<GalleryButton> CButtonPageLogic::Buttons(std::optional<int> category
 
 bool CButtonPageLogic::DeleteCategory(int category) {
     IZAV_TRACE(TRACE_COMMAND, "CPropPgeGalButton::DeleteCategory");
-    if (Notifier().MessageBox("Are you sure to delete this category", MsgButtons::YesNo,
-                              MsgIcon::Question) != MsgAnswer::Yes ||
+    if (Notifier().MessageBox(IDS_DELETE_CATEGORY, MsgButtons::YesNo, MsgIcon::Question) !=
+            MsgAnswer::Yes ||
         !m_c)
         return false;
     // The buttons first: the category's links name them.

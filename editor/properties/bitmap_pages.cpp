@@ -19,7 +19,9 @@
 #include "editor/model/widget_button.h"
 #include "editor/model/widget_panel.h"
 #include "editor/views/drawing/view_bitmap.h"
+#include "platform/message_ids.h"
 #include "platform/notifier.h"
+#include "platform/string_table.h"
 
 namespace izav::properties {
 
@@ -283,9 +285,9 @@ int CPropPgeBitmap::Apply(int state, const std::filesystem::path& path) {
         m_sheet.Notify(2);
         m_sheet.Refresh(REFRESH_DIMENSION_PAGES);
     } else if (result < 0) {
-        izav::Notifier().MessageBox("The file " + path.filename().string() +
-                                        " could not be read as a bitmap.",
-                                    izav::MsgButtons::OK, izav::MsgIcon::Warning);
+        izav::Notifier().MessageBox(
+            izav::FormatString(izav::IDS_NOT_A_BITMAP, path.filename().string()),
+            izav::MsgButtons::OK, izav::MsgIcon::Warning);
     } else {
         ShowResult(result);
     }
@@ -299,9 +301,9 @@ int CPropPgeBitmap::ImportFile(int state, const std::filesystem::path& path) {
         return -1;
     const ImportKind kind = ImportKindOf(path);
     if (kind == ImportKind::None) {
-        izav::Notifier().MessageBox("The file " + path.filename().string() +
-                                        " is not a BMP, PNG or JPEG file.",
-                                    izav::MsgButtons::OK, izav::MsgIcon::Warning);
+        izav::Notifier().MessageBox(
+            izav::FormatString(izav::IDS_NOT_AN_IMAGE_FILE, path.filename().string()),
+            izav::MsgButtons::OK, izav::MsgIcon::Warning);
         return -1;
     }
     IBitmapLoadValues& values = BitmapLoadValues();
@@ -312,7 +314,7 @@ int CPropPgeBitmap::ImportFile(int state, const std::filesystem::path& path) {
     std::error_code ec;
     const std::uintmax_t size = std::filesystem::file_size(path, ec);
     if (ec)
-        izav::Notifier().MessageBox("Could not open the file", izav::MsgButtons::OK,
+        izav::Notifier().MessageBox(izav::IDS_FILE_OPEN_FAILED, izav::MsgButtons::OK,
                                     izav::MsgIcon::Warning);
     else
         values.SetSizeHint(size);

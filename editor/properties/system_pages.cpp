@@ -16,13 +16,10 @@
 #include "editor/documents/undo_element.h"
 #include "editor/model/folder_page.h"
 #include "editor/properties/prop_pages.h"
+#include "platform/message_ids.h"
 #include "platform/notifier.h"
 
 namespace {
-
-const char* const kBadLCD = "The LCD time-out must be a whole number of seconds from 3 to 120.";
-const char* const kBadBacklight = "The backlight time-out must be a whole number of seconds from 1 "
-                                  "to 120, and not above the LCD time-out.";
 
 // The number a field holds; none for anything but a plain decimal number.
 std::optional<int> NumberOf(const wxTextCtrl* field) {
@@ -102,8 +99,9 @@ bool CPropPgeZOR120Settings::Commit(Field f) {
         Load();
         m_sheet.ActivatePage(this);
         m_fields[f]->SetFocus();
-        izav::Notifier().MessageBox(f == LCD ? kBadLCD : kBadBacklight, izav::MsgButtons::OK,
-                                    izav::MsgIcon::Warning);
+        izav::Notifier().MessageBox(f == LCD ? izav::IDS_BAD_LCD_TIMEOUT
+                                             : izav::IDS_BAD_BACKLIGHT_TIMEOUT,
+                                    izav::MsgButtons::OK, izav::MsgIcon::Warning);
         return false;
     }
     if (lcd == oldLCD && backlight == oldBacklight) {

@@ -15,6 +15,7 @@
 #include "editor/views/layout/layout_canvas.h"
 #include "editor/views/selection/ce_selection.h"
 #include "editor/views/tree/tree_view.h"
+#include "platform/message_ids.h"
 #include "platform/notifier.h"
 #include "platform/registry.h"
 
@@ -121,12 +122,11 @@ bool CFrameBase::LoadToolbar(int toolbarId) {
     IZAV_TRACE_FN("CFrameBase::LoadToolbar");
     IMainFrame* main = izav::MainFrame();
     if (!main || !GetMDIParent()) {
-        izav::Notifier().MessageBox("Enable to access the memory of the mainframe.",
-                                    izav::MsgButtons::OK);
+        izav::Notifier().MessageBox(izav::IDS_MAINFRAME_MISSING, izav::MsgButtons::OK);
         return false;
     }
     if (!main->LoadToolbar(toolbarId)) {
-        izav::Notifier().MessageBox("Enable to load the toolbar.", izav::MsgButtons::OK);
+        izav::Notifier().MessageBox(izav::IDS_TOOLBAR_FAILED, izav::MsgButtons::OK);
         return false;
     }
     return true;

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "devicelink/messages.h"
+#include "support/case_names.h"
 #include "support/devicelink/fake_remote.h"
 #include "support/devicelink/link_files.h"
 #include "support/devicelink/link_test_env.h"
@@ -105,7 +106,8 @@ INSTANTIATE_TEST_SUITE_P(Steps, DrippingRemote,
                                            DripCase{true, RemoteStep::CanUpload},
                                            DripCase{true, RemoteStep::GetFilename},
                                            DripCase{true, RemoteStep::StartUpload},
-                                           DripCase{true, RemoteStep::Terminator}));
+                                           DripCase{true, RemoteStep::Terminator}),
+                         izav::test::CaseName);
 
 // A remote as slow as the minimum rate allows still delivers.
 TEST(DrippingRemoteFastEnough, DataAboveTheMinimumRateArrives) {

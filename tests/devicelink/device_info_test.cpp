@@ -2,6 +2,7 @@
 
 #include "devicelink/device_info.h"
 #include "devicelink/vevarud_session.h"
+#include "support/case_names.h"
 
 using namespace riv4100;
 
@@ -32,7 +33,8 @@ INSTANTIATE_TEST_SUITE_P(
                       InfoCase{" hostname :h", "hostname", "h"},
                       InfoCase{"hostname:a;\r\nbattery_level:80;\r\nversion:1.6\r\n",
                                "battery_level", "80"},
-                      InfoCase{"hostname:a;\nversion:1.6\n", "version", "1.6"}));
+                      InfoCase{"hostname:a;\nversion:1.6\n", "version", "1.6"}),
+    izav::test::CaseName);
 
 TEST(InfoNumber, MissingOrNotANumberIsZeroAndOverflowIsRefused) {
     EXPECT_EQ(GetInfoNumber("a:1;battery_level:42", "battery_level"), 42);
@@ -55,7 +57,8 @@ TEST_P(ListItem, IsTheNthCommaSeparatedItem) {
 }
 INSTANTIATE_TEST_SUITE_P(Items, ListItem,
                          ::testing::Values(ListCase{0, "a"}, ListCase{1, "b"}, ListCase{2, "c"},
-                                           ListCase{3, ""}));
+                                           ListCase{3, ""}),
+                         izav::test::CaseName);
 
 struct RemoteNameCase {
     const char* received;
@@ -75,4 +78,5 @@ INSTANTIATE_TEST_SUITE_P(Hostile, RemoteName,
                                            RemoteNameCase{"..\\..\\boot.ini", "boot.ini"},
                                            RemoteNameCase{"a\r\nb\x01.viz", "ab.viz"},
                                            RemoteNameCase{"..", ""}, RemoteNameCase{"dir/", ""},
-                                           RemoteNameCase{"Caf\xe9.viz", "Caf\xe9.viz"}));
+                                           RemoteNameCase{"Caf\xe9.viz", "Caf\xe9.viz"}),
+                         izav::test::CaseName);

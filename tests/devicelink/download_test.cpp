@@ -4,6 +4,7 @@
 #include "devicelink/messages.h"
 #include "devicelink/riv4100_app.h"
 #include "devicelink/vevarud_session.h"
+#include "support/case_names.h"
 #include "support/devicelink/fake_remote.h"
 #include "support/devicelink/link_files.h"
 #include "support/devicelink/link_test_env.h"
@@ -64,7 +65,8 @@ INSTANTIATE_TEST_SUITE_P(Sizes, DownloadChunks,
                          ::testing::Values(ChunkCase{0, {0}}, ChunkCase{1023, {1023}},
                                            ChunkCase{1024, {1024, 0}},
                                            ChunkCase{2048, {1024, 1024, 0}},
-                                           ChunkCase{2049, {1024, 1024, 1}}));
+                                           ChunkCase{2049, {1024, 1024, 1}}),
+                         izav::test::CaseName);
 
 struct DownloadNameCase {
     const char* name;
@@ -93,7 +95,8 @@ INSTANTIATE_TEST_SUITE_P(Rule, DownloadName,
                                            DownloadNameCase{"b.vz", 2, 0, ""},
                                            DownloadNameCase{"a.viz", 1, 0, ""},
                                            DownloadNameCase{"a.viz", 1, 1, "FILENAME:0005:a.viz"},
-                                           DownloadNameCase{"a.viz", 2, 0, "FILENAME:0005:a.viz"}));
+                                           DownloadNameCase{"a.viz", 2, 0, "FILENAME:0005:a.viz"}),
+                         izav::test::CaseName);
 
 TEST_F(Download, RefusalsEndWithTheCloseHandshake) {
     for (const char* answer : {"YES", "yes\r\n", "NO\r\n", "YES\r\nX"}) {
@@ -158,7 +161,8 @@ INSTANTIATE_TEST_SUITE_P(
                       DownloadStepCase{RemoteStep::GetInfo, true, msg::kTimedOut},
                       DownloadStepCase{RemoteStep::CanDownload, true, msg::kTimedOut},
                       DownloadStepCase{RemoteStep::Terminator, true, msg::kTimedOut},
-                      DownloadStepCase{RemoteStep::Close, true, msg::kTimedOut}));
+                      DownloadStepCase{RemoteStep::Close, true, msg::kTimedOut}),
+    izav::test::CaseName);
 
 TEST_F(Download, WrongTerminatorAnswer) {
     RemoteScript script;
@@ -364,7 +368,8 @@ INSTANTIATE_TEST_SUITE_P(
                   true,
                   1,
                   "",
-                  "open an VIZ format 0.7, which is an older"}));
+                  "open an VIZ format 0.7, which is an older"}),
+    izav::test::CaseName);
 
 class CheckInfoText : public ::testing::Test {
 protected:

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "devicelink/hubbo_discovery.h"
+#include "support/case_names.h"
 #include "support/devicelink/fake_udp_peers.h"
 #include "support/devicelink/link_test_env.h"
 
@@ -60,7 +61,8 @@ INSTANTIATE_TEST_SUITE_P(
         AnnounceCase{"ANNOUNCE LDXP/1\napp-bridge-port: abc\napp-admin-port: 99999999999", "1", "",
                      "", "", "", 0, 0},
         AnnounceCase{"ANNOUNCE LDXP/1\n device-hostname: x\ndevice-hostname:y", "1", "", "", "", "",
-                     0, 0}));
+                     0, 0}),
+    izav::test::CaseName);
 
 class Discovery : public ::testing::Test {
 protected:

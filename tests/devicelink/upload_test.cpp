@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "devicelink/messages.h"
+#include "support/case_names.h"
 #include "support/devicelink/fake_remote.h"
 #include "support/devicelink/link_files.h"
 #include "support/devicelink/link_test_env.h"
@@ -112,7 +113,8 @@ TEST_P(UploadPieces, SplitAndCoalescedSegmentsGiveTheSameFile) {
 }
 INSTANTIATE_TEST_SUITE_P(Segments, UploadPieces,
                          ::testing::Values(PieceCase{0, 0}, PieceCase{1, 0}, PieceCase{3, 7},
-                                           PieceCase{0, 701}, PieceCase{0, 64}));
+                                           PieceCase{0, 701}, PieceCase{0, 64}),
+                         izav::test::CaseName);
 
 struct HostileCase {
     const char* stream;
@@ -140,7 +142,8 @@ INSTANTIATE_TEST_SUITE_P(Headers, UploadHostile,
                                            HostileCase{"3:abc00\r\n", msg::kDataStopped},
                                            HostileCase{"3:abc\r\n", msg::kDataStopped},
                                            HostileCase{"10:abc", msg::kDataClosed},
-                                           HostileCase{"3:abc", msg::kDataStopped}));
+                                           HostileCase{"3:abc", msg::kDataStopped}),
+                         izav::test::CaseName);
 
 TEST_F(Upload, TotalAboveVizMaxSizeIsRefused) {
     env.SetDword("VIZMaxSize", 100);
@@ -184,7 +187,8 @@ INSTANTIATE_TEST_SUITE_P(Answers, UploadName,
                                            UploadNameCase{"FILENAME:0050:short", 0, ""},
                                            UploadNameCase{"FILENAME:9999:short", 0, ""},
                                            UploadNameCase{"FILENAME:00x5:a.viz", 0, ""},
-                                           UploadNameCase{"NAME:0005:a.viz", 0, ""}));
+                                           UploadNameCase{"NAME:0005:a.viz", 0, ""}),
+                         izav::test::CaseName);
 
 // A refusal of GET_FILENAME that comes in pieces keeps its message: its rest
 // is not read as the answer to CLOSE.
@@ -235,7 +239,8 @@ INSTANTIATE_TEST_SUITE_P(
                       UploadStepCase{RemoteStep::StartUpload, 2, 0, msg::kDataStopped},
                       UploadStepCase{RemoteStep::Terminator, SIZE_MAX, 0, msg::kTerminatorClosed},
                       // The upload's own close handshake does not decide its result.
-                      UploadStepCase{RemoteStep::Close, SIZE_MAX, 1, msg::kCloseClosed}));
+                      UploadStepCase{RemoteStep::Close, SIZE_MAX, 1, msg::kCloseClosed}),
+    izav::test::CaseName);
 
 TEST_F(Upload, SilentRemoteTimesOut) {
     RemoteScript script;

@@ -15,6 +15,7 @@
 
 #include "devicelink/link_settings.h"
 #include "devicelink/messages.h"
+#include "support/case_names.h"
 #include "support/devicelink/link_files.h"
 #include "support/devicelink/link_test_env.h"
 
@@ -239,7 +240,8 @@ INSTANTIATE_TEST_SUITE_P(
                      {"hostname:v;batt", "ery_level:80;viz_support_from_major:3;",
                       "viz_support_to_major:3;viz_support_to_minor:1;"
                       "protocol_version_major:1;protocol_version_minor:1\r\n"},
-                     true}));
+                     true}),
+    izav::test::CaseName);
 
 TEST_F(Wire, UploadWithProtocol11) {
     const std::vector<WireStep> steps = {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "editor/documents/clipboard.h"
+#include "support/case_names.h"
 #include "support/documents/clipboard_fixture.h"
 
 using izav::test::AddButton;
@@ -169,7 +170,8 @@ TEST_P(ClipboardDeviceJump, DeviceActionsJumpToTheSourceDevicesPageOnlyInItsDocu
 }
 INSTANTIATE_TEST_SUITE_P(Documents, ClipboardDeviceJump,
                          ::testing::Values(DeviceJumpCase{true, 1, 2, 2},
-                                           DeviceJumpCase{false, 0, 1, 1}));
+                                           DeviceJumpCase{false, 0, 1, 1}),
+                         izav::test::CaseName);
 
 TEST(ClipboardDevice, TwoPastesGiveIndependentTreesSharingTheirBitmaps) {
     DeviceFixture f;
@@ -209,7 +211,8 @@ TEST_P(ClipboardWatchDevice, APastedWatchDeviceStaysTheOnlyOne) {
     EXPECT_EQ(clipboard.GetFolderDevice(f.b.get())->GetWatchDevice(), GetParam().pastedWatch);
 }
 INSTANTIATE_TEST_SUITE_P(Targets, ClipboardWatchDevice,
-                         ::testing::Values(WatchCase{true, false}, WatchCase{false, true}));
+                         ::testing::Values(WatchCase{true, false}, WatchCase{false, true}),
+                         izav::test::CaseName);
 
 TEST(ClipboardDevice, NullSourcesLeaveTheHeldDeviceAndPage) {
     DeviceFixture f;

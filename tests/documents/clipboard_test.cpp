@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/case_names.h"
 #include "support/documents/clipboard_fixture.h"
 
 using izav::test::AddButton;
@@ -31,7 +32,8 @@ INSTANTIATE_TEST_SUITE_P(Values, ClipboardType,
                          ::testing::Values(TypeCase{-1, true}, TypeCase{0, true},
                                            TypeCase{10, true}, TypeCase{6, true},
                                            TypeCase{11, false}, TypeCase{-2, false},
-                                           TypeCase{100, false}));
+                                           TypeCase{100, false}),
+                         izav::test::CaseName);
 
 TEST(Clipboard, StartsEmptyWithOneOfEachHeldObject) {
     CClipboard clipboard;
@@ -285,7 +287,8 @@ INSTANTIATE_TEST_SUITE_P(Rules, ClipboardAlias,
                                            AliasCase{ALIAS_JUMP, Into::Other, false, 1, 1, 0, 0},
                                            AliasCase{ALIAS_BUTTON, Into::Other, false, 1, 1, 1, 0},
                                            AliasCase{ALIAS_HARDKEY, Into::Other, false, 1, 0, 0,
-                                                     1}));
+                                                     1}),
+                         izav::test::CaseName);
 
 TEST(ClipboardAlias, AJumpWhosePageWasTakenOutAfterTheCopyIsDropped) {
     ClipboardDocs d;
@@ -531,7 +534,8 @@ TEST_P(ClipboardSelectionLinks, AskBeforeDroppingLinksInAnotherDocument) {
 INSTANTIATE_TEST_SUITE_P(Answers, ClipboardSelectionLinks,
                          ::testing::Values(QuestionCase{true, izav::MsgAnswer::No, true, false},
                                            QuestionCase{true, izav::MsgAnswer::Yes, true, true},
-                                           QuestionCase{false, izav::MsgAnswer::No, false, true}));
+                                           QuestionCase{false, izav::MsgAnswer::No, false, true}),
+                         izav::test::CaseName);
 
 TEST(ClipboardSelection, PastingTheHeldItemsRebuildsThemInTheTarget) {
     SelectionFixture f;

@@ -10,6 +10,7 @@
 #include "platform/message_ids.h"
 #include "platform/registry.h"
 #include "platform/string_table.h"
+#include "support/case_names.h"
 #include "support/documents/fake_device_link.h"
 #include "support/documents/fake_services.h"
 #include "support/scripted_notifier.h"
@@ -237,7 +238,8 @@ INSTANTIATE_TEST_SUITE_P(
                       // Too short to hold a name: no prefix is compared.
                       PidCase{"", ""}, PidCase{"A", ""}, PidCase{"ACK\r\n", ""},
                       PidCase{"ACK\r\nZ", ""}, PidCase{"ACK\r\nZ\r", ""},
-                      PidCase{"ACK\r\nXYZ123\r\n", ""}, PidCase{"garbage without a name", ""}));
+                      PidCase{"ACK\r\nXYZ123\r\n", ""}, PidCase{"garbage without a name", ""}),
+    izav::test::CaseName);
 
 TEST(CommunicatorTest, OemNumberMustFollowTheMarkerWhole) {
     EXPECT_TRUE(CCommunicator::IsValidOEMID("ACK\nOEM 41001", "41001"));

@@ -10,6 +10,7 @@
 #include "editor/model/widget_button.h"
 #include "editor/model/widget_panel.h"
 #include "editor/model/widget_status_field.h"
+#include "support/case_names.h"
 #include "support/documents/fake_services.h"
 #include "support/scripted_notifier.h"
 
@@ -110,7 +111,7 @@ TEST_P(DocBaseFileName, AcceptsOneTo260Characters) {
 INSTANTIATE_TEST_SUITE_P(Lengths, DocBaseFileName,
                          ::testing::Values(FileNameCase{0, false}, FileNameCase{1, true},
                                            FileNameCase{260, true}, FileNameCase{261, false}),
-                         [](const auto& info) { return std::to_string(info.index); });
+                         izav::test::CaseName);
 
 struct ZoomCase {
     float factor;
@@ -130,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(Bounds, DocBaseZoom,
                                            ZoomCase{0.49f, 2.0f}, ZoomCase{4.01f, 2.0f},
                                            ZoomCase{0.0f, 2.0f}, ZoomCase{-1.0f, 2.0f},
                                            ZoomCase{std::numeric_limits<float>::quiet_NaN(), 2.0f}),
-                         [](const auto& info) { return std::to_string(info.index); });
+                         izav::test::CaseName);
 
 TEST(DocBaseZoom, NewDocumentIsAtOneAndNoDocumentAnswersZero) {
     CDocBase doc;
@@ -245,7 +246,7 @@ INSTANTIATE_TEST_SUITE_P(
         FilterCase{"All Files (*.*)|*.*|Vevarud Configuration Files (*.viz)|*.viz|", 2, 4},
         FilterCase{"All Files (*.*)|*.*|Vevarud Configuration Files (*.viz)|*.viz|", 1, -1},
         FilterCase{"Vevarud Configuration Files (*.viz)|*.viz", 1, -1}, FilterCase{"", 1, -1}),
-    [](const auto& info) { return std::to_string(info.index); });
+    izav::test::CaseName);
 
 TEST(DocBaseFilter, UsesTheApplicationsFilter) {
     FakeApplication app;
@@ -323,7 +324,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // The save was cancelled in its file dialog: the window stays.
                       CloseCase{MsgAnswer::Yes, false, false, true, 1},
                       CloseCase{MsgAnswer::No, true, true, false, 0}),
-    [](const auto& info) { return std::to_string(info.index); });
+    izav::test::CaseName);
 
 TEST(DocBaseClose, AnUnmodifiedDocumentClosesWithoutAsking) {
     FakeApplication app;

@@ -21,6 +21,7 @@
 #include "editor/model/widget_panel.h"
 #include "platform/app_paths.h"
 #include "platform/registry.h"
+#include "support/case_names.h"
 #include "support/documents/doc_fixture.h"
 #include "support/documents/fake_jobs.h"
 #include "support/scripted_notifier.h"
@@ -98,7 +99,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(NameCase{"abc", "abc.VIZ"}, NameCase{"abc.viz", "abc.viz"},
                       NameCase{"abc.VIZ", "abc.VIZ"}, NameCase{"abc.Viz", "abc.Viz"},
                       NameCase{"fooviz", "fooviz"}, NameCase{"notes.txt", "notes.txt.VIZ"},
-                      NameCase{"Den room", "Den room.VIZ"}));
+                      NameCase{"Den room", "Den room.VIZ"}),
+    izav::test::CaseName);
 
 TEST_F(FilesFixture, ANameWithGreaterThanIsRefusedAndNothingIsWritten) {
     const fs::path typed = Root() / "a>b";

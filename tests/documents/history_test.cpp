@@ -17,6 +17,7 @@
 #include "editor/model/widget_status_field.h"
 #include "platform/message_ids.h"
 #include "platform/string_table.h"
+#include "support/case_names.h"
 #include "support/documents/doc_fixture.h"
 #include "support/documents/fake_bitmap_resources.h"
 #include "support/documents/history_checks.h"
@@ -1151,7 +1152,8 @@ TEST_P(HistoryFrameOrder, DeleteUndoRedoUndoGivesThePageBack) {
 
 INSTANTIATE_TEST_SUITE_P(MemberOrders, HistoryFrameOrder,
                          ::testing::Values(std::vector<int>{0, 2}, std::vector<int>{2, 0},
-                                           std::vector<int>{2, 1, 0}, std::vector<int>{1, 3, 0}));
+                                           std::vector<int>{2, 1, 0}, std::vector<int>{1, 3, 0}),
+                         izav::test::CaseName);
 
 // ---- Ownership of entries leaving the history ----
 
@@ -1477,7 +1479,8 @@ INSTANTIATE_TEST_SUITE_P(Moves, HistoryTreeDrop,
                          ::testing::Values(DropCase{UNDO_TREE_DROP_DEVICE, 2, 5, 5, 1},
                                            DropCase{UNDO_TREE_DROP_DEVICE, 5, 2, 3, 5},
                                            DropCase{UNDO_TREE_DROP_PAGE, 2, 5, 5, 1},
-                                           DropCase{UNDO_TREE_DROP_PAGE, 5, 2, 3, 5}));
+                                           DropCase{UNDO_TREE_DROP_PAGE, 5, 2, 3, 5}),
+                         izav::test::CaseName);
 
 TEST_F(HistoryTest, TreeMovesSwapAndSelectTheKeptItem) {
     ASSERT_TRUE(Doc().SetViewPointers());

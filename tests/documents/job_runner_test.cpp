@@ -12,6 +12,7 @@
 #include "editor/documents/job_runner.h"
 #include "editor/files/factory_riv4100.h"
 #include "platform/app_paths.h"
+#include "support/case_names.h"
 #include "support/documents/doc_fixture.h"
 #include "support/documents/fake_jobs.h"
 #include "support/scripted_notifier.h"
@@ -49,7 +50,8 @@ INSTANTIATE_TEST_SUITE_P(
                       JobRow{PROG_LOAD, "Loading configuration", 0, true},
                       JobRow{PROG_SAVE, "Saving configuration", 0, false},
                       JobRow{PROG_IMPORT, "Importing configuration...", 0, false},
-                      JobRow{PROG_LOAD_IMPORTED_ZEV, "Loading configuration", 0, true}));
+                      JobRow{PROG_LOAD_IMPORTED_ZEV, "Loading configuration", 0, true}),
+    izav::test::CaseName);
 
 TEST(JobTableEdges, CodesOutsideTheTableHaveNoRow) {
     for (int code : {-1, 4, 6, 8, 100})
@@ -108,16 +110,20 @@ TEST_P(JobOutcome, AnswerFollowsTheJobsRealResult) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Matrix, JobOutcome,
-    ::testing::Values(
-        Outcome{PROG_DOWNLOAD, true, kProgressOK}, Outcome{PROG_DOWNLOAD, false, kProgressOK},
-        Outcome{PROG_UPLOAD, true, kProgressOK}, Outcome{PROG_UPLOAD, false, kProgressCancel},
-        Outcome{PROG_LOAD, true, kProgressOK}, Outcome{PROG_LOAD, false, kProgressCancel},
-        Outcome{PROG_SAVE, true, kProgressOK}, Outcome{PROG_SAVE, false, kProgressCancel},
-        Outcome{PROG_IMPORT, true, kProgressOK}, Outcome{PROG_IMPORT, false, kProgressCancel},
-        Outcome{PROG_LOAD_IMPORTED_ZEV, true, kProgressOK},
-        Outcome{PROG_LOAD_IMPORTED_ZEV, false, kProgressCancel}));
+INSTANTIATE_TEST_SUITE_P(Matrix, JobOutcome,
+                         ::testing::Values(Outcome{PROG_DOWNLOAD, true, kProgressOK},
+                                           Outcome{PROG_DOWNLOAD, false, kProgressOK},
+                                           Outcome{PROG_UPLOAD, true, kProgressOK},
+                                           Outcome{PROG_UPLOAD, false, kProgressCancel},
+                                           Outcome{PROG_LOAD, true, kProgressOK},
+                                           Outcome{PROG_LOAD, false, kProgressCancel},
+                                           Outcome{PROG_SAVE, true, kProgressOK},
+                                           Outcome{PROG_SAVE, false, kProgressCancel},
+                                           Outcome{PROG_IMPORT, true, kProgressOK},
+                                           Outcome{PROG_IMPORT, false, kProgressCancel},
+                                           Outcome{PROG_LOAD_IMPORTED_ZEV, true, kProgressOK},
+                                           Outcome{PROG_LOAD_IMPORTED_ZEV, false, kProgressCancel}),
+                         izav::test::CaseName);
 
 TEST_F(JobFixture, FailingSaveShowsTheFileErrorOnTheUiThread) {
     auto job = MakeJob(PROG_SAVE);
@@ -232,8 +238,8 @@ TEST_P(CancelledLoad, ClosesTheDocumentWithoutAskingAndEmptiesData) {
     EXPECT_TRUE(fs::is_empty(data));
 }
 
-INSTANTIATE_TEST_SUITE_P(Loads, CancelledLoad,
-                         ::testing::Values(PROG_LOAD, PROG_LOAD_IMPORTED_ZEV));
+INSTANTIATE_TEST_SUITE_P(Loads, CancelledLoad, ::testing::Values(PROG_LOAD, PROG_LOAD_IMPORTED_ZEV),
+                         izav::test::CaseName);
 
 TEST_F(JobFixture, ProgressOfALoadComesFromItsReaderAndTheDocumentsText) {
     load->holdAtGate = true;
@@ -308,7 +314,8 @@ TEST_P(SaveProgressText, NamesTheFileAfterItsLastSeparator) {
 INSTANTIATE_TEST_SUITE_P(Names, SaveProgressText,
                          ::testing::Values(SaveText{"/no/such/dir/Den.viz", "Saving Den.viz..."},
                                            SaveText{"C:\\old\\Den.VIZ", "Saving Den.VIZ..."},
-                                           SaveText{"plain.viz", "Saving plain.viz..."}));
+                                           SaveText{"plain.viz", "Saving plain.viz..."}),
+                         izav::test::CaseName);
 
 TEST_F(JobFixture, BoxesAskedOnTheWorkerAreShownOnTheUiThread) {
     const std::thread::id ui = std::this_thread::get_id();

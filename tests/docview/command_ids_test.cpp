@@ -12,6 +12,7 @@
 #include <wx/defs.h>
 
 #include "editor/docview/command_ids.h"
+#include "support/case_names.h"
 
 using izav::CommandIdTable;
 using izav::CommandOfWxId;
@@ -50,7 +51,8 @@ INSTANTIATE_TEST_SUITE_P(
         StockCase{ID_EDIT_REDO_DOC, wxID_REDO}, StockCase{ID_FILE_MRU_FIRST, wxID_FILE1},
         StockCase{ID_FILE_MRU_FIRST + 8, wxID_FILE9},
         StockCase{ID_FILE_MRU_FIRST + 9, 57625 - 26768}, StockCase{ID_FILE_MRU_LAST, 57631 - 26768},
-        StockCase{ID_LAYOUT_GROUP, 32840 - 26768}, StockCase{ID_VIEW_STATUS_BAR, 59393 - 26768}));
+        StockCase{ID_LAYOUT_GROUP, 32840 - 26768}, StockCase{ID_VIEW_STATUS_BAR, 59393 - 26768}),
+    izav::test::CaseName);
 
 TEST(CommandIds, UnknownIdsPassThroughUnchanged) {
     EXPECT_EQ(WxIdOfCommand(12345), 12345);

@@ -9,6 +9,7 @@
 
 #include "editor/files/compression.h"
 #include "platform/exceptions.h"
+#include "support/case_names.h"
 #include "support/files/zip_fixture.h"
 #include "support/scripted_notifier.h"
 #include "support/temp_home.h"
@@ -406,4 +407,5 @@ INSTANTIATE_TEST_SUITE_P(
                       EntryPathCase{"", ""}, EntryPathCase{".", ""}, EntryPathCase{"./", ""},
                       EntryPathCase{"..", ""}, EntryPathCase{"a/..", ""}, EntryPathCase{"/a", ""},
                       EntryPathCase{"\\a", ""}, EntryPathCase{"c:x", ""}, EntryPathCase{"a//b", ""},
-                      EntryPathCase{"a\x7f", ""}, EntryPathCase{"a\tb", ""}));
+                      EntryPathCase{"a\x7f", ""}, EntryPathCase{"a\tb", ""}),
+    izav::test::CaseName);

@@ -3,6 +3,7 @@
 #include <pugixml.hpp>
 
 #include "editor/files/viz_format.h"
+#include "support/case_names.h"
 
 using namespace izav::viz;
 
@@ -93,7 +94,8 @@ INSTANTIATE_TEST_SUITE_P(Table, Escaping,
                                            EscapeCase{"x\x01y\tz\n", "xy\tz\n", "xy\tz\n"},
                                            EscapeCase{"caf\xE9 \x80", "caf\xC3\xA9 \xE2\x82\xAC",
                                                       "caf\xC3\xA9 \xE2\x82\xAC"},
-                                           EscapeCase{"\x81", "\xC2\x81", "\xC2\x81"}));
+                                           EscapeCase{"\x81", "\xC2\x81", "\xC2\x81"}),
+                         izav::test::CaseName);
 
 TEST(Records, IrActionsOpenWithABlankBeforeTheTabs) {
     std::string out;

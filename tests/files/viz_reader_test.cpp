@@ -16,6 +16,7 @@
 #include "editor/model/model.h"
 #include "platform/app_paths.h"
 #include "platform/image.h"
+#include "support/case_names.h"
 #include "support/files/fake_config_document.h"
 #include "support/files/trace_capture.h"
 #include "support/files/tree_compare.h"
@@ -335,7 +336,8 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{"3908", Ref("actionlist", 1), 0, false},
                       KeyCase{"390c", Ref("actionlist", 1), 4, false},
                       KeyCase{"3920", Ref("actionlist", 1), -1, false},
-                      KeyCase{"3101", Ref("actionlist", 1), -1, false}));
+                      KeyCase{"3101", Ref("actionlist", 1), -1, false}),
+    izav::test::CaseName);
 
 TEST_F(VizRead, GidAndFunctionIdZeroAreKept) {
     ASSERT_TRUE(Load(
@@ -403,7 +405,8 @@ TEST_P(VizToolsEnable, ZeroResizesPagesReadBefore) {
 }
 INSTANTIATE_TEST_SUITE_P(Table, VizToolsEnable,
                          ::testing::Values(ToolsCase{"0", 0, 628}, ToolsCase{"00", 1, 582},
-                                           ToolsCase{"1", 1, 582}));
+                                           ToolsCase{"1", 1, 582}),
+                         izav::test::CaseName);
 
 TEST_F(VizRead, ExtendedDataOfAModule) {
     const std::string ext =

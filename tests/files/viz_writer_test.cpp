@@ -11,6 +11,7 @@
 #include "editor/files/viz_reader.h"
 #include "platform/app_paths.h"
 #include "platform/image.h"
+#include "support/case_names.h"
 #include "support/files/tree_compare.h"
 #include "support/files/writer_document.h"
 #include "support/files/zip_fixture.h"
@@ -142,7 +143,8 @@ INSTANTIATE_TEST_SUITE_P(Table, BitmapFormChoice,
                                            FormCase{0, 4, 10, true, BitmapForm::JPEG},
                                            FormCase{1, 99, 60'000, false,
                                                     BitmapForm::JPEG}, // bad index: 4
-                                           FormCase{1, -3, 40'000, false, BitmapForm::BMP}));
+                                           FormCase{1, -3, 40'000, false, BitmapForm::BMP}),
+                         izav::test::CaseName);
 
 TEST_F(VizWriter, BitmapFileFormAndJpegFlagFollowTheSegmentHeader) {
     WriterDocument doc;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "editor/files/xml_reading.h"
+#include "support/case_names.h"
 #include "support/files/trace_capture.h"
 
 using namespace izav;
@@ -25,7 +26,8 @@ INSTANTIATE_TEST_SUITE_P(
                       NumberCase{"", 0}, NumberCase{"abc", 0}, NumberCase{"- 5", 0},
                       NumberCase{"\n\t12\n", 12}, NumberCase{"2147483647", 2147483647},
                       NumberCase{"99999999999999999999", INT32_MAX},
-                      NumberCase{"-99999999999999999999", INT32_MIN}, NumberCase{"1;250", 1}));
+                      NumberCase{"-99999999999999999999", INT32_MIN}, NumberCase{"1;250", 1}),
+    izav::test::CaseName);
 
 class HexForms : public ::testing::TestWithParam<NumberCase> {};
 TEST_P(HexForms, ReadLikeA32BitStrtoul) {
@@ -38,7 +40,8 @@ INSTANTIATE_TEST_SUITE_P(Table, HexForms,
                                            NumberCase{"123456789", -1}, NumberCase{"-1", -1},
                                            NumberCase{"-10", -16}, NumberCase{"0x", 0},
                                            NumberCase{"zz", 0}, NumberCase{"", 0},
-                                           NumberCase{"a0g", 0xA0}));
+                                           NumberCase{"a0g", 0xA0}),
+                         izav::test::CaseName);
 
 TEST(XmlRgb, ScansUpToThreeNumbersAndKeepsTheRest) {
     XmlRgb c;

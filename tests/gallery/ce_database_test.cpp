@@ -4,6 +4,7 @@
 
 #include <climits>
 
+#include "support/case_names.h"
 #include "support/gallery/ir_code_db_fixture.h"
 #include "support/scripted_notifier.h"
 
@@ -104,6 +105,6 @@ INSTANTIATE_TEST_SUITE_P(
                       DsnCase{"ODBC;XDSN=wrong;DSN=right", "right"},
                       DsnCase{"PWD=a DSN=b;UID=x", ""}, DsnCase{"DSN={a;b};UID=x", "a;b"},
                       DsnCase{"DSN=first;DSN=second", "first"}),
-    [](const auto& info) { return std::to_string(info.index); });
+    izav::test::CaseName);
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "editor/gallery/connect_texts.h"
 #include "editor/model/trace_log.h"
 #include "platform/registry.h"
+#include "support/case_names.h"
 #include "support/gallery/gallery_fixture.h"
 #include "support/scripted_notifier.h"
 
@@ -114,6 +115,6 @@ INSTANTIATE_TEST_SUITE_P(Settings, GalleryPassword,
                                            PasswordCase{"Zz09", "Zz09"},
                                            PasswordCase{"x;DSN=RIV4100DAT", "A9C1E7720F5D"},
                                            PasswordCase{"a b", "A9C1E7720F5D"}),
-                         [](const auto& info) { return std::to_string(info.index); });
+                         izav::test::CaseName);
 
 } // namespace

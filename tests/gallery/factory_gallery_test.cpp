@@ -9,6 +9,7 @@
 
 #include "editor/gallery/gallery_database.h"
 #include "editor/gallery/odbc_connection.h"
+#include "support/case_names.h"
 #include "support/gallery/gallery_fixture.h"
 #include "support/scripted_notifier.h"
 
@@ -265,7 +266,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ExtensionCase{"a.PNG", "bmp0.png"}, ExtensionCase{"a.bmp", "bmp0.bmp"},
                       ExtensionCase{"a.jpg", "bmp0.bmp"}, ExtensionCase{"png", "bmp0.bmp"},
                       ExtensionCase{"a.png.txt", "bmp0.bmp"}),
-    [](const auto& info) { return std::to_string(info.index); });
+    izav::test::CaseName);
 
 TEST_F(FactoryGalleryTest, AnImportWithoutButtonsAnswersTrue) {
     ASSERT_TRUE(fx.MakeGallery());

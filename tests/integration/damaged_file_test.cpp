@@ -13,6 +13,7 @@
 #include "platform/app_paths.h"
 #include "platform/message_ids.h"
 #include "platform/string_table.h"
+#include "support/case_names.h"
 #include "support/integration/network_configuration.h"
 
 using namespace izav::test;
@@ -155,4 +156,5 @@ TEST_P(PartialAlias, LeavesNoCountThatNoAliasLowers) {
 INSTANTIATE_TEST_SUITE_P(Targets, PartialAlias,
                          ::testing::Values(PartialAliasCase{"0D05", "buttonptr"},
                                            PartialAliasCase{"0D0A", "pageptr"},
-                                           PartialAliasCase{"0D06", "keyid"}));
+                                           PartialAliasCase{"0D06", "keyid"}),
+                         izav::test::CaseName);

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "support/case_names.h"
 #include "translator/ircode/ircode_api.h"
 #include "translator/ircode/ircode_errors.h"
 
@@ -99,7 +100,8 @@ INSTANTIATE_TEST_SUITE_P(
                       IR2SIFFailure{"5000 0000 0000 0001 0000 0080", kErrUnknown}, // RC5 command
                       IR2SIFFailure{"5000 0000 0000 0001 0020 0001", kErrUnknown}, // RC5 system
                       IR2SIFFailure{"0000 006d 0000 0000", kErrUnknown},           // no data
-                      IR2SIFFailure{"1234 006d 0000 0000", kErrUnknown}));         // unknown type
+                      IR2SIFFailure{"1234 006d 0000 0000", kErrUnknown}),
+    izav::test::CaseName); // unknown type
 
 TEST(KpsExports, IR2SIFRefusesNullOutputs) {
     uint32_t length = 0;
@@ -206,7 +208,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadSif{{0x00, 0x0F, 0x6E, 0x00, 0x00, 0xA8, 0xDF}}, // multiplier 0
                       BadSif{{0x00, 0x0F, 0x6E, 0x02, 0x65, 0xA8, 0x20}}, // table cut
                       BadSif{{0x00, 0x0F, 0x6E, 0x21, 0x65, 0xA8, 0x20, 0x09, 0x01}}, // sections
-                      BadSif{{0x00, 0x0F, 0x6E, 0x61, 0x65, 0xA8, 0x20, 0x01, 0x01, 0x05}}));
+                      BadSif{{0x00, 0x0F, 0x6E, 0x61, 0x65, 0xA8, 0x20, 0x01, 0x01, 0x05}}),
+    izav::test::CaseName);
 
 TEST(KpsExports, SIF2IRRefusesNull) {
     EXPECT_EQ(KPS_SIF2IR(nullptr, 10), nullptr);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "support/case_names.h"
 #include "translator/ircode/ircode_errors.h"
 #include "translator/ircode/irdcb.h"
 
@@ -43,7 +44,8 @@ INSTANTIATE_TEST_SUITE_P(
         HexCase{"0000 006d 0001 0000 0010 002g", kErrData},
         HexCase{"0000 0x6d 0000 0000", kErrCarrier}, HexCase{"0000 -06d 0000 0000", kErrCarrier},
         HexCase{"0000 +06d 0000 0000", kErrCarrier},
-        HexCase{"ffff ffff ffff ffff", kErrCountMismatch}));
+        HexCase{"ffff ffff ffff ffff", kErrCountMismatch}),
+    izav::test::CaseName);
 
 std::string Words(int n, const char* word) {
     std::string text;

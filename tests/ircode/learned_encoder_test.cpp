@@ -2,6 +2,7 @@
 
 #include <random>
 
+#include "support/case_names.h"
 #include "support/ircode/kps_blocks.h"
 #include "translator/ircode/ircode_api.h"
 #include "translator/ircode/learned_encoder.h"
@@ -394,7 +395,8 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"900a 006d 0000 0001 1234 5678"},
         // A thomson1 table code.
         TextCase{"7000 007b 0000 0008 000a 000d 0010 0001 0017 0002 0001 0002 0002 0001 0002 "
-                 "0001 0002 0001 0000 0000"}));
+                 "0001 0002 0001 0000 0000"}),
+    izav::test::CaseName);
 
 TEST(LearnedRoundTrip, TimingCodeThroughTheExports) {
     const std::string text = "0000 0064 0001 0003 0050 0028 0014 0014 0014 003c 0014 0a00";

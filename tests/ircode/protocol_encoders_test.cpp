@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "support/case_names.h"
 #include "support/ircode/sif_items.h"
 #include "translator/ircode/protocol_encoders.h"
 
@@ -113,7 +114,8 @@ TEST_P(RC5Fields, BothFramesCarryTheFieldsAndDifferInTheToggle) {
 }
 INSTANTIATE_TEST_SUITE_P(Values, RC5Fields,
                          ::testing::Values(RC5Case{0, 0}, RC5Case{0, 1}, RC5Case{5, 35},
-                                           RC5Case{31, 63}, RC5Case{0, 0x40}, RC5Case{17, 0x7F}));
+                                           RC5Case{31, 63}, RC5Case{0, 0x40}, RC5Case{17, 0x7F}),
+                         izav::test::CaseName);
 
 TEST(EncodeRC5, OutOfRangeFails) {
     EXPECT_TRUE(EncodeRC5(0x0080).empty()); // command 0x80
@@ -153,7 +155,8 @@ INSTANTIATE_TEST_SUITE_P(Values, RC5xFields,
                          ::testing::Values(RC5xCase{0, 0, 0, 160},    // bit 0 then pause then 0
                                            RC5xCase{1, 0, 0, 128},    // system ends in 1
                                            RC5xCase{0, 0x20, 0, 192}, // command starts with 1
-                                           RC5xCase{1, 0x20, 5, 160}, RC5xCase{31, 0x7F, 63, 160}));
+                                           RC5xCase{1, 0x20, 5, 160}, RC5xCase{31, 0x7F, 63, 160}),
+                         izav::test::CaseName);
 
 TEST(EncodeRC6, HeaderTableAndLeader) {
     const auto sif = EncodeRC6(0x12, 0x34);
@@ -191,7 +194,8 @@ TEST_P(RC6Fields, BothFramesCarryTheFieldsAndTheToggleTrailer) {
 }
 INSTANTIATE_TEST_SUITE_P(Values, RC6Fields,
                          ::testing::Values(RC6Case{0, 0}, RC6Case{0x12, 0x34}, RC6Case{0xFF, 0xFF},
-                                           RC6Case{0x80, 0x01}, RC6Case{0x1FF, 0x100}));
+                                           RC6Case{0x80, 0x01}, RC6Case{0x1FF, 0x100}),
+                         izav::test::CaseName);
 
 TEST(ProtocolEncoders, PaddingAndMarkersSitBetweenTheFrames) {
     for (const auto& sif : {EncodeRC5x(3, 9, 1), EncodeRC6(3, 9)}) {

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <numeric>
 
+#include "support/case_names.h"
 #include "translator/ircode/protocol_table.h"
 #include "translator/ircode/timing_generators.h"
 
@@ -125,7 +126,8 @@ TEST_P(Rc5Recognition, TimingBecomesTheTypedCode) {
 }
 INSTANTIATE_TEST_SUITE_P(Values, Rc5Recognition,
                          ::testing::Values(Rc5Case{5, 35, 35}, Rc5Case{5, 99, 99}, Rc5Case{0, 0, 0},
-                                           Rc5Case{31, 127, 127}, Rc5Case{0, 1, 1}));
+                                           Rc5Case{31, 127, 127}, Rc5Case{0, 1, 1}),
+                         izav::test::CaseName);
 
 TEST(RecogniseProtocol, CarrierOutsideTheRowsWindowDoesNotMatch) {
     IRDCB code = Timing(Typed(kTypeRC5, {5, 35}));
@@ -279,7 +281,8 @@ std::vector<int> RowsThatRoundTrip() {
             rows.push_back(r);
     return rows;
 }
-INSTANTIATE_TEST_SUITE_P(AllRows, ProtocolSelfTest, ::testing::ValuesIn(RowsThatRoundTrip()));
+INSTANTIATE_TEST_SUITE_P(AllRows, ProtocolSelfTest, ::testing::ValuesIn(RowsThatRoundTrip()),
+                         izav::test::CaseName);
 
 // Kenwood and pioneer codes are stored with their leader as the extra symbol,
 // but matching opens with the row's plain start symbol, so the expansion does

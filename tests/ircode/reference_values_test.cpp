@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "support/case_names.h"
 #include "support/ircode/kps_blocks.h"
 #include "translator/ircode/ircode_api.h"
 #include "translator/ircode/irdcb.h"
@@ -82,7 +83,8 @@ INSTANTIATE_TEST_SUITE_P(
                         {0x00, 0x0F, 0x6E, 0x04, 0x64, 0xA8, 0x10, 0x20, 0x30, 0x60,
                          0x3F, 0x5F, 0xAF, 0x47, 0x00, 0x24, 0x00, 0x00, 0x00, 0x00,
                          0x00, 0x00, 0x00, 0xF0, 0xF3, 0xF5, 0x7A, 0x04, 0x60, 0x00,
-                         0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xDF}}));
+                         0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xDF}}),
+    izav::test::CaseName);
 
 // One frame of a single symbol 0 in the repeat part: 0x3F, 0xAF, the symbol,
 // a padding 0 and 0xDF (bits 0,0 then 0xDF: bytes 0x7C 0x03). The words are
@@ -134,9 +136,9 @@ INSTANTIATE_TEST_SUITE_P(
         DecodedUnitCase{
             "multiplier 8", {0x00, 0x0F, 0x7C, 0x01, 8, 0x0A, 1}, "0000 0009 0000 0001 0027 02c1"},
         // Kind bits 00 with bit 5: carrier word and divisor 1.
-        DecodedUnitCase{"no carrier",
-                        {0x00, 0x0F, 0x2C, 0x01, 100, 0x03, 4},
-                        "0000 0001 0000 0001 01c6 003d"}));
+        DecodedUnitCase{
+            "no carrier", {0x00, 0x0F, 0x2C, 0x01, 100, 0x03, 4}, "0000 0001 0000 0001 01c6 003d"}),
+    izav::test::CaseName);
 
 // A code without 0xAF and without gap: every word is once part, and one more
 // word, the first off-time, closes it. When that word is left without a
@@ -162,7 +164,8 @@ INSTANTIATE_TEST_SUITE_P(
                       OncePartCase{{0x3F, 0xF2, 0x0D}, "0000 0071 0002 0000 0020 0040 0020 0040"},
                       OncePartCase{{0x3F, 0xEA, 0x1B}, "0000 0071 0002 0000 0020 0040 0020 0040"},
                       OncePartCase{{0x3F, 0xCA, 0x37},
-                                   "0000 0071 0003 0000 0020 0040 0020 0040 0020 0040"}));
+                                   "0000 0071 0003 0000 0020 0040 0020 0040 0020 0040"}),
+    izav::test::CaseName);
 
 // An RC5 code as timing (carrier 115, S2 1, system 5, command 35): half-bits
 // of 32 periods, no once part, the frame filled to 4,096 periods. A first
@@ -190,7 +193,8 @@ TEST_P(Rc5FirstOnTime, IsRecognisedWithinTheTolerance) {
 INSTANTIATE_TEST_SUITE_P(Values, Rc5FirstOnTime,
                          ::testing::Values(FirstOnTimeCase{28, false}, FirstOnTimeCase{29, true},
                                            FirstOnTimeCase{32, true}, FirstOnTimeCase{33, true},
-                                           FirstOnTimeCase{35, true}, FirstOnTimeCase{36, false}));
+                                           FirstOnTimeCase{35, true}, FirstOnTimeCase{36, false}),
+                         izav::test::CaseName);
 
 // The library's messages, letter for letter, from each export that gives them.
 struct MessageCase {
@@ -249,7 +253,8 @@ INSTANTIATE_TEST_SUITE_P(
                         const uint8_t sif[] = {0x00, 0x0F, 0x6C, 0x01, 100, 0x00, 0x20, 0xF8, 0x06};
                         KPS_FreeMemory(KPS_SIF2IR(sif, sizeof sif));
                     },
-                    "Error 000: Something went wrong, but I don't know what!"}));
+                    "Error 000: Something went wrong, but I don't know what!"}),
+    izav::test::CaseName);
 
 // The tolerance blocks: (on min, on max, on %, pair min, pair max, pair %,
 // carrier %), modulated then unmodulated.
@@ -286,7 +291,8 @@ INSTANTIATE_TEST_SUITE_P(Levels, ToleranceBlocks,
                                            ToleranceCase{"toggle variants",
                                                          ToggleTolerance(),
                                                          {-4, 4, 15, -4, 4, 15, 25},
-                                                         {-100, 100, 1000, -4, 4, 15, 25}}));
+                                                         {-100, 100, 1000, -4, 4, 15, 25}}),
+                         izav::test::CaseName);
 
 // Equal within the window, or when |a - b| * 100 <= percent * the larger.
 struct EqualCase {
@@ -303,7 +309,8 @@ INSTANTIATE_TEST_SUITE_P(Words, FifteenPercent,
                          ::testing::Values(EqualCase{100, 115, true}, EqualCase{115, 100, true},
                                            EqualCase{100, 118, false}, EqualCase{20, 24, true},
                                            EqualCase{24, 20, true}, EqualCase{20, 25, false},
-                                           EqualCase{200, 235, true}, EqualCase{200, 236, false}));
+                                           EqualCase{200, 235, true}, EqualCase{200, 236, false}),
+                         izav::test::CaseName);
 
 // Table entries are the code's distinct durations, the most frequent first;
 // carrier 109 gives the unit multiplier round(109 * 241 / 274) = 96.
@@ -340,4 +347,5 @@ INSTANTIATE_TEST_SUITE_P(Widths, EscapedStreams,
                              EscapeCase{"width 2",
                                         {0x00, 0x0F, 0x6C, 0x04, 100, 0x88, 0x20, 0x40, 0x60, 0x80,
                                          0x3F, 0xAF, 0xBD, 0x7F, 0x03},
-                                        "0000 0071 0000 0002 0040 0080 0080 028f"}));
+                                        "0000 0071 0000 0002 0040 0080 0080 028f"}),
+                         izav::test::CaseName);

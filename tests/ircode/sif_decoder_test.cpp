@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "support/case_names.h"
 #include "support/ircode/kps_blocks.h"
 #include "support/ircode/sif_items.h"
 #include "translator/ircode/ircode_api.h"
@@ -55,7 +56,8 @@ INSTANTIATE_TEST_SUITE_P(Codes, ProtocolRoundTrip,
                                            ExportCase{"5001 0000 0000 0002 0007 0046 0021 0000"},
                                            ExportCase{"5001 0000 0000 0002 001f 003f 003f 0000"},
                                            ExportCase{"6000 0000 0000 0001 0012 0034"},
-                                           ExportCase{"6000 0000 0000 0001 00ff 0000"}));
+                                           ExportCase{"6000 0000 0000 0001 00ff 0000"}),
+                         izav::test::CaseName);
 
 TEST(SifDecoder, DecompressSelectsTheVariant) {
     const auto sif = EncodeRC5(0);
@@ -198,7 +200,8 @@ INSTANTIATE_TEST_SUITE_P(
                       HostileSif{"zero divisor (multiplier 1, format B)",
                                  {0x00, 0x0F, 0x40, 0x01, 1, 0x85, 0x20, 0x3F, 0xAF, 0x00, 0xDF}},
                       HostileSif{"section count beyond the end",
-                                 {0x00, 0x0F, 0x6E, 0x22, 101, 0xA8, 0x20, 0x40, 0x30}}));
+                                 {0x00, 0x0F, 0x6E, 0x22, 101, 0xA8, 0x20, 0x40, 0x30}}),
+    izav::test::CaseName);
 
 TEST(SifDecoder, TheCallersBytesStayUnchanged) {
     const auto sif = EncodeRC6(1, 2);

@@ -2,6 +2,7 @@
 
 #include <random>
 
+#include "support/case_names.h"
 #include "support/ircode/sif_items.h"
 #include "translator/ircode/sif_format.h"
 
@@ -113,7 +114,8 @@ INSTANTIATE_TEST_SUITE_P(Widths, SifRoundTrip,
                          ::testing::Values(WidthCase{SymbolWidth::One, 1, 1, 1},
                                            WidthCase{SymbolWidth::Two, 2, 2, 3},
                                            WidthCase{SymbolWidth::Variable, 3, 3, 5},
-                                           WidthCase{SymbolWidth::Four, 4, 4, 15}));
+                                           WidthCase{SymbolWidth::Four, 4, 4, 15}),
+                         izav::test::CaseName);
 
 TEST(SifReader, StopsAtTheEndOfTheBuffer) {
     const std::vector<uint8_t> bytes = {0x0F}; // a marker start cut short: 4 bits of 1, then 0s
@@ -150,7 +152,8 @@ INSTANTIATE_TEST_SUITE_P(Rule, VariableReader,
                                            VariableCase{0b001100, 4, 3}, // (v-3)|12 with v = 3
                                            VariableCase{0b001110, 4, 5},
                                            VariableCase{0b000110, 2, 2},
-                                           VariableCase{0b001000, 2, 0}));
+                                           VariableCase{0b001000, 2, 0}),
+                         izav::test::CaseName);
 
 struct GapCase {
     uint8_t flags;
@@ -168,7 +171,8 @@ INSTANTIATE_TEST_SUITE_P(
                       GapCase{0x40, 0x81, 4000000}, GapCase{0x80, 0x02, 1000000},
                       GapCase{0x48, 0x01, 561152}, GapCase{0x08, 0x01, 561152},
                       GapCase{0xC8, 0x02, 1122304}, GapCase{0x88, 0x01, 140288},
-                      GapCase{0x88, 0x81, 2244608}, GapCase{0x48, 0x00, 0}));
+                      GapCase{0x88, 0x81, 2244608}, GapCase{0x48, 0x00, 0}),
+    izav::test::CaseName);
 
 TEST(GapCodes, EncodeRoundsToTheNearestUnitAndSwitchesAbove127) {
     const GapUnits a{561152, 2244608};
@@ -200,7 +204,8 @@ INSTANTIATE_TEST_SUITE_P(Table, SifUnits,
                                            UnitCase{0x40, 100, 25000, 103},
                                            UnitCase{0x80, 3, 822, 13}, UnitCase{0x9C, 3, 822, 13},
                                            UnitCase{0x28, 4, 1096, 1}, UnitCase{0xC0, 4, 1000, 4},
-                                           UnitCase{0xE0, 4, 1096, 1}));
+                                           UnitCase{0xE0, 4, 1096, 1}),
+                         izav::test::CaseName);
 
 TEST(SifUnits, LongUnit) {
     EXPECT_EQ(LongUnit(0x40, 8), 97544);

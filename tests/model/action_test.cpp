@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "editor/model/model.h"
+#include "support/case_names.h"
 #include "support/model/config_builder.h"
 #include "support/model/fake_model_owner.h"
 
@@ -21,7 +22,8 @@ TEST_P(ActionTypes, RefusedCodeKeepsTheOldOne) {
 INSTANTIATE_TEST_SUITE_P(Codes, ActionTypes,
                          ::testing::Values(SetterCase{"ir", 0, true}, SetterCase{"delay", 3, true},
                                            SetterCase{"four", 4, false},
-                                           SetterCase{"minus", -1, false}));
+                                           SetterCase{"minus", -1, false}),
+                         izav::test::CaseName);
 
 class AliasTypes : public ::testing::TestWithParam<SetterCase> {};
 TEST_P(AliasTypes, AcceptsZeroToTwo) {
@@ -33,7 +35,8 @@ TEST_P(AliasTypes, AcceptsZeroToTwo) {
 INSTANTIATE_TEST_SUITE_P(Codes, AliasTypes,
                          ::testing::Values(SetterCase{"jump", 0, true}, SetterCase{"hk", 2, true},
                                            SetterCase{"three", 3, false},
-                                           SetterCase{"minus", -1, false}));
+                                           SetterCase{"minus", -1, false}),
+                         izav::test::CaseName);
 
 class IRCodeTypes : public ::testing::TestWithParam<SetterCase> {};
 TEST_P(IRCodeTypes, AcceptsZeroToThree) {
@@ -45,7 +48,8 @@ TEST_P(IRCodeTypes, AcceptsZeroToThree) {
 INSTANTIATE_TEST_SUITE_P(Codes, IRCodeTypes,
                          ::testing::Values(SetterCase{"normal", 0, true},
                                            SetterCase{"other", 3, true},
-                                           SetterCase{"four", 4, false}));
+                                           SetterCase{"four", 4, false}),
+                         izav::test::CaseName);
 
 class DurationTypes : public ::testing::TestWithParam<SetterCase> {};
 TEST_P(DurationTypes, AcceptsZeroOrOne) {
@@ -57,7 +61,8 @@ TEST_P(DurationTypes, AcceptsZeroOrOne) {
 }
 INSTANTIATE_TEST_SUITE_P(Codes, DurationTypes,
                          ::testing::Values(SetterCase{"zero", 0, true}, SetterCase{"two", 2, false},
-                                           SetterCase{"minus", -1, false}));
+                                           SetterCase{"minus", -1, false}),
+                         izav::test::CaseName);
 
 TEST(IRCode, NegativeDurationIsStoredAsZero) {
     CActionIRCode ir;

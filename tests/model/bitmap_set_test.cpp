@@ -7,6 +7,7 @@
 #include "editor/model/bitmap_set.h"
 #include "editor/model/image_services.h"
 #include "editor/model/trace_log.h"
+#include "support/case_names.h"
 #include "support/image_fixtures.h"
 #include "support/temp_home.h"
 
@@ -114,7 +115,8 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, StoredFormats,
                                            FormatCase{"alpha.png", 1, "png", 2, 1},
                                            FormatCase{"X.PNG", 1, "png", 2, 1},
                                            FormatCase{"photo.jpeg", 0, "bmp", 4, 4},
-                                           FormatCase{"photo.JPG", 0, "bmp", 4, 4}));
+                                           FormatCase{"photo.JPG", 0, "bmp", 4, 4}),
+                         izav::test::CaseName);
 
 // ---- references and indexes -----------------------------------------------
 

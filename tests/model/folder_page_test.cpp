@@ -5,6 +5,7 @@
 #include <string>
 
 #include "editor/model/model.h"
+#include "support/case_names.h"
 #include "support/model/config_builder.h"
 #include "support/model/fake_model_owner.h"
 
@@ -108,7 +109,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, MoveForward,
                              // a broken invariant: members not consecutive, refused, nothing lost
                              ForwardCase{"ABCD", "AC", "", "A", "D", false, "ABCD"},
                              // the widget is not the first member of its block: refused
-                             ForwardCase{"ABCD", "BC", "", "C", "D", false, "ABCD"}));
+                             ForwardCase{"ABCD", "BC", "", "C", "D", false, "ABCD"}),
+                         izav::test::CaseName);
 
 TEST_F(PageOrder, MoveForwardRefusesMissingItems) {
     Fill("AB");

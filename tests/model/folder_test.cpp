@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "editor/model/model.h"
+#include "support/case_names.h"
 #include "support/model/config_builder.h"
 #include "support/model/fake_model_owner.h"
 
@@ -26,7 +27,8 @@ INSTANTIATE_TEST_SUITE_P(Codes, FolderTypes,
                                            TypeCase{11, true}, TypeCase{12, true},
                                            TypeCase{13, true}, TypeCase{8, false},
                                            TypeCase{14, false}, TypeCase{-1, false},
-                                           TypeCase{100, false}));
+                                           TypeCase{100, false}),
+                         izav::test::CaseName);
 
 TEST(Folder, InitialValues) {
     CFolderDevice device;
@@ -78,7 +80,8 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyRuleCase{"no document", FOLDER_DEVICE, false, true, false, false, 0},
                       KeyRuleCase{"derived document", FOLDER_DEVICE, true, false, false, false, 0},
                       KeyRuleCase{"no-default flag", FOLDER_DEVICE, true, true, true, false, 0},
-                      KeyRuleCase{"type set later", FOLDER_DEVICE, true, true, false, true, 0}));
+                      KeyRuleCase{"type set later", FOLDER_DEVICE, true, true, false, true, 0}),
+    izav::test::CaseName);
 
 TEST(DefaultHardkeys, TheFiveKeysInOrder) {
     FakeModelOwner doc;
@@ -142,7 +145,8 @@ INSTANTIATE_TEST_SUITE_P(
         FolderZoomCase{1.5f, true, 49, 31, CDimension(20, 32), CDimension(31, 49)},
         FolderZoomCase{0.5f, false, 101, 51, CDimension(51, 101), CDimension(25, 50)},
         FolderZoomCase{1.1f, true, 110, 110, CDimension(100, 100), CDimension(110, 110)},
-        FolderZoomCase{0.0f, true, 628, 480, CDimension(480, 628), CDimension(480, 628)}));
+        FolderZoomCase{0.0f, true, 628, 480, CDimension(480, 628), CDimension(480, 628)}),
+    izav::test::CaseName);
 
 TEST(FolderZoom, WithoutDocumentZoomedIsCopiedToReal) {
     CFolderPage page;
@@ -160,7 +164,8 @@ TEST_P(HiddenNames, RemoveCutsFirstAndLastCharacter) {
 }
 INSTANTIATE_TEST_SUITE_P(Names, HiddenNames,
                          ::testing::Values(HiddenCase{"[Hall]", "Hall"}, HiddenCase{"X", ""},
-                                           HiddenCase{"", ""}, HiddenCase{"[]", ""}));
+                                           HiddenCase{"", ""}, HiddenCase{"[]", ""}),
+                         izav::test::CaseName);
 
 TEST(HiddenNames, SetEncloses) {
     EXPECT_EQ(CFolder::SetHiddenFolderName("Hall"), "[Hall]");

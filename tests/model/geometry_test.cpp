@@ -3,6 +3,7 @@
 #include <climits>
 
 #include "editor/model/geometry.h"
+#include "support/case_names.h"
 
 struct ZoomCase {
     float factor;
@@ -24,7 +25,8 @@ INSTANTIATE_TEST_SUITE_P(Factors, ZoomArithmetic,
                                            ZoomCase{0.5f, 101, 50, 100}, ZoomCase{0.5f, -3, -1, -2},
                                            ZoomCase{1.1f, 100, 110, 100}, ZoomCase{0.7f, 10, 7, 10},
                                            ZoomCase{0.0f, 57, 57, 57}, ZoomCase{1.0f, -7, -7, -7},
-                                           ZoomCase{4.0f, -5, -20, -5}));
+                                           ZoomCase{4.0f, -5, -20, -5}),
+                         izav::test::CaseName);
 
 TEST(ZoomArithmetic, ZoomedThirtyOneAtOnePointFiveIsTwenty) {
     EXPECT_EQ(izav::ZoomOut(31, 1.5f), 20);
@@ -50,4 +52,5 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(UnionCase{{10, 10, 20, 20}, {30, 5, 40, 15}, {10, 5, 40, 20}},
                       UnionCase{{}, {30, 5, 40, 15}, {30, 5, 40, 15}},
                       UnionCase{{30, 5, 40, 15}, {0, 0, -1, -1}, {30, 5, 40, 15}},
-                      UnionCase{{}, {5, 5, 5, 9}, {}}));
+                      UnionCase{{}, {5, 5, 5, 9}, {}}),
+    izav::test::CaseName);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "editor/model/model.h"
+#include "support/case_names.h"
 #include "support/model/config_builder.h"
 #include "support/model/fake_model_owner.h"
 
@@ -91,4 +92,5 @@ INSTANTIATE_TEST_SUITE_P(Lists, CheckFunctionID,
                                            FunctionCase{{Kind::Beep, Kind::Learned}, -1},
                                            FunctionCase{{Kind::Specific, Kind::Alias}, -1},
                                            FunctionCase{{Kind::Database}, 77},
-                                           FunctionCase{{Kind::Beep, Kind::Database}, 77}));
+                                           FunctionCase{{Kind::Beep, Kind::Database}, 77}),
+                         izav::test::CaseName);

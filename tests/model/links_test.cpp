@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "editor/model/model.h"
+#include "support/case_names.h"
 #include "support/model/config_builder.h"
 #include "support/model/fake_model_owner.h"
 
@@ -226,4 +227,5 @@ INSTANTIATE_TEST_SUITE_P(
                       RemovalCase{"a button with count 0 removes nothing",
                                   [](Links& t) { AddCountedAlias(*t.c, ALIAS_JUMP, t.D, t.P); },
                                   [](Links& t) { t.b->ClearLinks(t.D, t.P); },
-                                  [](Links& t) { return t.c->GetNrOfActions(); }, 1, 1, 1}));
+                                  [](Links& t) { return t.c->GetNrOfActions(); }, 1, 1, 1}),
+    izav::test::CaseName);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "editor/model/records.h"
+#include "support/case_names.h"
 
 TEST(SegHeader, NewHeaderDefaults) {
     const ZODSegHeader header;
@@ -26,7 +27,8 @@ TEST_P(VersionEscaping, OnlyAmpersandAndAngleBrackets) {
 INSTANTIATE_TEST_SUITE_P(Texts, VersionEscaping,
                          ::testing::Values(EscapeCase{"<b>&", "&lt;b&gt;&amp;"},
                                            EscapeCase{"say \"hi\" 'x'", "say \"hi\" 'x'"},
-                                           EscapeCase{"", ""}, EscapeCase{"&&", "&amp;&amp;"}));
+                                           EscapeCase{"", ""}, EscapeCase{"&&", "&amp;&amp;"}),
+                         izav::test::CaseName);
 
 struct ThresholdCase {
     int stored;
@@ -41,7 +43,8 @@ TEST_P(ThresholdIndex, OutOfRangeNeverIndexesATable) {
 INSTANTIATE_TEST_SUITE_P(Values, ThresholdIndex,
                          ::testing::Values(ThresholdCase{0, 0}, ThresholdCase{8, 8},
                                            ThresholdCase{9, 4}, ThresholdCase{-1, 4},
-                                           ThresholdCase{1000000, 4}));
+                                           ThresholdCase{1000000, 4}),
+                         izav::test::CaseName);
 
 struct TimeOutCase {
     int lcd;
@@ -70,7 +73,8 @@ INSTANTIATE_TEST_SUITE_P(Values, TimeOuts,
                                            TimeOutCase{2, 1, false, true, 3, 1},
                                            TimeOutCase{121, 0, false, false, 120, 1},
                                            TimeOutCase{10, 11, true, false, 10, 10},
-                                           TimeOutCase{0, 0, false, false, 3, 1}));
+                                           TimeOutCase{0, 0, false, false, 3, 1}),
+                         izav::test::CaseName);
 
 TEST(Settings, ConstructedZeroAndSettersCheckNothing) {
     ZODSettings settings;

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "editor/model/trace_log.h"
+#include "support/case_names.h"
 #include "support/temp_home.h"
 
 namespace fs = std::filesystem;
@@ -46,7 +47,8 @@ TEST_P(TraceLevels, WrittenOnlyUpToTheConfiguredLevel) {
 INSTANTIATE_TEST_SUITE_P(Table, TraceLevels,
                          ::testing::Values(LevelCase{0, 0, true}, LevelCase{0, 5, false},
                                            LevelCase{40, 40, true}, LevelCase{40, 41, false},
-                                           LevelCase{50, 10, true}, LevelCase{-1, 0, false}));
+                                           LevelCase{50, 10, true}, LevelCase{-1, 0, false}),
+                         izav::test::CaseName);
 
 TEST_F(TraceLogFile, LineFormatIsDayFirstWithOneLineFeed) {
     CTraceLog log;

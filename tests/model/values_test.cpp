@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "editor/model/values.h"
+#include "support/case_names.h"
 
 TEST(ExtendedData, DefaultsAreValidAndNotRouted) {
     const CExtendedData data;
@@ -63,7 +64,8 @@ INSTANTIATE_TEST_SUITE_P(Fields, ExtendedDataValidity,
                                            ValidityCase{IdField::Brand, false},
                                            ValidityCase{IdField::CodeSet, false},
                                            ValidityCase{IdField::Channel, true},
-                                           ValidityCase{IdField::Extender, true}));
+                                           ValidityCase{IdField::Extender, true}),
+                         izav::test::CaseName);
 
 TEST(Ids, DefaultsOfTheIdClasses) {
     EXPECT_EQ(CFunctionID().GetFunctionId(), -1);
@@ -126,4 +128,5 @@ INSTANTIATE_TEST_SUITE_P(
                       HostCase{"a..b", false}, HostCase{"a b", false}, HostCase{"x;rm -rf", false},
                       HostCase{"../etc", false},
                       HostCase{"abcdefghijabcdefghijabcdefghijabcdefghijabcdefghijabcdefghij1234",
-                               false}));
+                               false}),
+    izav::test::CaseName);

@@ -3,6 +3,7 @@
 #include <climits>
 
 #include "editor/model/model.h"
+#include "support/case_names.h"
 #include "support/model/config_builder.h"
 #include "support/model/fake_model_owner.h"
 
@@ -35,7 +36,8 @@ INSTANTIATE_TEST_SUITE_P(
                       WidgetZoomCase{1.1f, true, {110, 11}, {100, 10}, {110, 11}},
                       WidgetZoomCase{0.0f, true, {9, 9}, {9, 9}, {9, 9}},
                       WidgetZoomCase{
-                          2.0f, false, {2000000000, 0}, {2000000000, 0}, {2147483647, 0}}));
+                          2.0f, false, {2000000000, 0}, {2000000000, 0}, {2147483647, 0}}),
+    izav::test::CaseName);
 
 TEST(Widget, WithoutDocumentRealAndZoomedAgree) {
     CWidgetPanel panel;
@@ -114,7 +116,8 @@ TEST_P(ButtonStates, PerStateBitmapsAndColours) {
 INSTANTIATE_TEST_SUITE_P(States, ButtonStates,
                          ::testing::Values(StateCase{0, true}, StateCase{1, true},
                                            StateCase{2, true}, StateCase{3, true},
-                                           StateCase{4, false}, StateCase{-1, false}));
+                                           StateCase{4, false}, StateCase{-1, false}),
+                         izav::test::CaseName);
 
 class StatusFieldStates : public ::testing::TestWithParam<StateCase> {};
 TEST_P(StatusFieldStates, EightBitmapStates) {
@@ -126,7 +129,8 @@ TEST_P(StatusFieldStates, EightBitmapStates) {
 INSTANTIATE_TEST_SUITE_P(States, StatusFieldStates,
                          ::testing::Values(StateCase{0, true}, StateCase{1, true},
                                            StateCase{7, true}, StateCase{8, false},
-                                           StateCase{-1, false}));
+                                           StateCase{-1, false}),
+                         izav::test::CaseName);
 
 TEST(StatusField, TypeAndSampleText) {
     CWidgetStatusField field;
@@ -332,4 +336,5 @@ INSTANTIATE_TEST_SUITE_P(
                       ItemTypeCase{"button", 0, true}, ItemTypeCase{"button", 6, true},
                       ItemTypeCase{"button", -1, false}, ItemTypeCase{"panel", 9, true},
                       ItemTypeCase{"panel", -1, false}, ItemTypeCase{"status", 15, true},
-                      ItemTypeCase{"status", -1, false}));
+                      ItemTypeCase{"status", -1, false}),
+    izav::test::CaseName);

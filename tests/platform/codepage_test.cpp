@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/codepage.h"
+#include "support/case_names.h"
 
 using namespace izav;
 
@@ -27,7 +28,8 @@ INSTANTIATE_TEST_SUITE_P(Table, CodePageBytes,
                          ::testing::Values(CpCase{0x41, "A"}, CpCase{0x80, "\xE2\x82\xAC"},
                                            CpCase{0x81, "\xC2\x81"}, CpCase{0x8D, "\xC2\x8D"},
                                            CpCase{0x9D, "\xC2\x9D"}, CpCase{0x9F, "\xC5\xB8"},
-                                           CpCase{0xE9, "\xC3\xA9"}, CpCase{0xFF, "\xC3\xBF"}));
+                                           CpCase{0xE9, "\xC3\xA9"}, CpCase{0xFF, "\xC3\xBF"}),
+                         izav::test::CaseName);
 
 TEST(CodePage, BadUtf8AndForeignCharactersAreReplaced) {
     bool lossless = true;

@@ -7,6 +7,7 @@
 
 #include "platform/image.h"
 #include "platform/image_bmp.h"
+#include "support/case_names.h"
 #include "support/image_fixtures.h"
 #include "support/temp_home.h"
 
@@ -100,7 +101,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BmpForm{1, 77, 3, false, 40}, BmpForm{4, 71, 3, true, 40},
                       BmpForm{4, 64, 2, false, 40}, BmpForm{8, 37, 3, false, 40},
                       BmpForm{24, 23, 3, false, 40}, BmpForm{24, 16, 2, true, 40},
-                      BmpForm{32, 19, 2, false, 40}));
+                      BmpForm{32, 19, 2, false, 40}),
+    izav::test::CaseName);
 
 TEST(BmpDecode, EveryRowWidthReadsAndWritesTheBytesOfAnIndependentFile) {
     // Widths around every step size of the row loops, at every bit count:
@@ -249,7 +251,8 @@ TEST_P(BmpIndexPastThePalette, IsRefusedByTheEncoderAndTheDecoder) {
 INSTANTIATE_TEST_SUITE_P(Rows, BmpIndexPastThePalette,
                          ::testing::Values(PastPalette{8, 4, 33, 4}, PastPalette{8, 3, 44, 200},
                                            PastPalette{4, 5, 17, 7}, PastPalette{4, 8, 40, 15},
-                                           PastPalette{1, 1, 20, 1}));
+                                           PastPalette{1, 1, 20, 1}),
+                         izav::test::CaseName);
 
 // ---- BMP files that must be refused ---------------------------------------
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/message_ids.h"
 #include "platform/notifier.h"
 #include "platform/string_table.h"
 #include "support/scripted_notifier.h"
@@ -12,6 +13,23 @@ TEST(StringTable, TextsStandAsTheSystemShowsThem) {
     EXPECT_EQ(LoadString(61446), "Could not load information from the registry.\nThe application "
                                  "is not installed properly!\nPlease re-install the application.");
     EXPECT_EQ(LoadString(1), "");
+}
+
+// The texts the editor's message boxes showed as literals, now in the
+// table: word for word, and with the value put in where a text names one.
+TEST(StringTable, FormerLiteralTextsKeepTheirWords) {
+    EXPECT_EQ(LoadString(IDS_BAD_LCD_TIMEOUT),
+              "The LCD time-out must be a whole number of seconds from 3 to 120.");
+    EXPECT_EQ(LoadString(IDS_BAD_BACKLIGHT_TIMEOUT),
+              "The backlight time-out must be a whole number of seconds from 1 to 120, and not "
+              "above the LCD time-out.");
+    EXPECT_EQ(LoadString(IDS_DELETE_CATEGORY), "Are you sure to delete this category");
+    EXPECT_EQ(FormatString(IDS_NOT_A_BITMAP, "a%s.bmp"),
+              "The file a%s.bmp could not be read as a bitmap.");
+    EXPECT_EQ(FormatString(IDS_DOCUMENT_TOO_LARGE, "256"),
+              "The configuration is too large to be saved: its document would exceed 256 MB, "
+              "more than can be opened again. The file was not changed.");
+    EXPECT_EQ(FormatString(IDS_DOWNLOAD_OK, "unused"), "Download Ok");
 }
 
 TEST(Notifier, ScriptedAnswersThenCancelling) {

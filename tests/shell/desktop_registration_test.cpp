@@ -17,6 +17,7 @@
 
 #include "editor/shell/desktop_registration.h"
 #include "shell_env.h"
+#include "support/case_names.h"
 #include "support/temp_home.h"
 
 namespace fs = std::filesystem;
@@ -174,7 +175,8 @@ TEST_P(DesktopExecPath, TheEntryIsValidAndStartsThatFile) {
 }
 INSTANTIATE_TEST_SUITE_P(Folders, DesktopExecPath,
                          ::testing::Values("plain", "with space", "dollar$HOME", "quote\"d",
-                                           "back\\slash", "100%", "tick`s", "semi;colon"));
+                                           "back\\slash", "100%", "tick`s", "semi;colon"),
+                         izav::test::CaseName);
 
 TEST(DesktopRegistration, AProgramPathNoEntryCanHoldWritesNothing) {
     Places p;

@@ -16,6 +16,7 @@
 #include "editor/views/items/view_page.h"
 #include "editor/views/items/view_widget.h"
 #include "editor/views/selection/ce_selection.h"
+#include "support/case_names.h"
 #include "support/documents/fake_services.h"
 #include "support/gui/gui_environment.h"
 #include "support/gui/pixels.h"
@@ -40,7 +41,8 @@ INSTANTIATE_TEST_SUITE_P(Shell, VersionLine,
                                            VersionCase{"1, 0, 0, 0", "Version 1.0.0.0"},
                                            VersionCase{"1,0", "Version 1.0"},
                                            VersionCase{" 3 , 1 ", "Version 3.1"},
-                                           VersionCase{"", "Version "}));
+                                           VersionCase{"", "Version "}),
+                         izav::test::CaseName);
 
 TEST(BuildLine, NamesTheCompilersDateAndTime) {
     EXPECT_EQ(izav::FormatBuildLine("Dec  9 2026", "09:41:07"), "Built on Dec  9 2026 \t 09:41:07");

@@ -6,6 +6,7 @@
 #include "editor/shell/command_table.h"
 #include "editor/shell/frame_rules.h"
 #include "platform/image.h"
+#include "support/case_names.h"
 
 namespace {
 
@@ -70,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
         RuleCase{"exit", ID_FILE_EXIT, CFrameUiState{}, true, false},
         RuleCase{"about", ID_APP_ABOUT, CFrameUiState{}, true, false},
         RuleCase{"status bar shown", ID_VIEW_STATUS_BAR, CFrameUiState{}, true, true}),
-    [](const auto& info) { return std::to_string(info.index); });
+    izav::test::CaseName);
 
 TEST(FrameRules, CommandsOfLaterWindowsStayDisabled) {
     CFrameUiState all;

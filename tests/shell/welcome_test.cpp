@@ -34,6 +34,7 @@
 #include "platform/message_ids.h"
 #include "platform/registry.h"
 #include "platform/string_table.h"
+#include "support/case_names.h"
 #include "support/gui/gui_environment.h"
 #include "support/gui/modal_driver.h"
 #include "support/scripted_notifier.h"
@@ -151,7 +152,8 @@ TEST_P(WelcomeStart, SelectsTheFirstItemOfTheRememberedList) {
 
 INSTANTIATE_TEST_SUITE_P(Choices, WelcomeStart,
                          ::testing::Values(StartCase{0, 0}, StartCase{1, 1}, StartCase{2, 2},
-                                           StartCase{7, -1}));
+                                           StartCase{7, -1}),
+                         izav::test::CaseName);
 
 TEST_F(Welcome, OkOnARecentFileHandsItBack) {
     auto dialog = Dialog(0);

@@ -9,6 +9,7 @@
 #include <numeric>
 #include <vector>
 
+#include "support/case_names.h"
 #include "translator/config/krf_action_list.h"
 #include "translator/config/krf_bitmap.h"
 #include "translator/config/krf_doc.h"
@@ -52,7 +53,8 @@ TEST_P(KRFBeep, UnpacksAndPacksAgain) {
 INSTANTIATE_TEST_SUITE_P(Words, KRFBeep,
                          ::testing::Values(BeepCase{0x0A03E880, 128, 1000, 100},
                                            BeepCase{0xFF000000, 0, 0, 2550},
-                                           BeepCase{0x00FFFFFF, 255, 0xFFFF, 0}));
+                                           BeepCase{0x00FFFFFF, 255, 0xFFFF, 0}),
+                         izav::test::CaseName);
 
 TEST(KRFBeep, DurationKeepsTensOnly) {
     EXPECT_EQ(CKRFActionBeep(1000, 2555, 128).Word() >> 24, 255u);
@@ -87,7 +89,8 @@ INSTANTIATE_TEST_SUITE_P(
         ProtocolCase{{0x6001, 0x0073, 2, 0, 5, 0, 12, 0}, "RC6A 5 0 12", "RC6A 5 0 12"},
         // Protocol fields beyond the counted words read as 0.
         ProtocolCase{{0x5001, 0x0072, 1, 0, 4, 5}, "RC5x", "RC5x 4 5 0"},
-        ProtocolCase{{0x0000, 0x006D, 1, 0, 16, 32}, "My label", "My label"}));
+        ProtocolCase{{0x0000, 0x006D, 1, 0, 16, 32}, "My label", "My label"}),
+    izav::test::CaseName);
 
 // Half-bit levels of an RC6A frame as the remote sends it.
 std::vector<int> RC6ALevels(unsigned customer, int customerBits, unsigned system,
@@ -134,7 +137,8 @@ TEST_P(KRFIRCodeRC6A, BecomesATimedCodeOf3840Periods) {
 }
 INSTANTIATE_TEST_SUITE_P(Customers, KRFIRCodeRC6A,
                          ::testing::Values(RC6ACase{5, 0, 12, 8}, RC6ACase{127, 255, 1, 8},
-                                           RC6ACase{200, 0, 12, 16}, RC6ACase{65535, 1, 2, 16}));
+                                           RC6ACase{200, 0, 12, 16}, RC6ACase{65535, 1, 2, 16}),
+                         izav::test::CaseName);
 
 TEST(KRFIRCode, CustomerAbove127TakesMoreHalfBits) {
     const auto small = Code({0x6001, 0x0073, 2, 0, 5, 0, 12, 0});
@@ -178,7 +182,8 @@ INSTANTIATE_TEST_SUITE_P(
                                       w[3] = 57;
                                       return w;
                                   }()},
-                      BadCodeCase{"counts that wrap 16 bits", {0, 0x6D, 0xFFFF, 1}}));
+                      BadCodeCase{"counts that wrap 16 bits", {0, 0x6D, 0xFFFF, 1}}),
+    izav::test::CaseName);
 
 TEST(KRFIRCode, LongRecordIsCutToTheStore) {
     std::vector<uint16_t> w(600, 7);
@@ -461,7 +466,8 @@ INSTANTIATE_TEST_SUITE_P(
         CopyCase{"newer model", false, false, false, {4, 2, 2, 5, 8}},
         CopyCase{"older family appends the jump", true, false, false, {4, 2, 2, 5, 8, 9}},
         CopyCase{"template device", false, true, false, {4, 2, 8}},
-        CopyCase{"home page rule drops home aliases", false, false, true, {4, 2, 5, 8}}));
+        CopyCase{"home page rule drops home aliases", false, false, true, {4, 2, 5, 8}}),
+    izav::test::CaseName);
 
 TEST_F(KRFDocFixture, CopyForWithoutADocumentIsEmpty) {
     Build();
@@ -519,7 +525,8 @@ TEST_P(KRFWidgetSize, ClampsToTheScreen) {
 }
 INSTANTIATE_TEST_SUITE_P(Sizes, KRFWidgetSize,
                          ::testing::Values(SizeCase{0, 400, 1, 219}, SizeCase{300, 10, 240, 10},
-                                           SizeCase{-5, -5, 1, 1}, SizeCase{240, 219, 240, 219}));
+                                           SizeCase{-5, -5, 1, 1}, SizeCase{240, 219, 240, 219}),
+                         izav::test::CaseName);
 
 TEST_F(KRFWidgets, DrawingOrderIsTopToBottomThenLeftToRight) {
     Held frame(new CKRFFrame());

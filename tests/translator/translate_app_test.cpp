@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/case_names.h"
 #include "translator/config/trx_strings.h"
 
 namespace {
@@ -59,7 +60,8 @@ INSTANTIATE_TEST_SUITE_P(Versions, TranslateAppSelect,
                                            SelectCase{0x00080001, true, 5, "VB260-old"},
                                            SelectCase{0x00060001, true, 7, "LZK1400"},
                                            SelectCase{0x00060301, true, 8, "LZK2900"},
-                                           SelectCase{0x00060401, false, 6, "LK1400"}));
+                                           SelectCase{0x00060401, false, 6, "LK1400"}),
+                         izav::test::CaseName);
 
 TEST(TranslateAppSelect, VersionZeroResetsTheFileRow) {
     auto& app = TranslateApp();
@@ -130,7 +132,8 @@ INSTANTIATE_TEST_SUITE_P(
                       PaletteCase{222, {32, 64, 192}}, PaletteCase{234, {144, 128, 144}},
                       PaletteCase{236, {144, 128, 144}}, PaletteCase{239, {128, 96, 128}},
                       PaletteCase{240, {255, 255, 255}}, PaletteCase{241, {240, 240, 240}},
-                      PaletteCase{255, {16, 16, 16}}));
+                      PaletteCase{255, {16, 16, 16}}),
+    izav::test::CaseName);
 
 TEST(TranslateAppColours, DevicePaletteAndGreyLevels) {
     const auto& app = TranslateApp();
@@ -163,7 +166,8 @@ INSTANTIATE_TEST_SUITE_P(
         ColourCase{true, 86, 4, 1}, ColourCase{true, 172, 4, 2}, ColourCase{true, 215, 4, 3},
         // Beyond the 216 cube colours: the tints and greys.
         ColourCase{true, 230, 16, 1}, ColourCase{true, 240, 16, 15}, ColourCase{true, 255, 16, 1},
-        ColourCase{true, 255, 4, 0}, ColourCase{true, 256, 16, 0}, ColourCase{true, -1, 4, 0}));
+        ColourCase{true, 255, 4, 0}, ColourCase{true, 256, 16, 0}, ColourCase{true, -1, 4, 0}),
+    izav::test::CaseName);
 
 struct IndexCase {
     bool colourModel;
@@ -183,6 +187,7 @@ INSTANTIATE_TEST_SUITE_P(
                       IndexCase{false, 0x00FF0000, 0}, IndexCase{true, 0x02000000, 0},
                       IndexCase{true, 0x02555555, 86}, IndexCase{true, 0x02AAAAAA, 172},
                       IndexCase{true, 0x02FFFFFF, 215}, IndexCase{true, 0x00FF0000, 180},
-                      IndexCase{true, 0x00123456, 0}));
+                      IndexCase{true, 0x00123456, 0}),
+    izav::test::CaseName);
 
 } // namespace

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/document_limits.h"
+#include "support/case_names.h"
 #include "support/temp_home.h"
 #include "translator/config/krf_xml_v2.h"
 #include "translator/config/translate_app.h"
@@ -96,7 +97,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(EmptyCase{Export::kV1, "", "out.xml"}, EmptyCase{Export::kV1, "in.zev", ""},
                       EmptyCase{Export::kV2, "", "out.xml"}, EmptyCase{Export::kV2, "in.zev", ""},
                       EmptyCase{Export::kV2, nullptr, nullptr},
-                      EmptyCase{Export::kV3, "", "out.xml"}, EmptyCase{Export::kV3, "in.zev", ""}));
+                      EmptyCase{Export::kV3, "", "out.xml"}, EmptyCase{Export::kV3, "in.zev", ""}),
+    izav::test::CaseName);
 
 class TrxMissingFile : public TrxExports, public ::testing::WithParamInterface<Export> {};
 
@@ -106,7 +108,8 @@ TEST_P(TrxMissingFile, ReportsThatTheFileCannotBeOpened) {
     EXPECT_FALSE(fs::exists(PathIn("out.xml")));
 }
 INSTANTIATE_TEST_SUITE_P(Exports, TrxMissingFile,
-                         ::testing::Values(Export::kV1, Export::kV2, Export::kV3));
+                         ::testing::Values(Export::kV1, Export::kV2, Export::kV3),
+                         izav::test::CaseName);
 
 TEST_F(TrxExports, AFolderIsNoFileToOpen) {
     EXPECT_EQ(RunExport(Export::kV2, m_dir.c_str(), PathIn("out.xml").c_str()), 0);
@@ -137,7 +140,8 @@ INSTANTIATE_TEST_SUITE_P(
                               b.insert(b.end(), {0x4B, 0x52, 0x46, 0x00, 0x00, 0x06, 0x04, 0x01});
                               return b;
                           }()},
-                      RefusedFileCase{"version 0", std::vector<uint8_t>(64, 0)}));
+                      RefusedFileCase{"version 0", std::vector<uint8_t>(64, 0)}),
+    izav::test::CaseName);
 
 TEST_F(TrxExports, ProgressAndJobNameAreIdleAfterARefusedFile) {
     const std::string zev = WriteFile("in.zev", Header(0x4B524600, 0x00060401));
@@ -276,7 +280,8 @@ INSTANTIATE_TEST_SUITE_P(
                       AmplifiedCase{"amp-1x255x255.zev", Export::kV2, false},
                       AmplifiedCase{"amp-1x255x255.zev", Export::kV3, false},
                       AmplifiedCase{"zev-amplification-1055B.zev", Export::kV2, false},
-                      AmplifiedCase{"zev-amplification-1055B.zev", Export::kV3, false}));
+                      AmplifiedCase{"zev-amplification-1055B.zev", Export::kV3, false}),
+    izav::test::CaseName);
 
 // The XML file replaces the file it is given the way every saved file does:
 // through a link to the file the link leads to, which keeps its permissions.
@@ -296,7 +301,8 @@ TEST_P(TrxReplacesThroughALink, KeepsTheLinkAndTheFilesMode) {
               fs::perms::owner_read | fs::perms::owner_write);
 }
 INSTANTIATE_TEST_SUITE_P(Exports, TrxReplacesThroughALink,
-                         ::testing::Values(Export::kV1, Export::kV2, Export::kV3));
+                         ::testing::Values(Export::kV1, Export::kV2, Export::kV3),
+                         izav::test::CaseName);
 
 // A document that grows past the limit while it is written (its items alone
 // do not show it beforehand) fails as it passes the limit, in every dialect:
@@ -317,7 +323,8 @@ TEST_P(TrxGrowsPastTheLimit, FailsWithNothingWritten) {
     EXPECT_EQ(RunExport(GetParam(), source.c_str(), PathIn("out.xml").c_str(), "MQ310"), 1);
 }
 INSTANTIATE_TEST_SUITE_P(Exports, TrxGrowsPastTheLimit,
-                         ::testing::Values(Export::kV1, Export::kV2, Export::kV3));
+                         ::testing::Values(Export::kV1, Export::kV2, Export::kV3),
+                         izav::test::CaseName);
 
 } // namespace
 
@@ -339,6 +346,7 @@ INSTANTIATE_TEST_SUITE_P(Names, TrxProducts,
                                            ProductCase{"MQ440", -1, 3}, ProductCase{"VB520", -1, 5},
                                            ProductCase{"lzk1700", -1, -1},
                                            ProductCase{"LZK1700 ", -1, -1}, ProductCase{"", -1, -1},
-                                           ProductCase{nullptr, -1, -1}));
+                                           ProductCase{nullptr, -1, -1}),
+                         izav::test::CaseName);
 
 } // namespace

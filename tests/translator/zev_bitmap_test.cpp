@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "support/case_names.h"
 #include "support/temp_home.h"
 
 namespace {
@@ -78,7 +79,8 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"colour stream ends at its terminator",
                  Record(6, 1, 0x87, 1, {0x01, 0x80, 1, 2, 0, 0}), ZEVDecodeStatus::kUnsupported},
         ReadCase{"colour literal runs past the record", Record(6, 1, 0x87, 1, {0x80, 0x83, 1, 2}),
-                 ZEVDecodeStatus::kUnsupported}));
+                 ZEVDecodeStatus::kUnsupported}),
+    izav::test::CaseName);
 
 TEST(ZEVBitmapRead, KeepsTheRecordAsStoredAndNoMore) {
     Bytes file = Record(10, 2, 0x18, 0, {1, 2, 3, 4});
@@ -123,7 +125,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Record(7, 3, 0x81, 0, {0x1B, 0x82, 0x1B, 0x82, 0x1B, 0x82}),
                       Record(6, 2, 0x87, 1,
                              {0x03, 0x80, 0x0A, 0x0B, 0x83, 0x00, 1, 2, 3, 4, 5, 6, 0x00, 0x00}),
-                      Record(5, 2, 0x07, 1, Bytes(10, 7)), Record(9, 2, 0x18, 0, Bytes(4, 0x5A))));
+                      Record(5, 2, 0x07, 1, Bytes(10, 7)), Record(9, 2, 0x18, 0, Bytes(4, 0x5A))),
+    izav::test::CaseName);
 
 TEST(ZEVBitmapRows, BytesPerRow) {
     EXPECT_EQ(ZEVRowBytes(ZEVBitmapForm::kOneBit, 10), 2u);

@@ -7,6 +7,7 @@
 #include <functional>
 #include <typeinfo>
 
+#include "support/case_names.h"
 #include "support/temp_home.h"
 #include "support/translator/zev_builder.h"
 #include "support/translator/zev_load.h"
@@ -95,7 +96,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(StringCase{0x80, "abc", ""}, StringCase{0xFF, "", ""},
                       StringCase{0x00, "", ""}, StringCase{3, "abc", "abc"},
                       StringCase{5, std::string("a\0b\0c", 5), std::string("a\0b\0c", 5)},
-                      StringCase{127, std::string(127, 'x'), std::string(127, 'x')}));
+                      StringCase{127, std::string(127, 'x'), std::string(127, 'x')}),
+    izav::test::CaseName);
 
 // --- action lists and entries ----------------------------------------------
 
@@ -206,7 +208,8 @@ INSTANTIATE_TEST_SUITE_P(TypesTargetsFamilies, ZevJumps,
                                            JumpCase{9, kNoTarget, true, Result::kJumpAction},
                                            JumpCase{9, kGoBack, true, Result::kJumpAction},
                                            JumpCase{9, kPreviousPage, true, Result::kJumpAction},
-                                           JumpCase{9, 1, true, Result::kJumpAction}));
+                                           JumpCase{9, 1, true, Result::kJumpAction}),
+                         izav::test::CaseName);
 
 TEST(ZevJumps, TheLastJumpEntryWinsOnNewerModels) {
     Loaded l(ListFile(kNewer, [](ZevBuilder&) {
@@ -283,7 +286,8 @@ INSTANTIATE_TEST_SUITE_P(Entries, ZevTimerEntries,
                                            TimerEntryCase{kOlder, JumpEntry(3, kNextPage), false},
                                            TimerEntryCase{kNewer, JumpEntry(9, kNextPage), false},
                                            TimerEntryCase{kOlder, JumpEntry(9, kNextPage), true},
-                                           TimerEntryCase{kNewer, DelayEntry(5), true}));
+                                           TimerEntryCase{kNewer, DelayEntry(5), true}),
+                         izav::test::CaseName);
 
 // --- IR codes ---------------------------------------------------------------
 
@@ -323,7 +327,8 @@ INSTANTIATE_TEST_SUITE_P(
     Lengths, ZevIRCodeLength,
     ::testing::Values(ShortCodeCase{kNewer, 0, false}, ShortCodeCase{kNewer, 1, false},
                       ShortCodeCase{kNewer, 5, false}, ShortCodeCase{kNewer, 18, true},
-                      ShortCodeCase{0x00060001, 11, false}, ShortCodeCase{0x00060001, 24, true}));
+                      ShortCodeCase{0x00060001, 11, false}, ShortCodeCase{0x00060001, 24, true}),
+    izav::test::CaseName);
 
 TEST(ZevIRCode, DatabaseIdsAndSharingInA60201File) {
     Loaded l(HomeFile(0x00060201, [](ZevBuilder& b) {
@@ -409,7 +414,8 @@ INSTANTIATE_TEST_SUITE_P(Kinds, ZevChildKinds,
                          ::testing::Values(ChildKindCase{1, CB_BUTTON}, ChildKindCase{0, CB_FRAME},
                                            ChildKindCase{2, CB_FRAME},
                                            ChildKindCase{0x7F, CB_FRAME}, ChildKindCase{0x81, 0},
-                                           ChildKindCase{0x80, 0}));
+                                           ChildKindCase{0x80, 0}),
+                         izav::test::CaseName);
 
 TEST(ZevWidgets, AFrameNamedTwiceIsTwoFramesAndEqualBitmapsStayTwo) {
     uint32_t frame = 0;
@@ -493,7 +499,8 @@ TEST_P(ZevFontCodes, CodesPastTheTableAreItsLastFont) {
 }
 INSTANTIATE_TEST_SUITE_P(Codes, ZevFontCodes,
                          ::testing::Values(FontCase{0, 0}, FontCase{1, 1}, FontCase{6, 6},
-                                           FontCase{7, 6}, FontCase{200, 6}, FontCase{255, 6}));
+                                           FontCase{7, 6}, FontCase{200, 6}, FontCase{255, 6}),
+                         izav::test::CaseName);
 
 // The colour records' bytes stand in reverse entry order.
 TEST(ZevWidgets, ColourButtonBytesAreEntriesThreeToZero) {
@@ -563,7 +570,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(FlagCase{0x00000001, 0x10, false}, FlagCase{0x00000A01, 0x10, false},
                       FlagCase{0x00000B01, 0x10, false}, FlagCase{0x00060001, 0x10, true},
                       FlagCase{0x00060201, 0x10, true}, FlagCase{0x00060301, 0x10, true},
-                      FlagCase{0x00060001, 0x6F, false}, FlagCase{0x00000001, 0x43, false}));
+                      FlagCase{0x00060001, 0x6F, false}, FlagCase{0x00000001, 0x43, false}),
+    izav::test::CaseName);
 
 TEST(ZevModules, AllChainHeadsZeroLoadAnEmptyConfiguration) {
     ZevBuilder b(kNewer);
@@ -684,7 +692,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "Error 001: Error occured during load of ZEV file!"},
         HeaderCase{"cut in the chain heads", [](auto& b) { b.resize(58); },
                    "Error 001: Error occured during load of ZEV file!"},
-        HeaderCase{"cut in the version word", [](auto& b) { b.resize(39); }, ""}));
+        HeaderCase{"cut in the version word", [](auto& b) { b.resize(39); }, ""}),
+    izav::test::CaseName);
 
 TEST(ZevHeader, TheExtraWordDoesNotMoveTheHeaderRecord) {
     // Bit 17 versions carry a word at 60; the header record stays named at 44.

@@ -11,6 +11,7 @@
 #include "editor/model/widget_status_field.h"
 #include "editor/views/drawing/view_drawing.h"
 #include "editor/views/items/view_context.h"
+#include "support/case_names.h"
 #include "support/gui/gui_environment.h"
 #include "support/views/views_fixture.h"
 
@@ -154,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(Table, GridSettings,
                                            GridCase{"Grid on top 2 draws none", 1, 2, 0, false},
                                            GridCase{"Show Grid 2 draws none", 2, 0, 0, false},
                                            GridCase{"grid off", 0, 0, 0, false}),
-                         [](const auto& info) { return std::to_string(info.index); });
+                         izav::test::CaseName);
 
 TEST_F(PageRender, GridUnderOrOverAnItem) {
     ViewsFixture f;
@@ -248,7 +249,7 @@ INSTANTIATE_TEST_SUITE_P(
                       OutlineCase{"selected and hidden", true, true, false, true, false},
                       OutlineCase{"hidden", false, true, false, false, false},
                       OutlineCase{"selected, drag over", true, false, true, false, true}),
-    [](const auto& info) { return std::to_string(info.index); });
+    izav::test::CaseName);
 
 TEST_F(PageRender, AGroupDrawsOneOutlineAroundItsMembers) {
     ViewsFixture f;
@@ -403,7 +404,8 @@ INSTANTIATE_TEST_SUITE_P(Table, LabelFont,
                                            FontCase{9, 4.0f, izav::views::kDefaultLabelPoints},
                                            FontCase{21, 1.0f, izav::views::kDefaultLabelPoints},
                                            FontCase{-4, 1.0f, izav::views::kDefaultLabelPoints},
-                                           FontCase{1000, 2.0f, izav::views::kDefaultLabelPoints}));
+                                           FontCase{1000, 2.0f, izav::views::kDefaultLabelPoints}),
+                         izav::test::CaseName);
 
 TEST_F(PageRender, LabelFaceIsTheInstalledOne) {
     const wxString face = izav::views::LabelFaceName();
@@ -443,7 +445,8 @@ INSTANTIATE_TEST_SUITE_P(Table, CaptionZoom,
                                            CaptionCase{1.0f, 16, 8.0, {-14, -15, 0, -1}},
                                            CaptionCase{2.0f, 32, 13.6, {-28, -30, 0, -2}},
                                            CaptionCase{3.0f, 48, 24.0, {-42, -45, 0, -3}},
-                                           CaptionCase{4.0f, 64, 29.6, {-56, -60, 0, -4}}));
+                                           CaptionCase{4.0f, 64, 29.6, {-56, -60, 0, -4}}),
+                         izav::test::CaseName);
 
 TEST_F(PageRender, HiddenPageCaptionShowsTheNameWithoutBrackets) {
     // Drawn text is compared with a caption of the plain name.

@@ -14,6 +14,7 @@
 #include "editor/views/label_dialog.h"
 #include "editor/views/layout/rect_tracker.h"
 #include "editor/views/selection/selection_pages.h"
+#include "support/case_names.h"
 #include "support/gui/gui_environment.h"
 #include "support/views/views_fixture.h"
 
@@ -396,7 +397,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 {{true, 1}, {true, 1}, {false, 2}, {true, 2}},
                                 false,
                                 true}),
-    [](const auto& info) { return std::to_string(info.index); });
+    izav::test::CaseName);
 
 TEST_F(Selection, NoCurrentPageIsNoMultipleSelection) {
     EXPECT_FALSE(izav::views::IsMultipleSelection(nullptr));
@@ -485,6 +486,6 @@ INSTANTIATE_TEST_SUITE_P(Table, TrackerInvalidation,
                                            TrackerCase{"group, new area only", SEL_GROUP, false, 1},
                                            TrackerCase{"button, redraw", SEL_BUTTON, true, 2},
                                            TrackerCase{"group, redraw", SEL_GROUP, true, 2}),
-                         [](const auto& info) { return std::to_string(info.index); });
+                         izav::test::CaseName);
 
 } // namespace

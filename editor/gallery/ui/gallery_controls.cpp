@@ -21,6 +21,7 @@
 #include "editor/model/widget_button.h"
 #include "editor/views/drawing/view_bitmap.h"
 #include "editor/views/drawing/view_drawing.h"
+#include "platform/message_ids.h"
 #include "platform/notifier.h"
 
 namespace izav::gallery::ui {
@@ -350,7 +351,7 @@ void CListBoxODButtons::DeleteSelected() {
     const int selected = GetSelection();
     if (selected == wxNOT_FOUND || !m_page)
         return;
-    if (izav::Notifier().MessageBox("Are you sure to delete this button ?", izav::MsgButtons::YesNo,
+    if (izav::Notifier().MessageBox(izav::IDS_DELETE_GALLERY_BUTTON, izav::MsgButtons::YesNo,
                                     izav::MsgIcon::Question) != izav::MsgAnswer::Yes)
         return;
     if (!m_page->DeleteButton(GetButtonId(selected)))
