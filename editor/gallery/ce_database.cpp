@@ -3,6 +3,10 @@
 #include <odbcinst.h>
 
 #include <strings.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <filesystem>
 #include <system_error>
@@ -12,6 +16,7 @@
 #include "editor/model/trace_log.h"
 #include "platform/message_ids.h"
 #include "platform/notifier.h"
+#include "platform/string_table.h"
 
 namespace {
 
@@ -39,6 +44,18 @@ std::string WhatFailsWithout(const std::string& dsn) {
     return "Its contents cannot be used";
 }
 
+// Why `file` is no database file on disk; empty when it is one.
+std::string WhyNotOnDisk(const std::filesystem::path& file) {
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0)
+        return std::strerror(errno);
+    if (S_ISDIR(st.st_mode))
+        return "It is a folder";
+    if (!S_ISREG(st.st_mode))
+        return "It is not a regular file";
+    return std::string();
+}
+
 } // namespace
 
 CCeDatabase::CCeDatabase() = default;
@@ -61,22 +78,48 @@ ICodeDatabase* CCeDatabase::OpenDatabase(const std::string& connectText) {
     if (dsn.empty())
         return nullptr;
     SetDSN(dsn);
-    if (!IsDBOnDisk())
-        return nullptr;
-    // Whatever the driver does, the caller gets a connection or none.
-    try {
-        m_connection = COdbcConnection::Connect(connectText);
-    } catch (const std::exception& e) {
-        IZAV_TRACE(TRACE_ERROR, std::string("CCeDatabase::OpenDatabase: ") + e.what());
-        m_connection.reset();
+    std::string reason;
+    const bool named = ReadDSNDataFromRegistry();
+    if (!named) {
+        reason = "The data source " + dsn + " is not set up";
+    } else if (reason = WhyNotOnDisk(std::filesystem::path(m_directory) / m_name); reason.empty()) {
+        // Whatever the driver does, the caller gets a connection or none.
+        try {
+            m_connection = COdbcConnection::Connect(connectText, &reason);
+        } catch (const std::exception& e) {
+            IZAV_TRACE(TRACE_ERROR, std::string("CCeDatabase::OpenDatabase: ") + e.what());
+            m_connection.reset();
+            reason = e.what();
+        }
     }
+    const std::string shownName = (std::filesystem::path(m_directory) / m_name).string();
     if (!m_connection) {
-        izav::Notifier().MessageBox(izav::IDS_DATABASE_OPEN_FAILED, izav::MsgButtons::OK);
+        // The import database exists only while an import runs, which says
+        // itself when an archive brought none.
+        std::error_code ec;
+        const bool importAbsent = ::strcasecmp(dsn.c_str(), izav::kImportDsn) == 0 && named &&
+                                  !std::filesystem::exists(shownName, ec);
+        if (!importAbsent)
+            TellOpenFailure(dsn, named ? shownName : std::string(), reason);
         return nullptr;
     }
-    m_connection->SetUserFacingName((std::filesystem::path(m_directory) / m_name).string(),
-                                    WhatFailsWithout(dsn));
+    m_toldFailure.clear();
+    m_connection->SetUserFacingName(shownName, WhatFailsWithout(dsn));
     return m_connection.get();
+}
+
+// Callers open on demand, some at every look-up: the same failure is told
+// once, until the database opens again.
+void CCeDatabase::TellOpenFailure(const std::string& dsn, const std::string& file,
+                                  const std::string& reason) {
+    const std::string detail =
+        (file.empty() ? reason : file + ": " + reason) + ".\n" + WhatFailsWithout(dsn) + ".";
+    IZAV_TRACE(TRACE_ERROR, "CCeDatabase::OpenDatabase: " + dsn + ": " + detail);
+    if (detail == m_toldFailure)
+        return;
+    m_toldFailure = detail;
+    const std::string text = izav::LoadString(izav::IDS_DATABASE_OPEN_FAILED) + "\n" + detail;
+    izav::Notifier().MessageBox(text, izav::MsgButtons::OK, izav::MsgIcon::Error);
 }
 
 void CCeDatabase::CloseDatabase() {
@@ -107,8 +150,6 @@ bool CCeDatabase::ReadDSNDataFromRegistry() {
 
 bool CCeDatabase::IsDBOnDisk() {
     IZAV_TRACE_FN("CCeDatabase::IsDBOnDisk");
-    if (!ReadDSNDataFromRegistry())
-        return false;
-    std::error_code ec;
-    return std::filesystem::is_regular_file(std::filesystem::path(m_directory) / m_name, ec);
+    return ReadDSNDataFromRegistry() &&
+           WhyNotOnDisk(std::filesystem::path(m_directory) / m_name).empty();
 }

@@ -21,9 +21,11 @@ public:
     CCeDatabase& operator=(const CCeDatabase&) = delete;
 
     // Closes an open connection first, then opens the data source named by
-    // the DSN key of the connect text. Null without one, when the source or its
-    // file is missing (no message), or when the driver refuses the open
-    // (message IDS_DATABASE_OPEN_FAILED).
+    // the DSN key of the connect text. Null without one; null with message
+    // IDS_DATABASE_OPEN_FAILED followed by the file, the reason and what does
+    // not work without it when the source is not set up, its file is missing
+    // or no file, or the driver refuses the open. The same failure is told
+    // once, until an open succeeds.
     ICodeDatabase* OpenDatabase(const std::string& connectText);
     void CloseDatabase();
     ICodeDatabase* GetDatabase();
@@ -48,5 +50,9 @@ private:
     std::string m_directory;
     std::string m_name;
     bool m_dsnDataRead = false;
+    std::string m_toldFailure; // the open failure told last, until an open succeeds
     std::unique_ptr<COdbcConnection> m_connection;
+
+    void TellOpenFailure(const std::string& dsn, const std::string& file,
+                         const std::string& reason);
 };

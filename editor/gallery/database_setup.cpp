@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <odbcinst.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,7 +13,6 @@
 #include <functional>
 #include <sstream>
 #include <string>
-#include <strings.h>
 #include <vector>
 
 #include "editor/gallery/connect_texts.h"
@@ -128,83 +126,35 @@ bool DrawStarterPictures(COdbcConnection& c, const fs::path& bitmaps) {
     return ok;
 }
 
-// The sections of an INI text, as written.
-std::vector<std::string> SectionNames(const std::string& text) {
-    std::vector<std::string> names;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        const size_t open = line.find_first_not_of(" \t");
-        if (open == std::string::npos || line[open] != '[')
-            continue;
-        const size_t close = line.find(']', open);
-        if (close != std::string::npos)
-            names.push_back(line.substr(open + 1, close - open - 1));
-    }
-    return names;
-}
-
-bool HasSection(const std::vector<std::string>& names, const std::string& name) {
-    for (const std::string& n : names)
-        if (::strcasecmp(n.c_str(), name.c_str()) == 0)
-            return true;
-    return false;
-}
-
-bool RegisterSources(const std::vector<std::pair<std::string, fs::path>>& sources) {
-    fs::path ini = UserOdbcIni();
-    if (ini.empty())
-        return false;
-    // The driver manager finds the user's sources through the account's home
-    // folder, not through HOME; where the two differ it would never see the
-    // sources written here. Naming the file makes it read exactly this one.
-    if (const char* named = std::getenv("ODBCINI"); !named || !*named) {
-        ::setenv("ODBCINI", ini.c_str(), 1);
-        ForgetOdbcIniCache();
-    }
-    std::error_code ec;
-    const fs::file_status status = fs::symlink_status(ini, ec);
-    const bool exists = fs::exists(status);
-    ec.clear();
-    // A linked file (kept with the user's other settings) is updated where it lies.
-    if (fs::is_symlink(status))
-        ini = fs::canonical(ini, ec);
-    std::string text;
-    if (!ec && exists) {
-        auto read = ReadText(ini);
-        if (!read)
-            ec = std::make_error_code(std::errc::io_error);
-        else
-            text = std::move(*read);
-    }
-    if (ec) {
-        IZAV_TRACE(TRACE_ERROR, "SetUpDatabases: " + ini.string() + " cannot be read");
-        return false;
-    }
-    const std::vector<std::string> names = SectionNames(text);
-    std::string added;
+// The editor's data sources live in a file of its own in the application
+// folder, which ODBCINI names for the editor's process (and what it starts)
+// only. Written anew at every start, it always names the databases of the
+// current application folder, wherever that folder has moved; the user's
+// ~/.odbc.ini, which other programs read, is never written.
+bool UseOwnSources(const fs::path& ini,
+                   const std::vector<std::pair<std::string, fs::path>>& sources) {
+    std::string text = "; The data sources of DuvorudIzav for its own process, written at every\n"
+                       "; start from its application folder; changes here do not last.\n";
     for (const auto& [dsn, file] : sources) {
-        if (HasSection(names, dsn))
-            continue;
-        if (!FitsConnectText(file.string()))
+        if (!FitsConnectText(file.string())) {
+            IZAV_TRACE(TRACE_ERROR, "SetUpDatabases: the path " + file.string() +
+                                        " cannot stand in a data source");
             return false;
-        added += "\n[" + dsn + "]\nDescription=DuvorudIzav " + dsn + "\nDriver=" + kDriverName +
-                 "\nDatabase=" + file.string() + "\nNoCreat=1\n";
+        }
+        text += "\n[" + dsn + "]\nDescription=DuvorudIzav " + dsn + "\nDriver=" + kDriverName +
+                "\nDatabase=" + file.string() + "\nNoCreat=1\n";
     }
-    if (added.empty())
-        return true;
-    if (!text.empty() && text.back() != '\n')
-        text += '\n';
-    if (text.empty())
-        added.erase(0, 1);
-    text += added;
-    if (!ReplaceFileAtomically(ini, text.data(), text.size(), 0600)) {
-        IZAV_TRACE(TRACE_ERROR, "SetUpDatabases: the ODBC data sources could not be written");
-        return false;
+    bool ok = true;
+    if (ReadText(ini) != text && !ReplaceFileAtomically(ini, text.data(), text.size(), 0600)) {
+        IZAV_TRACE(TRACE_ERROR, "SetUpDatabases: the data sources could not be written to " +
+                                    ini.string() + " (" + std::strerror(errno) + ")");
+        ok = false;
     }
-    // The sources were written behind the driver manager's back: a connect
-    // in this run must see them.
+    // Even when the file could not be written: never the user's own sources,
+    // which may name another folder's databases.
+    ::setenv("ODBCINI", ini.c_str(), 1);
     ForgetOdbcIniCache();
-    return true;
+    return ok;
 }
 
 } // namespace
@@ -222,17 +172,8 @@ void ForgetOdbcIniCache() {
     fs::remove_all(folder, ec);
 }
 
-fs::path UserOdbcIni() {
-    if (const char* ini = std::getenv("ODBCINI"); ini && *ini)
-        return ini;
-    const char* home = std::getenv("HOME");
-    if (!home || !*home) {
-        const passwd* pw = ::getpwuid(::getuid());
-        home = pw ? pw->pw_dir : nullptr;
-    }
-    if (!home || !*home)
-        return {};
-    return fs::path(home) / ".odbc.ini";
+fs::path EditorOdbcIni(const fs::path& appFolder) {
+    return appFolder / "odbc.ini";
 }
 
 bool MakeDatabaseFile(const fs::path& target, const std::vector<fs::path>& scripts,
@@ -366,9 +307,9 @@ bool SetUpDatabases(const fs::path& installFolder, const fs::path& appFolder) {
                                {installFolder / "ircode.sql", installFolder / "ircode-sample.sql"});
     // The import database is made by each gallery import; its source names
     // where it will be.
-    ok = RegisterSources({{kGalleryDsn, gallery},
-                          {kImportDsn, app / "Import" / "gallery.db"},
-                          {kIrCodeDsn, databaseDir / "riv4100dat.db"}}) &&
+    ok = UseOwnSources(EditorOdbcIni(app), {{kGalleryDsn, gallery},
+                                            {kImportDsn, app / "Import" / "gallery.db"},
+                                            {kIrCodeDsn, databaseDir / "riv4100dat.db"}}) &&
          ok;
     return ok;
 }
