@@ -56,7 +56,34 @@ std::string WhyNotOnDisk(const std::filesystem::path& file) {
     return std::string();
 }
 
+// 61449 with the file (when the source names one), the reason and what the
+// user cannot do without the database.
+std::string OpenFailureText(const std::string& dsn, const std::string& file,
+                            const std::string& reason) {
+    return izav::LoadString(izav::IDS_DATABASE_OPEN_FAILED) + "\n" +
+           (file.empty() ? reason : file + ": " + reason) + ".\n" + WhatFailsWithout(dsn) + ".";
+}
+
 } // namespace
+
+namespace izav {
+
+std::string DatabaseOpenFailure(const std::string& connectText) {
+    CCeDatabase database;
+    const std::string dsn = CCeDatabase::ParseDSN(connectText);
+    if (dsn.empty())
+        return std::string();
+    database.SetDSN(dsn);
+    if (!database.ReadDSNDataFromRegistry())
+        return OpenFailureText(dsn, std::string(), "The data source " + dsn + " is not set up");
+    const std::string file =
+        (std::filesystem::path(database.GetDatabaseDirectory()) / database.GetDatabaseName())
+            .string();
+    const std::string reason = WhyNotOnDisk(file);
+    return reason.empty() ? std::string() : OpenFailureText(dsn, file, reason);
+}
+
+} // namespace izav
 
 CCeDatabase::CCeDatabase() = default;
 
@@ -78,48 +105,32 @@ ICodeDatabase* CCeDatabase::OpenDatabase(const std::string& connectText) {
     if (dsn.empty())
         return nullptr;
     SetDSN(dsn);
+    // A source or file that is not there is the caller's to tell (see
+    // izav::DatabaseOpenFailure): many open on demand, at every look-up.
+    if (!IsDBOnDisk())
+        return nullptr;
+    const std::string file = (std::filesystem::path(m_directory) / m_name).string();
     std::string reason;
-    const bool named = ReadDSNDataFromRegistry();
-    if (!named) {
-        reason = "The data source " + dsn + " is not set up";
-    } else if (reason = WhyNotOnDisk(std::filesystem::path(m_directory) / m_name); reason.empty()) {
-        // Whatever the driver does, the caller gets a connection or none.
-        try {
-            m_connection = COdbcConnection::Connect(connectText, &reason);
-        } catch (const std::exception& e) {
-            IZAV_TRACE(TRACE_ERROR, std::string("CCeDatabase::OpenDatabase: ") + e.what());
-            m_connection.reset();
-            reason = e.what();
-        }
+    // Whatever the driver does, the caller gets a connection or none.
+    try {
+        m_connection = COdbcConnection::Connect(connectText, &reason);
+    } catch (const std::exception& e) {
+        IZAV_TRACE(TRACE_ERROR, std::string("CCeDatabase::OpenDatabase: ") + e.what());
+        m_connection.reset();
+        reason = e.what();
     }
-    const std::string shownName = (std::filesystem::path(m_directory) / m_name).string();
     if (!m_connection) {
-        // The import database exists only while an import runs, which says
-        // itself when an archive brought none.
-        std::error_code ec;
-        const bool importAbsent = ::strcasecmp(dsn.c_str(), izav::kImportDsn) == 0 && named &&
-                                  !std::filesystem::exists(shownName, ec);
-        if (!importAbsent)
-            TellOpenFailure(dsn, named ? shownName : std::string(), reason);
+        const std::string text = OpenFailureText(dsn, file, reason);
+        IZAV_TRACE(TRACE_ERROR, "CCeDatabase::OpenDatabase: " + text);
+        // The same refusal is told once, until an open succeeds.
+        if (text != m_toldFailure)
+            izav::Notifier().MessageBox(text, izav::MsgButtons::OK, izav::MsgIcon::Error);
+        m_toldFailure = text;
         return nullptr;
     }
     m_toldFailure.clear();
-    m_connection->SetUserFacingName(shownName, WhatFailsWithout(dsn));
+    m_connection->SetUserFacingName(file, WhatFailsWithout(dsn));
     return m_connection.get();
-}
-
-// Callers open on demand, some at every look-up: the same failure is told
-// once, until the database opens again.
-void CCeDatabase::TellOpenFailure(const std::string& dsn, const std::string& file,
-                                  const std::string& reason) {
-    const std::string detail =
-        (file.empty() ? reason : file + ": " + reason) + ".\n" + WhatFailsWithout(dsn) + ".";
-    IZAV_TRACE(TRACE_ERROR, "CCeDatabase::OpenDatabase: " + dsn + ": " + detail);
-    if (detail == m_toldFailure)
-        return;
-    m_toldFailure = detail;
-    const std::string text = izav::LoadString(izav::IDS_DATABASE_OPEN_FAILED) + "\n" + detail;
-    izav::Notifier().MessageBox(text, izav::MsgButtons::OK, izav::MsgIcon::Error);
 }
 
 void CCeDatabase::CloseDatabase() {

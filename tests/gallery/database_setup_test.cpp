@@ -12,6 +12,7 @@
 #include <functional>
 #include <sstream>
 
+#include "editor/gallery/ce_database.h"
 #include "editor/gallery/connect_texts.h"
 #include "editor/gallery/gallery_database.h"
 #include "editor/gallery/ircode_database.h"
@@ -220,10 +221,10 @@ TEST_F(DatabaseSetupTest, TheDatabasesAreAlwaysThoseOfTheCurrentApplicationFolde
     EXPECT_TRUE(prompt.History().empty());
 }
 
-// A database that cannot be opened is told, naming its file and why, once
-// while it stays so; the editor goes on without it.
-TEST_F(DatabaseSetupTest, ADatabaseThatCannotBeOpenedIsToldWithItsFileAndTheReason) {
-    ASSERT_TRUE(izav::SetUpDatabases(GalleryFixture::InstallFolder(), fx.AppFolder()));
+// Why a database cannot be opened names its file and the reason; the open
+// itself stays quiet about it (it runs at every look-up), and once put
+// right the database opens again.
+TEST_F(DatabaseSetupTest, WhyADatabaseCannotBeOpenedNamesItsFileAndTheReason) {
     const std::string opening = izav::LoadString(izav::IDS_DATABASE_OPEN_FAILED);
     struct Case {
         const char* label;
@@ -244,19 +245,14 @@ TEST_F(DatabaseSetupTest, ADatabaseThatCannotBeOpenedIsToldWithItsFileAndTheReas
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        prompt.Clear();
         ASSERT_TRUE(izav::SetUpDatabases(GalleryFixture::InstallFolder(), fx.AppFolder()));
+        EXPECT_EQ(izav::DatabaseOpenFailure(izav::GalleryConnectText()), "");
         c.spoil();
         izav::ForgetOdbcIniCache();
-        for (int attempt = 0; attempt < 3; ++attempt)
-            EXPECT_EQ(fx.gallery.OpenDatabase(izav::GalleryConnectText()), nullptr);
-        const auto texts = prompt.Texts();
-        ASSERT_EQ(texts.size(), 1u); // told once
-        EXPECT_EQ(texts[0].rfind(opening + "\n", 0), 0u) << texts[0];
-        EXPECT_NE(texts[0].find(c.file + (c.file.empty() ? "" : ": ") + c.reason),
-                  std::string::npos)
-            << texts[0];
-        EXPECT_NE(texts[0].find("The gallery can neither show nor keep"), std::string::npos);
+        EXPECT_EQ(fx.gallery.OpenDatabase(izav::GalleryConnectText()), nullptr);
+        EXPECT_EQ(izav::DatabaseOpenFailure(izav::GalleryConnectText()),
+                  opening + "\n" + c.file + (c.file.empty() ? "" : ": ") + c.reason +
+                      ".\nThe gallery can neither show nor keep buttons and bitmaps.");
         // Put right, it opens again.
         std::error_code ec;
         fs::remove_all(fx.GalleryFile(), ec);
@@ -264,6 +260,7 @@ TEST_F(DatabaseSetupTest, ADatabaseThatCannotBeOpenedIsToldWithItsFileAndTheReas
         EXPECT_NE(fx.gallery.OpenDatabase(izav::GalleryConnectText()), nullptr);
         fx.gallery.CloseDatabase();
     }
+    EXPECT_TRUE(prompt.History().empty());
 }
 
 TEST_F(DatabaseSetupTest, MissingSchemasMakeNoDatabase) {
