@@ -126,6 +126,11 @@ bool DrawStarterPictures(COdbcConnection& c, const fs::path& bitmaps) {
     return ok;
 }
 
+// The first lines of the editor's own data source file.
+constexpr const char* kOwnSourcesHeader =
+    "; The data sources of DuvorudIzav for its own process, written at every\n"
+    "; start from its application folder; changes here do not last.\n";
+
 // The editor's data sources live in a file of its own in the application
 // folder, which ODBCINI names for the editor's process (and what it starts)
 // only. Written anew at every start, it always names the databases of the
@@ -133,8 +138,7 @@ bool DrawStarterPictures(COdbcConnection& c, const fs::path& bitmaps) {
 // ~/.odbc.ini, which other programs read, is never written.
 bool UseOwnSources(const fs::path& ini,
                    const std::vector<std::pair<std::string, fs::path>>& sources) {
-    std::string text = "; The data sources of DuvorudIzav for its own process, written at every\n"
-                       "; start from its application folder; changes here do not last.\n";
+    std::string text = kOwnSourcesHeader;
     for (const auto& [dsn, file] : sources) {
         if (!FitsConnectText(file.string())) {
             IZAV_TRACE(TRACE_ERROR, "SetUpDatabases: the path " + file.string() +
@@ -155,6 +159,70 @@ bool UseOwnSources(const fs::path& ini,
     ::setenv("ODBCINI", ini.c_str(), 1);
     ForgetOdbcIniCache();
     return ok;
+}
+
+// The user's own data source file, which other ODBC programs read:
+// $ODBCINI as the editor found it (unless it names the editor's own file),
+// else ~/.odbc.ini.
+fs::path UserOdbcIni(const fs::path& own) {
+    if (const char* ini = std::getenv("ODBCINI"); ini && *ini && fs::path(ini) != own)
+        return ini;
+    const char* home = std::getenv("HOME");
+    return home && *home ? fs::path(home) / ".odbc.ini" : fs::path();
+}
+
+// Earlier versions of the editor appended its three sources to the user's
+// own file, naming the application folder of that run; they would mislead
+// any program that reads them. A section exactly as they wrote it (with the
+// blank line before it) is taken out again; every other byte of the file
+// stays, and a file without one is not written.
+void RemoveEarlierSources(const fs::path& userIni) {
+    std::error_code ec;
+    if (userIni.empty() || !fs::is_regular_file(userIni, ec))
+        return;
+    const fs::path file = fs::canonical(userIni, ec); // a link is followed
+    struct stat st {};
+    const auto text = ReadText(file);
+    // The editor's own file (of another application folder) is not the user's.
+    if (ec || !text || ::stat(file.c_str(), &st) != 0 || text->rfind(kOwnSourcesHeader, 0) == 0)
+        return;
+    std::vector<std::string> lines; // each with its line end
+    for (size_t at = 0; at < text->size();) {
+        const size_t end = text->find('\n', at);
+        const size_t next = end == std::string::npos ? text->size() : end + 1;
+        lines.push_back(text->substr(at, next - at));
+        at = next;
+    }
+    auto ours = [&](size_t i) {
+        for (const char* dsn : {kGalleryDsn, kImportDsn, kIrCodeDsn}) {
+            const std::string name = dsn;
+            if (i + 5 <= lines.size() && lines[i] == "[" + name + "]\n" &&
+                lines[i + 1] == "Description=DuvorudIzav " + name + "\n" &&
+                lines[i + 2] == std::string("Driver=") + kDriverName + "\n" &&
+                lines[i + 3].rfind("Database=", 0) == 0 && lines[i + 4] == "NoCreat=1\n")
+                return true;
+        }
+        return false;
+    };
+    std::string kept;
+    bool removed = false;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (ours(i)) {
+            if (!kept.empty() && kept.size() >= 2 && kept.compare(kept.size() - 2, 2, "\n\n") == 0)
+                kept.pop_back();
+            else if (kept == "\n")
+                kept.clear();
+            i += 4;
+            removed = true;
+            continue;
+        }
+        kept += lines[i];
+    }
+    if (!removed)
+        return;
+    if (!ReplaceFileAtomically(file, kept.data(), kept.size(), st.st_mode & 07777))
+        IZAV_TRACE(TRACE_ERROR, "SetUpDatabases: the earlier data sources in " + file.string() +
+                                    " could not be taken out (" + std::strerror(errno) + ")");
 }
 
 } // namespace
@@ -307,6 +375,7 @@ bool SetUpDatabases(const fs::path& installFolder, const fs::path& appFolder) {
                                {installFolder / "ircode.sql", installFolder / "ircode-sample.sql"});
     // The import database is made by each gallery import; its source names
     // where it will be.
+    RemoveEarlierSources(UserOdbcIni(EditorOdbcIni(app)));
     ok = UseOwnSources(EditorOdbcIni(app), {{kGalleryDsn, gallery},
                                             {kImportDsn, app / "Import" / "gallery.db"},
                                             {kIrCodeDsn, databaseDir / "riv4100dat.db"}}) &&

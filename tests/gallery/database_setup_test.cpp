@@ -181,16 +181,18 @@ TEST_F(DatabaseSetupTest, SourcesAreFoundWhenHomeIsNotTheAccountsFolder) {
 
 // One run in another application folder (DUVORUDIZAV_HOME), then a run in
 // the usual one: each run's databases are its own folder's, whatever the
-// user's file holds (here the sections an earlier version of the editor
-// appended, naming the other folder), and the user's file stays as it is.
+// user's file holds. The sections an earlier version of the editor appended
+// there (naming the other folder) are taken out, and nothing else of it.
 TEST_F(DatabaseSetupTest, TheDatabasesAreAlwaysThoseOfTheCurrentApplicationFolder) {
     const fs::path other = fx.AppFolder().parent_path() / "moved";
-    std::string stale;
+    const std::string mine = "; my sources\n[Mine]\nDriver=SQLite3\nDatabase=/data/mine.db\n";
+    const std::string users = "[VEVARUD_EDIT_GALLERY]\nDriver=SQLite3\nDatabase=/data/g.db\n";
+    std::string stale = mine;
     for (const char* dsn : {"VEVARUD_EDIT_GALLERY", "VEVARUD_EDIT_IMPORT", "RIV4100DAT"})
-        stale += std::string("[") + dsn + "]\nDescription=DuvorudIzav " + dsn +
+        stale += std::string("\n[") + dsn + "]\nDescription=DuvorudIzav " + dsn +
                  "\nDriver=SQLite3\nDatabase=" + (other / "Gallery" / "gallery.db").string() +
-                 "\nNoCreat=1\n\n";
-    std::ofstream(fx.OdbcIni()) << stale;
+                 "\nNoCreat=1\n";
+    std::ofstream(fx.OdbcIni()) << stale << "\n" << users;
 
     struct Run {
         fs::path folder;
@@ -216,7 +218,10 @@ TEST_F(DatabaseSetupTest, TheDatabasesAreAlwaysThoseOfTheCurrentApplicationFolde
         EXPECT_EQ(*categories, std::vector<std::string>{run.category});
         EXPECT_EQ(fx.gallery.GetDatabaseDirectory(), (run.folder / "Gallery").string());
         fx.gallery.CloseDatabase();
-        EXPECT_EQ(ReadAll(fx.OdbcIni()), stale);
+        // A section the user wrote under the editor's name stays.
+        EXPECT_EQ(ReadAll(fx.OdbcIni()), mine + "\n" + users);
+        // The next run starts as the editor does, from the user's ODBCINI.
+        ::setenv("ODBCINI", fx.OdbcIni().c_str(), 1);
     }
     EXPECT_TRUE(prompt.History().empty());
 }
