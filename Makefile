@@ -1,14 +1,18 @@
 # The two commands of the README:
-#   make run    installs what is missing, builds and starts the editor
-#   make check  builds and runs every test (GUI tests under Xvfb)
+#   make run    installs what is missing, builds the editor (and what it
+#               needs only: no test, no benchmark) and starts it
+#   make check  builds everything and runs every test (GUI tests under Xvfb)
 # and the package beside them:
 #   make package  builds the Debian package $(BUILD)/duvorudizav_<version>_<arch>.deb
 BUILD       ?= build
 BUILD_TYPE  ?= RelWithDebInfo
 CMAKE_FLAGS ?=
+# Parallel jobs of every build and test run, here and in the scripts
+# (scripts/check-threads, scripts/run-fuzzers read JOBS too).
 JOBS        ?= $(shell nproc)
+export JOBS
 
-.PHONY: all deps configure build run check package bench clean
+.PHONY: all deps configure build program run check package bench clean
 
 all: build
 
@@ -23,9 +27,13 @@ configure: deps
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
+# The program with its two libraries and its installed data only.
+program: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target izav_program
+
 # The editor sets up the user's settings from the installed defaults
 # (build/share/DuvorudIzav) on its first start.
-run: build
+run: program
 	@exec $(BUILD)/bin/DuvorudIzav
 
 check: build

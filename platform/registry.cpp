@@ -449,11 +449,23 @@ bool CRegistryStore::ImportMissing(const fs::path& defaults, std::string* failur
     FileLock fileLock(m_file);
     ReloadIfChanged();
     CRegistryIni& dst = m_impl->ini;
-    src.ForEach([&](const std::string& group) { dst.AddGroup(group); },
-                [&](const std::string& group, const std::string& name, const std::string& value) {
-                    if (!dst.Find(group, name))
-                        dst.Set(group, name, value);
-                });
+    bool added = false;
+    src.ForEach(
+        [&](const std::string& group) {
+            if (!dst.HasGroup(group)) {
+                dst.AddGroup(group);
+                added = true;
+            }
+        },
+        [&](const std::string& group, const std::string& name, const std::string& value) {
+            if (!dst.Find(group, name)) {
+                dst.Set(group, name, value);
+                added = true;
+            }
+        });
+    // Runs at every start: a file that lacks nothing is not written again.
+    if (!added && m_impl->writable)
+        return true;
     auto merged = std::make_shared<const CRegistryIni>(dst);
     if (Flush())
         return true;

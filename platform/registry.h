@@ -70,6 +70,7 @@ public:
     // merged values serve the reads for the rest of the run, the file stays
     // as it is, and `failure` (when given) says what failed, as "could not
     // be read (it is a folder)" or "could not be written (Permission denied)".
+    // A settings file that lacks nothing is not written again.
     bool ImportMissing(const std::filesystem::path& defaults, std::string* failure = nullptr);
 
 private:

@@ -3,6 +3,10 @@
 #include <odbcinst.h>
 
 #include <strings.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <filesystem>
 #include <system_error>
@@ -12,6 +16,7 @@
 #include "editor/model/trace_log.h"
 #include "platform/message_ids.h"
 #include "platform/notifier.h"
+#include "platform/string_table.h"
 
 namespace {
 
@@ -39,7 +44,46 @@ std::string WhatFailsWithout(const std::string& dsn) {
     return "Its contents cannot be used";
 }
 
+// Why `file` is no database file on disk; empty when it is one.
+std::string WhyNotOnDisk(const std::filesystem::path& file) {
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0)
+        return std::strerror(errno);
+    if (S_ISDIR(st.st_mode))
+        return "It is a folder";
+    if (!S_ISREG(st.st_mode))
+        return "It is not a regular file";
+    return std::string();
+}
+
+// 61449 with the file (when the source names one), the reason and what the
+// user cannot do without the database.
+std::string OpenFailureText(const std::string& dsn, const std::string& file,
+                            const std::string& reason) {
+    return izav::LoadString(izav::IDS_DATABASE_OPEN_FAILED) + "\n" +
+           (file.empty() ? reason : file + ": " + reason) + ".\n" + WhatFailsWithout(dsn) + ".";
+}
+
 } // namespace
+
+namespace izav {
+
+std::string DatabaseOpenFailure(const std::string& connectText) {
+    CCeDatabase database;
+    const std::string dsn = CCeDatabase::ParseDSN(connectText);
+    if (dsn.empty())
+        return std::string();
+    database.SetDSN(dsn);
+    if (!database.ReadDSNDataFromRegistry())
+        return OpenFailureText(dsn, std::string(), "The data source " + dsn + " is not set up");
+    const std::string file =
+        (std::filesystem::path(database.GetDatabaseDirectory()) / database.GetDatabaseName())
+            .string();
+    const std::string reason = WhyNotOnDisk(file);
+    return reason.empty() ? std::string() : OpenFailureText(dsn, file, reason);
+}
+
+} // namespace izav
 
 CCeDatabase::CCeDatabase() = default;
 
@@ -61,21 +105,31 @@ ICodeDatabase* CCeDatabase::OpenDatabase(const std::string& connectText) {
     if (dsn.empty())
         return nullptr;
     SetDSN(dsn);
+    // A source or file that is not there is the caller's to tell (see
+    // izav::DatabaseOpenFailure): many open on demand, at every look-up.
     if (!IsDBOnDisk())
         return nullptr;
+    const std::string file = (std::filesystem::path(m_directory) / m_name).string();
+    std::string reason;
     // Whatever the driver does, the caller gets a connection or none.
     try {
-        m_connection = COdbcConnection::Connect(connectText);
+        m_connection = COdbcConnection::Connect(connectText, &reason);
     } catch (const std::exception& e) {
         IZAV_TRACE(TRACE_ERROR, std::string("CCeDatabase::OpenDatabase: ") + e.what());
         m_connection.reset();
+        reason = e.what();
     }
     if (!m_connection) {
-        izav::Notifier().MessageBox(izav::IDS_DATABASE_OPEN_FAILED, izav::MsgButtons::OK);
+        const std::string text = OpenFailureText(dsn, file, reason);
+        IZAV_TRACE(TRACE_ERROR, "CCeDatabase::OpenDatabase: " + text);
+        // The same refusal is told once, until an open succeeds.
+        if (text != m_toldFailure)
+            izav::Notifier().MessageBox(text, izav::MsgButtons::OK, izav::MsgIcon::Error);
+        m_toldFailure = text;
         return nullptr;
     }
-    m_connection->SetUserFacingName((std::filesystem::path(m_directory) / m_name).string(),
-                                    WhatFailsWithout(dsn));
+    m_toldFailure.clear();
+    m_connection->SetUserFacingName(file, WhatFailsWithout(dsn));
     return m_connection.get();
 }
 
@@ -107,8 +161,6 @@ bool CCeDatabase::ReadDSNDataFromRegistry() {
 
 bool CCeDatabase::IsDBOnDisk() {
     IZAV_TRACE_FN("CCeDatabase::IsDBOnDisk");
-    if (!ReadDSNDataFromRegistry())
-        return false;
-    std::error_code ec;
-    return std::filesystem::is_regular_file(std::filesystem::path(m_directory) / m_name, ec);
+    return ReadDSNDataFromRegistry() &&
+           WhyNotOnDisk(std::filesystem::path(m_directory) / m_name).empty();
 }

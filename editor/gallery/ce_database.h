@@ -22,8 +22,10 @@ public:
 
     // Closes an open connection first, then opens the data source named by
     // the DSN key of the connect text. Null without one, when the source or its
-    // file is missing (no message), or when the driver refuses the open
-    // (message IDS_DATABASE_OPEN_FAILED).
+    // file is missing (no message: izav::DatabaseOpenFailure says why), or
+    // when the driver refuses the open (message IDS_DATABASE_OPEN_FAILED with
+    // the file, the driver's reason and what does not work without it; the
+    // same refusal is told once, until an open succeeds).
     ICodeDatabase* OpenDatabase(const std::string& connectText);
     void CloseDatabase();
     ICodeDatabase* GetDatabase();
@@ -48,5 +50,17 @@ private:
     std::string m_directory;
     std::string m_name;
     bool m_dsnDataRead = false;
+    std::string m_toldFailure; // the refusal told last, until an open succeeds
     std::unique_ptr<COdbcConnection> m_connection;
 };
+
+namespace izav {
+
+// Why the data source of `connectText` cannot be opened before the driver is
+// asked, for the user: 61449 ("Could not open the database.") with the file
+// and the reason ("No such file or directory", "It is a folder", or that the
+// source is not set up) and what does not work without it. Empty when the
+// file is there (a refusal of the driver is told by OpenDatabase).
+std::string DatabaseOpenFailure(const std::string& connectText);
+
+} // namespace izav

@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <odbcinst.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,7 +13,6 @@
 #include <functional>
 #include <sstream>
 #include <string>
-#include <strings.h>
 #include <vector>
 
 #include "editor/gallery/connect_texts.h"
@@ -128,83 +126,103 @@ bool DrawStarterPictures(COdbcConnection& c, const fs::path& bitmaps) {
     return ok;
 }
 
-// The sections of an INI text, as written.
-std::vector<std::string> SectionNames(const std::string& text) {
-    std::vector<std::string> names;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        const size_t open = line.find_first_not_of(" \t");
-        if (open == std::string::npos || line[open] != '[')
-            continue;
-        const size_t close = line.find(']', open);
-        if (close != std::string::npos)
-            names.push_back(line.substr(open + 1, close - open - 1));
-    }
-    return names;
-}
+// The first lines of the editor's own data source file.
+constexpr const char* kOwnSourcesHeader =
+    "; The data sources of DuvorudIzav for its own process, written at every\n"
+    "; start from its application folder; changes here do not last.\n";
 
-bool HasSection(const std::vector<std::string>& names, const std::string& name) {
-    for (const std::string& n : names)
-        if (::strcasecmp(n.c_str(), name.c_str()) == 0)
-            return true;
-    return false;
-}
-
-bool RegisterSources(const std::vector<std::pair<std::string, fs::path>>& sources) {
-    fs::path ini = UserOdbcIni();
-    if (ini.empty())
-        return false;
-    // The driver manager finds the user's sources through the account's home
-    // folder, not through HOME; where the two differ it would never see the
-    // sources written here. Naming the file makes it read exactly this one.
-    if (const char* named = std::getenv("ODBCINI"); !named || !*named) {
-        ::setenv("ODBCINI", ini.c_str(), 1);
-        ForgetOdbcIniCache();
-    }
-    std::error_code ec;
-    const fs::file_status status = fs::symlink_status(ini, ec);
-    const bool exists = fs::exists(status);
-    ec.clear();
-    // A linked file (kept with the user's other settings) is updated where it lies.
-    if (fs::is_symlink(status))
-        ini = fs::canonical(ini, ec);
-    std::string text;
-    if (!ec && exists) {
-        auto read = ReadText(ini);
-        if (!read)
-            ec = std::make_error_code(std::errc::io_error);
-        else
-            text = std::move(*read);
-    }
-    if (ec) {
-        IZAV_TRACE(TRACE_ERROR, "SetUpDatabases: " + ini.string() + " cannot be read");
-        return false;
-    }
-    const std::vector<std::string> names = SectionNames(text);
-    std::string added;
+// The editor's data sources live in a file of its own in the application
+// folder, which ODBCINI names for the editor's process (and what it starts)
+// only. Written anew at every start, it always names the databases of the
+// current application folder, wherever that folder has moved; the user's
+// ~/.odbc.ini, which other programs read, is never written.
+bool UseOwnSources(const fs::path& ini,
+                   const std::vector<std::pair<std::string, fs::path>>& sources) {
+    std::string text = kOwnSourcesHeader;
     for (const auto& [dsn, file] : sources) {
-        if (HasSection(names, dsn))
-            continue;
-        if (!FitsConnectText(file.string()))
+        if (!FitsConnectText(file.string())) {
+            IZAV_TRACE(TRACE_ERROR, "SetUpDatabases: the path " + file.string() +
+                                        " cannot stand in a data source");
             return false;
-        added += "\n[" + dsn + "]\nDescription=DuvorudIzav " + dsn + "\nDriver=" + kDriverName +
-                 "\nDatabase=" + file.string() + "\nNoCreat=1\n";
+        }
+        text += "\n[" + dsn + "]\nDescription=DuvorudIzav " + dsn + "\nDriver=" + kDriverName +
+                "\nDatabase=" + file.string() + "\nNoCreat=1\n";
     }
-    if (added.empty())
-        return true;
-    if (!text.empty() && text.back() != '\n')
-        text += '\n';
-    if (text.empty())
-        added.erase(0, 1);
-    text += added;
-    if (!ReplaceFileAtomically(ini, text.data(), text.size(), 0600)) {
-        IZAV_TRACE(TRACE_ERROR, "SetUpDatabases: the ODBC data sources could not be written");
-        return false;
+    bool ok = true;
+    if (ReadText(ini) != text && !ReplaceFileAtomically(ini, text.data(), text.size(), 0600)) {
+        IZAV_TRACE(TRACE_ERROR, "SetUpDatabases: the data sources could not be written to " +
+                                    ini.string() + " (" + std::strerror(errno) + ")");
+        ok = false;
     }
-    // The sources were written behind the driver manager's back: a connect
-    // in this run must see them.
+    // Even when the file could not be written: never the user's own sources,
+    // which may name another folder's databases.
+    ::setenv("ODBCINI", ini.c_str(), 1);
     ForgetOdbcIniCache();
-    return true;
+    return ok;
+}
+
+// The user's own data source file, which other ODBC programs read:
+// $ODBCINI as the editor found it (unless it names the editor's own file),
+// else ~/.odbc.ini.
+fs::path UserOdbcIni(const fs::path& own) {
+    if (const char* ini = std::getenv("ODBCINI"); ini && *ini && fs::path(ini) != own)
+        return ini;
+    const char* home = std::getenv("HOME");
+    return home && *home ? fs::path(home) / ".odbc.ini" : fs::path();
+}
+
+// Earlier versions of the editor appended its three sources to the user's
+// own file, naming the application folder of that run; they would mislead
+// any program that reads them. A section exactly as they wrote it (with the
+// blank line before it) is taken out again; every other byte of the file
+// stays, and a file without one is not written.
+void RemoveEarlierSources(const fs::path& userIni) {
+    std::error_code ec;
+    if (userIni.empty() || !fs::is_regular_file(userIni, ec))
+        return;
+    const fs::path file = fs::canonical(userIni, ec); // a link is followed
+    struct stat st {};
+    const auto text = ReadText(file);
+    // The editor's own file (of another application folder) is not the user's.
+    if (ec || !text || ::stat(file.c_str(), &st) != 0 || text->rfind(kOwnSourcesHeader, 0) == 0)
+        return;
+    std::vector<std::string> lines; // each with its line end
+    for (size_t at = 0; at < text->size();) {
+        const size_t end = text->find('\n', at);
+        const size_t next = end == std::string::npos ? text->size() : end + 1;
+        lines.push_back(text->substr(at, next - at));
+        at = next;
+    }
+    auto ours = [&](size_t i) {
+        for (const char* dsn : {kGalleryDsn, kImportDsn, kIrCodeDsn}) {
+            const std::string name = dsn;
+            if (i + 5 <= lines.size() && lines[i] == "[" + name + "]\n" &&
+                lines[i + 1] == "Description=DuvorudIzav " + name + "\n" &&
+                lines[i + 2] == std::string("Driver=") + kDriverName + "\n" &&
+                lines[i + 3].rfind("Database=", 0) == 0 && lines[i + 4] == "NoCreat=1\n")
+                return true;
+        }
+        return false;
+    };
+    std::string kept;
+    bool removed = false;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (ours(i)) {
+            if (!kept.empty() && kept.size() >= 2 && kept.compare(kept.size() - 2, 2, "\n\n") == 0)
+                kept.pop_back();
+            else if (kept == "\n")
+                kept.clear();
+            i += 4;
+            removed = true;
+            continue;
+        }
+        kept += lines[i];
+    }
+    if (!removed)
+        return;
+    if (!ReplaceFileAtomically(file, kept.data(), kept.size(), st.st_mode & 07777))
+        IZAV_TRACE(TRACE_ERROR, "SetUpDatabases: the earlier data sources in " + file.string() +
+                                    " could not be taken out (" + std::strerror(errno) + ")");
 }
 
 } // namespace
@@ -222,17 +240,8 @@ void ForgetOdbcIniCache() {
     fs::remove_all(folder, ec);
 }
 
-fs::path UserOdbcIni() {
-    if (const char* ini = std::getenv("ODBCINI"); ini && *ini)
-        return ini;
-    const char* home = std::getenv("HOME");
-    if (!home || !*home) {
-        const passwd* pw = ::getpwuid(::getuid());
-        home = pw ? pw->pw_dir : nullptr;
-    }
-    if (!home || !*home)
-        return {};
-    return fs::path(home) / ".odbc.ini";
+fs::path EditorOdbcIni(const fs::path& appFolder) {
+    return appFolder / "odbc.ini";
 }
 
 bool MakeDatabaseFile(const fs::path& target, const std::vector<fs::path>& scripts,
@@ -366,9 +375,10 @@ bool SetUpDatabases(const fs::path& installFolder, const fs::path& appFolder) {
                                {installFolder / "ircode.sql", installFolder / "ircode-sample.sql"});
     // The import database is made by each gallery import; its source names
     // where it will be.
-    ok = RegisterSources({{kGalleryDsn, gallery},
-                          {kImportDsn, app / "Import" / "gallery.db"},
-                          {kIrCodeDsn, databaseDir / "riv4100dat.db"}}) &&
+    RemoveEarlierSources(UserOdbcIni(EditorOdbcIni(app)));
+    ok = UseOwnSources(EditorOdbcIni(app), {{kGalleryDsn, gallery},
+                                            {kImportDsn, app / "Import" / "gallery.db"},
+                                            {kIrCodeDsn, databaseDir / "riv4100dat.db"}}) &&
          ok;
     return ok;
 }

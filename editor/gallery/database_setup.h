@@ -2,9 +2,11 @@
 // gallery (Gallery/gallery.db with its starter content and pictures,
 // Gallery/Bitmaps) and of the IR code database (Database/riv4100dat.db with
 // the project's small sample) is made from the schemas and seed files
-// installed with the program, and the three data sources are registered for
-// the user. Nothing that exists is ever changed: not a database, not a
-// picture, not a data source the user (or an earlier run) registered.
+// installed with the program. Nothing that exists is ever changed: not a
+// database, not a picture. The three data sources are the editor's own, in
+// its application folder (EditorOdbcIni), named by ODBCINI for its process:
+// they always name this folder's databases, and the user's ~/.odbc.ini,
+// which other programs share, is left alone.
 #pragma once
 
 #include <filesystem>
@@ -17,13 +19,15 @@ namespace izav {
 
 // `installFolder` holds gallery.sql, gallery-starter.sql, ircode.sql and
 // ircode-sample.sql; the databases go below `appFolder`. True when every
-// database and data source is in place afterwards.
+// database and data source is in place afterwards; ODBCINI names the
+// editor's data source file afterwards either way.
 bool SetUpDatabases(const std::filesystem::path& installFolder,
                     const std::filesystem::path& appFolder);
 bool SetUpDatabases(const std::filesystem::path& installFolder);
 
-// The user's ODBC data source file: $ODBCINI when set, else ~/.odbc.ini.
-std::filesystem::path UserOdbcIni();
+// The editor's own ODBC data source file: "odbc.ini" in the application
+// folder, rewritten by every SetUpDatabases.
+std::filesystem::path EditorOdbcIni(const std::filesystem::path& appFolder);
 
 // unixODBC keeps what it read of the ini files for a while, whatever file
 // ODBCINI names now; a data source written into the file by hand is seen only

@@ -66,7 +66,8 @@ COdbcConnection::~COdbcConnection() {
         SQLFreeHandle(SQL_HANDLE_ENV, m_env);
 }
 
-std::unique_ptr<COdbcConnection> COdbcConnection::Connect(const std::string& connectText) {
+std::unique_ptr<COdbcConnection> COdbcConnection::Connect(const std::string& connectText,
+                                                          std::string* failure) {
     IZAV_TRACE_FN("COdbcConnection::Connect");
     std::unique_ptr<COdbcConnection> c(new COdbcConnection);
     if (!Ok(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &c->m_env)))
@@ -108,6 +109,8 @@ std::unique_ptr<COdbcConnection> COdbcConnection::Connect(const std::string& con
             std::fill(pairs[key].begin(), pairs[key].end(), '\0');
         }
         IZAV_TRACE(TRACE_ERROR, "COdbcConnection::Connect failed: " + diagnostic);
+        if (failure)
+            *failure = diagnostic.empty() ? "the driver gave no reason" : diagnostic;
         return nullptr;
     }
     c->m_connected = true;

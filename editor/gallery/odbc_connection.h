@@ -21,8 +21,10 @@ public:
     ~COdbcConnection() override;
 
     // Connects with the connect text without its "ODBC;" prefix; null when
-    // the driver refuses. The text is not kept.
-    static std::unique_ptr<COdbcConnection> Connect(const std::string& connectText);
+    // the driver refuses, and then `failure` (when given) holds the driver's
+    // reason, without the password. The text is not kept.
+    static std::unique_ptr<COdbcConnection> Connect(const std::string& connectText,
+                                                    std::string* failure = nullptr);
 
     SQLHDBC GetHandle() const { return m_dbc; }
 

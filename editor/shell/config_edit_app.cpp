@@ -109,12 +109,13 @@ bool CConfigEditApp::CheckOtherInstance() {
 }
 
 bool CConfigEditApp::InitRegistry() {
-    if (m_registry.InitRegistry())
-        return true;
-    // A first start of this version: the installed defaults make the key.
+    // At every start the installed defaults fill in what the user's settings
+    // lack: the whole key at a first start of this version, and any value a
+    // key has lost (a key made without values, a value removed by hand). A
+    // value the user has is never changed.
     const fs::path defaults = izav::ProgramDataFolder() / "registry-defaults.ini";
     if (!fs::is_regular_file(defaults))
-        return false;
+        return m_registry.InitRegistry();
     // A settings file that cannot be read or written is no fault of the
     // installation: the run goes on with the defaults and says why.
     izav::CRegistryStore& store = izav::CRegistryStore::Instance();

@@ -71,7 +71,14 @@ TEST(Connection, ARefusedDriverShowsOneMessageThrowsNothingAndTracesNoPassword) 
     EXPECT_EQ(db.OpenDatabase("ODBC;UID=Admin;PWD=Sekrit4242;DSN=IZAV_REFUSED_DRIVER"), nullptr);
     EXPECT_EQ(db.GetDatabase(), nullptr);
     GetTraceLog().Close();
-    EXPECT_EQ(prompt.Texts(), (std::vector<std::string>{"Could not open the database."}));
+    // The message names the file and the driver's reason.
+    const auto texts = prompt.Texts();
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(
+        texts[0].rfind("Could not open the database.\n" + fx.GalleryFile().string() + ": ", 0), 0u)
+        << texts[0];
+    EXPECT_NE(texts[0].find("libnodriver.so"), std::string::npos) << texts[0];
+    EXPECT_EQ(texts[0].find("Sekrit4242"), std::string::npos);
     std::ifstream in(log);
     std::stringstream text;
     text << in.rdbuf();

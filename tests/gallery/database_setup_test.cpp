@@ -6,15 +6,21 @@
 #include <odbcinst.h>
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <cstring>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
+#include "editor/gallery/ce_database.h"
 #include "editor/gallery/connect_texts.h"
 #include "editor/gallery/gallery_database.h"
 #include "editor/gallery/ircode_database.h"
 #include "editor/gallery/odbc_connection.h"
 #include "editor/model/values.h"
 #include "platform/image.h"
+#include "platform/message_ids.h"
+#include "platform/string_table.h"
 #include "support/gallery/gallery_fixture.h"
 #include "support/scripted_notifier.h"
 
@@ -53,9 +59,15 @@ protected:
 TEST_F(DatabaseSetupTest, AnEmptyHomeGetsDatabasesPicturesAndSources) {
     ASSERT_TRUE(izav::SetUpDatabases(GalleryFixture::InstallFolder(), fx.AppFolder()));
 
-    const std::string ini = ReadAll(fx.OdbcIni());
+    // The sources are the editor's own, named for its process only; the
+    // user's file is not made.
+    const fs::path own = izav::EditorOdbcIni(fx.AppFolder());
+    EXPECT_EQ(own, fx.AppFolder() / "odbc.ini");
+    EXPECT_EQ(std::string(std::getenv("ODBCINI")), own.string());
+    EXPECT_FALSE(fs::exists(fx.OdbcIni()));
+    const std::string ini = ReadAll(own);
     struct stat st {};
-    ASSERT_EQ(::stat(fx.OdbcIni().c_str(), &st), 0);
+    ASSERT_EQ(::stat(own.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
     for (const std::string& entry :
          {"[VEVARUD_EDIT_GALLERY]\nDescription=DuvorudIzav VEVARUD_EDIT_GALLERY\nDriver=SQLite3\n"
@@ -117,31 +129,33 @@ TEST_F(DatabaseSetupTest, AnEmptyHomeGetsDatabasesPicturesAndSources) {
 }
 
 TEST_F(DatabaseSetupTest, ARerunAndTheUsersOwnEntriesChangeNothing) {
-    // The user's own gallery source, with a comment, and a gallery of theirs.
-    const std::string own = "; my sources\n[vevarud_edit_gallery]\nDriver=SQLite3\nDatabase=" +
-                            fx.GalleryFile().string() + "\n[Mine]\nX=1";
-    std::ofstream(fx.OdbcIni()) << own;
+    // The user's own file with a gallery source, a comment and another
+    // program's source, and a gallery of theirs.
+    const std::string mine = "; my sources\n[vevarud_edit_gallery]\nDriver=SQLite3\nDatabase=" +
+                             fx.GalleryFile().string() + "\n[Mine]\nX=1";
+    std::ofstream(fx.OdbcIni()) << mine;
     ASSERT_TRUE(fx.MakeGallery({"INSERT INTO CATEGORIES VALUES (0, 'mine')"}));
     const std::string gallery = ReadAll(fx.GalleryFile());
 
     ASSERT_TRUE(izav::SetUpDatabases(GalleryFixture::InstallFolder(), fx.AppFolder()));
-    const std::string ini = ReadAll(fx.OdbcIni());
-    EXPECT_EQ(ini.substr(0, own.size()), own);
-    EXPECT_EQ(ini.find("[VEVARUD_EDIT_GALLERY]"), std::string::npos);
-    EXPECT_NE(ini.find("[VEVARUD_EDIT_IMPORT]"), std::string::npos);
-    EXPECT_NE(ini.find("[RIV4100DAT]"), std::string::npos);
+    EXPECT_EQ(ReadAll(fx.OdbcIni()), mine);
+    const std::string ini = ReadAll(izav::EditorOdbcIni(fx.AppFolder()));
+    for (const char* section : {"[VEVARUD_EDIT_GALLERY]", "[VEVARUD_EDIT_IMPORT]", "[RIV4100DAT]"})
+        EXPECT_NE(ini.find(section), std::string::npos) << section;
+    EXPECT_EQ(ini.find("[Mine]"), std::string::npos);
     EXPECT_EQ(ReadAll(fx.GalleryFile()), gallery);
     EXPECT_TRUE(fs::is_empty(fx.GalleryBitmaps())); // no starter pictures for their gallery
 
     const auto before = Tree(fx.AppFolder());
     ASSERT_TRUE(izav::SetUpDatabases(GalleryFixture::InstallFolder(), fx.AppFolder()));
-    EXPECT_EQ(ReadAll(fx.OdbcIni()), ini);
+    EXPECT_EQ(ReadAll(fx.OdbcIni()), mine);
     EXPECT_EQ(Tree(fx.AppFolder()), before);
 }
 
-// HOME need not be the account's home folder (a test home, sudo -E): the
-// sources written into HOME's file are the ones the driver manager reads.
-TEST_F(DatabaseSetupTest, SourcesUnderHomeAreFoundWhenHomeIsNotTheAccountsFolder) {
+// HOME need not be the account's home folder (a test home, sudo -E), and
+// ODBCINI need not be set: the sources the editor writes are the ones the
+// driver manager reads, and nothing goes into HOME.
+TEST_F(DatabaseSetupTest, SourcesAreFoundWhenHomeIsNotTheAccountsFolder) {
     const std::string oldIni = std::getenv("ODBCINI") ? std::getenv("ODBCINI") : "";
     const std::string oldHome = std::getenv("HOME") ? std::getenv("HOME") : "";
     const fs::path home = fx.OdbcIni().parent_path() / "other-home";
@@ -160,9 +174,98 @@ TEST_F(DatabaseSetupTest, SourcesUnderHomeAreFoundWhenHomeIsNotTheAccountsFolder
     ::setenv("ODBCINI", oldIni.c_str(), 1);
     izav::ForgetOdbcIniCache();
     EXPECT_TRUE(made);
-    EXPECT_EQ(seen, (home / ".odbc.ini").string());
-    EXPECT_TRUE(fs::exists(home / ".odbc.ini"));
+    EXPECT_EQ(seen, izav::EditorOdbcIni(fx.AppFolder()).string());
+    EXPECT_TRUE(fs::is_empty(home));
     EXPECT_TRUE(opened);
+}
+
+// One run in another application folder (DUVORUDIZAV_HOME), then a run in
+// the usual one: each run's databases are its own folder's, whatever the
+// user's file holds. The sections an earlier version of the editor appended
+// there (naming the other folder) are taken out, and nothing else of it.
+TEST_F(DatabaseSetupTest, TheDatabasesAreAlwaysThoseOfTheCurrentApplicationFolder) {
+    const fs::path other = fx.AppFolder().parent_path() / "moved";
+    const std::string mine = "; my sources\n[Mine]\nDriver=SQLite3\nDatabase=/data/mine.db\n";
+    const std::string users = "[VEVARUD_EDIT_GALLERY]\nDriver=SQLite3\nDatabase=/data/g.db\n";
+    std::string stale = mine;
+    for (const char* dsn : {"VEVARUD_EDIT_GALLERY", "VEVARUD_EDIT_IMPORT", "RIV4100DAT"})
+        stale += std::string("\n[") + dsn + "]\nDescription=DuvorudIzav " + dsn +
+                 "\nDriver=SQLite3\nDatabase=" + (other / "Gallery" / "gallery.db").string() +
+                 "\nNoCreat=1\n";
+    std::ofstream(fx.OdbcIni()) << stale << "\n" << users;
+
+    struct Run {
+        fs::path folder;
+        const char* category;
+    };
+    for (const Run& run :
+         {Run{other, "other"}, Run{fx.AppFolder(), "usual"}, Run{other, "other"}}) {
+        SCOPED_TRACE(run.folder.string());
+        const fs::path file = run.folder / "Gallery" / "gallery.db";
+        if (!fs::exists(file)) {
+            ASSERT_TRUE(GalleryFixture::MakeGalleryFile(
+                file, {"INSERT INTO GENERAL VALUES (0, -1, 1)",
+                       std::string("INSERT INTO CATEGORIES VALUES (0, '") + run.category + "')"}));
+        }
+        ASSERT_TRUE(izav::SetUpDatabases(GalleryFixture::InstallFolder(), run.folder));
+        COdbcConnection* g = Odbc(fx.gallery.OpenDatabase(izav::GalleryConnectText()));
+        ASSERT_NE(g, nullptr);
+        izav::db::CStatement* names = g->Statement("SELECT CAT_NAME FROM CATEGORIES");
+        ASSERT_NE(names, nullptr);
+        const auto categories = izav::db::QueryRows<std::string>(
+            *names, {}, [](izav::db::CStatement& st) { return st.GetText(1); });
+        ASSERT_TRUE(categories);
+        EXPECT_EQ(*categories, std::vector<std::string>{run.category});
+        EXPECT_EQ(fx.gallery.GetDatabaseDirectory(), (run.folder / "Gallery").string());
+        fx.gallery.CloseDatabase();
+        // A section the user wrote under the editor's name stays.
+        EXPECT_EQ(ReadAll(fx.OdbcIni()), mine + "\n" + users);
+        // The next run starts as the editor does, from the user's ODBCINI.
+        ::setenv("ODBCINI", fx.OdbcIni().c_str(), 1);
+    }
+    EXPECT_TRUE(prompt.History().empty());
+}
+
+// Why a database cannot be opened names its file and the reason; the open
+// itself stays quiet about it (it runs at every look-up), and once put
+// right the database opens again.
+TEST_F(DatabaseSetupTest, WhyADatabaseCannotBeOpenedNamesItsFileAndTheReason) {
+    const std::string opening = izav::LoadString(izav::IDS_DATABASE_OPEN_FAILED);
+    struct Case {
+        const char* label;
+        std::function<void()> spoil;
+        std::string file, reason;
+    };
+    const Case cases[] = {
+        {"removed", [&] { fs::remove(fx.GalleryFile()); }, fx.GalleryFile().string(),
+         std::strerror(ENOENT)},
+        {"a folder",
+         [&] {
+             fs::remove(fx.GalleryFile());
+             fs::create_directories(fx.GalleryFile());
+         },
+         fx.GalleryFile().string(), "It is a folder"},
+        {"no data source", [&] { std::ofstream(izav::EditorOdbcIni(fx.AppFolder())) << ""; }, "",
+         "The data source VEVARUD_EDIT_GALLERY is not set up"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        ASSERT_TRUE(izav::SetUpDatabases(GalleryFixture::InstallFolder(), fx.AppFolder()));
+        EXPECT_EQ(izav::DatabaseOpenFailure(izav::GalleryConnectText()), "");
+        c.spoil();
+        izav::ForgetOdbcIniCache();
+        EXPECT_EQ(fx.gallery.OpenDatabase(izav::GalleryConnectText()), nullptr);
+        EXPECT_EQ(izav::DatabaseOpenFailure(izav::GalleryConnectText()),
+                  opening + "\n" + c.file + (c.file.empty() ? "" : ": ") + c.reason +
+                      ".\nThe gallery can neither show nor keep buttons and bitmaps.");
+        // Put right, it opens again.
+        std::error_code ec;
+        fs::remove_all(fx.GalleryFile(), ec);
+        ASSERT_TRUE(izav::SetUpDatabases(GalleryFixture::InstallFolder(), fx.AppFolder()));
+        EXPECT_NE(fx.gallery.OpenDatabase(izav::GalleryConnectText()), nullptr);
+        fx.gallery.CloseDatabase();
+    }
+    EXPECT_TRUE(prompt.History().empty());
 }
 
 TEST_F(DatabaseSetupTest, MissingSchemasMakeNoDatabase) {

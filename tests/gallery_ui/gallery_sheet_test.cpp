@@ -309,8 +309,9 @@ TEST_F(GallerySheetTest, TheStoredSelectionComesBackAndATabBeyondThePagesIsTheFi
     EXPECT_EQ(reg.GetRegistryText("Gallery_LastSelectedIndex"), "Arrows");
 }
 
-TEST_F(GallerySheetTest, WithoutADatabaseTheWindowOpensWithOnlyAll) {
-    std::filesystem::remove(fx.OdbcIni());
+TEST_F(GallerySheetTest, WithoutADatabaseTheWindowOpensWithOnlyAllAndSaysWhy) {
+    std::filesystem::remove(izav::EditorOdbcIni(fx.AppFolder()));
+    GalleryFixture::FlushOdbcIniCache();
     fx.app.openDatabaseGallery = [](const std::string&) { return nullptr; };
     CPropShtGallery* sheet = OpenModeless();
     EXPECT_EQ(sheet->Connection(), nullptr);
@@ -319,6 +320,26 @@ TEST_F(GallerySheetTest, WithoutADatabaseTheWindowOpensWithOnlyAll) {
     EXPECT_EQ(tree->GetText(tree->Items()[0]), " All");
     EXPECT_EQ(sheet->BitmapPage()->List()->Count(), 0);
     EXPECT_FALSE(sheet->BitmapPage()->DragBitmap(0, "bmp0.png", false));
+    EXPECT_EQ(prompt.Texts(),
+              std::vector<std::string>{"Could not open the database.\nThe data source "
+                                       "VEVARUD_EDIT_GALLERY is not set up.\nThe gallery can "
+                                       "neither show nor keep buttons and bitmaps."});
+    sheet->Destroy();
+    izav::test::PumpUntilIdle();
+}
+
+// The gallery goes empty when its file is gone: the window names the file
+// and the reason instead of showing nothing without a word.
+TEST_F(GallerySheetTest, AMissingGalleryFileIsNamedWithTheReasonWhenTheWindowOpens) {
+    std::filesystem::remove(fx.GalleryFile());
+    CPropShtGallery* sheet = OpenModeless();
+    EXPECT_EQ(sheet->Connection(), nullptr);
+    ASSERT_EQ(sheet->BitmapPage()->Tree()->Items().size(), 1u);
+    const auto texts = prompt.Texts();
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0], "Could not open the database.\n" + fx.GalleryFile().string() +
+                            ": No such file or directory.\nThe gallery can neither show nor keep "
+                            "buttons and bitmaps.");
     sheet->Destroy();
     izav::test::PumpUntilIdle();
 }

@@ -5,6 +5,8 @@
 #include <fstream>
 #include <thread>
 
+#include <sys/stat.h>
+
 #include "platform/registry.h"
 #include "platform/registry_ini.h"
 #include "support/temp_home.h"
@@ -61,6 +63,15 @@ TEST_F(RegistryStore, ImportsOnlyMissingDefaults) {
     EXPECT_EQ(RawToDword(*store.ReadRaw(key, "Connection")), 7u);
     EXPECT_EQ(RawToDword(*store.ReadRaw(key, "Welcome")), 1u);
     EXPECT_FALSE(store.ImportMissing(home.Root() / "nothing.ini"));
+
+    // The import runs at every start: a file that lacks nothing stays as it is.
+    struct stat before {
+    }, after{};
+    ASSERT_EQ(::stat(home.Registry().c_str(), &before), 0);
+    ASSERT_TRUE(store.ImportMissing(defaults));
+    ASSERT_EQ(::stat(home.Registry().c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino); // a write replaces the file
+    EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
 }
 
 // Found by fuzzing: defaults that hold a value before their first group,

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 
 #include <sys/resource.h>
@@ -99,7 +100,44 @@ TEST(EditorStart, MissingKeyTakesTheInstalledDefaultsAndStarts) {
     // The defaults' values arrived with the key, and the databases with their data sources.
     EXPECT_TRUE(store.ReadRaw(CRegistry::GetSettingsKey(), "Connection").has_value());
     EXPECT_TRUE(fs::exists(places.root / "home" / "Gallery" / "gallery.db"));
-    EXPECT_NE(ReadFile(places.root / "odbc.ini").find("VEVARUD_EDIT_GALLERY"), std::string::npos);
+    // The data sources are the editor's own; the user's file is not written.
+    EXPECT_NE(ReadFile(places.root / "home" / "odbc.ini").find("VEVARUD_EDIT_GALLERY"),
+              std::string::npos);
+    EXPECT_FALSE(fs::exists(places.root / "odbc.ini"));
+}
+
+// A key without values (or without some of them), from whatever cause:
+// every start adds the installed defaults' values the file lacks and keeps
+// every value the user has.
+TEST(EditorStart, AKeyWithoutValuesGetsTheMissingDefaultsAndKeepsTheUsers) {
+    IZAV_REQUIRE_GUI();
+    StartPlaces places;
+    const std::string key = CRegistry::GetSettingsKey();
+    {
+        izav::CRegistryStore store(places.root / "cfg" / "registry.ini");
+        ASSERT_TRUE(store.CreateKey(key));
+        ASSERT_TRUE(store.WriteDword(key, "Connection", 2));
+        ASSERT_TRUE(store.WriteText(key, "RIV4100DAT Password", "mine"));
+    }
+    const auto result = RunEditor(places.Env(true));
+    ASSERT_TRUE(result.exited) << result.errors;
+    EXPECT_EQ(result.status, 0) << result.errors;
+
+    izav::CRegistryStore store(places.root / "cfg" / "registry.ini");
+    auto dword = [&](const char* name) {
+        const auto raw = store.ReadRaw(key, name);
+        return raw ? std::optional<uint32_t>(izav::RawToDword(*raw)) : std::nullopt;
+    };
+    // The user's own values, as they were.
+    EXPECT_EQ(dword("Connection"), 2u);
+    EXPECT_EQ(store.ReadRaw(key, "RIV4100DAT Password"), std::string("mine", 5));
+    // The ones the file lacked, from the installed defaults.
+    EXPECT_EQ(dword("Welcome"), 1u);
+    EXPECT_EQ(dword("Label-Font Size"), 8u);
+    EXPECT_EQ(dword("Log Level"), 0u);
+    EXPECT_EQ(store.ReadRaw(key, "VEVARUD_EDIT_GALLERY Password"), std::string("A9C1E7720F5D", 13));
+    EXPECT_EQ(dword("VIZMaxSize").value_or(0), 0u); // not of this key
+    EXPECT_TRUE(store.ReadRaw(CRegistry::GetUnversionedKey(), "VIZMaxSize").has_value());
 }
 
 // A settings file the program cannot read or write is no fault of the

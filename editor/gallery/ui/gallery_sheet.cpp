@@ -19,6 +19,7 @@
 #include "editor/dialogs/dlg_input_string.h"
 #include "editor/documents/settings_names.h"
 #include "editor/documents/shell_services.h"
+#include "editor/gallery/ce_database.h"
 #include "editor/gallery/connect_texts.h"
 #include "editor/gallery/gallery_database.h"
 #include "editor/gallery/odbc_connection.h"
@@ -28,6 +29,7 @@
 #include "editor/model/widget_button.h"
 #include "editor/views/drawing/view_drawing.h"
 #include "platform/app_paths.h"
+#include "platform/notifier.h"
 #include "platform/registry.h"
 
 namespace gal = izav::gallery;
@@ -556,6 +558,12 @@ CPropShtGallery::CPropShtGallery(const wxString& caption, wxWindow* parent, int 
     } else {
         IZAV_TRACE(TRACE_ERROR,
                    "CPropShtGallery::CPropShtGallery UINT -> Error openining Database");
+        // Without its database the window shows only "All": the user is
+        // told which file is missing and why (a driver's refusal was told
+        // by the open itself).
+        if (const std::string why = izav::DatabaseOpenFailure(izav::GalleryConnectText());
+            app && !why.empty())
+            izav::Notifier().MessageBox(why, izav::MsgButtons::OK, izav::MsgIcon::Error);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "support/gui/modal_driver.h"
 #include "support/gui/pixels.h"
 #include "support/gui/pump_events.h"
+#include "support/private_home.h"
 
 #include <cctype>
 #include <cstdio>
@@ -183,6 +184,9 @@ bool SaveScreenshot(const std::filesystem::path& file) {
 } // namespace izav::test
 
 int main(int argc, char** argv) {
+    // The windows' toolkit, too, keeps its files in the private home.
+    if (izav::test::PrivateHome().empty())
+        return 2;
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::AddGlobalTestEnvironment(new izav::test::CGuiEnvironment);
     ::testing::UnitTest::GetInstance()->listeners().Append(new izav::test::CScreenshotOnFailure);

@@ -32,8 +32,8 @@ inline void PrepareEditorRun(const TempHome& home, const std::filesystem::path& 
     // The desktop entry and MIME type each start writes go here, not into
     // the user's data folder.
     ::setenv("XDG_DATA_HOME", (home.Root() / "data").c_str(), 1);
-    // The data sources the first start registers go into this run's own
-    // file, not the user's.
+    // The user's data source file of this run; the editor's own sources go
+    // into its application folder.
     ::setenv("ODBCINI", (home.Root() / "odbc.ini").c_str(), 1);
     ::setenv("DUVORUDIZAV_SHARE", (buildDir / "share" / "DuvorudIzav").c_str(), 1);
     CRegistryStore::Instance().CreateKey(CRegistry::GetSettingsKey());
