@@ -134,12 +134,23 @@ std::string CCommunicator::GetConnectedPID() {
 
 // --- CCommunicatorRIV4100 ---
 
+namespace {
+
+// Empty when the folder cannot be made: never a bare name that would land in
+// the current folder.
+std::filesystem::path WorkingFile(const char* folderName) {
+    const std::filesystem::path folder = izav::WorkingFolder(folderName);
+    return folder.empty() ? folder : folder / kWorkingFileName;
+}
+
+} // namespace
+
 std::filesystem::path CCommunicatorRIV4100::DownloadFile() {
-    return izav::WorkingFolder("DATA_DOWNLOAD") / kWorkingFileName;
+    return WorkingFile("DATA_DOWNLOAD");
 }
 
 std::filesystem::path CCommunicatorRIV4100::UploadFile() {
-    return izav::WorkingFolder("DATA_UPLOAD") / kWorkingFileName;
+    return WorkingFile("DATA_UPLOAD");
 }
 
 bool CCommunicatorRIV4100::CheckRemote(Direction direction) {

@@ -200,24 +200,25 @@ TEST_F(FilesFixture, AFailingSaveReturnsFalseAndKeepsTheDocumentModified) {
     EXPECT_FALSE(fx.app.log.Contains("AddToRecent " + (Root() / "missing" / "x.viz").string()));
 }
 
-TEST_F(FilesFixture, AFailureTheWriterOnlyTracesIsShownOnce) {
-    // DATA is a link the editor does not follow, so the writer cannot empty
-    // it: the folder that failed is named, once, not the user's file.
+// A save packs straight into the user's file: the working folder DATA plays
+// no part, so a link there (which the editor never follows) does not stop it,
+// and the save neither replaces that link nor touches what it leads to.
+TEST_F(FilesFixture, ASaveDoesNotDependOnTheWorkingFolder) {
     const fs::path data = izav::WorkingFolder("DATA");
     const fs::path elsewhere = izav::test::MakeTempDir("data-elsewhere");
+    std::ofstream(elsewhere / "keep.txt") << "precious";
     fs::remove_all(data);
     fs::create_directory_symlink(elsewhere, data);
     const fs::path target = Root() / "x.viz";
     AnswerSaveAs(target);
     doc().SetModified(true);
 
-    EXPECT_FALSE(doc().SaveFile(true));
-    EXPECT_TRUE(doc().GetModified());
-    const auto shown = notifier.History();
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].text,
-              "An unexpected file error occurred while accessing " + data.string() + ".");
-    EXPECT_FALSE(fs::exists(target));
+    EXPECT_TRUE(doc().SaveFile(true));
+    EXPECT_TRUE(notifier.History().empty()) << notifier.Texts().front();
+    EXPECT_FALSE(doc().GetModified());
+    EXPECT_TRUE(fs::is_regular_file(target));
+    EXPECT_TRUE(fs::is_symlink(data));
+    EXPECT_EQ(std::distance(fs::directory_iterator(elsewhere), {}), 1);
     fs::remove(data);
     fs::remove_all(elsewhere);
 }
