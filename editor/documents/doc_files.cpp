@@ -18,6 +18,7 @@
 #include "editor/documents/job_runner.h"
 #include "editor/documents/load_reader.h"
 #include "editor/documents/shell_services.h"
+#include "editor/files/compression.h"
 #include "editor/files/factory_riv4100.h"
 #include "editor/files/file_error.h"
 #include "editor/model/folder_page.h"
@@ -94,6 +95,8 @@ bool OpenConfigurationFile(CDocRIV4100& document, const std::string& path, bool 
     bool cancelled = false;
     ClearLoadFailure();
     if (document.SetFileName(path)) {
+        // A folder the user only opens from is cleared of killed saves too.
+        RemoveKilledSaveFiles(path);
         document.SetReadOnlyFile(!MayWriteExisting(path));
         CJobRunner job;
         job.SetProgressType(imported ? PROG_LOAD_IMPORTED_ZEV : PROG_LOAD);

@@ -5,8 +5,12 @@
 // the dummy delays.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <chrono>
 
 #include <filesystem>
 #include <fstream>
@@ -391,6 +395,40 @@ TEST_F(FilesFixture, AnImportedFileLoadsThroughTheImportReader) {
     EXPECT_EQ(load->progress.load(), 0.0f); // reset before the load
     EXPECT_EQ(second.doc.GetProgressText(), "Opening imported.viz...");
     izav::SetImportReaderMaker(nullptr);
+}
+
+// A save killed mid-way leaves its temporary beside the file; opening a file
+// of that folder removes such files as a save there would: this program's
+// names only, none that a running save holds or wrote in the last minutes.
+TEST_F(FilesFixture, OpeningAFileRemovesWhatKilledSavesLeftInItsFolder) {
+    AnswerSaveAs(Root() / "den.viz");
+    ASSERT_TRUE(doc().SaveFile(true));
+    const auto longAgo = fs::file_time_type::clock::now() - std::chrono::minutes(3);
+    const auto leave = [&](const std::string& name, bool old) {
+        std::ofstream(Root() / name) << "left by a killed save";
+        if (old)
+            fs::last_write_time(Root() / name, longAgo);
+    };
+    const std::vector<std::string> stale = {".den.viz.Ab12Cd", ".den.viz.Ab12Cd.x9Y8z7",
+                                            ".other.VIZ.QwErTy"};
+    const std::vector<std::string> spared = {".den.viz.Fresh1", ".den.viz.bak", "den.viz.Ab12Cd",
+                                             ".den.txt.Ab12Cd", ".den.viz.Held12"};
+    for (const std::string& name : stale)
+        leave(name, true);
+    for (const std::string& name : spared)
+        leave(name, name != ".den.viz.Fresh1");
+    fs::create_directory(Root() / ".den.viz.Folder");
+    const int held = ::open((Root() / ".den.viz.Held12").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0); // a save that is running
+
+    OpenedDocument opened(fx.app.log);
+    ASSERT_TRUE(izav::OpenConfigurationFile(opened.doc, (Root() / "den.viz").string(), false));
+    for (const std::string& name : stale)
+        EXPECT_FALSE(fs::exists(Root() / name)) << name;
+    for (const std::string& name : spared)
+        EXPECT_TRUE(fs::exists(Root() / name)) << name;
+    EXPECT_TRUE(fs::is_directory(Root() / ".den.viz.Folder"));
+    ::close(held);
 }
 
 TEST_F(FilesFixture, OpeningNeverChangesTheFilesPermissions) {
