@@ -45,5 +45,9 @@ inline constexpr int IDS_NEWER_MAJOR = 61493;
 inline constexpr int IDS_MERGE_NEWER_FORMAT = 61494;
 inline constexpr int IDS_MERGE_WRONG_TYPE = 61495;
 inline constexpr int IDS_WATCH_BUTTONS_MISSING = 61496;
+inline constexpr int IDS_FILE_CHANGED = 61520;         // %s: the file about to be replaced
+inline constexpr int IDS_MERGE_SOURCE_CHANGED = 61521; // %s: the file being merged
+inline constexpr int IDS_CANNOT_SAVE_THERE = 61522;    // %s: why, in a sentence
+inline constexpr int IDS_UPLOAD_NOT_WRITABLE = 61523;  // %s: why, in a sentence
 
 } // namespace izav

@@ -17,6 +17,14 @@ namespace izav {
 // True when the file was loaded.
 bool OpenConfigurationFile(CDocRIV4100& document, const std::string& path, bool imported);
 
+// The string-table text `stringId` with its "%s" replaced by `value`.
+std::string MessageWith(int stringId, const std::string& value);
+
+// Message IDS_FILE_CHANGED for the file `path`: it was changed by another
+// program since the document read or wrote it; replace it (Yes), keep it and
+// choose another name (No), or write nothing (Cancel)?
+std::string FileChangedText(const std::string& path);
+
 // The text after the last path separator ('/' here, '\' in names that
 // come from the original platform).
 std::string FileNamePart(const std::string& path);

@@ -277,6 +277,112 @@ struct OpenedDocument {
     CDocRIV4100 doc;
 };
 
+// What another program does to the file while it is open: put another file
+// in its place, or write into it.
+enum class Change { None, Replaced, RewrittenInPlace };
+
+void ChangeFile(const fs::path& file, Change change) {
+    if (change == Change::Replaced) {
+        const fs::path other = file.string() + ".other";
+        std::ofstream(other) << "the other program's configuration";
+        fs::rename(other, file);
+    } else if (change == Change::RewrittenInPlace) {
+        std::ofstream(file, std::ios::trunc) << "the other program's configuration";
+    }
+}
+
+std::string ReadAll(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+struct ChangedCase {
+    Change change;
+    izav::MsgAnswer answer;
+    bool asked;
+    bool replaced;     // the user's file holds this configuration afterwards
+    bool savedAsOther; // and this one went under the name the dialog gave
+};
+
+void PrintTo(const ChangedCase& c, std::ostream* os) {
+    static const char* const kChanges[] = {"unchanged", "replaced", "rewritten"};
+    static const char* const kAnswers[] = {"OK", "Cancel", "Yes", "No"};
+    *os << kChanges[static_cast<int>(c.change)] << ", " << kAnswers[static_cast<int>(c.answer)];
+}
+
+class FileChangedOnDisk : public FilesFixture, public ::testing::WithParamInterface<ChangedCase> {};
+
+// Opened, changed by another program, edited and saved: the other program's
+// file goes only at the user's word; No keeps it and saves under another name.
+TEST_P(FileChangedOnDisk, IsReplacedOnlyAtTheUsersWord) {
+    const ChangedCase c = GetParam();
+    const fs::path file = Root() / "doc.viz";
+    AnswerSaveAs(file);
+    ASSERT_TRUE(doc().SaveFile(true));
+    OpenedDocument opened(fx.app.log);
+    ASSERT_TRUE(izav::OpenConfigurationFile(opened.doc, file.string(), false));
+    ChangeFile(file, c.change);
+    const std::string before = ReadAll(file);
+    notifier.Clear();
+    notifier.Answer(c.answer);
+    AnswerSaveAs(Root() / "mine.viz");
+    opened.doc.SetModified(true);
+
+    const bool saved = opened.doc.SaveFile(false);
+
+    EXPECT_EQ(saved, c.replaced || c.savedAsOther);
+    if (c.asked) {
+        ASSERT_EQ(notifier.History().size(), 1u);
+        EXPECT_EQ(notifier.History()[0].text, izav::FileChangedText(file.string()));
+        EXPECT_EQ(notifier.History()[0].buttons, izav::MsgButtons::YesNoCancel);
+    } else {
+        EXPECT_TRUE(notifier.History().empty());
+    }
+    // A configuration file is a ZIP archive; the other program's is not.
+    EXPECT_EQ(ReadAll(file).rfind("PK", 0) == 0, c.replaced);
+    if (!c.replaced) {
+        EXPECT_EQ(ReadAll(file), before);
+    }
+    EXPECT_EQ(fs::exists(Root() / "mine.viz"), c.savedAsOther);
+    EXPECT_EQ(opened.doc.GetFileName(),
+              (Root() / (c.savedAsOther ? "mine.viz" : "doc.viz")).string());
+    EXPECT_EQ(opened.doc.GetModified(), !saved);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, FileChangedOnDisk,
+    ::testing::Values(
+        ChangedCase{Change::None, izav::MsgAnswer::Cancel, false, true, false},
+        ChangedCase{Change::Replaced, izav::MsgAnswer::Yes, true, true, false},
+        ChangedCase{Change::Replaced, izav::MsgAnswer::No, true, false, true},
+        ChangedCase{Change::Replaced, izav::MsgAnswer::Cancel, true, false, false},
+        ChangedCase{Change::RewrittenInPlace, izav::MsgAnswer::Yes, true, true, false},
+        ChangedCase{Change::RewrittenInPlace, izav::MsgAnswer::Cancel, true, false, false}));
+
+// Two editors with the same file open: the second save is told that the
+// first one has replaced the file, and each save makes its own file the one
+// the next save compares with.
+TEST_F(FilesFixture, TheSecondOfTwoEditorsSavingOneFileIsAsked) {
+    const fs::path file = Root() / "shared.viz";
+    AnswerSaveAs(file);
+    ASSERT_TRUE(doc().SaveFile(true));
+    OpenedDocument first(fx.app.log), second(fx.app.log);
+    ASSERT_TRUE(izav::OpenConfigurationFile(first.doc, file.string(), false));
+    ASSERT_TRUE(izav::OpenConfigurationFile(second.doc, file.string(), false));
+    notifier.Clear();
+    first.doc.SetModified(true);
+    ASSERT_TRUE(first.doc.SaveFile(false));
+    EXPECT_TRUE(notifier.History().empty());
+
+    second.doc.SetModified(true);
+    EXPECT_FALSE(second.doc.SaveFile(false)); // the question is cancelled
+    EXPECT_EQ(notifier.Texts(), std::vector<std::string>{izav::FileChangedText(file.string())});
+
+    first.doc.SetModified(true);
+    EXPECT_TRUE(first.doc.SaveFile(false)); // its own last save: nothing to ask
+    EXPECT_EQ(notifier.History().size(), 1u);
+}
+
 TEST_F(FilesFixture, SaveThenOpenGivesTheSameConfigurationOwnedByTheNewDocument) {
     auto device = std::make_unique<CFolderDevice>();
     device->SetFolderType(FOLDER_DEVICE);
