@@ -28,6 +28,7 @@
 #include "support/documents/doc_fixture.h"
 #include "support/documents/fake_jobs.h"
 #include "support/scripted_notifier.h"
+#include "support/unprivileged.h"
 
 namespace fs = std::filesystem;
 
@@ -188,6 +189,35 @@ TEST_F(FilesFixture, AReadOnlySourceOrTheRecoveryFileOrAnUnwritablePlaceAsksForA
     doc().SetFileName((Root() / "no such folder" / "x.viz").string());
     EXPECT_FALSE(doc().SaveFile(false));
     EXPECT_EQ(Asked(), 5);
+}
+
+// Ctrl+S where the file may not be saved: the user is told why before the
+// file dialog asks for another name.
+TEST_F(FilesFixture, SavingIntoAReadOnlyFolderSaysWhyBeforeAskingForAName) {
+    const fs::path folder = Root() / "read-only";
+    fs::create_directory(folder);
+    AnswerSaveAs(folder / "doc.viz");
+    ASSERT_TRUE(doc().SaveFile(true));
+    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+    AnswerSaveAs(Root() / "elsewhere.viz");
+    doc().SetModified(true);
+    bool saved = false;
+    {
+        izav::test::CScopedUnprivileged asUser;
+        saved = doc().SaveFile(false);
+    }
+    fs::permissions(folder, fs::perms::owner_all);
+
+    EXPECT_TRUE(saved);
+    ASSERT_EQ(notifier.History().size(), 1u);
+    EXPECT_EQ(notifier.History()[0].text,
+              "The folder " + folder.string() +
+                  " may not be written (Permission denied).\nPlease choose another name or "
+                  "folder for the configuration.");
+    EXPECT_EQ(notifier.History()[0].icon, izav::MsgIcon::Warning);
+    EXPECT_EQ(Asked(), 2);
+    EXPECT_TRUE(fs::exists(Root() / "elsewhere.viz"));
+    EXPECT_EQ(doc().GetFileName(), (Root() / "elsewhere.viz").string());
 }
 
 TEST_F(FilesFixture, AFailingSaveReturnsFalseAndKeepsTheDocumentModified) {
