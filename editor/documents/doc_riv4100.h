@@ -124,8 +124,12 @@ public:
     void OnFileSave();
     void OnFileSaveas();
     void StartSave() override;
-    // Asks for a file name when needed, then saves through the save job. True
-    // only when the file was written; otherwise the document stays modified.
+    // Asks for a file name when needed (saying first why, when the file or
+    // its folder may not be written), and before replacing a file that was
+    // changed since the document read or wrote it (Yes replaces it, No asks
+    // for another name, Cancel saves nothing); then saves through the save
+    // job. True only when the file was written; otherwise the document stays
+    // modified.
     bool SaveFile(bool saveAs) override;
     // The load jobs' work, on the job's worker, after the file name was set:
     // loads the file through `reader`, then has the tree view rebuilt (on the

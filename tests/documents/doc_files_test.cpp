@@ -406,7 +406,12 @@ TEST_F(FilesFixture, TheSecondOfTwoEditorsSavingOneFileIsAsked) {
 
     second.doc.SetModified(true);
     EXPECT_FALSE(second.doc.SaveFile(false)); // the question is cancelled
-    EXPECT_EQ(notifier.Texts(), std::vector<std::string>{izav::FileChangedText(file.string())});
+    EXPECT_EQ(notifier.Texts(),
+              std::vector<std::string>{
+                  file.string() +
+                  " has been changed by another program since this configuration was opened or "
+                  "last saved.\nDo you want to replace it with this configuration?\n\nChoose No "
+                  "to keep that file and save this configuration under another name."});
 
     first.doc.SetModified(true);
     EXPECT_TRUE(first.doc.SaveFile(false)); // its own last save: nothing to ask
