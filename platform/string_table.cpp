@@ -97,9 +97,9 @@ constexpr std::pair<int, std::string_view> kStrings[] = {
      "saved.\nDo you want to replace it with this configuration?\n\nChoose No to keep that "
      "file and save this configuration under another name."},
     {IDS_MERGE_SOURCE_CHANGED,
-     "%s was changed by another program while it was being read for the merge, so what was "
-     "read may not be the file you chose.\nDo you want to read it again?\n\nChoose No to "
-     "merge nothing."},
+     "%s has been changed by another program since it was chosen for the merge, so what was "
+     "read may not be the file you chose.\nDo you want to read it again as it is now?\n\n"
+     "Choose No to merge nothing."},
     {IDS_CANNOT_SAVE_THERE, "%s\nPlease choose another name or folder for the configuration."},
     {IDS_UPLOAD_NOT_WRITABLE,
      "The configuration cannot be fetched from the Vevarud: %s\nNothing was asked of the "

@@ -123,24 +123,26 @@ bool CDocRIV4100::MergeFile(const std::filesystem::path& file,
     IZAV_TRACE_FN("CDocRIV4100::MergeFile");
     std::optional<izav::FileIdentity> expected = chosen;
     for (;;) {
-        std::unique_ptr<CDocRIV4100> other = ReadMergeSource(file);
-        if (!other)
-            return false;
-        // Checked and read as chosen, or the file changed on the way: what was
-        // read may be another file, or parts of two.
-        const std::optional<izav::FileIdentity> now = izav::ReadFileIdentity(file);
-        if (now == expected) {
-            // What stays in the other document (its bitmaps, anything that
-            // was not a device) goes with it.
-            MergeDevicesFrom(*other);
-            return true;
+        // Checked and read as chosen, or the file changed on the way (before
+        // the read, or during it): what was read may be another file, or
+        // parts of two, and its faults would be blamed on the file chosen.
+        if (izav::ReadFileIdentity(file) == expected) {
+            std::unique_ptr<CDocRIV4100> other = ReadMergeSource(file);
+            if (!other)
+                return false;
+            if (izav::ReadFileIdentity(file) == expected) {
+                // What stays in the other document (its bitmaps, anything
+                // that was not a device) goes with it.
+                MergeDevicesFrom(*other);
+                return true;
+            }
         }
         const std::string question =
             izav::MessageWith(izav::IDS_MERGE_SOURCE_CHANGED, izav::PathInModelText(file.string()));
         if (izav::Notifier().MessageBox(question, izav::MsgButtons::YesNo,
                                         izav::MsgIcon::Warning) != izav::MsgAnswer::Yes)
             return false;
-        expected = now;
+        expected = izav::ReadFileIdentity(file);
     }
 }
 

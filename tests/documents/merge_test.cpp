@@ -445,4 +445,17 @@ TEST_F(MergeTest, ASourceChangedSinceItWasChosenIsReadAgainOnlyAtTheUsersWord) {
     EXPECT_TRUE(notifier.History().empty());
 }
 
+// Replaced by a file of another kind after it was chosen: the user hears
+// that it changed, not that the file chosen cannot be merged.
+TEST_F(MergeTest, ASourceReplacedAfterItWasChosenIsNotBlamedOnTheFileChosen) {
+    const std::optional<izav::FileIdentity> chosen = izav::ReadFileIdentity(file);
+    std::ofstream(dir / "notes.txt") << "not a configuration";
+    fs::rename(dir / "notes.txt", file);
+    notifier.Answer(izav::MsgAnswer::No);
+    EXPECT_FALSE(doc().MergeFile(file, chosen));
+    EXPECT_EQ(notifier.Texts(), std::vector<std::string>{izav::MessageWith(
+                                    izav::IDS_MERGE_SOURCE_CHANGED, file.string())});
+    EXPECT_EQ(doc().GetNrOfFolders(), 3);
+}
+
 } // namespace
