@@ -114,6 +114,10 @@ inline constexpr const char* kDataRead =
 inline constexpr const char* kDataStopped = "Vevarud has stopped communicating correctly";
 inline constexpr const char* kDataClosed = "Vevarud did not respond correctly, please try again "
                                            "and if problem persists reboot Vevarud";
+// %s: the size the editor accepts ("32 MB").
+inline constexpr const char* kUploadTooLarge =
+    "The configuration on the Vevarud is too large: the editor accepts at most %s (the "
+    "setting VIZMaxSize). Nothing was kept.";
 inline constexpr const char* kTargetAccess =
     "Configuration file not accessible, please make sure that only one editor is running";
 inline constexpr const char* kTargetOpen = "Configuration file open when trying to delete it, "

@@ -136,6 +136,15 @@ bool FailClosed(CLink& link, IoStatus s, const char* text) {
     return Fail(s, text);
 }
 
+// A size as the user reads it: whole megabytes (rounded up) from one
+// megabyte on, else bytes.
+std::string SizeText(uint64_t bytes) {
+    constexpr uint64_t kMega = 1024 * 1024;
+    if (bytes < kMega)
+        return std::to_string(bytes) + " bytes";
+    return std::to_string((bytes + kMega - 1) / kMega) + " MB";
+}
+
 // The temporary file of an upload: "tmpUploadedConfiguration-XXXXXX.zip"
 // with six letters or digits.
 constexpr std::string_view kTempPrefix = "tmpUploadedConfiguration-";
@@ -573,8 +582,17 @@ bool CVevarudSession::UploadFile(const std::string& path, const std::string& /*i
             break;
         const unsigned long length = header.empty() ? 0 : std::stoul(header);
         total += length;
-        if (length > kMaxChunk || total > maxTotal)
+        if (length > kMaxChunk)
             return FailClosed(link, IoStatus::Failed, msg::kDataStopped);
+        // Cut at the limit: the user is told the configuration was too large,
+        // not that the remote stopped.
+        if (total > maxTotal) {
+            link.socket.Close();
+            std::string text = msg::kUploadTooLarge;
+            text.replace(text.find("%s"), 2, SizeText(maxTotal));
+            TheApp().SetErrorText(text);
+            return false;
+        }
         for (size_t left = length; left > 0;) {
             if (r.Size() == 0) {
                 s = fill(std::max<size_t>(left, 4096));

@@ -19,6 +19,34 @@ constexpr std::array<std::string_view, 8> kWorkingFolders = {
     "DATA", "DATA_DOWNLOAD", "DATA_UPLOAD", "SIMULATOR", "RECOVERY", "Import", "Gallery", "Bitmaps",
 };
 
+// The working folders the editor empties and fills on its own. CleanUpDir
+// refuses a link, and a write through one would land outside the application
+// folder, so such a folder must be a real one.
+constexpr std::array<std::string_view, 6> kScratchFolders = {
+    "DATA", "DATA_DOWNLOAD", "DATA_UPLOAD", "SIMULATOR", "RECOVERY", "Import",
+};
+
+bool IsScratchFolder(std::string_view name) {
+    return std::find(kScratchFolders.begin(), kScratchFolders.end(), name) != kScratchFolders.end();
+}
+
+// Replaces the entry `name` of the folder `parent` by a private folder when it
+// is a symbolic link. Only the link itself is removed: what it leads to is
+// never looked at. False when the link stays.
+bool ReplaceLinkByFolder(const fs::path& parent, const std::string& name) {
+    const int fd = ::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    bool ok = true;
+    struct stat st {};
+    if (::fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode)) {
+        ok = ::unlinkat(fd, name.c_str(), 0) == 0 || errno == ENOENT;
+        ok = ok && (::mkdirat(fd, name.c_str(), 0700) == 0 || errno == EEXIST);
+    }
+    ::close(fd);
+    return ok;
+}
+
 bool MakePrivateDirs(const fs::path& dir) {
     std::error_code ec;
     fs::path built;
@@ -192,9 +220,10 @@ std::string WorkingFolderName(std::string_view name) {
 }
 
 fs::path WorkingFolder(std::string_view name) {
-    fs::path dir = ApplicationFolder();
-    if (dir.empty())
+    const fs::path app = ApplicationFolder();
+    if (app.empty())
         return {};
+    fs::path dir = app;
     size_t start = 0;
     while (start <= name.size()) {
         size_t end = name.find_first_of("/\\", start);
@@ -203,8 +232,12 @@ fs::path WorkingFolder(std::string_view name) {
         const auto part = name.substr(start, end - start);
         if (part == "..")
             return {};
-        if (!part.empty() && part != ".")
-            dir /= WorkingFolderName(part);
+        if (!part.empty() && part != ".") {
+            const std::string folder = WorkingFolderName(part);
+            if (dir == app && IsScratchFolder(folder) && !ReplaceLinkByFolder(app, folder))
+                return {};
+            dir /= folder;
+        }
         start = end + 1;
     }
     if (!MakePrivateDirs(dir))

@@ -24,7 +24,11 @@ std::string WorkingFolderName(std::string_view name);
 
 // ApplicationFolder()/WorkingFolderName(name), created (mode 0700) when
 // missing. `name` may hold several components separated by '/' or '\'
-// ("Gallery\Bitmaps"). Empty when the folder cannot be made.
+// ("Gallery\Bitmaps"). A folder the editor empties and fills on its own
+// ("DATA", "DATA_DOWNLOAD", "DATA_UPLOAD", "SIMULATOR", "RECOVERY", "Import")
+// that is a symbolic link is replaced by a real private folder: the link
+// alone goes, what it leads to is never touched. Empty when the folder
+// cannot be made.
 std::filesystem::path WorkingFolder(std::string_view name);
 
 // Deletes everything below `dir` and keeps `dir` itself. Refuses (returns

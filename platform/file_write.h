@@ -10,11 +10,28 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <sys/types.h>
 
 namespace izav {
+
+// What tells one state of a file from another: a file put in its place (a
+// new device or inode), or one written in place (its size or its
+// modification time, to the nanosecond).
+struct FileIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::uint64_t size = 0;
+    std::int64_t modifiedNs = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+
+// The identity of the file `path` leads to (links followed); nothing when no
+// file is there.
+std::optional<FileIdentity> ReadFileIdentity(const std::filesystem::path& path);
 
 // Writes all `size` bytes to `fd`, retrying when a signal interrupts the
 // write. On failure returns false with errno set (ENOSPC when the file

@@ -61,5 +61,9 @@ inline constexpr int IDS_DOWNLOAD_OK = 61516;
 inline constexpr int IDS_BAD_LCD_TIMEOUT = 61517;
 inline constexpr int IDS_BAD_BACKLIGHT_TIMEOUT = 61518;
 inline constexpr int IDS_SYSTEM_PAGES_NOT_KEPT = 61519;
+inline constexpr int IDS_FILE_CHANGED = 61520;         // %s: the file about to be replaced
+inline constexpr int IDS_MERGE_SOURCE_CHANGED = 61521; // %s: the file being merged
+inline constexpr int IDS_CANNOT_SAVE_THERE = 61522;    // %s: why, in a sentence
+inline constexpr int IDS_UPLOAD_NOT_WRITABLE = 61523;  // %s: why, in a sentence
 
 } // namespace izav

@@ -116,6 +116,18 @@ constexpr std::pair<int, std::string_view> kStrings[] = {
      "This configuration holds system pages (the system page and the device and page "
      "overview templates of the imported file). A VIZ file does not keep them: they will "
      "be missing when the saved file is opened again."},
+    {IDS_FILE_CHANGED,
+     "%s has been changed by another program since this configuration was opened or last "
+     "saved.\nDo you want to replace it with this configuration?\n\nChoose No to keep that "
+     "file and save this configuration under another name."},
+    {IDS_MERGE_SOURCE_CHANGED,
+     "%s has been changed by another program since it was chosen for the merge, so what was "
+     "read may not be the file you chose.\nDo you want to read it again as it is now?\n\n"
+     "Choose No to merge nothing."},
+    {IDS_CANNOT_SAVE_THERE, "%s\nPlease choose another name or folder for the configuration."},
+    {IDS_UPLOAD_NOT_WRITABLE,
+     "The configuration cannot be fetched from the Vevarud: %s\nNothing was asked of the "
+     "Vevarud."},
 };
 
 static_assert(std::is_sorted(std::begin(kStrings), std::end(kStrings),

@@ -1,19 +1,24 @@
 #include "editor/documents/communicator.h"
 
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 
 #include "editor/documents/device_link.h"
 #include "editor/documents/doc_base.h"
+#include "editor/documents/doc_files.h"
 #include "editor/documents/settings_names.h"
 #include "editor/documents/shell_services.h"
 #include "editor/model/trace_log.h"
 #include "platform/app_paths.h"
 #include "platform/codepage.h"
+#include "platform/file_write.h"
 #include "platform/message_ids.h"
 #include "platform/notifier.h"
 #include "platform/registry.h"
 #include "platform/string_table.h"
+#include "platform/ui_text.h"
 
 namespace {
 
@@ -46,6 +51,24 @@ std::optional<std::string> ToLinkText(const std::string& utf8, const char* what)
                                     "Use only Western European letters, digits and signs.",
                                 izav::MsgButtons::OK, izav::MsgIcon::Error);
     return std::nullopt;
+}
+
+// Why a fetched configuration could not be kept as `file`, in a few words;
+// empty when a file can be made beside it. Tried for real, with the rights
+// the library's own writes will have (a folder may be read-only, on a
+// read-only disk, or full).
+std::string WhyCannotFetchInto(const std::filesystem::path& file, const char* folderName) {
+    if (file.empty())
+        return "its folder " +
+               izav::PathInModelText(
+                   (izav::ApplicationFolder() / izav::WorkingFolderName(folderName)).string()) +
+               " cannot be made.";
+    izav::CReplacementFile probe; // removed as it goes
+    if (probe.Open(file))
+        return {};
+    const int error = errno;
+    return "the folder " + izav::PathInModelText(file.parent_path().string()) +
+           " may not be written (" + std::strerror(error) + ").";
 }
 
 bool Contains(std::string_view text, std::string_view part) {
@@ -134,12 +157,23 @@ std::string CCommunicator::GetConnectedPID() {
 
 // --- CCommunicatorRIV4100 ---
 
+namespace {
+
+// Empty when the folder cannot be made: never a bare name that would land in
+// the current folder.
+std::filesystem::path WorkingFile(const char* folderName) {
+    const std::filesystem::path folder = izav::WorkingFolder(folderName);
+    return folder.empty() ? folder : folder / kWorkingFileName;
+}
+
+} // namespace
+
 std::filesystem::path CCommunicatorRIV4100::DownloadFile() {
-    return izav::WorkingFolder("DATA_DOWNLOAD") / kWorkingFileName;
+    return WorkingFile("DATA_DOWNLOAD");
 }
 
 std::filesystem::path CCommunicatorRIV4100::UploadFile() {
-    return izav::WorkingFolder("DATA_UPLOAD") / kWorkingFileName;
+    return WorkingFile("DATA_UPLOAD");
 }
 
 bool CCommunicatorRIV4100::CheckRemote(Direction direction) {
@@ -189,7 +223,15 @@ bool CCommunicatorRIV4100::DownloadCF() {
 bool CCommunicatorRIV4100::UploadCF(std::string& name) {
     IZAV_TRACE_FN("CCommunicatorRIV4100::UploadCF");
     name.clear();
-    const std::optional<std::string> path = ToLinkText(UploadFile().string(), "working file");
+    const std::filesystem::path file = UploadFile();
+    // Said before the remote is asked: the library could only guess at the
+    // disk space when its file cannot be made.
+    if (const std::string why = WhyCannotFetchInto(file, "DATA_UPLOAD"); !why.empty()) {
+        izav::Notifier().MessageBox(izav::MessageWith(izav::IDS_UPLOAD_NOT_WRITABLE, why),
+                                    izav::MsgButtons::OK, izav::MsgIcon::Error);
+        return false;
+    }
+    const std::optional<std::string> path = ToLinkText(file.string(), "working file");
     if (!path || !CheckRemote(Direction::Upload))
         return false;
     if (m_mainFrame)

@@ -56,7 +56,8 @@ protected:
 
 class CCommunicatorRIV4100 : public CCommunicator {
 public:
-    // The working files, under the application folder.
+    // The working files, under the application folder; empty when their
+    // folder cannot be made.
     static std::filesystem::path DownloadFile(); // DATA_DOWNLOAD/configedit.viz
     static std::filesystem::path UploadFile();   // DATA_UPLOAD/configedit.viz
 

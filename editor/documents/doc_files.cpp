@@ -5,11 +5,14 @@
 #include "editor/documents/settings_names.h"
 #include "platform/message_ids.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <exception>
 #include <system_error>
 
@@ -18,6 +21,7 @@
 #include "editor/documents/job_runner.h"
 #include "editor/documents/load_reader.h"
 #include "editor/documents/shell_services.h"
+#include "editor/files/compression.h"
 #include "editor/files/factory_riv4100.h"
 #include "editor/files/file_error.h"
 #include "editor/model/folder_page.h"
@@ -45,20 +49,34 @@ bool EndsWithNoCase(const std::string& text, const std::string& tail) {
                       });
 }
 
-// False when saving under `file` would fail for lack of permission: the file
-// exists and may not be written, or it does not and its folder may not be
-// written.
-bool MayWrite(const std::string& file) {
+// Why saving under `file` would fail for lack of permission, in a sentence;
+// empty when it may be saved there. The file itself must be writable (a
+// read-only file is never written over), and so must the folder the new file
+// is built in (the one of the file its links lead to). Checked with the
+// rights the writes will have.
+std::string WhyNotWritable(const std::string& file) {
     std::error_code ec;
-    const fs::path path(file);
-    if (fs::exists(path, ec))
-        return ::access(path.c_str(), W_OK) == 0;
+    fs::path path(file);
+    const bool exists = fs::exists(path, ec);
+    if (exists) {
+        if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0)
+            return "The file " + izav::PathInModelText(file) + " may not be written (" +
+                   std::strerror(errno) + ").";
+        if (const fs::path real = fs::canonical(path, ec); !ec)
+            path = real;
+    }
     const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
-    return ::access(folder.c_str(), W_OK | X_OK) == 0;
+    if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0)
+        return {};
+    const int error = errno;
+    if (error == ENOENT)
+        return "The folder " + izav::PathInModelText(folder.string()) + " does not exist.";
+    return "The folder " + izav::PathInModelText(folder.string()) + " may not be written (" +
+           std::strerror(error) + ").";
 }
 
 bool MayWriteExisting(const std::string& file) {
-    return ::access(file.c_str(), W_OK) == 0;
+    return ::faccessat(AT_FDCWD, file.c_str(), W_OK, AT_EACCESS) == 0;
 }
 
 void RefuseName(const std::string& path) {
@@ -69,6 +87,17 @@ void RefuseName(const std::string& path) {
 } // namespace
 
 namespace izav {
+
+std::string MessageWith(int stringId, const std::string& value) {
+    std::string text = LoadString(stringId);
+    if (const size_t at = text.find("%s"); at != std::string::npos)
+        text.replace(at, 2, value);
+    return text;
+}
+
+std::string FileChangedText(const std::string& path) {
+    return MessageWith(IDS_FILE_CHANGED, PathInModelText(path));
+}
 
 std::string FileNamePart(const std::string& path) {
     const size_t at = path.find_last_of("/\\");
@@ -94,7 +123,11 @@ bool OpenConfigurationFile(CDocRIV4100& document, const std::string& path, bool 
     bool cancelled = false;
     ClearLoadFailure();
     if (document.SetFileName(path)) {
+        // A folder the user only opens from is cleared of killed saves too.
+        RemoveKilledSaveFiles(path);
         document.SetReadOnlyFile(!MayWriteExisting(path));
+        // Noted before the read: a change while it is read counts as one.
+        document.RememberFileIdentity(path);
         CJobRunner job;
         job.SetProgressType(imported ? PROG_LOAD_IMPORTED_ZEV : PROG_LOAD);
         job.SetDocument(&document);
@@ -188,11 +221,33 @@ bool CDocRIV4100::SaveFile(bool saveAs) {
         SetSaveAsRequired(true);
         frame->ClearRecoveryOpened();
     }
-    const bool ask = saveAs || IsUntitled() || IsReadOnlyFile() || IsSaveAsRequired() ||
-                     !MayWrite(GetFileName());
+    bool ask = saveAs || IsUntitled() || IsSaveAsRequired();
+    if (!ask) {
+        // The file dialog alone would not tell the user why it came up.
+        const std::string why = WhyNotWritable(GetFileName());
+        if (!why.empty())
+            izav::Notifier().MessageBox(izav::MessageWith(izav::IDS_CANNOT_SAVE_THERE, why),
+                                        izav::MsgButtons::OK, izav::MsgIcon::Warning);
+        ask = IsReadOnlyFile() || !why.empty();
+    }
     const std::string previousName = GetFileName();
-    if (ask && !AskSaveFileName(saveAs))
-        return false;
+    for (;;) {
+        if (ask && !AskSaveFileName(saveAs))
+            return false;
+        if (!ChangedSinceRemembered(GetFileName()))
+            break;
+        const izav::MsgAnswer answer =
+            izav::Notifier().MessageBox(izav::FileChangedText(GetFileName()),
+                                        izav::MsgButtons::YesNoCancel, izav::MsgIcon::Warning);
+        if (answer == izav::MsgAnswer::Yes)
+            break;
+        if (GetFileName() != previousName)
+            SetFileName(previousName);
+        if (answer != izav::MsgAnswer::No)
+            return false;
+        // Both files are kept: this configuration goes under another name.
+        ask = true;
+    }
 
     WarnSystemPagesNotKept();
     AddDummyDelayAction();
@@ -207,10 +262,24 @@ bool CDocRIV4100::SaveFile(bool saveAs) {
             SetFileName(previousName);
         return false;
     }
+    RememberFileIdentity(GetFileName());
     SetModified(false);
     SetUntitled(false);
     ReleaseRecoveryCopy(); // what was recovered is in the user's file now
     return true;
+}
+
+void CDocRIV4100::RememberFileIdentity(const std::string& file) {
+    m_rememberedFile = file;
+    m_rememberedIdentity = izav::ReadFileIdentity(file);
+}
+
+bool CDocRIV4100::ChangedSinceRemembered(const std::string& target) const {
+    if (target.empty() || target != m_rememberedFile)
+        return false;
+    // A file that is gone loses nothing when it is written again.
+    const std::optional<izav::FileIdentity> now = izav::ReadFileIdentity(target);
+    return now && now != m_rememberedIdentity;
 }
 
 void CDocRIV4100::KeepRecoveryCopy(const fs::path& file) {

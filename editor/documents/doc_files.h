@@ -11,11 +11,19 @@ namespace izav {
 // Names the document by `path` and loads the file through the load job
 // (PROG_LOAD_IMPORTED_ZEV when `imported`, else PROG_LOAD). A file the user
 // may not write opens with the read-only-file flag (Save then asks for a
-// name); its permissions are never changed. When the job does not end with
-// OK (a failed or cancelled load), "Could not load the configuration file."
-// is shown and the half-made document is closed without a save prompt.
-// True when the file was loaded.
+// name); its permissions are never changed. The file's identity is noted
+// before it is read, and what killed saves left in its folder is removed. When the job does not end
+// with OK (a failed or cancelled load), "Could not load the configuration file." is shown and the
+// half-made document is closed without a save prompt. True when the file was loaded.
 bool OpenConfigurationFile(CDocRIV4100& document, const std::string& path, bool imported);
+
+// The string-table text `stringId` with its "%s" replaced by `value`.
+std::string MessageWith(int stringId, const std::string& value);
+
+// Message IDS_FILE_CHANGED for the file `path`: it was changed by another
+// program since the document read or wrote it; replace it (Yes), keep it and
+// choose another name (No), or write nothing (Cancel)?
+std::string FileChangedText(const std::string& path);
 
 // The text after the last path separator ('/' here, '\' in names that
 // come from the original platform).

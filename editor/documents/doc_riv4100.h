@@ -10,10 +10,12 @@
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "editor/documents/doc_base.h"
 #include "editor/model/records.h"
+#include "platform/file_write.h"
 
 class CFolderDevice;
 class ILoadReader;
@@ -126,8 +128,12 @@ public:
     void OnFileSave();
     void OnFileSaveas();
     void StartSave() override;
-    // Asks for a file name when needed, then saves through the save job. True
-    // only when the file was written; otherwise the document stays modified.
+    // Asks for a file name when needed (saying first why, when the file or
+    // its folder may not be written), and before replacing a file that was
+    // changed since the document read or wrote it (Yes replaces it, No asks
+    // for another name, Cancel saves nothing); then saves through the save
+    // job. True only when the file was written; otherwise the document stays
+    // modified.
     bool SaveFile(bool saveAs) override;
     // The load jobs' work, on the job's worker, after the file name was set:
     // loads the file through `reader`, then has the tree view rebuilt (on the
@@ -147,6 +153,13 @@ public:
     // second crash before then still finds it. A newer copy put in its
     // place meanwhile (a download's) is left alone.
     void KeepRecoveryCopy(const std::filesystem::path& file);
+    // Notes what `file` is now (its identity): when the document was read
+    // from it, and after each write of the document to it.
+    void RememberFileIdentity(const std::string& file);
+    // Whether `target` is the file noted last and something else has
+    // changed it since (put another file in its place, written it): a write
+    // over it would destroy what the document never read.
+    bool ChangedSinceRemembered(const std::string& target) const;
     // Gives every button without actions and every hard key of the home
     // device without actions one delay action of 0.1 seconds (the remote
     // needs an action on each). Does not mark the document modified.
@@ -169,6 +182,11 @@ public:
     void OnFileMerge();
     // The merge of `file` into this document, after the file was chosen.
     bool MergeFile(const std::filesystem::path& file);
+    // The same, for the file as it was (`chosen`) when the user chose it: a
+    // file read otherwise (changed since, or while it was read) is merged
+    // only when read again at the user's word.
+    bool MergeFile(const std::filesystem::path& file,
+                   const std::optional<izav::FileIdentity>& chosen);
     // Moves the devices of `source` (a document read from another file) to
     // the end of this document's tree; `source` keeps its root and bitmaps.
     void MergeDevicesFrom(CDocRIV4100& source);
@@ -207,12 +225,18 @@ private:
 
     bool LoadWith(ILoadReader& reader);
     bool AskSaveFileName(bool saveAs);
+    // The merge's checks of `file` (type, format) and its read into a
+    // temporary document; null after the one message that says why not.
+    static std::unique_ptr<CDocRIV4100> ReadMergeSource(const std::filesystem::path& file);
     // Removes the recovery copy this document was opened from, when it is
     // still the one that was opened.
     void ReleaseRecoveryCopy();
     std::filesystem::path m_recoveryCopy;
     std::uint64_t m_recoveryDevice = 0;
     std::uint64_t m_recoveryInode = 0;
+    // The file noted by RememberFileIdentity and what it was then.
+    std::string m_rememberedFile;
+    std::optional<izav::FileIdentity> m_rememberedIdentity;
     // The reader of the running load, for the progress query.
     std::atomic<ILoadReader*> m_loadReader{nullptr};
 };

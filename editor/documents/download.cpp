@@ -14,6 +14,7 @@
 #include "editor/documents/settings_names.h"
 #include "editor/documents/shell_services.h"
 #include "editor/files/factory_riv4100.h"
+#include "editor/files/file_error.h"
 #include "editor/model/action.h"
 #include "editor/model/folder_device.h"
 #include "editor/model/folder_page.h"
@@ -94,6 +95,11 @@ void CDocRIV4100::StartDownload() {
     AddDummyDelayAction();
 
     const fs::path file = CCommunicatorRIV4100::DownloadFile();
+    if (file.empty()) {
+        izav::ReportFileException(izav::MakeFileException(
+            0, (izav::ApplicationFolder() / izav::WorkingFolderName("DATA_DOWNLOAD")).string()));
+        return;
+    }
     // The writer has reported the failure.
     if (!izav::WriteConfigurationFile(*this, file))
         return;

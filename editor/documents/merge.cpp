@@ -5,6 +5,7 @@
 // open document's store.
 #include <string>
 
+#include "editor/documents/doc_files.h"
 #include "editor/documents/doc_riv4100.h"
 #include "editor/documents/download_files.h"
 #include "editor/documents/settings_names.h"
@@ -18,10 +19,12 @@
 #include "editor/model/widget_panel.h"
 #include "editor/model/widget_status_field.h"
 #include "platform/exceptions.h"
+#include "platform/file_write.h"
 #include "platform/message_ids.h"
 #include "platform/notifier.h"
 #include "platform/registry.h"
 #include "platform/string_table.h"
+#include "platform/ui_text.h"
 
 namespace {
 
@@ -105,30 +108,63 @@ void CDocRIV4100::OnFileMerge() {
         dialogs->AskOpenFileName(kMergeTitle, izav::settings::ReadFileOpenPath(), app->GetFilter());
     if (!chosen)
         return;
+    // What the user chose is the file as it is now.
+    const std::optional<izav::FileIdentity> identity = izav::ReadFileIdentity(*chosen);
     izav::settings::WriteFileOpenPath(*chosen);
-    MergeFile(*chosen);
+    MergeFile(*chosen, identity);
 }
 
 bool CDocRIV4100::MergeFile(const std::filesystem::path& file) {
+    return MergeFile(file, izav::ReadFileIdentity(file));
+}
+
+bool CDocRIV4100::MergeFile(const std::filesystem::path& file,
+                            const std::optional<izav::FileIdentity>& chosen) {
     IZAV_TRACE_FN("CDocRIV4100::MergeFile");
+    std::optional<izav::FileIdentity> expected = chosen;
+    for (;;) {
+        // Checked and read as chosen, or the file changed on the way (before
+        // the read, or during it): what was read may be another file, or
+        // parts of two, and its faults would be blamed on the file chosen.
+        if (izav::ReadFileIdentity(file) == expected) {
+            std::unique_ptr<CDocRIV4100> other = ReadMergeSource(file);
+            if (!other)
+                return false;
+            if (izav::ReadFileIdentity(file) == expected) {
+                // What stays in the other document (its bitmaps, anything
+                // that was not a device) goes with it.
+                MergeDevicesFrom(*other);
+                return true;
+            }
+        }
+        const std::string question =
+            izav::MessageWith(izav::IDS_MERGE_SOURCE_CHANGED, izav::PathInModelText(file.string()));
+        if (izav::Notifier().MessageBox(question, izav::MsgButtons::YesNo,
+                                        izav::MsgIcon::Warning) != izav::MsgAnswer::Yes)
+            return false;
+        expected = izav::ReadFileIdentity(file);
+    }
+}
+
+std::unique_ptr<CDocRIV4100> CDocRIV4100::ReadMergeSource(const std::filesystem::path& file) {
     // Reading needs no write permission: the file's permissions are never
     // changed, so a read-only file stays read-only whatever happens.
     CFactory factory;
     if (factory.GetDocumentType(file) != kNetworkConfiguration) {
         ShowError(izav::LoadString(izav::IDS_MERGE_WRONG_TYPE));
-        return false;
+        return nullptr;
     }
     try {
         const int major = factory.GetDocumentVersionMajor(file);
         if (major > kNewestMajorVersion) {
             ShowError(FormatVersion(izav::LoadString(izav::IDS_MERGE_NEWER_FORMAT), major,
                                     factory.GetDocumentVersionMinor(file)));
-            return false;
+            return nullptr;
         }
     } catch (const CFileException& e) {
         IZAV_TRACE(TRACE_ERROR, std::string("ERROR: CDocRIV4100::MergeFile: ") + e.what());
         ShowError(izav::LoadString(izav::IDS_MERGE_WRONG_TYPE));
-        return false;
+        return nullptr;
     }
 
     auto other = std::make_unique<CDocRIV4100>();
@@ -136,15 +172,11 @@ bool CDocRIV4100::MergeFile(const std::filesystem::path& file) {
     // document's file name) is a file that cannot be loaded.
     if (!other->SetFileName(file.string())) {
         ShowError(izav::LoadString(izav::IDS_LOAD_FAILED));
-        return false;
+        return nullptr;
     }
     if (!izav::ReadConfigurationFile(*other))
-        return false;
-
-    // What stays in the other document (its bitmaps, anything that was not a
-    // device) goes with it.
-    MergeDevicesFrom(*other);
-    return true;
+        return nullptr;
+    return other;
 }
 
 void CDocRIV4100::MergeDevicesFrom(CDocRIV4100& source) {

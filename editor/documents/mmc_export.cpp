@@ -64,29 +64,46 @@ void CDocRIV4100::OnExportMmc() {
         frame->ClearRecoveryOpened();
     }
 
-    std::unique_ptr<IMmcExportDialog> dialog = app->CreateMmcExportDialog();
-    if (!dialog) {
-        ready();
-        return;
-    }
-    dialog->SetFileName(izav::ProposedSaveName(GetFileName()));
-    if (!dialog->DoModal()) {
-        ready();
-        return;
-    }
+    std::string target;
+    for (;;) {
+        std::unique_ptr<IMmcExportDialog> dialog = app->CreateMmcExportDialog();
+        if (!dialog) {
+            ready();
+            return;
+        }
+        dialog->SetFileName(izav::ProposedSaveName(GetFileName()));
+        if (!dialog->DoModal()) {
+            ready();
+            return;
+        }
 
-    SetReadOnlyFile(false);
-    const std::string target = izav::WithExtension(dialog->GetTargetPath(), app->GetExtension());
-    if (target.find('>') != std::string::npos) {
-        Warn(target + "\nThe above file name is invalid.");
-        ready();
-        return;
-    }
-    const size_t cut = target.find_last_of("/\\");
-    const std::string folder = cut == std::string::npos ? std::string() : target.substr(0, cut);
-    if (!folder.empty() && !MakeTargetFolder(folder)) {
-        ready();
-        return;
+        SetReadOnlyFile(false);
+        target = izav::WithExtension(dialog->GetTargetPath(), app->GetExtension());
+        if (target.find('>') != std::string::npos) {
+            Warn(target + "\nThe above file name is invalid.");
+            ready();
+            return;
+        }
+        const size_t cut = target.find_last_of("/\\");
+        const std::string folder = cut == std::string::npos ? std::string() : target.substr(0, cut);
+        if (!folder.empty() && !MakeTargetFolder(folder)) {
+            ready();
+            return;
+        }
+        // The card's file that this document was written to has been changed
+        // since (another editor exported to it): replaced only at the user's word.
+        if (!ChangedSinceRemembered(target))
+            break;
+        const izav::MsgAnswer answer = izav::Notifier().MessageBox(
+            izav::FileChangedText(target), izav::MsgButtons::YesNoCancel, izav::MsgIcon::Warning,
+            kExportCaption);
+        if (answer == izav::MsgAnswer::Yes)
+            break;
+        if (answer != izav::MsgAnswer::No) {
+            ready();
+            return;
+        }
+        // No: that file stays, the export asks for another name.
     }
 
     // The document is named by the file on the card once that file can be
@@ -104,6 +121,7 @@ void CDocRIV4100::OnExportMmc() {
     job.SetProgressType(PROG_SAVE);
     job.SetDocument(this);
     if (izav::RunProgressJob(job) == kProgressOK) {
+        RememberFileIdentity(target);
         SetModified(false);
         SetUntitled(false);
     } else {

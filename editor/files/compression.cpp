@@ -493,14 +493,19 @@ bool CCompression::Compress(fs::path folder, fs::path archive, std::string comme
     });
 }
 
+std::size_t RemoveKilledSaveFiles(const fs::path& file) {
+    const std::size_t stale = RemoveStaleReplacementFiles(file);
+    if (stale)
+        IZAV_TRACE(TRACE_ERROR, "CCompression: removed " + std::to_string(stale) +
+                                    " temporary files a killed save left beside " + file.string());
+    return stale;
+}
+
 bool CCompression::Replace(const fs::path& archive,
                            const std::function<bool(CReplacementFile&)>& write) {
     const std::string archiveName = archive.string();
-    // What a killed save into this folder left behind goes first: nothing
-    // else ever removes it.
-    if (const std::size_t stale = RemoveStaleReplacementFiles(archive))
-        IZAV_TRACE(TRACE_ERROR, "CCompression: removed " + std::to_string(stale) +
-                                    " temporary files a killed save left beside " + archiveName);
+    // What a killed save into this folder left behind goes first.
+    RemoveKilledSaveFiles(archive);
 
     // libzip writes the archive by name, the empty one is written here; either
     // way the finished file replaces the target in one rename.

@@ -101,7 +101,7 @@ public:
     // over it only when complete, so a failed call leaves an existing file
     // untouched. A target that is a symbolic link stays one: the file it
     // leads to is replaced. The temporary files a killed call left beside
-    // it are removed first (RemoveStaleReplacementFiles). Raises
+    // it are removed first (RemoveKilledSaveFiles). Raises
     // CFileException for file errors (missing folder,
     // unreadable file, unwritable target) and CArchiveException for archive
     // errors; false when the written archive could not be flushed to disk.
@@ -233,5 +233,12 @@ private:
 // How a reading that met a damaged archive ends: the trace (`who` first)
 // and the noted load failure. False.
 bool ArchiveDamaged(const CArchiveException& e, const std::string& archiveName, const char* who);
+
+// Removes what killed saves left beside `file` (RemoveStaleReplacementFiles:
+// this program's temporaries only, none locked or written in the last two
+// minutes) and traces how many went. Every save runs it before it writes, and
+// every opening of a configuration file, so that a folder the user only
+// opens from is cleared too. Returns how many files were removed.
+std::size_t RemoveKilledSaveFiles(const std::filesystem::path& file);
 
 } // namespace izav

@@ -51,8 +51,9 @@ public:
     // into the archive `target` (the document's file name when none is
     // given): built beside it and renamed over it when complete. Without,
     // writes them into the working folder ("DATA" under the application
-    // folder), where they stay for the caller. Either way the working folder
-    // is emptied first (a failure is reported, naming it). True only
+    // folder), where they stay for the caller; that folder is emptied first
+    // (a failure is reported, naming it). A packed save neither uses nor
+    // looks at the working folder. True only
     // when everything was written: a bitmap or the XML that cannot be written
     // in full, or a packing that fails, gives false, and then an existing
     // target is never replaced. A file error while packing is shown in the

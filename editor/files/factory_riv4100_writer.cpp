@@ -120,15 +120,22 @@ bool CFactoryRIV4100::SaveArchitecture(IConfigDocument* document, bool compress,
     if (!document)
         return false;
     m_pDocument = document;
+    struct Done {
+        ~Done() { s_progress.store(100.0f); }
+    } done;
+    // A packed save goes straight into its target: the working folder is
+    // neither used nor looked at, so its state cannot fail the user's save.
+    if (compress) {
+        m_workingFolder.clear(); // bitmaps are named by their place in the archive
+        s_progress.store(20.0f);
+        return SavePacked(target ? *target : document->GetFileName());
+    }
     m_workingFolder = izav::WorkingFolder("DATA");
     if (m_workingFolder.empty()) {
         IZAV_TRACE(TRACE_ERROR, "CFactoryRIV4100::SaveArchitecture: no working folder");
         return false;
     }
-    // Files left from an earlier run must not be mixed with this one's; a
-    // packed save writes nothing there, but empties what another writer left
-    // (an empty folder costs a look) and refuses a folder that is a link, as
-    // when its files went through the folder.
+    // Files left from an earlier run must not be mixed with this one's.
     errno = 0;
     if (!izav::CleanUpDir(m_workingFolder)) {
         const int error = errno;
@@ -138,12 +145,7 @@ bool CFactoryRIV4100::SaveArchitecture(IConfigDocument* document, bool compress,
         izav::ReportFileException(izav::MakeFileException(error, m_workingFolder.string()));
         return false;
     }
-    struct Done {
-        ~Done() { s_progress.store(100.0f); }
-    } done;
     s_progress.store(20.0f);
-    if (compress)
-        return SavePacked(target ? *target : document->GetFileName());
 
     bool bitmapsWritten = false;
     const fs::path documentFile = m_workingFolder / kDocumentName;

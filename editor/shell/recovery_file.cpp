@@ -14,6 +14,10 @@ namespace izav {
 
 fs::path FindRecoveryFile(const fs::path& folder) {
     std::error_code ec;
+    // A folder that is a link holds nothing this program wrote: a file there
+    // is someone else's, and a recovered document removes its copy.
+    if (fs::is_symlink(fs::symlink_status(folder, ec)))
+        return {};
     std::vector<fs::path> found;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         const fs::path& p = it->path();

@@ -15,7 +15,7 @@ inline constexpr const char* kRecoveryQuestion =
 
 // The first "*.viz" file (the extension in any case) directly in `folder`,
 // by name; folders, links and special files do not count. Empty when there
-// is none.
+// is none, and for a `folder` that is itself a link.
 std::filesystem::path FindRecoveryFile(const std::filesystem::path& folder);
 
 enum class RecoveryChoice {

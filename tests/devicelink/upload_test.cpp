@@ -150,8 +150,14 @@ TEST_F(Upload, TotalAboveVizMaxSizeIsRefused) {
     RemoteScript script;
     script.uploadStream = RemoteScript::MakeUploadStream(PatternBytes(101), 50);
     EXPECT_EQ(Run(script), 0);
-    EXPECT_EQ(LinkLastError(), msg::kDataStopped);
+    // Said as what it is: too large, not a remote that stopped.
+    EXPECT_EQ(LinkLastError(), "The configuration on the Vevarud is too large: the editor accepts "
+                               "at most 100 bytes (the setting VIZMaxSize). Nothing was kept.");
     ExpectOldFileKept();
+    env.SetDword("VIZMaxSize", 3 * 1024 * 1024 + 1);
+    script.uploadStream = RemoteScript::MakeUploadStream(PatternBytes(3 * 1024 * 1024 + 2));
+    EXPECT_EQ(Run(script), 0);
+    EXPECT_NE(LinkLastError().find("at most 4 MB "), std::string::npos) << LinkLastError();
 }
 
 struct UploadNameCase {

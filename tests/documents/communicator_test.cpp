@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -15,6 +16,7 @@
 #include "support/documents/fake_services.h"
 #include "support/scripted_notifier.h"
 #include "support/temp_home.h"
+#include "support/unprivileged.h"
 
 using izav::test::FakeDeviceLink;
 using izav::test::ScriptedNotifier;
@@ -186,6 +188,33 @@ TEST(CommunicatorTest, UploadFetchesIntoTheUploadFileAndCleansTheName) {
     EXPECT_EQ(frame.GetProgressText(), "Uploading...");
     EXPECT_EQ(link.Calls().back(), "UploadCF " + CCommunicatorRIV4100::UploadFile().string() + "|");
     EXPECT_TRUE(notifier.History().empty());
+}
+
+// The folder the configuration is fetched into may not be written: that is
+// what the user is told, before the remote is asked for anything (the
+// library could only say "please verify that there is enough disk space").
+TEST(CommunicatorTest, AnUploadIntoAReadOnlyFolderSaysSoBeforeAskingTheRemote) {
+    TempHome home;
+    ScriptedNotifier notifier;
+    FakeDeviceLink link;
+    SetConnection(1);
+    const std::filesystem::path folder = CCommunicatorRIV4100::UploadFile().parent_path();
+    std::filesystem::permissions(folder, std::filesystem::perms::owner_read |
+                                             std::filesystem::perms::owner_exec);
+    {
+        izav::test::CScopedUnprivileged asUser;
+        CCommunicatorRIV4100 communicator;
+        std::string name;
+        EXPECT_FALSE(communicator.UploadCF(name));
+    }
+    std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
+    EXPECT_EQ(notifier.Texts(),
+              std::vector<std::string>{"The configuration cannot be fetched from the Vevarud: the "
+                                       "folder " +
+                                       folder.string() +
+                                       " may not be written (Permission denied).\nNothing was "
+                                       "asked of the Vevarud."});
+    EXPECT_TRUE(link.Calls().empty());
 }
 
 TEST(CommunicatorTest, UploadFailureShowsTheLastError) {

@@ -5,8 +5,12 @@
 // the dummy delays.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <chrono>
 
 #include <filesystem>
 #include <fstream>
@@ -25,6 +29,7 @@
 #include "support/documents/doc_fixture.h"
 #include "support/documents/fake_jobs.h"
 #include "support/scripted_notifier.h"
+#include "support/unprivileged.h"
 
 namespace fs = std::filesystem;
 
@@ -188,6 +193,35 @@ TEST_F(FilesFixture, AReadOnlySourceOrTheRecoveryFileOrAnUnwritablePlaceAsksForA
     EXPECT_EQ(Asked(), 5);
 }
 
+// Ctrl+S where the file may not be saved: the user is told why before the
+// file dialog asks for another name.
+TEST_F(FilesFixture, SavingIntoAReadOnlyFolderSaysWhyBeforeAskingForAName) {
+    const fs::path folder = Root() / "read-only";
+    fs::create_directory(folder);
+    AnswerSaveAs(folder / "doc.viz");
+    ASSERT_TRUE(doc().SaveFile(true));
+    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+    AnswerSaveAs(Root() / "elsewhere.viz");
+    doc().SetModified(true);
+    bool saved = false;
+    {
+        izav::test::CScopedUnprivileged asUser;
+        saved = doc().SaveFile(false);
+    }
+    fs::permissions(folder, fs::perms::owner_all);
+
+    EXPECT_TRUE(saved);
+    ASSERT_EQ(notifier.History().size(), 1u);
+    EXPECT_EQ(notifier.History()[0].text,
+              "The folder " + folder.string() +
+                  " may not be written (Permission denied).\nPlease choose another name or "
+                  "folder for the configuration.");
+    EXPECT_EQ(notifier.History()[0].icon, izav::MsgIcon::Warning);
+    EXPECT_EQ(Asked(), 2);
+    EXPECT_TRUE(fs::exists(Root() / "elsewhere.viz"));
+    EXPECT_EQ(doc().GetFileName(), (Root() / "elsewhere.viz").string());
+}
+
 TEST_F(FilesFixture, AFailingSaveReturnsFalseAndKeepsTheDocumentModified) {
     AnswerSaveAs(Root() / "missing" / "x.viz");
     doc().SetModified(true);
@@ -202,24 +236,25 @@ TEST_F(FilesFixture, AFailingSaveReturnsFalseAndKeepsTheDocumentModified) {
     EXPECT_FALSE(fx.app.log.Contains("AddToRecent " + (Root() / "missing" / "x.viz").string()));
 }
 
-TEST_F(FilesFixture, AFailureTheWriterOnlyTracesIsShownOnce) {
-    // DATA is a link the editor does not follow, so the writer cannot empty
-    // it: the folder that failed is named, once, not the user's file.
+// A save packs straight into the user's file: the working folder DATA plays
+// no part, so a link there (which the editor never follows) does not stop it,
+// and the save neither replaces that link nor touches what it leads to.
+TEST_F(FilesFixture, ASaveDoesNotDependOnTheWorkingFolder) {
     const fs::path data = izav::WorkingFolder("DATA");
     const fs::path elsewhere = izav::test::MakeTempDir("data-elsewhere");
+    std::ofstream(elsewhere / "keep.txt") << "precious";
     fs::remove_all(data);
     fs::create_directory_symlink(elsewhere, data);
     const fs::path target = Root() / "x.viz";
     AnswerSaveAs(target);
     doc().SetModified(true);
 
-    EXPECT_FALSE(doc().SaveFile(true));
-    EXPECT_TRUE(doc().GetModified());
-    const auto shown = notifier.History();
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].text,
-              "An unexpected file error occurred while accessing " + data.string() + ".");
-    EXPECT_FALSE(fs::exists(target));
+    EXPECT_TRUE(doc().SaveFile(true));
+    EXPECT_TRUE(notifier.History().empty()) << notifier.Texts().front();
+    EXPECT_FALSE(doc().GetModified());
+    EXPECT_TRUE(fs::is_regular_file(target));
+    EXPECT_TRUE(fs::is_symlink(data));
+    EXPECT_EQ(std::distance(fs::directory_iterator(elsewhere), {}), 1);
     fs::remove(data);
     fs::remove_all(elsewhere);
 }
@@ -273,6 +308,117 @@ struct OpenedDocument {
     izav::test::FakeTreeView tree;
     CDocRIV4100 doc;
 };
+
+// What another program does to the file while it is open: put another file
+// in its place, or write into it.
+enum class Change { None, Replaced, RewrittenInPlace };
+
+void ChangeFile(const fs::path& file, Change change) {
+    if (change == Change::Replaced) {
+        const fs::path other = file.string() + ".other";
+        std::ofstream(other) << "the other program's configuration";
+        fs::rename(other, file);
+    } else if (change == Change::RewrittenInPlace) {
+        std::ofstream(file, std::ios::trunc) << "the other program's configuration";
+    }
+}
+
+std::string ReadAll(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+struct ChangedCase {
+    Change change;
+    izav::MsgAnswer answer;
+    bool asked;
+    bool replaced;     // the user's file holds this configuration afterwards
+    bool savedAsOther; // and this one went under the name the dialog gave
+};
+
+void PrintTo(const ChangedCase& c, std::ostream* os) {
+    static const char* const kChanges[] = {"unchanged", "replaced", "rewritten"};
+    static const char* const kAnswers[] = {"OK", "Cancel", "Yes", "No"};
+    *os << kChanges[static_cast<int>(c.change)] << ", " << kAnswers[static_cast<int>(c.answer)];
+}
+
+class FileChangedOnDisk : public FilesFixture, public ::testing::WithParamInterface<ChangedCase> {};
+
+// Opened, changed by another program, edited and saved: the other program's
+// file goes only at the user's word; No keeps it and saves under another name.
+TEST_P(FileChangedOnDisk, IsReplacedOnlyAtTheUsersWord) {
+    const ChangedCase c = GetParam();
+    const fs::path file = Root() / "doc.viz";
+    AnswerSaveAs(file);
+    ASSERT_TRUE(doc().SaveFile(true));
+    OpenedDocument opened(fx.app.log);
+    ASSERT_TRUE(izav::OpenConfigurationFile(opened.doc, file.string(), false));
+    ChangeFile(file, c.change);
+    const std::string before = ReadAll(file);
+    notifier.Clear();
+    notifier.Answer(c.answer);
+    AnswerSaveAs(Root() / "mine.viz");
+    opened.doc.SetModified(true);
+
+    const bool saved = opened.doc.SaveFile(false);
+
+    EXPECT_EQ(saved, c.replaced || c.savedAsOther);
+    if (c.asked) {
+        ASSERT_EQ(notifier.History().size(), 1u);
+        EXPECT_EQ(notifier.History()[0].text, izav::FileChangedText(file.string()));
+        EXPECT_EQ(notifier.History()[0].buttons, izav::MsgButtons::YesNoCancel);
+    } else {
+        EXPECT_TRUE(notifier.History().empty());
+    }
+    // A configuration file is a ZIP archive; the other program's is not.
+    EXPECT_EQ(ReadAll(file).rfind("PK", 0) == 0, c.replaced);
+    if (!c.replaced) {
+        EXPECT_EQ(ReadAll(file), before);
+    }
+    EXPECT_EQ(fs::exists(Root() / "mine.viz"), c.savedAsOther);
+    EXPECT_EQ(opened.doc.GetFileName(),
+              (Root() / (c.savedAsOther ? "mine.viz" : "doc.viz")).string());
+    EXPECT_EQ(opened.doc.GetModified(), !saved);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, FileChangedOnDisk,
+    ::testing::Values(
+        ChangedCase{Change::None, izav::MsgAnswer::Cancel, false, true, false},
+        ChangedCase{Change::Replaced, izav::MsgAnswer::Yes, true, true, false},
+        ChangedCase{Change::Replaced, izav::MsgAnswer::No, true, false, true},
+        ChangedCase{Change::Replaced, izav::MsgAnswer::Cancel, true, false, false},
+        ChangedCase{Change::RewrittenInPlace, izav::MsgAnswer::Yes, true, true, false},
+        ChangedCase{Change::RewrittenInPlace, izav::MsgAnswer::Cancel, true, false, false}));
+
+// Two editors with the same file open: the second save is told that the
+// first one has replaced the file, and each save makes its own file the one
+// the next save compares with.
+TEST_F(FilesFixture, TheSecondOfTwoEditorsSavingOneFileIsAsked) {
+    const fs::path file = Root() / "shared.viz";
+    AnswerSaveAs(file);
+    ASSERT_TRUE(doc().SaveFile(true));
+    OpenedDocument first(fx.app.log), second(fx.app.log);
+    ASSERT_TRUE(izav::OpenConfigurationFile(first.doc, file.string(), false));
+    ASSERT_TRUE(izav::OpenConfigurationFile(second.doc, file.string(), false));
+    notifier.Clear();
+    first.doc.SetModified(true);
+    ASSERT_TRUE(first.doc.SaveFile(false));
+    EXPECT_TRUE(notifier.History().empty());
+
+    second.doc.SetModified(true);
+    EXPECT_FALSE(second.doc.SaveFile(false)); // the question is cancelled
+    EXPECT_EQ(notifier.Texts(),
+              std::vector<std::string>{
+                  file.string() +
+                  " has been changed by another program since this configuration was opened or "
+                  "last saved.\nDo you want to replace it with this configuration?\n\nChoose No "
+                  "to keep that file and save this configuration under another name."});
+
+    first.doc.SetModified(true);
+    EXPECT_TRUE(first.doc.SaveFile(false)); // its own last save: nothing to ask
+    EXPECT_EQ(notifier.History().size(), 1u);
+}
 
 TEST_F(FilesFixture, SaveThenOpenGivesTheSameConfigurationOwnedByTheNewDocument) {
     auto device = std::make_unique<CFolderDevice>();
@@ -392,6 +538,40 @@ TEST_F(FilesFixture, AnImportedFileLoadsThroughTheImportReader) {
     EXPECT_EQ(load->progress.load(), 0.0f); // reset before the load
     EXPECT_EQ(second.doc.GetProgressText(), "Opening imported.viz...");
     izav::SetImportReaderMaker(nullptr);
+}
+
+// A save killed mid-way leaves its temporary beside the file; opening a file
+// of that folder removes such files as a save there would: this program's
+// names only, none that a running save holds or wrote in the last minutes.
+TEST_F(FilesFixture, OpeningAFileRemovesWhatKilledSavesLeftInItsFolder) {
+    AnswerSaveAs(Root() / "den.viz");
+    ASSERT_TRUE(doc().SaveFile(true));
+    const auto longAgo = fs::file_time_type::clock::now() - std::chrono::minutes(3);
+    const auto leave = [&](const std::string& name, bool old) {
+        std::ofstream(Root() / name) << "left by a killed save";
+        if (old)
+            fs::last_write_time(Root() / name, longAgo);
+    };
+    const std::vector<std::string> stale = {".den.viz.Ab12Cd", ".den.viz.Ab12Cd.x9Y8z7",
+                                            ".other.VIZ.QwErTy"};
+    const std::vector<std::string> spared = {".den.viz.Fresh1", ".den.viz.bak", "den.viz.Ab12Cd",
+                                             ".den.txt.Ab12Cd", ".den.viz.Held12"};
+    for (const std::string& name : stale)
+        leave(name, true);
+    for (const std::string& name : spared)
+        leave(name, name != ".den.viz.Fresh1");
+    fs::create_directory(Root() / ".den.viz.Folder");
+    const int held = ::open((Root() / ".den.viz.Held12").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0); // a save that is running
+
+    OpenedDocument opened(fx.app.log);
+    ASSERT_TRUE(izav::OpenConfigurationFile(opened.doc, (Root() / "den.viz").string(), false));
+    for (const std::string& name : stale)
+        EXPECT_FALSE(fs::exists(Root() / name)) << name;
+    for (const std::string& name : spared)
+        EXPECT_TRUE(fs::exists(Root() / name)) << name;
+    EXPECT_TRUE(fs::is_directory(Root() / ".den.viz.Folder"));
+    ::close(held);
 }
 
 TEST_F(FilesFixture, OpeningNeverChangesTheFilesPermissions) {

@@ -349,24 +349,46 @@ TEST_F(DownloadTest, EveryDownloadReplacesTheRecoveryCopy) {
     EXPECT_NE(fs::file_size(recovery / "recovery.viz"), firstSize);
 }
 
-TEST_F(DownloadTest, AWriteFailureTheWriterDoesNotReportShowsOneFileError) {
-    // The working folder DATA may not be emptied (here: a link the editor
-    // does not follow): the folder that failed is named, once.
-    const fs::path data = izav::WorkingFolder("DATA");
+// A working folder the download needs that was made a link becomes a real
+// folder again: the download goes on, and what the link led to is untouched.
+TEST_F(DownloadTest, AWorkingFolderThatIsALinkIsReplacedAndTheDownloadGoesOn) {
     const fs::path elsewhere = izav::test::MakeTempDir("data-elsewhere");
-    fs::remove_all(data);
-    fs::create_directory_symlink(elsewhere, data);
+    std::ofstream(elsewhere / "keep.txt") << "precious";
+    ASSERT_EQ(izav::ApplicationFolder(), f.home.Home());
+    for (const char* name : {"DATA", "DATA_DOWNLOAD", "RECOVERY"}) {
+        const fs::path folder = f.home.Home() / izav::WorkingFolderName(name);
+        fs::remove_all(folder);
+        fs::create_directory_symlink(elsewhere, folder);
+    }
+
+    doc().StartDownload();
+
+    EXPECT_EQ(notifier.Texts(), std::vector<std::string>{"Download Ok"});
+    EXPECT_EQ(link.CallsNamed("DownloadCF"), 1);
+    for (const char* name : {"DATA", "DATA_DOWNLOAD", "RECOVERY"})
+        EXPECT_FALSE(fs::is_symlink(f.home.Home() / izav::WorkingFolderName(name))) << name;
+    EXPECT_TRUE(fs::exists(izav::WorkingFolder("RECOVERY") / "recovery.viz"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(elsewhere), {}), 1);
+    fs::remove_all(elsewhere);
+}
+
+// The download's working file has no folder to go to (a file of that name
+// stands there): the folder is named, once, and nothing is written elsewhere.
+TEST_F(DownloadTest, AWorkingFolderThatCannotBeMadeShowsOneFileError) {
+    ASSERT_EQ(izav::ApplicationFolder(), f.home.Home());
+    const fs::path folder = f.home.Home() / "DATA_DOWNLOAD";
+    fs::remove_all(folder);
+    std::ofstream(folder) << "not a folder";
 
     doc().StartDownload();
 
     const auto shown = notifier.History();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].text,
-              "An unexpected file error occurred while accessing " + data.string() + ".");
+              "An unexpected file error occurred while accessing " + folder.string() + ".");
     EXPECT_EQ(shown[0].icon, izav::MsgIcon::Warning);
     EXPECT_TRUE(link.Calls().empty());
-    fs::remove(data);
-    fs::remove_all(elsewhere);
+    EXPECT_FALSE(fs::exists("configedit.viz"));
 }
 
 TEST_F(DownloadTest, AFailedTransferShowsOnlyTheLinkError) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "editor/documents/commands.h"
+#include "editor/documents/doc_files.h"
 #include "editor/documents/doc_riv4100.h"
 #include "editor/documents/download_files.h"
 #include "editor/files/archive_comment.h"
@@ -417,6 +418,44 @@ TEST_F(MergeTest, AFileWhoseNameTheDocumentCannotHoldIsRefusedWithOneMessage) {
     EXPECT_EQ(shown[0].text, izav::LoadString(izav::IDS_LOAD_FAILED));
     EXPECT_EQ(doc().GetNrOfFolders(), 3);
     EXPECT_FALSE(doc().GetModified());
+}
+
+// The file the user chose was changed before or while it was read (another
+// program saved over it): what was read is merged only when read again at
+// the user's word, and then it is the file as it is now.
+TEST_F(MergeTest, ASourceChangedSinceItWasChosenIsReadAgainOnlyAtTheUsersWord) {
+    for (const izav::MsgAnswer answer : {izav::MsgAnswer::No, izav::MsgAnswer::Yes}) {
+        SCOPED_TRACE(answer == izav::MsgAnswer::Yes ? "Yes" : "No");
+        const std::optional<izav::FileIdentity> chosen = izav::ReadFileIdentity(file);
+        const fs::path other = dir / "replacement.viz";
+        WriteMergeFile(other);
+        fs::rename(other, file);
+        notifier.Clear();
+        notifier.Answer(answer);
+
+        EXPECT_EQ(doc().MergeFile(file, chosen), answer == izav::MsgAnswer::Yes);
+        EXPECT_EQ(notifier.Texts(), std::vector<std::string>{izav::MessageWith(
+                                        izav::IDS_MERGE_SOURCE_CHANGED, file.string())});
+        EXPECT_EQ(doc().GetNrOfFolders(), answer == izav::MsgAnswer::Yes ? 6 : 3);
+        EXPECT_EQ(doc().GetModified(), answer == izav::MsgAnswer::Yes);
+    }
+    // Read as chosen: merged without a question.
+    notifier.Clear();
+    EXPECT_TRUE(doc().MergeFile(file, izav::ReadFileIdentity(file)));
+    EXPECT_TRUE(notifier.History().empty());
+}
+
+// Replaced by a file of another kind after it was chosen: the user hears
+// that it changed, not that the file chosen cannot be merged.
+TEST_F(MergeTest, ASourceReplacedAfterItWasChosenIsNotBlamedOnTheFileChosen) {
+    const std::optional<izav::FileIdentity> chosen = izav::ReadFileIdentity(file);
+    std::ofstream(dir / "notes.txt") << "not a configuration";
+    fs::rename(dir / "notes.txt", file);
+    notifier.Answer(izav::MsgAnswer::No);
+    EXPECT_FALSE(doc().MergeFile(file, chosen));
+    EXPECT_EQ(notifier.Texts(), std::vector<std::string>{izav::MessageWith(
+                                    izav::IDS_MERGE_SOURCE_CHANGED, file.string())});
+    EXPECT_EQ(doc().GetNrOfFolders(), 3);
 }
 
 } // namespace

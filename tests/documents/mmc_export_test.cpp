@@ -6,11 +6,13 @@
 #include <vector>
 
 #include "editor/documents/commands.h"
+#include "editor/documents/doc_files.h"
 #include "editor/documents/doc_riv4100.h"
 #include "editor/files/factory.h"
 #include "editor/model/action.h"
 #include "editor/model/folder_page.h"
 #include "editor/model/widget_button.h"
+#include "platform/notifier.h"
 #include "support/documents/doc_fixture.h"
 #include "support/documents/fake_bitmap_resources.h"
 #include "support/scripted_notifier.h"
@@ -181,6 +183,49 @@ TEST_F(MmcExportTest, ExportedButtonsCarryTheirDelays) {
     doc().OnExportMmc();
     ASSERT_EQ(raw->GetNrOfActions(), 1);
     EXPECT_EQ(raw->GetAction(0)->GetActionType(), ACTION_DELAY);
+}
+
+// The card's file this document was exported to was written since by
+// another editor: an export over it asks first; No keeps it and shows the
+// export dialog again, Cancel writes nothing.
+TEST_F(MmcExportTest, ACardFileChangedSinceTheLastExportIsReplacedOnlyAtTheUsersWord) {
+    const fs::path folder = card / "VIZ";
+    fs::create_directories(folder);
+    const fs::path target = folder / "living.viz";
+    Choose(target);
+    doc().OnExportMmc();
+    ASSERT_TRUE(notifier.History().empty());
+    auto overwrite = [&] {
+        const fs::path other = folder / "other.tmp";
+        std::ofstream(other) << "another editor's export";
+        fs::rename(other, target);
+    };
+    auto dialogs = [&] { return f.app.log.Count("CreateMmcExportDialog"); };
+
+    overwrite();
+    notifier.Answer(izav::MsgAnswer::No);
+    notifier.Answer(izav::MsgAnswer::Cancel);
+    doc().SetModified(true);
+    const int before = dialogs();
+    doc().OnExportMmc();
+    const std::string asked = izav::FileChangedText(target.string());
+    ASSERT_EQ(notifier.Texts(), (std::vector<std::string>{asked, asked}));
+    EXPECT_EQ(notifier.History()[0].caption, "Export to MMC");
+    EXPECT_EQ(dialogs() - before, 2);                 // No showed the dialog again
+    EXPECT_NE(CFactory().GetDocumentType(target), 4); // the other editor's file stays
+    EXPECT_TRUE(doc().GetModified());
+
+    notifier.Clear();
+    notifier.Answer(izav::MsgAnswer::Yes);
+    doc().OnExportMmc();
+    EXPECT_EQ(notifier.Texts(), std::vector<std::string>{asked});
+    EXPECT_EQ(CFactory().GetDocumentType(target), 4);
+    EXPECT_FALSE(doc().GetModified());
+
+    // Its own export is what the next one compares with.
+    notifier.Clear();
+    doc().OnExportMmc();
+    EXPECT_TRUE(notifier.History().empty());
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "support/files/tree_compare.h"
 #include "support/files/viz_fixture.h"
 #include "support/files/writer_document.h"
+#include "support/files/zip_fixture.h"
 #include "support/image_fixtures.h"
 #include "support/model/config_builder.h"
 #include "support/scripted_notifier.h"
@@ -53,13 +54,15 @@ protected:
 
     void RoundTrip() {
         const fs::path file = home.Root() / "round.viz";
+        // Neither the packed save nor the load writes into the working folder.
+        const auto working = test::ListTree(WorkingFolder("DATA"));
         CFactoryRIV4100 writer;
         ASSERT_TRUE(writer.SaveArchitecture(&written, true, file));
         read.SetFileName(file);
         CFactoryRIV4100 reader;
         ASSERT_TRUE(reader.LoadArchitecture(&read));
         EXPECT_FLOAT_EQ(CFactoryRIV4100::GetProgressValue(), 90.0f);
-        EXPECT_TRUE(fs::is_empty(WorkingFolder("DATA")));
+        EXPECT_EQ(test::ListTree(WorkingFolder("DATA")), working);
         EXPECT_TRUE(notifier.Texts().empty());
     }
 

@@ -649,9 +649,10 @@ TEST_F(VizWriter, ADocumentLargerThanTheReadersOpenIsRefusedBeforeTheTargetIsTou
     CFactoryRIV4100 over;
     over.SetClock(test::FixedClock);
     over.SetDocumentLimit(size - 1);
+    const auto working = test::ListTree(WorkingFolder("DATA")); // what Write left
     EXPECT_FALSE(over.SaveArchitecture(&doc, true));
     EXPECT_EQ(ReadFileBytes(target), "the user's previous file");
-    EXPECT_TRUE(fs::is_empty(WorkingFolder("DATA")));
+    EXPECT_EQ(test::ListTree(WorkingFolder("DATA")), working);
     ASSERT_EQ(notifier.Texts().size(), 1u);
     EXPECT_TRUE(Contains(notifier.Texts()[0], "too large")) << notifier.Texts()[0];
 

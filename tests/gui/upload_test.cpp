@@ -135,4 +135,16 @@ TEST_F(Upload, AnotherProductIsNotConnected) {
     ExpectFoldersEmpty();
 }
 
+// The remote's configuration is larger than the editor accepts: the user is
+// told so (not that the remote stopped), nothing is opened or left behind.
+TEST_F(Upload, AConfigurationAboveTheSizeLimitIsSaidToBeTooLarge) {
+    m_env.SetDword("VIZMaxSize", 100);
+    UploadNamed("Haus5");
+    EXPECT_TRUE(Documents().empty());
+    ASSERT_EQ(m_notifier.Texts().size(), 1u);
+    EXPECT_TRUE(m_notifier.Texts()[0].starts_with("The configuration on the Vevarud is too large"))
+        << m_notifier.Texts()[0];
+    ExpectFoldersEmpty();
+}
+
 } // namespace

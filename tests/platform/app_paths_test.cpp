@@ -30,6 +30,41 @@ TEST(WorkingFolder, OneSpellingPerFolder) {
     EXPECT_TRUE(WorkingFolder("..\\escape").empty());
 }
 
+// A working folder the editor empties that was made a link (by the user, by
+// a copied home folder) becomes a real private folder again; the link alone
+// goes, and what it led to keeps every file.
+TEST(WorkingFolder, AScratchFolderThatIsALinkBecomesARealPrivateFolder) {
+    test::TempHome home;
+    ASSERT_EQ(ApplicationFolder(), home.Home());
+    const fs::path outside = home.Root() / "outside";
+    fs::create_directories(outside);
+    std::ofstream(outside / "keep.txt") << "precious";
+    for (const char* name : {"DATA", "DATA_DOWNLOAD", "DATA_UPLOAD", "RECOVERY", "Import"}) {
+        SCOPED_TRACE(name);
+        const fs::path link = home.Home() / name;
+        fs::create_directory_symlink(outside, link);
+        EXPECT_EQ(WorkingFolder(name), link);
+        EXPECT_FALSE(fs::is_symlink(link));
+        ASSERT_TRUE(fs::is_directory(link));
+        EXPECT_TRUE(fs::is_empty(link));
+        struct stat st {};
+        ASSERT_EQ(::stat(link.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0700u);
+        EXPECT_TRUE(CleanUpDir(link));
+    }
+    std::string kept;
+    std::getline(std::ifstream(outside / "keep.txt"), kept);
+    EXPECT_EQ(kept, "precious");
+    // A link into nothing goes the same way.
+    fs::create_directory_symlink(home.Root() / "nowhere", home.Home() / "SIMULATOR");
+    EXPECT_TRUE(fs::is_directory(WorkingFolder("SIMULATOR")));
+    EXPECT_FALSE(fs::is_symlink(home.Home() / "SIMULATOR"));
+    // The gallery's folders are the user's to place: a link there stays.
+    fs::create_directory_symlink(outside, home.Home() / "Gallery");
+    EXPECT_EQ(WorkingFolder("Gallery"), home.Home() / "Gallery");
+    EXPECT_TRUE(fs::is_symlink(home.Home() / "Gallery"));
+}
+
 class CleanUp : public ::testing::Test {
 protected:
     test::TempHome home;

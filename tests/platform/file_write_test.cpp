@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -26,6 +27,36 @@ protected:
     void TearDown() override { fs::remove_all(m_dir); }
     fs::path m_dir = izav::test::MakeTempDir("file_write");
 };
+
+// A file keeps its identity while nothing happens to it, through a link
+// too; another file put in its place, a write into it (of the same size, at
+// another time) or its removal each give another.
+TEST_F(FileWriteTest, AFilesIdentityChangesWithEveryChangeOfTheFile) {
+    const fs::path file = m_dir / "a.viz";
+    std::ofstream(file) << "first";
+    const auto first = izav::ReadFileIdentity(file);
+    ASSERT_TRUE(first.has_value());
+    EXPECT_EQ(first->size, 5u);
+    EXPECT_EQ(izav::ReadFileIdentity(file), first);
+    fs::create_symlink(file, m_dir / "link.viz");
+    EXPECT_EQ(izav::ReadFileIdentity(m_dir / "link.viz"), first);
+
+    std::ofstream(file, std::ios::trunc) << "other";
+    fs::last_write_time(file, fs::last_write_time(file) + std::chrono::nanoseconds(1));
+    const auto rewritten = izav::ReadFileIdentity(file);
+    EXPECT_NE(rewritten, first);
+    EXPECT_EQ(rewritten->inode, first->inode);
+
+    std::ofstream(m_dir / "b.viz") << "other";
+    fs::rename(m_dir / "b.viz", file);
+    const auto replaced = izav::ReadFileIdentity(file);
+    EXPECT_NE(replaced, rewritten);
+    EXPECT_NE(replaced->inode, first->inode);
+
+    fs::remove(file);
+    EXPECT_FALSE(izav::ReadFileIdentity(file).has_value());
+    EXPECT_FALSE(izav::ReadFileIdentity(m_dir / "link.viz").has_value());
+}
 
 TEST_F(FileWriteTest, WriteAllWritesEveryByte) {
     const std::string bytes(1 << 20, 'x');

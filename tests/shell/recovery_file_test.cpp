@@ -99,6 +99,29 @@ TEST(RecoveryFile, OnlyARegularVizFileDirectlyInTheFolderCounts) {
     EXPECT_EQ(izav::FindRecoveryFile(folder), folder / "m.viz");
 }
 
+// RECOVERY made a link to the user's folder: nothing there is offered (a
+// recovered document would remove its copy), nothing there is touched, and
+// the next recovery copy goes into a real folder in its place.
+TEST(RecoveryFile, AFolderThatIsALinkOffersNothingAndLosesNothing) {
+    izav::test::TempHome home;
+    izav::test::ScriptedNotifier notifier;
+    izav::CScopedNotifier install{&notifier};
+    const fs::path outside = home.Root() / "configurations";
+    fs::create_directories(outside);
+    std::ofstream(outside / "mine.viz") << "the user's file";
+    ASSERT_EQ(izav::ApplicationFolder(), home.Home());
+    const fs::path link = home.Home() / "RECOVERY";
+    fs::create_directory_symlink(outside, link);
+
+    EXPECT_TRUE(izav::FindRecoveryFile(link).empty());
+    EXPECT_EQ(izav::OfferRecoveryFile(link, [](const std::string&) { return true; }),
+              RecoveryChoice::NoFile);
+    EXPECT_TRUE(notifier.History().empty());
+    EXPECT_EQ(izav::WorkingFolder("RECOVERY"), link);
+    EXPECT_FALSE(fs::is_symlink(link));
+    EXPECT_TRUE(fs::exists(outside / "mine.viz"));
+}
+
 TEST(RecoveryFile, NothingToOfferAsksNothing) {
     izav::test::TempHome home;
     izav::test::ScriptedNotifier notifier;
