@@ -1,10 +1,13 @@
 #include "e2e_steps.h"
 
+#include <dlfcn.h>
+
 #include <fstream>
 #include <functional>
 #include <regex>
 #include <sstream>
 
+#include <wx/uiaction.h>
 #include <wx/wx.h>
 
 #include "e2e_fixture.h"
@@ -128,6 +131,37 @@ void ClickInLayout(CFrameBase& child, const CWidget* item, bool ctrl) {
 void ClickOnPage(CFrameBase& child) {
     const CRect r = child.GetLayoutView()->GetCurrentPageView()->GetScrnCoordinates();
     ClickAt(*child.GetCanvas(), CPoint{r.right - 3, r.bottom - 3}, false);
+}
+
+void ClickOnScreen(wxWindow* window, const wxPoint& at) {
+    auto* top = dynamic_cast<wxTopLevelWindow*>(wxGetTopLevelParent(window));
+    ASSERT_NE(top, nullptr);
+    // A new window takes its place on the display in its own time.
+    ASSERT_TRUE(PumpUntil([&] { return window->IsShownOnScreen(); }));
+    if (!top->IsActive()) {
+        top->Raise();
+        ASSERT_TRUE(PumpUntil([&] { return top->IsActive(); }))
+            << "the window " << top->GetTitle().utf8_string() << " does not become active";
+    }
+    wxUIActionSimulator sim;
+    sim.MouseMove(window->ClientToScreen(at));
+    PumpUntilIdle();
+    sim.MouseClick();
+    PumpUntilIdle();
+}
+
+bool WindowManagerRuns() {
+    // GDK's own, loaded with the toolkit; "unknown" when none runs.
+    using DefaultScreen = void* (*)();
+    using ManagerName = const char* (*)(void* screen);
+    static const auto screen =
+        reinterpret_cast<DefaultScreen>(::dlsym(RTLD_DEFAULT, "gdk_screen_get_default"));
+    static const auto name = reinterpret_cast<ManagerName>(
+        ::dlsym(RTLD_DEFAULT, "gdk_x11_screen_get_window_manager_name"));
+    if (!screen || !name || !screen())
+        return false;
+    const char* manager = name(screen());
+    return manager && std::string(manager) != "unknown";
 }
 
 // --- The Properties sheet and the controls of its pages and dialogs ---

@@ -66,6 +66,16 @@ void ClickInLayout(CFrameBase& child, const CWidget* item, bool ctrl);
 // A click on the open page's free space, as the user selects the page.
 void ClickOnPage(CFrameBase& child);
 
+// A real click of the mouse at `at` (client coordinates of `window`). A
+// window manager gives the clicked window's top-level window the keyboard
+// first; without one (a bare Xvfb) the step does that itself, so that the
+// keys that follow go where they would go for a user.
+void ClickOnScreen(wxWindow* window, const wxPoint& at);
+
+// Whether a window manager runs on the display (one that gives a window
+// shown anew the keyboard, as a user's desktop does).
+bool WindowManagerRuns();
+
 // --- The Properties sheet and the controls of its pages and dialogs ---
 
 // The Properties sheet as View > Properties opens it (null when closed).
