@@ -67,15 +67,21 @@ CDocRIV4100* NewConfiguration(CModalDriver& modals) {
     return docs.size() == before + 1 ? docs.back() : nullptr;
 }
 
-CDocRIV4100* NewConfigurationWithDevicePage(CModalDriver& modals) {
+CDocRIV4100* NewConfigurationWithDevice(CModalDriver& modals) {
     CDocRIV4100* doc = NewConfiguration(modals);
     CFrameBase* child = doc ? E2eSession::ChildOf(doc) : nullptr;
     if (!child)
         return nullptr;
-    CTreeViewRIV4100& tree = *child->GetTreeView();
-    SelectInTree(tree, "Home");
+    SelectInTree(*child->GetTreeView(), "Home");
     E2eSession::Send(ID_INSERT_DEVICE);
-    SelectInTree(tree, "New Device");
+    return doc;
+}
+
+CDocRIV4100* NewConfigurationWithDevicePage(CModalDriver& modals) {
+    CDocRIV4100* doc = NewConfigurationWithDevice(modals);
+    if (!doc)
+        return nullptr;
+    SelectInTree(*E2eSession::ChildOf(doc)->GetTreeView(), "New Device");
     E2eSession::Send(ID_INSERT_PAGE);
     return doc;
 }

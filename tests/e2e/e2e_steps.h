@@ -44,8 +44,12 @@ std::string ReadAll(const std::filesystem::path& file);
 // File > New answers the welcome dialog with Create.
 CDocRIV4100* NewConfiguration(CModalDriver& modals);
 
-// File > New, then in the tree a device after Home ("New Device") and a
-// page in it; null when a step did not give its window or folder.
+// File > New, then in the tree a device after Home ("New Device"); null
+// when a step did not give its window.
+CDocRIV4100* NewConfigurationWithDevice(CModalDriver& modals);
+
+// The same with a page in the new device; null when a step did not give its
+// window or folder.
 CDocRIV4100* NewConfigurationWithDevicePage(CModalDriver& modals);
 
 CFolder* Device(CDocRIV4100& doc, int index);

@@ -50,18 +50,23 @@ int DownsTo(wxMenu& menu, int command) {
     return -1;
 }
 
-// A right click on the tree's item `text`, then the pop-up's item `command`
-// chosen with the keyboard, as a user does.
-void ChooseFromTreeMenu(CTreeViewRIV4100& tree, const std::string& text, int command) {
-    const wxTreeItemId item = FindItem(tree, tree.GetRootItem(), text);
-    ASSERT_TRUE(item.IsOk()) << text;
+// The middle of a tree item's text, in the tree's client coordinates.
+wxPoint ItemPoint(CTreeViewRIV4100& tree, const std::string& text) {
     // A new window takes its size from the display in its own time.
-    ASSERT_TRUE(PumpUntil([&] { return tree.GetClientSize().y > 100; }));
+    EXPECT_TRUE(PumpUntil([&] { return tree.GetClientSize().y > 100; }));
+    const wxTreeItemId item = FindItem(tree, tree.GetRootItem(), text);
+    EXPECT_TRUE(item.IsOk()) << text;
     tree.EnsureVisible(item);
     PumpUntilIdle(); // the tree places its items when idle
     wxRect rect;
-    ASSERT_TRUE(tree.GetBoundingRect(item, rect, true));
-    const wxPoint at(rect.x + 4, rect.y + rect.height / 2);
+    EXPECT_TRUE(item.IsOk() && tree.GetBoundingRect(item, rect, true)) << text;
+    return {rect.x + rect.width / 2, rect.y + rect.height / 2};
+}
+
+// A right click on the tree's item `text`, then the pop-up's item `command`
+// chosen with the keyboard, as a user does.
+void ChooseFromTreeMenu(CTreeViewRIV4100& tree, const std::string& text, int command) {
+    const wxPoint at = ItemPoint(tree, text);
     bool opened = false;
     int downs = -1;
     const auto keys = [&](wxMenuEvent& event) {
@@ -93,13 +98,9 @@ void ChooseFromTreeMenu(CTreeViewRIV4100& tree, const std::string& text, int com
 // Label ... from the tree's pop-up opens the sheet on the Label page with
 // the keyboard in its field: what the user types renames the device.
 TEST_F(E2e, LabelFromTheTreesMenuPutsTheKeyboardIntoTheNameField) {
-    CDocRIV4100* doc = NewConfiguration(m_modals);
+    CDocRIV4100* doc = NewConfigurationWithDevice(m_modals);
     ASSERT_NE(doc, nullptr);
-    CFrameBase* child = E2eSession::ChildOf(doc);
-    ASSERT_NE(child, nullptr);
-    CTreeViewRIV4100& tree = *child->GetTreeView();
-    SelectInTree(tree, "Home");
-    E2eSession::Send(ID_INSERT_DEVICE);
+    CTreeViewRIV4100& tree = *E2eSession::ChildOf(doc)->GetTreeView();
     CloseProperties();
     tree.SetFocus();
     PumpUntilIdle();
@@ -122,31 +123,15 @@ TEST_F(E2e, LabelFromTheTreesMenuPutsTheKeyboardIntoTheNameField) {
     doc->SetModified(false);
 }
 
-// The middle of a tree item's text, in the tree's client coordinates.
-wxPoint ItemPoint(CTreeViewRIV4100& tree, const std::string& text) {
-    const wxTreeItemId item = FindItem(tree, tree.GetRootItem(), text);
-    EXPECT_TRUE(item.IsOk()) << text;
-    tree.EnsureVisible(item);
-    PumpUntilIdle(); // the tree places its items when idle
-    wxRect rect;
-    EXPECT_TRUE(item.IsOk() && tree.GetBoundingRect(item, rect, true)) << text;
-    return {rect.x + rect.width / 2, rect.y + rect.height / 2};
-}
-
 // With the Properties sheet open, a click in the tree leaves the keyboard in
 // the tree: the keys typed next do not rename the item. The sheet takes the
 // keyboard when the user clicks into it.
 TEST_F(E2e, AClickInTheTreeLeavesTheKeyboardInTheTree) {
-    CDocRIV4100* doc = NewConfiguration(m_modals);
+    CDocRIV4100* doc = NewConfigurationWithDevice(m_modals);
     ASSERT_NE(doc, nullptr);
-    CFrameBase* child = E2eSession::ChildOf(doc);
-    ASSERT_NE(child, nullptr);
-    CTreeViewRIV4100& tree = *child->GetTreeView();
-    SelectInTree(tree, "Home");
-    E2eSession::Send(ID_INSERT_DEVICE);
+    CTreeViewRIV4100& tree = *E2eSession::ChildOf(doc)->GetTreeView();
     CPropShtProperties* sheet = OpenProperties();
     ASSERT_NE(sheet, nullptr);
-    ASSERT_TRUE(PumpUntil([&] { return tree.GetClientSize().y > 100; }));
     const wxPoint home = ItemPoint(tree, "Home");
     const wxPoint device = ItemPoint(tree, "New Device");
 
