@@ -706,10 +706,7 @@ bool CPropPgeDimension::Commit(Field f) {
     if (!numbers || !Allowed(f, values[X], values[Y], values[W], values[H])) {
         // The old value comes back; nothing is recorded.
         Load();
-        m_sheet.ActivatePage(this);
-        m_fields[f]->SetFocus();
-        izav::Notifier().MessageBox(izav::IDS_WRONG_DIMENSIONS, izav::MsgButtons::OK,
-                                    izav::MsgIcon::Warning);
+        RefuseValue(m_fields[f], izav::LoadString(izav::IDS_WRONG_DIMENSIONS));
         return false;
     }
     const bool position = f == X || f == Y;

@@ -100,10 +100,7 @@ bool CPropPgeZOR120Settings::Commit(Field f) {
     if (!good) {
         // The old value comes back; nothing is recorded.
         Load();
-        m_sheet.ActivatePage(this);
-        m_fields[f]->SetFocus();
-        izav::Notifier().MessageBox(f == LCD ? kBadLCD : kBadBacklight, izav::MsgButtons::OK,
-                                    izav::MsgIcon::Warning);
+        RefuseValue(m_fields[f], f == LCD ? kBadLCD : kBadBacklight);
         return false;
     }
     if (lcd == oldLCD && backlight == oldBacklight) {

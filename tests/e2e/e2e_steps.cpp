@@ -156,6 +156,11 @@ void ClickOnScreen(wxWindow* window, const wxPoint& at) {
     PumpUntilIdle();
 }
 
+bool HasFocus(const wxWindow* window) {
+    const wxWindow* focus = wxWindow::FindFocus();
+    return focus && (focus == window || window->IsDescendant(const_cast<wxWindow*>(focus)));
+}
+
 bool WindowManagerRuns() {
     // GDK's own, loaded with the toolkit; "unknown" when none runs.
     using DefaultScreen = void* (*)();

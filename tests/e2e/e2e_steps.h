@@ -76,6 +76,9 @@ void ClickOnPage(CFrameBase& child);
 // keys that follow go where they would go for a user.
 void ClickOnScreen(wxWindow* window, const wxPoint& at);
 
+// Whether the keyboard is in `window` or a window inside it.
+bool HasFocus(const wxWindow* window);
+
 // Whether a window manager runs on the display (one that gives a window
 // shown anew the keyboard, as a user's desktop does).
 bool WindowManagerRuns();

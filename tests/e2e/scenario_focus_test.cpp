@@ -30,11 +30,6 @@ using namespace izav::test;
 
 namespace {
 
-bool HasFocus(const wxWindow* window) {
-    const wxWindow* focus = wxWindow::FindFocus();
-    return focus && (focus == window || window->IsDescendant(const_cast<wxWindow*>(focus)));
-}
-
 // How many presses of Down reach the item `command` in an opened menu: the
 // toolkit steps over separators and disabled items.
 int DownsTo(wxMenu& menu, int command) {
