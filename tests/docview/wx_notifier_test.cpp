@@ -118,14 +118,14 @@ TEST(WxNotifier, TheBoxShowsItsIconAndItsWholeTitle) {
 
 // What a window and the windows inside it show, in order, without spaces,
 // line ends and break chances; and where each text would stand whole (its
-// place, its own width).
-void ShownText(wxWindow* window, wxString& shown, std::vector<wxRect>& whole) {
+// place in `box`, its own width).
+void ShownText(wxWindow* window, const wxWindow& box, wxString& shown, std::vector<wxRect>& whole) {
     if (auto* text = dynamic_cast<wxStaticText*>(window)) {
-        whole.emplace_back(text->GetScreenPosition(), text->GetBestSize());
+        whole.emplace_back(box.ScreenToClient(text->GetScreenPosition()), text->GetBestSize());
         shown += text->GetLabel();
     }
     for (wxWindow* child : window->GetChildren())
-        ShownText(child, shown, whole);
+        ShownText(child, box, shown, whole);
 }
 
 wxString Unspaced(wxString text) {
@@ -135,8 +135,8 @@ wxString Unspaced(wxString text) {
 }
 
 // A long message (the ZEV import notice, a long path) is wrapped to the
-// screen: the whole box is on it, every line within the box, and it shows
-// the whole text in order, the text itself unchanged.
+// screen: the box fits on it, every line within the box, and it shows the
+// whole text in order, the text itself unchanged.
 TEST(WxNotifier, ALongMessageIsWrappedToTheScreen) {
     IZAV_REQUIRE_GUI();
     const std::string texts[] = {
@@ -145,27 +145,28 @@ TEST(WxNotifier, ALongMessageIsWrappedToTheScreen) {
     };
     for (const std::string& text : texts) {
         SCOPED_TRACE(text.substr(0, 40));
-        wxRect box, screen;
+        wxSize box;
+        wxRect screen;
         wxString shown;
         std::vector<wxRect> lines;
         izav::test::CModalDriver driver;
         driver.Drive([&](wxDialog* d) {
-            box = d->GetScreenRect();
+            box = d->GetClientSize();
             screen = wxDisplay(static_cast<unsigned>(std::max(0, wxDisplay::GetFromWindow(d))))
                          .GetClientArea();
-            ShownText(d, shown, lines);
+            ShownText(d, *d, shown, lines);
             d->EndModal(wxID_OK);
         });
         izav::CWxNotifier notifier;
         notifier.MessageBox(text, izav::MsgButtons::OK, izav::MsgIcon::Warning, std::string());
         ASSERT_EQ(driver.Shown().size(), 1u);
         EXPECT_EQ(driver.Shown()[0].message, text);
-        EXPECT_TRUE(screen.Contains(box))
-            << "box " << box.x << "," << box.y << " " << box.width << "x" << box.height
-            << " on a screen of " << screen.width << "x" << screen.height;
+        // Where the box stands is the window manager's choice; it fits.
+        EXPECT_LE(box.x, screen.width) << "a box " << box.x << " pixels wide";
+        EXPECT_LE(box.y, screen.height);
         for (const wxRect& line : lines)
-            EXPECT_TRUE(box.Contains(line))
-                << "a line of " << line.width << " pixels at " << line.x;
+            EXPECT_TRUE(wxRect(box).Contains(line)) << "a line of " << line.width << " pixels at "
+                                                    << line.x << " in a box of " << box.x;
         // The button's text comes after the message's.
         EXPECT_TRUE(Unspaced(shown).StartsWith(Unspaced(wxString::FromUTF8(text))))
             << shown.utf8_string();

@@ -459,7 +459,9 @@ TEST_F(TreeEdit, AChoiceInTheTreeKeepsTheKeyboardWithTheSheetOpen) {
     TreeEditFixture f;
     Config& c = f.a;
     wxGetTopLevelParent(c.tree)->Show();
-    ASSERT_TRUE(izav::test::PumpUntil([&] { return c.tree->IsShownOnScreen(); }));
+    // A window manager gives the new window its size in its own time.
+    ASSERT_TRUE(izav::test::PumpUntil(
+        [&] { return c.tree->IsShownOnScreen() && c.tree->GetClientSize().y > 100; }));
     const auto press = [&](const std::string& text) {
         wxRect rect;
         c.tree->GetBoundingRect(c.Item(text), rect, true);
