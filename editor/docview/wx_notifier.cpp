@@ -1,8 +1,12 @@
 #include "editor/docview/wx_notifier.h"
 
+#include <algorithm>
+
 #include <wx/app.h>
+#include <wx/display.h>
 #include <wx/msgdlg.h>
 #include <wx/sizer.h>
+#include <wx/stattext.h>
 
 #include "editor/docview/window_title.h"
 #include "editor/docview/wx_text.h"
@@ -17,15 +21,55 @@ constexpr const char* kProgramTitle = "DuvorudIzav";
 constexpr size_t kLongestRun = 64;
 const wxUniChar kBreakChance(0x200B); // zero width space
 
+// The widest a line of a message box may be: half the screen it comes on,
+// so that the box with its icon and frame stays well within it.
+int LongestLine(const wxWindow& box) {
+    const wxWindow& near = box.GetParent() ? *box.GetParent() : box;
+    const int index = wxDisplay::GetFromWindow(&near);
+    return wxDisplay(static_cast<unsigned>(std::max(0, index))).GetClientArea().width / 2;
+}
+
+// `line` broken into lines no wider than `width` where it may break: at a
+// space (which the break takes) and after a break chance. A piece wider
+// than `width` on its own gets a line of its own.
+wxString WrapLine(const wxWindow& window, const wxString& line, int width) {
+    const auto wide = [&](const wxString& text) { return window.GetTextExtent(text).x; };
+    wxString out, current, piece;
+    const auto add = [&] {
+        wxString candidate = current + piece;
+        if (!current.empty() && wide(wxString(candidate).Trim()) > width) {
+            out += wxString(current).Trim() + '\n';
+            candidate = piece;
+        }
+        current = candidate;
+        piece.clear();
+    };
+    for (const wxUniChar c : line) {
+        piece += c;
+        if (c == ' ' || c == kBreakChance)
+            add();
+    }
+    add();
+    return out + current;
+}
+
 // The toolkit's own box shows no icon under GTK 3 and is as narrow as its
 // text, which cuts a longer title: this one shows the icon the message asks
-// for and is at least as wide as its title.
+// for and is at least as wide as its title. The generic box puts each line
+// of the text on one line however long: a long one is wrapped here to the
+// screen (the message itself stays as it is).
 class CMessageBox : public wxGenericMessageDialog {
 public:
     using wxGenericMessageDialog::wxGenericMessageDialog;
 
 protected:
     void AddMessageDialogDetails(wxSizer* sizer) override {
+        const int width = LongestLine(*this);
+        // The lines of the text are the box's own static texts, made by now.
+        for (wxWindow* child : GetChildren())
+            if (auto* text = dynamic_cast<wxStaticText*>(child);
+                text && text->GetBestSize().x > width)
+                text->SetLabel(WrapLine(*text, text->GetLabel(), width));
         sizer->Add(TitleBarWidth(*this, GetTitle()), 0);
     }
 };

@@ -486,7 +486,7 @@ void CPropPgeHUBBO::OnChangeHubboName() {
         m_name->ChangeValue(izav::WxFromText(m_hostName));
         m_name->SetInsertionPointEnd();
         m_loading = false;
-        izav::Notifier().MessageBox(kBadHubboName, izav::MsgButtons::OK, izav::MsgIcon::Warning);
+        RefuseValue(m_name, kBadHubboName);
         return;
     }
     m_hostName = typed;

@@ -515,6 +515,33 @@ CWidget* CPropPgeColor::Item() const {
                    : static_cast<CWidget*>(m_sheet.GetButton());
 }
 
+// A panel keeps its colours in fields of its own (the ones it is drawn and
+// saved with), not in the per-state colours of CWidget.
+COLORREF CPropPgeColor::ItemColour(int state, bool text) const {
+    if (m_panel) {
+        const CWidgetPanel* panel = m_sheet.GetPanel();
+        return text ? panel->GetColorText() : panel->GetColor();
+    }
+    const CWidgetButton* button = m_sheet.GetButton();
+    return text ? button->GetColorText(state) : button->GetColor(state);
+}
+
+void CPropPgeColor::SetItemColour(int state, bool text, COLORREF colour) {
+    if (m_panel) {
+        CWidgetPanel* panel = m_sheet.GetPanel();
+        if (text)
+            panel->SetColorText(colour);
+        else
+            panel->SetColor(colour);
+        return;
+    }
+    CWidgetButton* button = m_sheet.GetButton();
+    if (text)
+        button->SetColorText(state, colour);
+    else
+        button->SetColor(state, colour);
+}
+
 void CPropPgeColor::Load() {
     CWidget* item = Item();
     if (!item)
@@ -522,12 +549,14 @@ void CPropPgeColor::Load() {
     const std::string label =
         m_panel ? m_sheet.GetPanel()->GetLabel() : m_sheet.GetButton()->GetLabel();
     for (int s = 0; s < m_states; ++s) {
+        const wxColour back = Colour(ItemColour(s, false));
+        const wxColour text = Colour(ItemColour(s, true));
         m_previews[s]->SetLabel(izav::WxFromText(label));
-        m_previews[s]->SetBackgroundColour(Colour(item->GetColor(s)));
-        m_previews[s]->SetForegroundColour(Colour(item->GetColorText(s)));
+        m_previews[s]->SetBackgroundColour(back);
+        m_previews[s]->SetForegroundColour(text);
         m_previews[s]->Refresh();
-        m_pickers[s][0]->SetColour(Colour(item->GetColor(s)));
-        m_pickers[s][1]->SetColour(Colour(item->GetColorText(s)));
+        m_pickers[s][0]->SetColour(back);
+        m_pickers[s][1]->SetColour(text);
         // On the remote the bitmap is drawn in place of the background
         // colour: a colour picked for it shows only in the preview.
         const int bitmap = m_panel ? m_sheet.GetPanel()->GetBitmap() : item->GetBitmap(s);
@@ -536,29 +565,25 @@ void CPropPgeColor::Load() {
 }
 
 void CPropPgeColor::OnPicked(int state, bool text) {
-    CWidget* item = Item();
     CDocBase* document = m_sheet.GetDocument();
-    if (!item || !document || state >= m_states)
+    if (!Item() || !document || state >= m_states)
         return;
     const COLORREF colour = ColourRef(m_pickers[state][text ? 1 : 0]->GetColour());
     CCommit commit(*document);
     if (m_panel) {
         CUndoRedoElement& entry = commit.Modify(UNDO_PANEL_COLORS);
-        entry.SetPanelColors(true, item->GetColorText(0));
-        entry.SetPanelColors(false, item->GetColor(0));
+        entry.SetPanelColors(true, ItemColour(0, true));
+        entry.SetPanelColors(false, ItemColour(0, false));
         entry.SetWidgetPanel(m_sheet.GetPanel());
     } else {
         CUndoRedoElement& entry = commit.Modify(UNDO_BUTTON_COLORS);
         for (int s = 0; s < 2; ++s) {
-            entry.SetButtonColors(true, s, item->GetColorText(s));
-            entry.SetButtonColors(false, s, item->GetColor(s));
+            entry.SetButtonColors(true, s, ItemColour(s, true));
+            entry.SetButtonColors(false, s, ItemColour(s, false));
         }
         entry.SetWidgetButton(m_sheet.GetButton());
     }
-    if (text)
-        item->SetColorText(state, colour);
-    else
-        item->SetColor(state, colour);
+    SetItemColour(state, text, colour);
     commit.Push();
     if (text)
         m_previews[state]->SetForegroundColour(Colour(colour));
@@ -681,10 +706,7 @@ bool CPropPgeDimension::Commit(Field f) {
     if (!numbers || !Allowed(f, values[X], values[Y], values[W], values[H])) {
         // The old value comes back; nothing is recorded.
         Load();
-        m_sheet.ActivatePage(this);
-        m_fields[f]->SetFocus();
-        izav::Notifier().MessageBox(izav::IDS_WRONG_DIMENSIONS, izav::MsgButtons::OK,
-                                    izav::MsgIcon::Warning);
+        RefuseValue(m_fields[f], izav::LoadString(izav::IDS_WRONG_DIMENSIONS));
         return false;
     }
     const bool position = f == X || f == Y;

@@ -127,6 +127,9 @@ protected:
 
 private:
     CWidget* Item() const;
+    // The colour the item is drawn and saved with (a panel: state 0 only).
+    COLORREF ItemColour(int state, bool text) const;
+    void SetItemColour(int state, bool text, COLORREF colour);
     bool m_panel;
     int m_states;
     wxStaticText* m_previews[2]{};

@@ -20,6 +20,7 @@
 #include "editor/properties/device_pages.h"
 #include "editor/properties/prop_pages.h"
 #include "editor/properties/system_pages.h"
+#include "platform/notifier.h"
 #include "platform/registry.h"
 
 CPropPage::CPropPage(CPropShtProperties& sheet, const wxString& title)
@@ -35,6 +36,13 @@ void CPropPage::SetFocus() {
 void CPropPage::FocusOnLoad(wxWindow* control) {
     if (control && !m_sheet.KeepsFocusAway())
         control->SetFocus();
+}
+
+void CPropPage::RefuseValue(wxWindow* field, const std::string& warning) {
+    m_sheet.ActivatePage(this);
+    izav::Notifier().MessageBox(warning, izav::MsgButtons::OK, izav::MsgIcon::Warning);
+    m_sheet.Raise();
+    field->SetFocus();
 }
 
 CPropShtProperties::CPropShtProperties(wxWindow* parent, IMainFrame* owner, const wxString& caption)

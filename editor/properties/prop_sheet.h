@@ -61,6 +61,12 @@ protected:
     // The control a loaded page offers the keyboard, unless the user works
     // in another window.
     void FocusOnLoad(wxWindow* control);
+    // The value typed into `field` was refused (the page shows the item's
+    // value again): the page comes to the front and says why, then the sheet
+    // and the field take the keyboard back, wherever the user had gone, so
+    // that the value can be put right. A message box hands the keyboard to
+    // the main window when it closes.
+    void RefuseValue(wxWindow* field, const std::string& warning);
     CPropShtProperties& m_sheet;
 
 private:

@@ -97,11 +97,8 @@ bool CPropPgeZOR120Settings::Commit(Field f) {
     if (!good) {
         // The old value comes back; nothing is recorded.
         Load();
-        m_sheet.ActivatePage(this);
-        m_fields[f]->SetFocus();
-        izav::Notifier().MessageBox(f == LCD ? izav::IDS_BAD_LCD_TIMEOUT
-                                             : izav::IDS_BAD_BACKLIGHT_TIMEOUT,
-                                    izav::MsgButtons::OK, izav::MsgIcon::Warning);
+        RefuseValue(m_fields[f], izav::LoadString(f == LCD ? izav::IDS_BAD_LCD_TIMEOUT
+                                                           : izav::IDS_BAD_BACKLIGHT_TIMEOUT));
         return false;
     }
     if (lcd == oldLCD && backlight == oldBacklight) {

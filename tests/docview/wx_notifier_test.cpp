@@ -6,11 +6,16 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include <wx/dialog.h>
+#include <wx/display.h>
 #include <wx/statbmp.h>
+#include <wx/stattext.h>
 
 #include "editor/docview/window_title.h"
+#include "platform/message_ids.h"
+#include "platform/string_table.h"
 #include "support/gui/gui_environment.h"
 #include "support/gui/modal_driver.h"
 
@@ -108,6 +113,63 @@ TEST(WxNotifier, TheBoxShowsItsIconAndItsWholeTitle) {
                             "Download of the configuration file");
         EXPECT_EQ(picture, c.picture) << static_cast<int>(c.icon);
         EXPECT_GE(width, wanted) << static_cast<int>(c.icon);
+    }
+}
+
+// What a window and the windows inside it show, in order, without spaces,
+// line ends and break chances; and where each text would stand whole (its
+// place in `box`, its own width).
+void ShownText(wxWindow* window, const wxWindow& box, wxString& shown, std::vector<wxRect>& whole) {
+    if (auto* text = dynamic_cast<wxStaticText*>(window)) {
+        whole.emplace_back(box.ScreenToClient(text->GetScreenPosition()), text->GetBestSize());
+        shown += text->GetLabel();
+    }
+    for (wxWindow* child : window->GetChildren())
+        ShownText(child, box, shown, whole);
+}
+
+wxString Unspaced(wxString text) {
+    for (const wxString& gap : {wxString(" "), wxString("\n"), wxString(kBreak)})
+        text.Replace(gap, wxString());
+    return text;
+}
+
+// A long message (the ZEV import notice, a long path) is wrapped to the
+// screen: the box fits on it, every line within the box, and it shows the
+// whole text in order, the text itself unchanged.
+TEST(WxNotifier, ALongMessageIsWrappedToTheScreen) {
+    IZAV_REQUIRE_GUI();
+    const std::string texts[] = {
+        izav::LoadString(izav::IDS_IMPORT_WARNING),
+        "The file /media/karte/" + std::string(300, 'L') + ".VIZ could not be written.",
+    };
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text.substr(0, 40));
+        wxSize box;
+        wxRect screen;
+        wxString shown;
+        std::vector<wxRect> lines;
+        izav::test::CModalDriver driver;
+        driver.Drive([&](wxDialog* d) {
+            box = d->GetClientSize();
+            screen = wxDisplay(static_cast<unsigned>(std::max(0, wxDisplay::GetFromWindow(d))))
+                         .GetClientArea();
+            ShownText(d, *d, shown, lines);
+            d->EndModal(wxID_OK);
+        });
+        izav::CWxNotifier notifier;
+        notifier.MessageBox(text, izav::MsgButtons::OK, izav::MsgIcon::Warning, std::string());
+        ASSERT_EQ(driver.Shown().size(), 1u);
+        EXPECT_EQ(driver.Shown()[0].message, text);
+        // Where the box stands is the window manager's choice; it fits.
+        EXPECT_LE(box.x, screen.width) << "a box " << box.x << " pixels wide";
+        EXPECT_LE(box.y, screen.height);
+        for (const wxRect& line : lines)
+            EXPECT_TRUE(wxRect(box).Contains(line)) << "a line of " << line.width << " pixels at "
+                                                    << line.x << " in a box of " << box.x;
+        // The button's text comes after the message's.
+        EXPECT_TRUE(Unspaced(shown).StartsWith(Unspaced(wxString::FromUTF8(text))))
+            << shown.utf8_string();
     }
 }
 

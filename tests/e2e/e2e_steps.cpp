@@ -1,10 +1,13 @@
 #include "e2e_steps.h"
 
+#include <dlfcn.h>
+
 #include <fstream>
 #include <functional>
 #include <regex>
 #include <sstream>
 
+#include <wx/uiaction.h>
 #include <wx/wx.h>
 
 #include "e2e_fixture.h"
@@ -64,15 +67,21 @@ CDocRIV4100* NewConfiguration(CModalDriver& modals) {
     return docs.size() == before + 1 ? docs.back() : nullptr;
 }
 
-CDocRIV4100* NewConfigurationWithDevicePage(CModalDriver& modals) {
+CDocRIV4100* NewConfigurationWithDevice(CModalDriver& modals) {
     CDocRIV4100* doc = NewConfiguration(modals);
     CFrameBase* child = doc ? E2eSession::ChildOf(doc) : nullptr;
     if (!child)
         return nullptr;
-    CTreeViewRIV4100& tree = *child->GetTreeView();
-    SelectInTree(tree, "Home");
+    SelectInTree(*child->GetTreeView(), "Home");
     E2eSession::Send(ID_INSERT_DEVICE);
-    SelectInTree(tree, "New Device");
+    return doc;
+}
+
+CDocRIV4100* NewConfigurationWithDevicePage(CModalDriver& modals) {
+    CDocRIV4100* doc = NewConfigurationWithDevice(modals);
+    if (!doc)
+        return nullptr;
+    SelectInTree(*E2eSession::ChildOf(doc)->GetTreeView(), "New Device");
     E2eSession::Send(ID_INSERT_PAGE);
     return doc;
 }
@@ -128,6 +137,42 @@ void ClickInLayout(CFrameBase& child, const CWidget* item, bool ctrl) {
 void ClickOnPage(CFrameBase& child) {
     const CRect r = child.GetLayoutView()->GetCurrentPageView()->GetScrnCoordinates();
     ClickAt(*child.GetCanvas(), CPoint{r.right - 3, r.bottom - 3}, false);
+}
+
+void ClickOnScreen(wxWindow* window, const wxPoint& at) {
+    auto* top = dynamic_cast<wxTopLevelWindow*>(wxGetTopLevelParent(window));
+    ASSERT_NE(top, nullptr);
+    // A new window takes its place on the display in its own time.
+    ASSERT_TRUE(PumpUntil([&] { return window->IsShownOnScreen(); }));
+    if (!top->IsActive()) {
+        top->Raise();
+        ASSERT_TRUE(PumpUntil([&] { return top->IsActive(); }))
+            << "the window " << top->GetTitle().utf8_string() << " does not become active";
+    }
+    wxUIActionSimulator sim;
+    sim.MouseMove(window->ClientToScreen(at));
+    PumpUntilIdle();
+    sim.MouseClick();
+    PumpUntilIdle();
+}
+
+bool HasFocus(const wxWindow* window) {
+    const wxWindow* focus = wxWindow::FindFocus();
+    return focus && (focus == window || window->IsDescendant(const_cast<wxWindow*>(focus)));
+}
+
+bool WindowManagerRuns() {
+    // GDK's own, loaded with the toolkit; "unknown" when none runs.
+    using DefaultScreen = void* (*)();
+    using ManagerName = const char* (*)(void* screen);
+    static const auto screen =
+        reinterpret_cast<DefaultScreen>(::dlsym(RTLD_DEFAULT, "gdk_screen_get_default"));
+    static const auto name = reinterpret_cast<ManagerName>(
+        ::dlsym(RTLD_DEFAULT, "gdk_x11_screen_get_window_manager_name"));
+    if (!screen || !name || !screen())
+        return false;
+    const char* manager = name(screen());
+    return manager && std::string(manager) != "unknown";
 }
 
 // --- The Properties sheet and the controls of its pages and dialogs ---

@@ -44,8 +44,12 @@ std::string ReadAll(const std::filesystem::path& file);
 // File > New answers the welcome dialog with Create.
 CDocRIV4100* NewConfiguration(CModalDriver& modals);
 
-// File > New, then in the tree a device after Home ("New Device") and a
-// page in it; null when a step did not give its window or folder.
+// File > New, then in the tree a device after Home ("New Device"); null
+// when a step did not give its window.
+CDocRIV4100* NewConfigurationWithDevice(CModalDriver& modals);
+
+// The same with a page in the new device; null when a step did not give its
+// window or folder.
 CDocRIV4100* NewConfigurationWithDevicePage(CModalDriver& modals);
 
 CFolder* Device(CDocRIV4100& doc, int index);
@@ -65,6 +69,19 @@ void ClickInLayout(CFrameBase& child, const CWidget* item, bool ctrl);
 
 // A click on the open page's free space, as the user selects the page.
 void ClickOnPage(CFrameBase& child);
+
+// A real click of the mouse at `at` (client coordinates of `window`). A
+// window manager gives the clicked window's top-level window the keyboard
+// first; without one (a bare Xvfb) the step does that itself, so that the
+// keys that follow go where they would go for a user.
+void ClickOnScreen(wxWindow* window, const wxPoint& at);
+
+// Whether the keyboard is in `window` or a window inside it.
+bool HasFocus(const wxWindow* window);
+
+// Whether a window manager runs on the display (one that gives a window
+// shown anew the keyboard, as a user's desktop does).
+bool WindowManagerRuns();
 
 // --- The Properties sheet and the controls of its pages and dialogs ---
 

@@ -31,11 +31,6 @@ using namespace izav::test;
 
 namespace {
 
-bool HasFocus(const wxWindow* window) {
-    const wxWindow* focus = wxWindow::FindFocus();
-    return focus && (focus == window || window->IsDescendant(const_cast<wxWindow*>(focus)));
-}
-
 // How many presses of Down reach the item `command` in an opened menu: the
 // toolkit steps over separators and disabled items.
 int DownsTo(wxMenu& menu, int command) {
@@ -51,18 +46,23 @@ int DownsTo(wxMenu& menu, int command) {
     return -1;
 }
 
-// A right click on the tree's item `text`, then the pop-up's item `command`
-// chosen with the keyboard, as a user does.
-void ChooseFromTreeMenu(CTreeViewRIV4100& tree, const std::string& text, int command) {
-    const wxTreeItemId item = FindItem(tree, tree.GetRootItem(), text);
-    ASSERT_TRUE(item.IsOk()) << text;
+// The middle of a tree item's text, in the tree's client coordinates.
+wxPoint ItemPoint(CTreeViewRIV4100& tree, const std::string& text) {
     // A new window takes its size from the display in its own time.
-    ASSERT_TRUE(PumpUntil([&] { return tree.GetClientSize().y > 100; }));
+    EXPECT_TRUE(PumpUntil([&] { return tree.GetClientSize().y > 100; }));
+    const wxTreeItemId item = FindItem(tree, tree.GetRootItem(), text);
+    EXPECT_TRUE(item.IsOk()) << text;
     tree.EnsureVisible(item);
     PumpUntilIdle(); // the tree places its items when idle
     wxRect rect;
-    ASSERT_TRUE(tree.GetBoundingRect(item, rect, true));
-    const wxPoint at(rect.x + 4, rect.y + rect.height / 2);
+    EXPECT_TRUE(item.IsOk() && tree.GetBoundingRect(item, rect, true)) << text;
+    return {rect.x + rect.width / 2, rect.y + rect.height / 2};
+}
+
+// A right click on the tree's item `text`, then the pop-up's item `command`
+// chosen with the keyboard, as a user does.
+void ChooseFromTreeMenu(CTreeViewRIV4100& tree, const std::string& text, int command) {
+    const wxPoint at = ItemPoint(tree, text);
     bool opened = false;
     int downs = -1;
     const auto keys = [&](wxMenuEvent& event) {
@@ -94,13 +94,9 @@ void ChooseFromTreeMenu(CTreeViewRIV4100& tree, const std::string& text, int com
 // Label ... from the tree's pop-up opens the sheet on the Label page with
 // the keyboard in its field: what the user types renames the device.
 TEST_F(E2e, LabelFromTheTreesMenuPutsTheKeyboardIntoTheNameField) {
-    CDocRIV4100* doc = NewConfiguration(m_modals);
+    CDocRIV4100* doc = NewConfigurationWithDevice(m_modals);
     ASSERT_NE(doc, nullptr);
-    CFrameBase* child = E2eSession::ChildOf(doc);
-    ASSERT_NE(child, nullptr);
-    CTreeViewRIV4100& tree = *child->GetTreeView();
-    SelectInTree(tree, "Home");
-    E2eSession::Send(ID_INSERT_DEVICE);
+    CTreeViewRIV4100& tree = *E2eSession::ChildOf(doc)->GetTreeView();
     CloseProperties();
     tree.SetFocus();
     PumpUntilIdle();
@@ -119,6 +115,70 @@ TEST_F(E2e, LabelFromTheTreesMenuPutsTheKeyboardIntoTheNameField) {
     wxUIActionSimulator().Text("TV");
     PumpUntilIdle();
     EXPECT_EQ(Device(*doc, 2)->GetFolderName(), "TV");
+    CloseProperties();
+    doc->SetModified(false);
+}
+
+// With the Properties sheet open, a click in the tree leaves the keyboard in
+// the tree: the keys typed next do not rename the item. The sheet takes the
+// keyboard when the user clicks into it.
+TEST_F(E2e, AClickInTheTreeLeavesTheKeyboardInTheTree) {
+    CDocRIV4100* doc = NewConfigurationWithDevice(m_modals);
+    ASSERT_NE(doc, nullptr);
+    CTreeViewRIV4100& tree = *E2eSession::ChildOf(doc)->GetTreeView();
+    CPropShtProperties* sheet = OpenProperties();
+    ASSERT_NE(sheet, nullptr);
+    const wxPoint home = ItemPoint(tree, "Home");
+    const wxPoint device = ItemPoint(tree, "New Device");
+
+    for (const wxPoint& at : {home, device}) {
+        ClickOnScreen(&tree, at);
+        EXPECT_TRUE(PumpUntil([&] { return HasFocus(&tree); }))
+            << "the focus is in "
+            << (wxWindow::FindFocus() ? wxWindow::FindFocus()->GetName().utf8_string() : "nothing");
+    }
+    ASSERT_EQ(sheet->GetDevice(), Device(*doc, 2));
+    wxUIActionSimulator().Text("ppe");
+    PumpUntilIdle();
+    EXPECT_EQ(Device(*doc, 2)->GetFolderName(), "New Device");
+    EXPECT_FALSE(HasFocus(sheet));
+
+    // Delete takes the device away; the sheet, closed while it goes and
+    // opened again, leaves the keyboard in the tree for the next key.
+    // A window manager gives a window shown anew the keyboard first: the
+    // tree's window has to take it back.
+    bool reopenedActive = false;
+    const auto watch = [&](wxWindowCreateEvent& event) {
+        event.Skip();
+        if (auto* opened = dynamic_cast<CPropShtProperties*>(event.GetEventObject()))
+            opened->Bind(wxEVT_ACTIVATE, [&](wxActivateEvent& activated) {
+                activated.Skip();
+                reopenedActive = reopenedActive || activated.GetActive();
+            });
+    };
+    wxTheApp->Bind(wxEVT_CREATE, watch);
+    wxUIActionSimulator().Char(WXK_DELETE);
+    PumpUntilIdle();
+    wxTheApp->Unbind(wxEVT_CREATE, watch);
+    ASSERT_EQ(doc->GetNrOfFolders(), 2);
+    sheet = PropertiesSheet();
+    ASSERT_NE(sheet, nullptr);
+    const bool manager = WindowManagerRuns();
+    EXPECT_TRUE(PumpUntil([&] {
+        return (reopenedActive || !manager) && !sheet->IsActive() && HasFocus(&tree);
+    })) << "the focus is in "
+        << (wxWindow::FindFocus() ? wxWindow::FindFocus()->GetName().utf8_string() : "nothing");
+    wxUIActionSimulator().Text("x");
+    PumpUntilIdle();
+    EXPECT_EQ(Device(*doc, 1)->GetFolderName(), "Home");
+
+    auto* label = dynamic_cast<CPropPgeLabel*>(sheet->GetPage(CPropShtProperties::PAGE_LABEL));
+    ASSERT_NE(label, nullptr);
+    const wxSize field = label->LabelEdit()->GetClientSize();
+    ClickOnScreen(label->LabelEdit(), wxPoint(field.x / 2, field.y / 2));
+    EXPECT_TRUE(PumpUntil([&] { return HasFocus(label->LabelEdit()); }))
+        << "the focus is in "
+        << (wxWindow::FindFocus() ? wxWindow::FindFocus()->GetName().utf8_string() : "nothing");
     CloseProperties();
     doc->SetModified(false);
 }

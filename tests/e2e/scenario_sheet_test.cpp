@@ -13,6 +13,7 @@
 #include "editor/model/folder_page.h"
 #include "editor/properties/prop_pages.h"
 #include "editor/properties/prop_sheet.h"
+#include "editor/properties/system_pages.h"
 #include "editor/shell/main_frame.h"
 #include "editor/views/child_frame.h"
 #include "editor/views/items/view_page.h"
@@ -252,5 +253,80 @@ TEST_F(E2e, TheSizesOfTheOptimisationSliderStandUnderIt) {
     CloseProperties();
     doc->SetModified(false);
 }
+
+struct RefusalCase {
+    const char* what;
+    int page;    // the sheet's page of the field
+    bool button; // the field is the button's, else the configuration's
+    bool leave;  // the user leaves the sheet for the main window, else presses Enter
+};
+
+class RefusedValue : public E2e, public ::testing::WithParamInterface<RefusalCase> {};
+
+// A value a page refuses: after its warning the keyboard is back in the
+// refused field, whether the user pressed Enter or went to another window.
+TEST_P(RefusedValue, TheWarningGivesTheKeyboardBackToTheField) {
+    const RefusalCase c = GetParam();
+    CDocRIV4100* doc = NewConfiguration(m_modals);
+    ASSERT_NE(doc, nullptr);
+    CFrameBase* child = E2eSession::ChildOf(doc);
+    ASSERT_NE(child, nullptr);
+    CFolderPage* page = HomePageWithAButton(*doc);
+    ASSERT_NE(page, nullptr);
+    if (c.button)
+        ClickInLayout(*child, page->GetWidget(0), false);
+    else
+        SelectInTree(*child->GetTreeView(), "Vevarud");
+    CPropShtProperties* sheet = OpenProperties();
+    ASSERT_NE(sheet, nullptr);
+    sheet->Move(700, 500); // away from the tree and the page
+    ShowTab(*sheet, c.page);
+    wxWindow* shown = sheet->GetPage(static_cast<CPropShtProperties::Page>(c.page));
+    wxTextCtrl* field =
+        c.button
+            ? dynamic_cast<CPropPgeDimension*>(shown)->FieldCtrl(CPropPgeDimension::X)
+            : dynamic_cast<CPropPgeZOR120Settings*>(shown)->FieldCtrl(CPropPgeZOR120Settings::LCD);
+    ASSERT_NE(field, nullptr);
+    const std::string before = field->GetValue().utf8_string();
+    const wxSize size = field->GetClientSize();
+    ClickOnScreen(field, wxPoint(size.x / 2, size.y / 2));
+    ASSERT_TRUE(PumpUntil([&] { return HasFocus(field); }));
+
+    bool warned = false;
+    m_modals.Drive([&](wxDialog* box) {
+        warned = true;
+        // Shown, and given the keyboard where a window manager does that.
+        PumpUntil(
+            [&] { return box->IsShownOnScreen() && (box->IsActive() || !WindowManagerRuns()); });
+        box->EndModal(wxID_OK);
+    });
+    wxUIActionSimulator sim;
+    sim.Char(WXK_END);
+    sim.Text("x");
+    PumpUntilIdle();
+    if (c.leave) {
+        // The user turns to the configuration's window (a click on it gives
+        // it the keyboard first, as a window manager does): the field loses it.
+        child->GetTreeView()->SetFocus();
+        wxGetTopLevelParent(child)->Raise();
+    } else {
+        sim.Char(WXK_RETURN);
+    }
+    ASSERT_TRUE(PumpUntil([&] { return warned; }));
+    EXPECT_EQ(field->GetValue().utf8_string(), before);
+    EXPECT_TRUE(PumpUntil([&] { return sheet->IsActive() && HasFocus(field); }))
+        << "the focus is in "
+        << (wxWindow::FindFocus() ? wxWindow::FindFocus()->GetName().utf8_string() : "nothing");
+    CloseProperties();
+    doc->SetModified(false);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pages, RefusedValue,
+    ::testing::Values(RefusalCase{"lcdenter", CPropShtProperties::PAGE_SETTINGS, false, false},
+                      RefusalCase{"lcdleave", CPropShtProperties::PAGE_SETTINGS, false, true},
+                      RefusalCase{"xenter", CPropShtProperties::PAGE_BUTTON_DIMENSION, true, false},
+                      RefusalCase{"xleave", CPropShtProperties::PAGE_BUTTON_DIMENSION, true, true}),
+    [](const auto& info) { return std::string(info.param.what); });
 
 } // namespace

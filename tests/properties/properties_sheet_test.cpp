@@ -373,6 +373,85 @@ TEST_F(PropertiesSheet, ColourChangeRecordsAllFourColours) {
     f.ExpectSound();
 }
 
+// Every item the Colors page shows: the page reads the colours the item is
+// drawn and saved with, and a colour picked there is the item's colour, one
+// history entry that undo takes back and redo gives again.
+TEST_F(PropertiesSheet, TheColorsPageEditsTheColoursTheItemIsDrawnWith) {
+    SheetFixture f;
+    CFolderPage* overview = f.AddPage(f.device, 582, 468, 11);
+    CWidgetButton* templateButton = f.AddItem(overview, 10, 20, 60, 40);
+    // The accessors the view draws with and the writer saves.
+    struct Drawn {
+        std::function<COLORREF()> back, text;
+        std::function<void(COLORREF, COLORREF)> set;
+    };
+    const auto ofButton = [](CWidgetButton* b) {
+        return Drawn{[b] { return b->GetColor(BUTTON_ACTIVE_RELEASED); },
+                     [b] { return b->GetColorText(BUTTON_ACTIVE_RELEASED); },
+                     [b](COLORREF back, COLORREF text) {
+                         b->SetColor(BUTTON_ACTIVE_RELEASED, back);
+                         b->SetColorText(BUTTON_ACTIVE_RELEASED, text);
+                     }};
+    };
+    const Drawn ofPanel{[&] { return f.panel->GetColor(); },
+                        [&] { return f.panel->GetColorText(); },
+                        [&](COLORREF back, COLORREF text) {
+                            f.panel->SetColor(back);
+                            f.panel->SetColorText(text);
+                        }};
+    const auto selectPanel = [&] {
+        f.Selection().GetCtrlPanel().SetWidgetPanel(f.panel);
+        f.Selection().GetCtrlPage().SetFolderPage(f.page);
+        f.Select(SEL_PANEL);
+    };
+    struct Case {
+        const char* what;
+        Drawn drawn;
+        std::function<void()> select;
+        CPropShtProperties::Page page;
+        COLORREF back, text;
+    };
+    const std::vector<Case> cases = {
+        {"button", ofButton(f.button), [&] { f.SelectButton(f.button, f.page); },
+         CPropShtProperties::PAGE_BUTTON_COLOR, 0xC0C0C0, 0x000000},
+        {"template button", ofButton(templateButton),
+         [&] { f.SelectButton(templateButton, overview); }, CPropShtProperties::PAGE_BUTTON_COLOR,
+         0x404040, 0xFFFFFF},
+        {"new white panel", ofPanel, selectPanel, CPropShtProperties::PAGE_PANEL_COLOR, 0xFFFFFF,
+         0x000000},
+        {"imported grey panel", ofPanel, selectPanel, CPropShtProperties::PAGE_PANEL_COLOR,
+         0x555555, 0xAAAAAA},
+    };
+    const COLORREF yellow = 0x00FFFF; // 0x00BBGGRR
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.drawn.set(c.back, c.text);
+        c.select();
+        auto& colours = f.Page<CPropPgeColor>(c.page);
+        const auto shown = [&](bool text) {
+            return static_cast<COLORREF>(colours.Picker(0, text)->GetColour().GetRGB());
+        };
+        EXPECT_EQ(shown(false), c.back);
+        EXPECT_EQ(shown(true), c.text);
+        const int before = f.Entries();
+        wxColourPickerCtrl* picker = colours.Picker(0, false);
+        picker->SetColour(wxColour(static_cast<unsigned long>(yellow)));
+        wxColourPickerEvent event(picker, picker->GetId(), picker->GetColour());
+        picker->GetEventHandler()->ProcessEvent(event);
+        EXPECT_EQ(c.drawn.back(), yellow);
+        EXPECT_EQ(c.drawn.text(), c.text);
+        EXPECT_EQ(f.Entries(), before + 1);
+        f.doc->OnEditUndo();
+        EXPECT_EQ(c.drawn.back(), c.back);
+        EXPECT_EQ(c.drawn.text(), c.text);
+        EXPECT_EQ(shown(false), c.back);
+        f.doc->OnEditRedo();
+        EXPECT_EQ(c.drawn.back(), yellow);
+        EXPECT_EQ(shown(false), yellow);
+        f.ExpectSound();
+    }
+}
+
 TEST_F(PropertiesSheet, DimensionRules) {
     SheetFixture f;
     izav::test::ScriptedNotifier notifier;

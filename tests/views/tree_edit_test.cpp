@@ -453,11 +453,15 @@ TEST_F(TreeEdit, DeleteClosesTheOpenPagesAndTheSheetAndReopensItOnItsTab) {
     EXPECT_NE(f.app.frame.GetPropertiesSheet(), nullptr);
 }
 
-TEST_F(TreeEdit, AChoiceInTheTreeGoesOnInTheOpenSheet) {
+// The open sheet follows a choice in the tree but takes no keys: the next
+// keys are the tree's, not a new name for the item.
+TEST_F(TreeEdit, AChoiceInTheTreeKeepsTheKeyboardWithTheSheetOpen) {
     TreeEditFixture f;
     Config& c = f.a;
     wxGetTopLevelParent(c.tree)->Show();
-    ASSERT_TRUE(izav::test::PumpUntil([&] { return c.tree->IsShownOnScreen(); }));
+    // A window manager gives the new window its size in its own time.
+    ASSERT_TRUE(izav::test::PumpUntil(
+        [&] { return c.tree->IsShownOnScreen() && c.tree->GetClientSize().y > 100; }));
     const auto press = [&](const std::string& text) {
         wxRect rect;
         c.tree->GetBoundingRect(c.Item(text), rect, true);
@@ -467,8 +471,9 @@ TEST_F(TreeEdit, AChoiceInTheTreeGoesOnInTheOpenSheet) {
     };
     EXPECT_EQ(press("TV"), 0); // no sheet open
     f.app.frame.OpenSheet(true);
-    EXPECT_EQ(press("DVD"), 1);
-    EXPECT_EQ(press("DVD"), 0); // the same item again: the tree keeps the focus
+    EXPECT_EQ(press("DVD"), 0);
+    EXPECT_EQ(c.tree->GetItemText(c.tree->GetSelection()), "DVD");
+    EXPECT_EQ(press("DVD"), 0); // the same item again
 }
 
 TEST_F(TreeEdit, AnInsertionTheDocumentRefusesLeavesTreeAndHistoryAlone) {

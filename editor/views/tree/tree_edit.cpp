@@ -399,6 +399,10 @@ bool CTreeViewRIV4100::OnEditDelete() {
         main->OnViewProperties();
         if (IPropertiesSheet* sheet = main->GetPropertiesSheet(); sheet && tab >= 0)
             sheet->SetActiveTab(tab);
+        // A window manager gives the sheet, shown anew, the keyboard: the
+        // user did not ask for it there, and the next key is the tree's.
+        if (wxWindow* top = wxGetTopLevelParent(this))
+            top->Raise();
     }
     SetFocus();
     return removed;
@@ -855,8 +859,6 @@ void CTreeViewRIV4100::OnKeyDownEvent(wxKeyEvent& event) {
 void CTreeViewRIV4100::OnLButtonDown(const wxPoint& point, bool control) {
     int flags = 0;
     const wxTreeItemId hit = HitTest(point, flags);
-    const bool same = hit.IsOk() && hit == m_lastClicked;
-    m_lastClicked = hit;
     TreeDragState().Clear();
     const bool onItem =
         hit.IsOk() && (flags & (wxTREE_HITTEST_ONITEMICON | wxTREE_HITTEST_ONITEMLABEL |
@@ -879,15 +881,10 @@ void CTreeViewRIV4100::OnLButtonDown(const wxPoint& point, bool control) {
             drag.copy = control;
         }
     }
-    if (same) {
-        SetFocus();
-    } else if (onItem) {
-        // A choice in the tree while the Properties sheet is open goes on
-        // in the sheet.
-        IMainFrame* main = MainWindow();
-        if (IPropertiesSheet* sheet = main ? main->GetPropertiesSheet() : nullptr)
-            sheet->FocusActivePage();
-    }
+    // The keyboard stays where the user clicked: the Properties sheet only
+    // follows the choice, and takes the keys when asked to (Label ..., a
+    // click into it), or the next keys would rename the item.
+    SetFocus();
 }
 
 void CTreeViewRIV4100::OnLeftDownEvent(wxMouseEvent& event) {

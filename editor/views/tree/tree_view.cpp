@@ -87,7 +87,6 @@ CTreeViewBase::CTreeViewBase(wxWindow* parent, wxWindowID id)
 }
 
 CTreeViewBase::~CTreeViewBase() {
-    m_lastClicked = wxTreeItemId();
     // The items go before the handle table they take themselves out of.
     DeleteAllItems();
 }
@@ -267,7 +266,6 @@ wxTreeItemId CTreeViewBase::AddItem(const wxTreeItemId& parentIn, const std::str
 }
 
 void CTreeViewBase::RemoveAllItems() {
-    m_lastClicked = wxTreeItemId();
     DeleteAllItems();
     AddRoot(wxString());
 }

@@ -147,7 +147,6 @@ protected:
     CViewRegistration m_registration;
     wxImageList m_images;
     wxFont m_font;
-    wxTreeItemId m_lastClicked;
 
 private:
     class ItemData;
