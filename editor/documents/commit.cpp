@@ -4,6 +4,11 @@
 
 #include "editor/documents/doc_base.h"
 
+CCommit::~CCommit() {
+    for (auto& entry : m_entries)
+        m_document.GetUndoRedo().Discard(std::move(entry));
+}
+
 CUndoRedoElement& CCommit::Modify(int undoCode) {
     auto entry = std::make_unique<CUndoRedoElement>();
     entry->SetElementType(undoCode);

@@ -24,6 +24,9 @@ class CDocBase;
 class CCommit {
 public:
     explicit CCommit(CDocBase& document) : m_document(document) {}
+    // Entries never pushed go through the history's discard: what they kept
+    // may be named by entries of the stacks.
+    ~CCommit();
     CCommit(const CCommit&) = delete;
     CCommit& operator=(const CCommit&) = delete;
 

@@ -131,9 +131,9 @@ void CHistoryStep::Run(std::unique_ptr<CUndoRedoElement> entry) {
         Fail(code, std::current_exception());
     }
     // An unpushed counter-entry and the taken entry (unless it went back)
-    // free what they alone keep.
-    m_counter.reset();
-    m_entry.reset();
+    // free what they alone keep, and the entries naming that go with them.
+    m_history.Discard(std::move(m_counter));
+    m_history.Discard(std::move(m_entry));
 }
 
 void CHistoryStep::Fail(int code, std::exception_ptr error) {

@@ -15,19 +15,23 @@
 namespace izav {
 
 void CHistoryStep::Regroup(CUndoRedoElement& e) {
-    CWidgetFrame* dissolved = e.GetWidgetFrame();
     CFolderPage* page = e.GetFolderPage();
-    if (!dissolved || !page)
+    if (!e.GetWidgetFrame() || !page)
         return;
     try {
-        auto frame = std::make_unique<CWidgetFrame>();
+        // The dissolved frame itself comes back, not a new one: entries made
+        // while it was a group (its moves) name it.
+        std::unique_ptr<CWidgetFrame> frame = e.TakeFrame(&m_doc, nullptr);
+        if (!frame)
+            return;
         // Only members still on the page join the group again.
-        for (CWidget* member : dissolved->GetMembers().Items()) {
-            if (!member || page->GetWidgetIndex(member) < 0)
-                continue;
-            member->SetGrouped(GROUP_FRAME_MEMBER);
-            frame->AddWidget(member);
-        }
+        const std::vector<CWidget*> members = frame->GetMembers().Items();
+        for (CWidget* member : members)
+            if (member && page->GetWidgetIndex(member) < 0)
+                frame->ForgetMember(member);
+        for (CWidget* member : frame->GetMembers().Items())
+            if (member)
+                member->SetGrouped(GROUP_FRAME_MEMBER);
         CWidget* first = frame->GetMember(0);
         frame->RecalculateFrameCoord();
         page->AddWidgetFrame(std::move(frame));
@@ -56,16 +60,17 @@ void CHistoryStep::Ungroup(CUndoRedoElement& e) {
     CWidgetFrame* found = member ? page->FindIndex(member) : nullptr;
     if (!found)
         return;
-    CUndoRedoElement& c = Counter(UNDO_FRAME_UNGROUP);
-    c.SetFolderPage(page);
-    auto copy = std::make_unique<CWidgetFrame>();
-    for (CWidget* m : found->GetMembers().Items())
-        copy->AddWidget(m);
-    c.KeepFrame(std::move(copy));
-    Push();
     if (ISelection* selection = Selection(); selection && selection->GetWidgetFrame() == found)
         selection->ForgetFrame();
-    page->DeleteFromGroup(found); // the dissolved frame goes; nothing names it
+    // The counter-entry keeps the dissolved frame, so that its Undo brings
+    // back the very object that other entries name.
+    std::unique_ptr<CWidgetFrame> taken = page->DeleteFromGroup(found);
+    if (!taken)
+        return;
+    CUndoRedoElement& c = Counter(UNDO_FRAME_UNGROUP);
+    c.SetFolderPage(page);
+    c.KeepFrame(std::move(taken));
+    Push();
     Hint(HINT_FRAME_CHANGED, page);
     Modified();
 }

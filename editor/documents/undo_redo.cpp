@@ -112,6 +112,14 @@ void CUndoRedo::RemoveAllElements(bool ofRedo) {
     Clear(ofRedo ? m_redo : m_undo);
 }
 
+void CUndoRedo::Discard(std::unique_ptr<CUndoRedoElement> element) {
+    if (!element)
+        return;
+    std::vector<std::unique_ptr<CUndoRedoElement>> doomed;
+    doomed.push_back(std::move(element));
+    Destroy(std::move(doomed));
+}
+
 int CUndoRedo::RemoveElementsReferringTo(const void* object) {
     if (!object)
         return 0;

@@ -41,6 +41,11 @@ public:
     // Destroys every entry of the chosen stack, oldest first.
     void RemoveAllElements(bool ofRedo);
 
+    // Destroys an entry that is on neither stack (taken off, or never
+    // pushed); every entry of the stacks that names an object it kept goes
+    // with it.
+    void Discard(std::unique_ptr<CUndoRedoElement> element);
+
     // Destroys the entries of both stacks that refer to `object`; the number
     // destroyed.
     int RemoveElementsReferringTo(const void* object);
