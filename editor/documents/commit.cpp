@@ -54,3 +54,11 @@ void CCommit::Push() {
     for (const CUpdateHint& hint : hints)
         m_document.UpdateAllViews(nullptr, hint);
 }
+
+CHistoryGroup::CHistoryGroup(CDocBase& document)
+    : m_document(document), m_start(document.GetUndoRedo().GetNrOfUndoPushes()) {}
+
+CHistoryGroup::~CHistoryGroup() {
+    CUndoRedo& history = m_document.GetUndoRedo();
+    history.MergeNewest(static_cast<int>(history.GetNrOfUndoPushes() - m_start), &m_document);
+}

@@ -57,3 +57,19 @@ private:
     bool m_keepRedo = false;
     bool m_modifying = true;
 };
+
+// The edits that one user action makes through several commits (a page
+// dragged onto another device: its cut and its paste) become one history
+// entry when the group ends: one Undo takes them all back, one Redo makes
+// them all again.
+class CHistoryGroup {
+public:
+    explicit CHistoryGroup(CDocBase& document);
+    ~CHistoryGroup();
+    CHistoryGroup(const CHistoryGroup&) = delete;
+    CHistoryGroup& operator=(const CHistoryGroup&) = delete;
+
+private:
+    CDocBase& m_document;
+    long m_start;
+};

@@ -7,12 +7,36 @@
 #include "editor/documents/history_engine.h"
 #include "editor/documents/property_services.h"
 #include "editor/documents/shell_services.h"
+#include "editor/model/folder_device.h"
 #include "editor/model/folder_page.h"
 #include "editor/model/widget_button.h"
 #include "editor/model/widget_frame.h"
 #include "editor/model/widget_panel.h"
+#include "platform/message_ids.h"
 
 namespace izav {
+
+namespace {
+
+bool AnyLinkedButton(const std::vector<CWidget*>& items) {
+    return std::any_of(items.begin(), items.end(), [](const CWidget* item) {
+        return dynamic_cast<const CWidgetButton*>(item) && item->IsLinked() > 0;
+    });
+}
+
+// The links to the items of `page` that leave it, as a delete removes them;
+// handed to the counter-entry for its Undo.
+CRemovedAliases ClearIncomingLinks(const std::vector<CWidget*>& items, CFolderPage& page) {
+    CRemovedAliases removed;
+    auto* device = dynamic_cast<CFolderDevice*>(page.GetParentFolder());
+    for (CWidget* item : items)
+        if (auto* button = dynamic_cast<CWidgetButton*>(item);
+            button && page.GetWidgetIndex(button) >= 0 && button->IsLinked() > 0)
+            button->ClearLinks(device, &page, &removed);
+    return removed;
+}
+
+} // namespace
 
 void CHistoryStep::Regroup(CUndoRedoElement& e) {
     CFolderPage* page = e.GetFolderPage();
@@ -80,10 +104,23 @@ void CHistoryStep::RemoveFrame(CUndoRedoElement& e) {
     CWidgetFrame* frame = e.GetWidgetFrame();
     if (!page || !frame)
         return;
+    // Compared by address before anything is read from it.
+    bool onPage = false;
+    for (int i = 0; i < page->GetNrOfWidgetFrames(); ++i)
+        onPage = onPage || page->GetWidgetFrame(i) == frame;
+    if (!onPage)
+        return;
+    const std::vector<CWidget*> linkedCheck = frame->GetMembers().Items();
+    if (AnyLinkedButton(linkedCheck) && !AskYes(izav::IDS_BUTTON_LINKED)) {
+        PutBack();
+        return;
+    }
+    CRemovedAliases removed = ClearIncomingLinks(linkedCheck, *page);
     std::unique_ptr<CWidgetFrame> taken = page->DeleteFromGroup(frame);
     if (!taken)
         return; // not a frame of this page
     CUndoRedoElement& c = Counter(UNDO_FRAME_DELETE);
+    c.KeepRemovedLinks(std::move(removed));
     c.SetFolderPage(page);
     c.SetFrameWidgetIndexes(*taken, *page);
     c.SetDocBase(&m_doc);
@@ -143,6 +180,7 @@ void CHistoryStep::ReAddFrame(CUndoRedoElement& e) {
         raw->AddWidget(member);
     raw->RecalculateFrameCoord();
     page->AddWidgetFrame(std::move(frame));
+    e.RestoreRemovedLinks(&m_doc);
     CUndoRedoElement& c = Counter(UNDO_FRAME_ADD);
     c.SetFolderPage(page);
     c.SetWidgetFrame(raw);
@@ -184,9 +222,14 @@ void CHistoryStep::RemoveSelection(CUndoRedoElement& e) {
     CFolderPage* page = e.GetFolderPage();
     if (!page)
         return;
+    if (AnyLinkedButton(e.GetSelectionWidgets()) && !AskYes(izav::IDS_BUTTON_LINKED)) {
+        PutBack();
+        return;
+    }
     CUndoRedoElement& c = Counter(UNDO_SELECTION_DELETE);
     c.SetFolderPage(page);
     c.SetDocBase(&m_doc);
+    c.KeepRemovedLinks(ClearIncomingLinks(e.GetSelectionWidgets(), *page));
     // The frames first: they name the widgets that leave with them.
     for (CWidgetFrame* frame : e.GetSelectionFrames()) {
         for (int i = 0; i < page->GetNrOfWidgetFrames(); ++i) {
@@ -259,6 +302,7 @@ void CHistoryStep::ReAddSelection(CUndoRedoElement& e) {
         regrouped.push_back(frame.get());
         page->AddWidgetFrame(std::move(frame));
     }
+    e.RestoreRemovedLinks(&m_doc);
     c.SetSelection(added, regrouped);
     Push();
     Hint(HINT_SELECTION_CHANGED, page);

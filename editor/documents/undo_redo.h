@@ -41,6 +41,12 @@ public:
     // Destroys every entry of the chosen stack, oldest first.
     void RemoveAllElements(bool ofRedo);
 
+    // Every push onto the undo stack counts; CHistoryGroup compares counts.
+    long GetNrOfUndoPushes() const { return m_undoPushes; }
+    // The newest `count` entries of the undo stack (as many as it holds)
+    // become the parts of one UNDO_COMPOUND entry in their place.
+    void MergeNewest(int count, CDocBase* document);
+
     // Destroys an entry that is on neither stack (taken off, or never
     // pushed); every entry of the stacks that names an object it kept goes
     // with it.
@@ -66,6 +72,7 @@ private:
 
     Stack m_undo;
     Stack m_redo;
+    long m_undoPushes = 0;
     int m_redoLimit = 5;
     int m_undoLimit = 5;
 };
