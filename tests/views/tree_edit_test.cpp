@@ -853,6 +853,13 @@ TEST_F(TreeEdit, APageDraggedOntoAnotherDeviceIsOneStep) {
     EXPECT_EQ(c.PageNames("Sat"), (V{"Sky"}));
     EXPECT_EQ(c.Device("TV")->IsLinked(), 1);
     EXPECT_FALSE(c.doc->GetUndoRedo().CanUndo());
+    // No to the Redo's link question: nothing moves, the move stays to redo.
+    const std::string model = c.Snapshot();
+    f.notifier.AnswerAlways(MsgAnswer::No);
+    c.doc->OnEditRedo();
+    EXPECT_EQ(c.Snapshot(), model);
+    EXPECT_TRUE(c.doc->GetUndoRedo().CanRedo());
+    EXPECT_EQ(c.Links(), V{});
 }
 
 TEST_F(TreeEdit, TheDragOverRefusesWhatCannotBeDroppedThere) {
