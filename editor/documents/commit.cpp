@@ -4,6 +4,11 @@
 
 #include "editor/documents/doc_base.h"
 
+CCommit::~CCommit() {
+    for (auto& entry : m_entries)
+        m_document.GetUndoRedo().Discard(std::move(entry));
+}
+
 CUndoRedoElement& CCommit::Modify(int undoCode) {
     auto entry = std::make_unique<CUndoRedoElement>();
     entry->SetElementType(undoCode);
@@ -48,4 +53,12 @@ void CCommit::Push() {
     m_hints.clear();
     for (const CUpdateHint& hint : hints)
         m_document.UpdateAllViews(nullptr, hint);
+}
+
+CHistoryGroup::CHistoryGroup(CDocBase& document)
+    : m_document(document), m_start(document.GetUndoRedo().GetNrOfUndoPushes()) {}
+
+CHistoryGroup::~CHistoryGroup() {
+    CUndoRedo& history = m_document.GetUndoRedo();
+    history.MergeNewest(static_cast<int>(history.GetNrOfUndoPushes() - m_start), &m_document);
 }

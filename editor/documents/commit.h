@@ -24,6 +24,9 @@ class CDocBase;
 class CCommit {
 public:
     explicit CCommit(CDocBase& document) : m_document(document) {}
+    // Entries never pushed go through the history's discard: what they kept
+    // may be named by entries of the stacks.
+    ~CCommit();
     CCommit(const CCommit&) = delete;
     CCommit& operator=(const CCommit&) = delete;
 
@@ -53,4 +56,20 @@ private:
     std::vector<CUpdateHint> m_hints;
     bool m_keepRedo = false;
     bool m_modifying = true;
+};
+
+// The edits that one user action makes through several commits (a page
+// dragged onto another device: its cut and its paste) become one history
+// entry when the group ends: one Undo takes them all back, one Redo makes
+// them all again.
+class CHistoryGroup {
+public:
+    explicit CHistoryGroup(CDocBase& document);
+    ~CHistoryGroup();
+    CHistoryGroup(const CHistoryGroup&) = delete;
+    CHistoryGroup& operator=(const CHistoryGroup&) = delete;
+
+private:
+    CDocBase& m_document;
+    long m_start;
 };

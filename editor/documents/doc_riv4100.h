@@ -171,11 +171,14 @@ public:
     void StartDownload() override;
     // The download's transfer progress.
     int GetProgressValue() override;
-    // Makes sure the watch device carries its 13 labelled buttons.
+    // Makes sure the watch device carries its 13 labelled buttons: what it
+    // adds (a first page, the missing buttons) is one edit the user can undo.
     void CheckWatchDeviceButtons();
     static void ResetWatchDeviceLabels(std::array<int, kNrOfWatchLabels>& flags);
     void MarkWatchDeviceLabels(const CFolderPage* page);
-    void InsertWatchDeviceButtons(CFolderPage* page, const std::string& label);
+    // Puts one watch button on the page at the first free place (page
+    // geometry); the caller records the edit. Null without a page.
+    CWidgetButton* InsertWatchDeviceButtons(CFolderPage* page, const std::string& label);
     // Saves the configuration into a memory card's configuration folder.
     void OnExportMmc();
     // Appends the devices of another configuration file.

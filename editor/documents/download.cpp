@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "editor/documents/commit.h"
 #include "editor/documents/communicator.h"
 #include "editor/documents/doc_files.h"
 #include "editor/documents/doc_riv4100.h"
@@ -154,21 +155,28 @@ void CDocRIV4100::CheckWatchDeviceButtons() {
     if (!watch)
         return;
 
+    // One edit: a page added for the buttons takes them along in its entry
+    // (its Undo removes the page with them); buttons added to a page the
+    // device had are one added selection.
+    CCommit commit(*this);
+    CFolderPage* added = nullptr;
     if (watch->GetNrOfFolders() == 0) {
-        // The tree adds the page when there is one; otherwise the model does.
-        CFolderPage* added = m_treeView ? m_treeView->AddNewPageAtEnd(watch) : nullptr;
-        if (!added || watch->GetNrOfFolders() == 0) {
-            const bool inHome = watch->GetFolderType() == FOLDER_HOME_DEVICE;
-            auto page = std::make_unique<CFolderPage>();
-            page->SetFolderName(inHome ? "Home Page" : "New Page");
-            page->SetFolderType(inHome ? FOLDER_HOME_PAGE : FOLDER_PAGE);
-            page->SetDocument(this);
-            page->SetPosition(0, 0);
-            page->SetDimension(GetPageWidth(), izav::geometry::kPageHeight, false);
-            watch->AddFolder(std::move(page));
-            SetModified(true);
-            if (m_treeView)
-                m_treeView->PopulateTree();
+        const bool inHome = watch->GetFolderType() == FOLDER_HOME_DEVICE;
+        auto page = std::make_unique<CFolderPage>();
+        page->SetFolderName(inHome ? "Home Page" : "New Page");
+        page->SetFolderType(inHome ? FOLDER_HOME_PAGE : FOLDER_PAGE);
+        page->SetDocument(this);
+        page->SetPosition(0, 0);
+        page->SetDimension(GetPageWidth(), izav::geometry::kPageHeight, false);
+        CFolderPage* raw = page.get();
+        const int index = watch->AddFolder(std::move(page));
+        if (index >= 0) {
+            added = raw;
+            CUndoRedoElement& entry = commit.Modify(UNDO_PAGE_ADD);
+            entry.SetFolderDevice(watch);
+            entry.SetFolderPage(raw);
+            entry.SetFolderIndex(index);
+            commit.Hint(CUpdateHint{HINT_PAGE_INSERTED, raw, nullptr});
         }
     }
 
@@ -177,35 +185,34 @@ void CDocRIV4100::CheckWatchDeviceButtons() {
         return std::any_of(m_watchLabelsMissing.begin(), m_watchLabelsMissing.end(),
                            [](int flag) { return flag != 0; });
     };
-    CFolderPage* lastLooked = nullptr;
     for (int p = 0; p < watch->GetNrOfFolders() && anyMissing(); ++p)
-        if (auto* page = dynamic_cast<CFolderPage*>(watch->GetFolder(p))) {
+        if (auto* page = dynamic_cast<CFolderPage*>(watch->GetFolder(p)))
             MarkWatchDeviceLabels(page);
-            lastLooked = page;
-        }
 
+    auto* first = dynamic_cast<CFolderPage*>(watch->GetFolder(0));
     if (anyMissing()) {
         izav::Notifier().MessageBox(izav::LoadString(izav::IDS_WATCH_BUTTONS_MISSING));
-        SetModified(true);
-        auto* first = dynamic_cast<CFolderPage*>(watch->GetFolder(0));
+        std::vector<CWidget*> buttons;
         for (int l = 0; l < kNrOfWatchLabels && first; ++l)
             if (m_watchLabelsMissing[static_cast<size_t>(l)] != 0)
-                InsertWatchDeviceButtons(first, kWatchLabels[static_cast<size_t>(l)]);
-        lastLooked = first;
-    }
-
-    if (m_layoutView && lastLooked)
-        if (IPageView* view = m_layoutView->IsPageOpen(lastLooked)) {
-            view->AddAllWidgets();
-            view->RepositionWidgets();
-            view->Invalidate();
+                if (CWidgetButton* button =
+                        InsertWatchDeviceButtons(first, kWatchLabels[static_cast<size_t>(l)]))
+                    buttons.push_back(button);
+        if (!added && !buttons.empty()) {
+            CUndoRedoElement& entry = commit.Modify(UNDO_SELECTION_ADD);
+            entry.SetFolderPage(first);
+            entry.SetSelection(buttons, {});
+            commit.Hint(CUpdateHint{HINT_SELECTION_CHANGED, first, nullptr});
         }
+    }
+    if (commit.HasEntries())
+        commit.Push();
 }
 
-void CDocRIV4100::InsertWatchDeviceButtons(CFolderPage* page, const std::string& label) {
+CWidgetButton* CDocRIV4100::InsertWatchDeviceButtons(CFolderPage* page, const std::string& label) {
     IZAV_TRACE_FN("CDocRIV4100::InsertWatchDeviceButtons");
     if (!page)
-        return;
+        return nullptr;
     auto button = std::make_unique<CWidgetButton>();
     button->SetDocument(this);
     button->SetWidgetType(WIDGET_BUTTON);
@@ -226,17 +233,12 @@ void CDocRIV4100::InsertWatchDeviceButtons(CFolderPage* page, const std::string&
     button->SetColor(BUTTON_ACTIVE_RELEASED, kWatchReleasedColor);
     button->SetColorText(BUTTON_ACTIVE_RELEASED, kWatchTextColor);
 
-    if (m_layoutView) {
-        const CDimension zoomed = button->GetDimension(true);
-        const CPoint place =
-            m_layoutView->FindFreePlace(page, zoomed.GetWidth(), zoomed.GetHeight());
-        button->SetPosition(place.x, place.y, true);
-    } else {
-        const CDimension real = button->GetDimension(false);
-        const CPoint place =
-            izav::geometry::FreePlaceOnPage(*page, real.GetWidth(), real.GetHeight());
-        button->SetPosition(place.x, place.y, false);
-    }
+    // The page's own geometry, whatever is open: the same place in every view.
+    const CDimension real = button->GetDimension(false);
+    const CPoint place = izav::geometry::FreePlaceOnPage(*page, real.GetWidth(), real.GetHeight());
+    button->SetPosition(place.x, place.y, false);
+    button->RecalculateZoomedCoord();
+    CWidgetButton* raw = button.get();
     page->AddWidget(std::move(button));
-    SetModified(true);
+    return raw;
 }

@@ -77,6 +77,7 @@ const std::map<int, const char*>& StepNames() {
         {UNDO_TREE_MOVEDOWN, "move down tree item"},
         {UNDO_TREE_DROP_PAGE, "Drag Drop Tree Page"},
         {UNDO_TREE_DROP_DEVICE, "Drag Drop Tree Device"},
+        {UNDO_COMPOUND, "Several Changes"},
     };
     return names;
 }
@@ -130,10 +131,13 @@ void CHistoryStep::Run(std::unique_ptr<CUndoRedoElement> entry) {
     } catch (...) {
         Fail(code, std::current_exception());
     }
+}
+
+CHistoryStep::~CHistoryStep() {
     // An unpushed counter-entry and the taken entry (unless it went back)
-    // free what they alone keep.
-    m_counter.reset();
-    m_entry.reset();
+    // free what they alone keep, and the entries naming that go with them.
+    m_history.Discard(std::move(m_counter));
+    m_history.Discard(std::move(m_entry));
 }
 
 void CHistoryStep::Fail(int code, std::exception_ptr error) {
@@ -275,9 +279,35 @@ void CHistoryStep::Dispatch(CUndoRedoElement& e) {
     case UNDO_TREE_DROP_DEVICE:
         TreeDrop(e);
         break;
+    case UNDO_COMPOUND:
+        Compound(e);
+        break;
     default:
         break; // a code without a step does nothing
     }
+}
+
+void CHistoryStep::Compound(CUndoRedoElement& e) {
+    CUndoRedoElement& c = Counter(UNDO_COMPOUND);
+    c.SetDocBase(&m_doc);
+    // The parts' counter-entries gather newest part first, so that the
+    // counter-entry's own step runs them in the order the edits were made.
+    bool first = true;
+    while (std::unique_ptr<CUndoRedoElement> entry = e.TakeLastPart()) {
+        CHistoryStep part(m_doc, m_direction, m_sheet);
+        part.m_collector = &c;
+        part.m_whole = &e;
+        part.m_confirmed = !first;
+        part.m_entry = std::move(entry);
+        part.Dispatch(*part.m_entry);
+        if (part.m_refused) {
+            PutBack(); // only the first part asks: nothing has changed yet
+            return;
+        }
+        first = false;
+    }
+    if (c.GetNrOfParts() > 0)
+        Push();
 }
 
 CUndoRedoElement& CHistoryStep::Counter(int code) {
@@ -288,6 +318,10 @@ CUndoRedoElement& CHistoryStep::Counter(int code) {
 void CHistoryStep::Push() {
     if (!m_counter)
         return;
+    if (m_collector) {
+        m_collector->AddPart(std::move(m_counter));
+        return;
+    }
     // Undo's counter-entry goes onto the redo stack; Redo's onto the undo
     // stack without ending the redo history.
     if (IsUndo())
@@ -297,6 +331,11 @@ void CHistoryStep::Push() {
 }
 
 void CHistoryStep::PutBack() {
+    if (m_whole) {
+        m_refused = true;
+        m_whole->AddPart(std::move(m_entry));
+        return;
+    }
     // The refused entry is offered again by the same command.
     if (IsUndo())
         m_history.AddElement(std::move(m_entry), false, false);
@@ -325,6 +364,8 @@ void CHistoryStep::Modified() {
 }
 
 bool CHistoryStep::AskYes(int messageId) const {
+    if (m_confirmed)
+        return true;
     return Notifier().MessageBox(messageId, MsgButtons::YesNo, MsgIcon::Warning) == MsgAnswer::Yes;
 }
 

@@ -35,6 +35,11 @@ std::string HistoryFailureText(int code, HistoryDirection direction);
 class CHistoryStep {
 public:
     CHistoryStep(CDocBase& document, HistoryDirection direction, IPropertiesSheet* sheet);
+    // What the step did not push or put back goes through the history's
+    // discard.
+    ~CHistoryStep();
+    CHistoryStep(const CHistoryStep&) = delete;
+    CHistoryStep& operator=(const CHistoryStep&) = delete;
 
     // Applies the entry; a failure inside is caught and traced. The entry is
     // released afterwards unless it went back onto its stack.
@@ -99,6 +104,9 @@ private:
     void RefreshSystemPageSheet(const CFolderPage* page);
     void SelectionPosition(CUndoRedoElement& e);
 
+    // The edits of one user action, newest first; only the first may ask.
+    void Compound(CUndoRedoElement& e);
+
     // Zoom, z-order and tree moves.
     void Zoom(CUndoRedoElement& e);
     void ZOrder(CUndoRedoElement& e);
@@ -119,6 +127,13 @@ private:
     IPropertiesSheet* m_sheet;
     std::unique_ptr<CUndoRedoElement> m_entry;
     std::unique_ptr<CUndoRedoElement> m_counter;
+    // A part of a compound entry: its counter-entry joins the compound's, a
+    // refused part goes back into the compound, and a part after the first
+    // asks nothing (the user answered for the action).
+    CUndoRedoElement* m_collector = nullptr;
+    CUndoRedoElement* m_whole = nullptr;
+    bool m_confirmed = false;
+    bool m_refused = false;
 };
 
 } // namespace izav

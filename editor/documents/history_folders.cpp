@@ -50,14 +50,16 @@ void CHistoryStep::RemovePage(CUndoRedoElement& e) {
         PutBack();
         return;
     }
+    CRemovedAliases removed;
     if (linked)
-        page->ClearLinks(device);
+        page->ClearLinks(device, &removed);
     ForgetInSelection(page);
     for (int i = 0; i < page->GetNrOfWidgets(); ++i)
         ForgetInSelection(page->GetWidget(i));
     Hint(HINT_PAGE_REMOVED, page); // while the page is still in its device
     CUndoRedoElement& c = Counter(UNDO_PAGE_DELETE);
     c.KeepFolder(device->DetachFolder(index), &m_doc);
+    c.KeepRemovedLinks(std::move(removed));
     c.SetFolderDevice(device);
     c.SetFolderIndex(index);
     c.SetDocBase(&m_doc);
@@ -77,6 +79,7 @@ void CHistoryStep::ReAddPage(CUndoRedoElement& e) {
     RestoreOutgoingLinks(*page, &m_doc);
     const int index = std::clamp(e.GetFolderIndex(), 0, device->GetNrOfFolders());
     device->InserFolderAt(index, std::move(folder));
+    e.RestoreRemovedLinks(&m_doc);
     CUndoRedoElement& c = Counter(UNDO_PAGE_ADD);
     c.SetFolderDevice(device);
     c.SetFolderPage(page);
@@ -97,8 +100,9 @@ void CHistoryStep::RemoveDevice(CUndoRedoElement& e) {
         PutBack();
         return;
     }
+    CRemovedAliases removed;
     if (linked)
-        device->ClearLinks();
+        device->ClearLinks(&removed);
     ForgetInSelection(device);
     for (int p = 0; p < device->GetNrOfFolders(); ++p) {
         auto* page = dynamic_cast<CFolderPage*>(device->GetFolder(p));
@@ -109,6 +113,7 @@ void CHistoryStep::RemoveDevice(CUndoRedoElement& e) {
     Hint(HINT_DEVICE_REMOVED, device);
     CUndoRedoElement& c = Counter(UNDO_DEVICE_DELETE);
     c.KeepFolder(m_doc.DetachFolder(index), &m_doc);
+    c.KeepRemovedLinks(std::move(removed));
     c.SetFolderIndex(index);
     c.SetDocBase(&m_doc);
     Push();
@@ -127,6 +132,7 @@ void CHistoryStep::ReAddDevice(CUndoRedoElement& e) {
     const int index = std::clamp(e.GetFolderIndex(), std::min(1, count), count);
     // The device comes back with its own keys: no second set of default keys.
     m_doc.InserFolderAt(index, std::move(folder), true);
+    e.RestoreRemovedLinks(&m_doc);
     CUndoRedoElement& c = Counter(UNDO_DEVICE_ADD);
     c.SetFolderDevice(device);
     c.SetFolderIndex(index);

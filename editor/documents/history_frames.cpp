@@ -7,27 +7,55 @@
 #include "editor/documents/history_engine.h"
 #include "editor/documents/property_services.h"
 #include "editor/documents/shell_services.h"
+#include "editor/model/folder_device.h"
 #include "editor/model/folder_page.h"
 #include "editor/model/widget_button.h"
 #include "editor/model/widget_frame.h"
 #include "editor/model/widget_panel.h"
+#include "platform/message_ids.h"
 
 namespace izav {
 
+namespace {
+
+bool AnyLinkedButton(const std::vector<CWidget*>& items) {
+    return std::any_of(items.begin(), items.end(), [](const CWidget* item) {
+        return dynamic_cast<const CWidgetButton*>(item) && item->IsLinked() > 0;
+    });
+}
+
+// The links to the items of `page` that leave it, as a delete removes them;
+// handed to the counter-entry for its Undo.
+CRemovedAliases ClearIncomingLinks(const std::vector<CWidget*>& items, CFolderPage& page) {
+    CRemovedAliases removed;
+    auto* device = dynamic_cast<CFolderDevice*>(page.GetParentFolder());
+    for (CWidget* item : items)
+        if (auto* button = dynamic_cast<CWidgetButton*>(item);
+            button && page.GetWidgetIndex(button) >= 0 && button->IsLinked() > 0)
+            button->ClearLinks(device, &page, &removed);
+    return removed;
+}
+
+} // namespace
+
 void CHistoryStep::Regroup(CUndoRedoElement& e) {
-    CWidgetFrame* dissolved = e.GetWidgetFrame();
     CFolderPage* page = e.GetFolderPage();
-    if (!dissolved || !page)
+    if (!e.GetWidgetFrame() || !page)
         return;
     try {
-        auto frame = std::make_unique<CWidgetFrame>();
+        // The dissolved frame itself comes back, not a new one: entries made
+        // while it was a group (its moves) name it.
+        std::unique_ptr<CWidgetFrame> frame = e.TakeFrame(&m_doc, nullptr);
+        if (!frame)
+            return;
         // Only members still on the page join the group again.
-        for (CWidget* member : dissolved->GetMembers().Items()) {
-            if (!member || page->GetWidgetIndex(member) < 0)
-                continue;
-            member->SetGrouped(GROUP_FRAME_MEMBER);
-            frame->AddWidget(member);
-        }
+        const std::vector<CWidget*> members = frame->GetMembers().Items();
+        for (CWidget* member : members)
+            if (member && page->GetWidgetIndex(member) < 0)
+                frame->ForgetMember(member);
+        for (CWidget* member : frame->GetMembers().Items())
+            if (member)
+                member->SetGrouped(GROUP_FRAME_MEMBER);
         CWidget* first = frame->GetMember(0);
         frame->RecalculateFrameCoord();
         page->AddWidgetFrame(std::move(frame));
@@ -56,16 +84,17 @@ void CHistoryStep::Ungroup(CUndoRedoElement& e) {
     CWidgetFrame* found = member ? page->FindIndex(member) : nullptr;
     if (!found)
         return;
-    CUndoRedoElement& c = Counter(UNDO_FRAME_UNGROUP);
-    c.SetFolderPage(page);
-    auto copy = std::make_unique<CWidgetFrame>();
-    for (CWidget* m : found->GetMembers().Items())
-        copy->AddWidget(m);
-    c.KeepFrame(std::move(copy));
-    Push();
     if (ISelection* selection = Selection(); selection && selection->GetWidgetFrame() == found)
         selection->ForgetFrame();
-    page->DeleteFromGroup(found); // the dissolved frame goes; nothing names it
+    // The counter-entry keeps the dissolved frame, so that its Undo brings
+    // back the very object that other entries name.
+    std::unique_ptr<CWidgetFrame> taken = page->DeleteFromGroup(found);
+    if (!taken)
+        return;
+    CUndoRedoElement& c = Counter(UNDO_FRAME_UNGROUP);
+    c.SetFolderPage(page);
+    c.KeepFrame(std::move(taken));
+    Push();
     Hint(HINT_FRAME_CHANGED, page);
     Modified();
 }
@@ -75,10 +104,23 @@ void CHistoryStep::RemoveFrame(CUndoRedoElement& e) {
     CWidgetFrame* frame = e.GetWidgetFrame();
     if (!page || !frame)
         return;
+    // Compared by address before anything is read from it.
+    bool onPage = false;
+    for (int i = 0; i < page->GetNrOfWidgetFrames(); ++i)
+        onPage = onPage || page->GetWidgetFrame(i) == frame;
+    if (!onPage)
+        return;
+    const std::vector<CWidget*> linkedCheck = frame->GetMembers().Items();
+    if (AnyLinkedButton(linkedCheck) && !AskYes(izav::IDS_BUTTON_LINKED)) {
+        PutBack();
+        return;
+    }
+    CRemovedAliases removed = ClearIncomingLinks(linkedCheck, *page);
     std::unique_ptr<CWidgetFrame> taken = page->DeleteFromGroup(frame);
     if (!taken)
         return; // not a frame of this page
     CUndoRedoElement& c = Counter(UNDO_FRAME_DELETE);
+    c.KeepRemovedLinks(std::move(removed));
     c.SetFolderPage(page);
     c.SetFrameWidgetIndexes(*taken, *page);
     c.SetDocBase(&m_doc);
@@ -138,6 +180,7 @@ void CHistoryStep::ReAddFrame(CUndoRedoElement& e) {
         raw->AddWidget(member);
     raw->RecalculateFrameCoord();
     page->AddWidgetFrame(std::move(frame));
+    e.RestoreRemovedLinks(&m_doc);
     CUndoRedoElement& c = Counter(UNDO_FRAME_ADD);
     c.SetFolderPage(page);
     c.SetWidgetFrame(raw);
@@ -179,9 +222,14 @@ void CHistoryStep::RemoveSelection(CUndoRedoElement& e) {
     CFolderPage* page = e.GetFolderPage();
     if (!page)
         return;
+    if (AnyLinkedButton(e.GetSelectionWidgets()) && !AskYes(izav::IDS_BUTTON_LINKED)) {
+        PutBack();
+        return;
+    }
     CUndoRedoElement& c = Counter(UNDO_SELECTION_DELETE);
     c.SetFolderPage(page);
     c.SetDocBase(&m_doc);
+    c.KeepRemovedLinks(ClearIncomingLinks(e.GetSelectionWidgets(), *page));
     // The frames first: they name the widgets that leave with them.
     for (CWidgetFrame* frame : e.GetSelectionFrames()) {
         for (int i = 0; i < page->GetNrOfWidgetFrames(); ++i) {
@@ -254,6 +302,7 @@ void CHistoryStep::ReAddSelection(CUndoRedoElement& e) {
         regrouped.push_back(frame.get());
         page->AddWidgetFrame(std::move(frame));
     }
+    e.RestoreRemovedLinks(&m_doc);
     c.SetSelection(added, regrouped);
     Push();
     Hint(HINT_SELECTION_CHANGED, page);

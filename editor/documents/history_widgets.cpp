@@ -306,8 +306,10 @@ void CHistoryStep::RemoveWidget(CUndoRedoElement& e) {
         return;
     }
     ForgetInSelection(widget);
+    // The links go with the button; the counter-entry keeps them for its Undo.
+    CRemovedAliases removed;
     if (linked)
-        button->ClearLinks(dynamic_cast<CFolderDevice*>(page->GetParentFolder()), page);
+        button->ClearLinks(dynamic_cast<CFolderDevice*>(page->GetParentFolder()), page, &removed);
     // A frame must not keep naming an item that left the page.
     while (CWidgetFrame* frame = page->FindIndex(widget))
         frame->ForgetMember(widget);
@@ -317,6 +319,7 @@ void CHistoryStep::RemoveWidget(CUndoRedoElement& e) {
                                                            : UNDO_PANEL_DELETE;
     CUndoRedoElement& c = Counter(counterCode);
     c.KeepWidget(page->DetachWidget(index), &m_doc);
+    c.KeepRemovedLinks(std::move(removed));
     c.SetFolderPage(page);
     c.SetWidgetIndex(index);
     c.SetDocBase(&m_doc);
@@ -348,6 +351,7 @@ void CHistoryStep::ReAddWidget(CUndoRedoElement& e) {
     } else {
         index = page->AddWidget(std::move(widget)); // top of the z-order
     }
+    e.RestoreRemovedLinks(&m_doc);
     const int counterCode = code == UNDO_BUTTON_DELETE        ? UNDO_BUTTON_ADD
                             : code == UNDO_STATUSFIELD_DELETE ? UNDO_STATUSFIELD_ADD
                                                               : UNDO_PANEL_ADD;

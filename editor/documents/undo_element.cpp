@@ -94,6 +94,8 @@ CUndoRedoElement::CUndoRedoElement() = default;
 CUndoRedoElement::~CUndoRedoElement() {
     // Kept objects go first (their indexes name the own store), then the
     // rest in reverse declaration order.
+    m_parts.clear();
+    m_removedLinks.clear();
     m_keptFrames.clear(); // before the members they name
     m_keptSelection.clear();
     m_ownedFrame.reset();
@@ -131,6 +133,12 @@ bool CUndoRedoElement::NamesAny(const std::unordered_set<const void*>& objects) 
     for (const void* ref : m_selectionFrames)
         if (ref && objects.count(ref))
             return true;
+    for (const CRemovedAlias& link : m_removedLinks)
+        if (link.owner && objects.count(link.owner))
+            return true;
+    for (const auto& part : m_parts)
+        if (part->NamesAny(objects))
+            return true;
     // A dissolved frame kept here names members that live elsewhere.
     if (m_ownedFrame && !m_ownedFrame->OwnsMembers())
         for (CWidget* member : m_ownedFrame->GetMembers().Items())
@@ -139,7 +147,29 @@ bool CUndoRedoElement::NamesAny(const std::unordered_set<const void*>& objects) 
     return false;
 }
 
+bool CUndoRedoElement::OwnsKeptObject() const {
+    if (m_ownedWidget || m_ownedFolder || m_ownedFrame || KeepsSelection())
+        return true;
+    return std::any_of(m_parts.begin(), m_parts.end(),
+                       [](const auto& part) { return part->OwnsKeptObject(); });
+}
+
+void CUndoRedoElement::AddPart(std::unique_ptr<CUndoRedoElement> part) {
+    if (part)
+        m_parts.push_back(std::move(part));
+}
+
+std::unique_ptr<CUndoRedoElement> CUndoRedoElement::TakeLastPart() {
+    if (m_parts.empty())
+        return nullptr;
+    std::unique_ptr<CUndoRedoElement> part = std::move(m_parts.back());
+    m_parts.pop_back();
+    return part;
+}
+
 void CUndoRedoElement::CollectOwned(std::unordered_set<const void*>& out) const {
+    for (const auto& part : m_parts)
+        part->CollectOwned(out);
     if (m_ownedWidget)
         out.insert(m_ownedWidget.get());
     if (m_ownedFolder)
@@ -371,6 +401,9 @@ std::unique_ptr<CWidget> CUndoRedoElement::TakeKeptWidget(const CWidget* object,
                                                           CDocBase* document) {
     if (!object || !document)
         return nullptr;
+    for (auto& part : m_parts)
+        if (auto widget = part->TakeKeptWidget(object, document))
+            return widget;
     for (auto it = m_keptSelection.begin(); it != m_keptSelection.end(); ++it) {
         if (it->get() != object)
             continue;
@@ -439,9 +472,45 @@ void CUndoRedoElement::TakeSelection(CDocBase* document,
 
 std::unique_ptr<CFolder> CUndoRedoElement::TakeKeptFolder(const CFolder* object,
                                                           CDocBase* document) {
-    if (!object || m_ownedFolder.get() != object)
+    if (!object)
+        return nullptr;
+    for (auto& part : m_parts)
+        if (auto folder = part->TakeKeptFolder(object, document))
+            return folder;
+    if (m_ownedFolder.get() != object)
         return nullptr;
     return TakeFolder(document);
+}
+
+void CUndoRedoElement::KeepRemovedLinks(CRemovedAliases removed) {
+    for (CRemovedAlias& link : removed)
+        if (link.alias && link.owner)
+            m_removedLinks.push_back(std::move(link));
+}
+
+void CUndoRedoElement::RestoreRemovedLinks(IModelOwner* document) {
+    IZAV_TRACE_FN("CUndoRedoElement::RestoreRemovedLinks");
+    for (auto it = m_removedLinks.rbegin(); it != m_removedLinks.rend(); ++it) {
+        CActionSet* set = nullptr;
+        switch (it->ownerKind) {
+        case CActionSet::OwnerKind::Button:
+            set = &static_cast<CWidgetButton*>(it->owner)->GetActionSet();
+            break;
+        case CActionSet::OwnerKind::Hardkey:
+            set = &static_cast<CHardkey*>(it->owner)->GetActionSet();
+            break;
+        case CActionSet::OwnerKind::Device:
+            set = &static_cast<CFolderDevice*>(it->owner)->GetActionSet();
+            break;
+        case CActionSet::OwnerKind::None:
+            break;
+        }
+        if (!set || !it->alias)
+            continue;
+        set->InsertAction(std::min(it->index, set->GetNrOfActions()), std::move(it->alias));
+        izav::RestoreOutgoingLinks(*set, document); // counts the alias that came back
+    }
+    m_removedLinks.clear();
 }
 
 // ---- Link counts of what an object holds ----

@@ -86,6 +86,8 @@ enum UndoElementType : int {
     UNDO_TREE_MOVEDOWN = 552,
     UNDO_TREE_DROP_PAGE = 553,
     UNDO_TREE_DROP_DEVICE = 554,
+    // Several edits made by one user action (CHistoryGroup): one entry.
+    UNDO_COMPOUND = 600,
 };
 
 class CUndoRedoElement {
@@ -111,9 +113,7 @@ public:
     // Every object the entry keeps alive (the kept object and everything
     // below it); empty when it owns nothing.
     void CollectOwned(std::unordered_set<const void*>& out) const;
-    bool OwnsKeptObject() const {
-        return m_ownedWidget || m_ownedFolder || m_ownedFrame || KeepsSelection();
-    }
+    bool OwnsKeptObject() const;
 
     // --- Indexes and positions ---
     void SetWidgetIndex(int index) { m_index = index; }
@@ -328,6 +328,24 @@ public:
 
     CBitmapSet& GetOwnBitmaps() { return m_bitmaps; }
 
+    // --- The edits of one user action (UNDO_COMPOUND) ---
+    // Owned, oldest first; the step applies them newest first.
+    void AddPart(std::unique_ptr<CUndoRedoElement> part);
+    // The newest part, handed over; null when none is left.
+    std::unique_ptr<CUndoRedoElement> TakeLastPart();
+    int GetNrOfParts() const { return static_cast<int>(m_parts.size()); }
+
+    // --- Links the edit removed ---
+    // The aliases of other items that a removal took out of their lists
+    // (ClearLinks with a list): kept here, out of the counts, until the
+    // entry's step puts them back. The holders of their lists are references.
+    void KeepRemovedLinks(CRemovedAliases removed);
+    bool KeepsRemovedLinks() const { return !m_removedLinks.empty(); }
+    // Puts every kept alias back into its holder's list at its place (the
+    // last removed first) and counts it again for `document`; the holders
+    // must be in the configuration again.
+    void RestoreRemovedLinks(IModelOwner* document);
+
 private:
     // A widget that left `document` for this entry: its aliases leave the
     // counts, its bitmaps move into the own store.
@@ -384,6 +402,8 @@ private:
     std::vector<std::unique_ptr<CWidget>> m_keptSelection;
     std::vector<std::pair<const CWidget*, int>> m_keptIndexes;
     std::vector<std::unique_ptr<CWidgetFrame>> m_keptFrames;
+    CRemovedAliases m_removedLinks;
+    std::vector<std::unique_ptr<CUndoRedoElement>> m_parts;
 };
 
 namespace izav {

@@ -89,6 +89,7 @@ int CUndoRedo::AddElement(std::unique_ptr<CUndoRedoElement> element, bool toRedo
         return -1;
     if (toRedo)
         return Push(m_redo, m_redoLimit, std::move(element));
+    ++m_undoPushes;
     const int result = Push(m_undo, m_undoLimit, std::move(element));
     if (!keepRedo)
         Clear(m_redo);
@@ -110,6 +111,27 @@ int CUndoRedo::GetNrOfElements(bool ofRedo) const {
 
 void CUndoRedo::RemoveAllElements(bool ofRedo) {
     Clear(ofRedo ? m_redo : m_undo);
+}
+
+void CUndoRedo::MergeNewest(int count, CDocBase* document) {
+    count = std::min(count, static_cast<int>(m_undo.size()));
+    if (count < 2)
+        return;
+    auto whole = std::make_unique<CUndoRedoElement>();
+    whole->SetElementType(UNDO_COMPOUND);
+    whole->SetDocBase(document);
+    for (auto it = m_undo.end() - count; it != m_undo.end(); ++it)
+        whole->AddPart(std::move(*it));
+    m_undo.erase(m_undo.end() - count, m_undo.end());
+    m_undo.push_back(std::move(whole));
+}
+
+void CUndoRedo::Discard(std::unique_ptr<CUndoRedoElement> element) {
+    if (!element)
+        return;
+    std::vector<std::unique_ptr<CUndoRedoElement>> doomed;
+    doomed.push_back(std::move(element));
+    Destroy(std::move(doomed));
 }
 
 int CUndoRedo::RemoveElementsReferringTo(const void* object) {

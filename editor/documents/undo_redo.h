@@ -41,6 +41,17 @@ public:
     // Destroys every entry of the chosen stack, oldest first.
     void RemoveAllElements(bool ofRedo);
 
+    // Every push onto the undo stack counts; CHistoryGroup compares counts.
+    long GetNrOfUndoPushes() const { return m_undoPushes; }
+    // The newest `count` entries of the undo stack (as many as it holds)
+    // become the parts of one UNDO_COMPOUND entry in their place.
+    void MergeNewest(int count, CDocBase* document);
+
+    // Destroys an entry that is on neither stack (taken off, or never
+    // pushed); every entry of the stacks that names an object it kept goes
+    // with it.
+    void Discard(std::unique_ptr<CUndoRedoElement> element);
+
     // Destroys the entries of both stacks that refer to `object`; the number
     // destroyed.
     int RemoveElementsReferringTo(const void* object);
@@ -61,6 +72,7 @@ private:
 
     Stack m_undo;
     Stack m_redo;
+    long m_undoPushes = 0;
     int m_redoLimit = 5;
     int m_undoLimit = 5;
 };

@@ -243,6 +243,17 @@ private:
     CFolderDevice* m_ownerDevice = nullptr;
 };
 
+// An alias a removal walk took out of an action list: the object that holds
+// the list (a CWidgetButton, CHardkey or CFolderDevice, by `ownerKind`), the
+// alias's place in it, and the alias itself, counted nowhere and without a
+// document. The owner is not owned.
+struct CRemovedAlias {
+    CActionSet::OwnerKind ownerKind = CActionSet::OwnerKind::None;
+    void* owner = nullptr;
+    int index = -1;
+    std::unique_ptr<CAction> alias;
+};
+
 namespace izav {
 
 // Checked downcasts by type code and class; null (with a level-0 trace when

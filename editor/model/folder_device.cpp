@@ -46,21 +46,21 @@ int CFolderDevice::GetFolderIndex(const CFolderPage* page) const {
     return index < 0 ? GetNrOfFolders() : index;
 }
 
-void CFolderDevice::ClearLinks() {
+void CFolderDevice::ClearLinks(CRemovedAliases* removed) {
     IZAV_TRACE_FN("CFolderDevice::ClearLinks");
     if (!GetDocument())
         return;
     for (int i = 0; i < GetNrOfFolders(); ++i) {
         auto* page = dynamic_cast<CFolderPage*>(GetFolder(i));
         if (page && (page->IsLinked() > 0 || !page->GetAliasLinks().IsEmpty()))
-            page->ClearLinks(this);
+            page->ClearLinks(this, removed);
     }
     for (int i = 0; i < GetNrOfHardkeys(); ++i) {
         CHardkey* key = GetHardkey(i);
         if (key && (key->IsLinked() > 0 || !key->GetAliasLinks().IsEmpty()))
-            key->ClearLinks(this);
+            key->ClearLinks(this, removed);
     }
     // Aliases that name this device with a page or key it no longer holds.
     if (!GetAliasLinks().IsEmpty())
-        izav::RemoveLiveAliases(GetAliasLinks(), izav::LinkRole::Device, GetDocument());
+        izav::RemoveLiveAliases(GetAliasLinks(), izav::LinkRole::Device, GetDocument(), removed);
 }

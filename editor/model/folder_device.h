@@ -55,8 +55,9 @@ public:
 
     // Before the device is deleted or detached: removes every alias of the
     // live configuration that names the device, one of its pages, one of
-    // their buttons or one of its hard keys.
-    void ClearLinks();
+    // their buttons or one of its hard keys; with `removed` they are handed
+    // over instead of deleted.
+    void ClearLinks(CRemovedAliases* removed = nullptr);
 
 private:
     int m_gid = -1;

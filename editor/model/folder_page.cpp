@@ -286,7 +286,7 @@ CFolder* CFolderPage::GetParentFolder() const {
     return nullptr;
 }
 
-void CFolderPage::ClearLinks(CFolderDevice* device) {
+void CFolderPage::ClearLinks(CFolderDevice* device, CRemovedAliases* removed) {
     IZAV_TRACE_FN("CFolderPage::ClearLinks");
     if (!GetDocument())
         return;
@@ -295,10 +295,10 @@ void CFolderPage::ClearLinks(CFolderDevice* device) {
     for (int i = 0; i < GetNrOfWidgets(); ++i) {
         auto* button = dynamic_cast<CWidgetButton*>(GetWidget(i));
         if (button && (button->IsLinked() > 0 || !button->GetAliasLinks().IsEmpty()))
-            button->ClearLinks(device, this);
+            button->ClearLinks(device, this, removed);
     }
     // Jumps to this page, and links to buttons that named this page while
     // they sat on it.
     if (!GetAliasLinks().IsEmpty())
-        izav::RemoveLiveAliases(GetAliasLinks(), izav::LinkRole::Page, GetDocument());
+        izav::RemoveLiveAliases(GetAliasLinks(), izav::LinkRole::Page, GetDocument(), removed);
 }

@@ -105,8 +105,9 @@ public:
     CFolder* GetHoldingFolder() const { return CFolder::GetParentFolder(); }
 
     // Before the page is deleted or detached: removes every alias of the live
-    // configuration that names this page or one of its buttons.
-    void ClearLinks(CFolderDevice* device);
+    // configuration that names this page or one of its buttons; with
+    // `removed` they are handed over instead of deleted.
+    void ClearLinks(CFolderDevice* device, CRemovedAliases* removed = nullptr);
 
 private:
     CWidgetSet m_widgets{this};

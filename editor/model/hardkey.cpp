@@ -60,13 +60,13 @@ void CHardkey::CheckFunctionID() {
         m_functionID.SetFunctionId(-1);
 }
 
-void CHardkey::ClearLinks(CFolderDevice* device) {
+void CHardkey::ClearLinks(CFolderDevice* device, CRemovedAliases* removed) {
     IZAV_TRACE_FN("CHardkey::ClearLinks");
     if (!m_document)
         return;
     if (m_linkCount <= 0 && m_aliasLinks.IsEmpty())
         return;
-    izav::RemoveLiveAliases(m_aliasLinks, izav::LinkRole::Hardkey, m_document);
+    izav::RemoveLiveAliases(m_aliasLinks, izav::LinkRole::Hardkey, m_document, removed);
 }
 
 // ---- CHardkeySet ----

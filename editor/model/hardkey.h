@@ -67,8 +67,8 @@ public:
     // Removes, from the live configuration of the key's document, every alias
     // that names this key, before the key's device goes away. The aliases are
     // matched by the key itself, so one whose stored device is stale is still
-    // found.
-    void ClearLinks(CFolderDevice* device);
+    // found. With `removed` the aliases are handed over instead of deleted.
+    void ClearLinks(CFolderDevice* device, CRemovedAliases* removed = nullptr);
 
     // The aliases that name this key (back-references).
     CAliasLinkList& GetAliasLinks() { return m_aliasLinks; }

@@ -117,20 +117,38 @@ bool IsInConfiguration(const CAction* action, IModelOwner* document) {
     return false;
 }
 
-int RemoveLiveAliases(CAliasLinkList& links, LinkRole role, IModelOwner* document) {
-    int removed = 0;
+int RemoveLiveAliases(CAliasLinkList& links, LinkRole role, IModelOwner* document,
+                      CRemovedAliases* removed) {
+    int count = 0;
     for (CActionAlias* alias : links.Aliases()) {
         if (!CountsOn(alias, role) || !IsInConfiguration(alias, document))
             continue;
         CActionSet* set = alias->GetHolderSet();
         const int index = set->FindAction(alias);
-        if (index < 0 || !set->RemoveAction(index)) {
+        if (index < 0) {
             IZAV_TRACE(TRACE_ERROR, "ERROR: an alias is not where its action list says");
             continue;
         }
-        ++removed;
+        if (removed) {
+            CRemovedAlias kept;
+            kept.ownerKind = set->GetOwnerKind();
+            kept.owner = set->GetOwnerKind() == CActionSet::OwnerKind::Button
+                             ? static_cast<void*>(set->GetOwnerButton())
+                         : set->GetOwnerKind() == CActionSet::OwnerKind::Hardkey
+                             ? static_cast<void*>(set->GetOwnerHardkey())
+                             : static_cast<void*>(set->GetOwnerDevice());
+            kept.index = index;
+            kept.alias = set->DetachAction(index);
+            // Out of the counts now, and never lowered twice.
+            alias->ClearLinks();
+            alias->SetDocument(nullptr);
+            removed->push_back(std::move(kept));
+        } else if (!set->RemoveAction(index)) {
+            continue;
+        }
+        ++count;
     }
-    return removed;
+    return count;
 }
 
 } // namespace izav

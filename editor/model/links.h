@@ -68,6 +68,11 @@ private:
 class IModelOwner;
 class CAction;
 
+// Aliases a removal walk took out of their lists, kept so that an undo can
+// put them back (defined with CActionSet).
+struct CRemovedAlias;
+using CRemovedAliases = std::vector<CRemovedAlias>;
+
 namespace izav {
 
 // Which target field of an alias a back-reference list stands for.
@@ -83,7 +88,10 @@ bool IsInConfiguration(const CAction* action, IModelOwner* document);
 // Removes from their lists (deleting them) the aliases of `links` that are in
 // the live configuration of `document` and whose alias type counts on the
 // role's target. Returns how many were removed. The cost is that of the
-// aliases in the list, not of the configuration.
-int RemoveLiveAliases(CAliasLinkList& links, LinkRole role, IModelOwner* document);
+// aliases in the list, not of the configuration. With `removed`, the aliases
+// are not deleted but appended to it, out of the counts, each with the list
+// and the place it left.
+int RemoveLiveAliases(CAliasLinkList& links, LinkRole role, IModelOwner* document,
+                      CRemovedAliases* removed = nullptr);
 
 } // namespace izav

@@ -37,12 +37,12 @@ bool MayResize(const CFolderPage& page, const CWidget& item, const CDimension& s
 // list (a frame found there too); (-1, -1) when none is.
 CPoint FindFreePlace(const CFolderPage& page, int width, int height);
 
-// Where a download without a layout view puts a new item, in real
-// coordinates: the first place on a grid of 4 from the top left where it
+// Where the watch-device check (before a save, an export or a download)
+// puts a new item, in real coordinates: the first place on a grid of 4 from the top left where it
 // overlaps no item, touching edges allowed and a frame in the list skipped
 // (its members count); the top left corner when the page is full. It
-// differs from FindFreePlace on purpose: the download adds its item to a
-// document no one has laid out, whose real size is all there is (a page
+// differs from FindFreePlace on purpose: the check adds its item to a
+// document that may have no layout, whose real size is all there is (a page
 // without one is 468 high and as wide as the item), and a full page still
 // takes the item where the user will see it.
 CPoint FreePlaceOnPage(const CFolderPage& page, int width, int height);

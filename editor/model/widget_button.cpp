@@ -115,11 +115,11 @@ void CWidgetButton::CheckFunctionID() {
         m_functionID.SetFunctionId(-1);
 }
 
-void CWidgetButton::ClearLinks(CFolderDevice* device, CFolderPage* page) {
+void CWidgetButton::ClearLinks(CFolderDevice* device, CFolderPage* page, CRemovedAliases* removed) {
     IZAV_TRACE_FN("CWidgetButton::ClearLinks");
     if (!GetDocument())
         return;
     if (IsLinked() <= 0 && GetAliasLinks().IsEmpty())
         return;
-    izav::RemoveLiveAliases(GetAliasLinks(), izav::LinkRole::Button, GetDocument());
+    izav::RemoveLiveAliases(GetAliasLinks(), izav::LinkRole::Button, GetDocument(), removed);
 }

@@ -60,8 +60,9 @@ public:
 
     // Removes every alias of the live configuration that names this button,
     // before it is deleted or detached. Matched by the button itself, so an
-    // alias whose stored device or page is stale is still found.
-    void ClearLinks(CFolderDevice* device, CFolderPage* page);
+    // alias whose stored device or page is stale is still found. With
+    // `removed` the aliases are handed over instead of deleted.
+    void ClearLinks(CFolderDevice* device, CFolderPage* page, CRemovedAliases* removed = nullptr);
 
 private:
     int m_buttonType = -1;

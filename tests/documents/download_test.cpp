@@ -10,11 +10,13 @@
 #include "editor/documents/doc_riv4100.h"
 #include "editor/documents/job_runner.h"
 #include "editor/documents/progress_jobs.h"
+#include "editor/documents/undo_element.h"
 #include "editor/files/factory.h"
 #include "editor/model/action.h"
 #include "editor/model/folder_device.h"
 #include "editor/model/folder_page.h"
 #include "editor/model/hardkey.h"
+#include "editor/model/page_geometry.h"
 #include "editor/model/widget_button.h"
 #include "editor/model/widget_panel.h"
 #include "platform/app_paths.h"
@@ -24,6 +26,7 @@
 #include "support/documents/doc_fixture.h"
 #include "support/documents/fake_bitmap_resources.h"
 #include "support/documents/fake_device_link.h"
+#include "support/documents/history_checks.h"
 #include "support/scripted_notifier.h"
 
 namespace fs = std::filesystem;
@@ -134,7 +137,10 @@ TEST_F(DownloadTest, AWatchDeviceWithoutPagesGetsOnePageAndAllButtons) {
     EXPECT_TRUE(doc().GetModified());
     EXPECT_EQ(notifier.Texts(),
               std::vector<std::string>{izav::LoadString(izav::IDS_WATCH_BUTTONS_MISSING)});
-    EXPECT_TRUE(f.app.log.Contains("AddNewPageAtEnd"));
+    // The tree learns of the page from the edit's hint; the layout is not asked.
+    EXPECT_TRUE(f.app.log.Contains("Tree OnUpdate " + std::to_string(HINT_PAGE_INSERTED)));
+    EXPECT_FALSE(f.app.log.Contains("AddNewPageAtEnd"));
+    EXPECT_EQ(doc().GetUndoRedo().GetNrOfElements(false), 1);
 }
 
 TEST_F(DownloadTest, OnlyTheMissingLabelsAreAddedToTheFirstPage) {
@@ -149,11 +155,14 @@ TEST_F(DownloadTest, OnlyTheMissingLabelsAreAddedToTheFirstPage) {
 
 TEST_F(DownloadTest, AWatchButtonIsBuiltAsTheFamilyDrawsIt) {
     ASSERT_TRUE(CRegistry().SaveRegistryValue("Label-Font Size", 12));
+    // The layout view's own free place is never asked: the page's geometry
+    // decides, open or not.
     f.layout.freePlace = CPoint(100, 50);
     CFolderDevice* watch = AddDevice("Watch", true, 1);
+    AddButton(PageOf(watch, 0), "other", 0);
     doc().InsertWatchDeviceButtons(PageOf(watch, 0), "ENTER");
-    ASSERT_EQ(PageOf(watch, 0)->GetNrOfWidgets(), 1);
-    const auto* b = dynamic_cast<const CWidgetButton*>(PageOf(watch, 0)->GetWidget(0));
+    ASSERT_EQ(PageOf(watch, 0)->GetNrOfWidgets(), 2);
+    const auto* b = dynamic_cast<const CWidgetButton*>(PageOf(watch, 0)->GetWidget(1));
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(b->GetButtonType(), 21);
     EXPECT_EQ(b->GetLabel(), "ENTER");
@@ -168,9 +177,14 @@ TEST_F(DownloadTest, AWatchButtonIsBuiltAsTheFamilyDrawsIt) {
     EXPECT_GE(b->GetBitmap(BUTTON_ACTIVE_RELEASED), 0);
     EXPECT_NE(b->GetBitmap(BUTTON_ACTIVE_PRESSED), b->GetBitmap(BUTTON_ACTIVE_RELEASED));
     EXPECT_EQ(b->GetDimension(false).GetWidth(), FakeResources::WidthOf(464));
-    EXPECT_EQ(b->GetPosition(true).x, 100);
-    EXPECT_EQ(b->GetPosition(true).y, 50);
-    EXPECT_TRUE(doc().GetModified());
+    // Where the page's rule puts it beside the other button.
+    CFolderPage beside;
+    beside.SetDimension(628, 468, false);
+    AddButton(&beside, "other", 0);
+    const CDimension size = b->GetDimension(false);
+    EXPECT_EQ(b->GetPosition(false),
+              izav::geometry::FreePlaceOnPage(beside, size.GetWidth(), size.GetHeight()));
+    EXPECT_NE(b->GetPosition(false), CPoint(0, 0));
     // Pressed shows resource 462, released 464 (adding one again answers its index).
     EXPECT_EQ(b->GetBitmap(BUTTON_ACTIVE_PRESSED), doc().SetBitmap(462));
     EXPECT_EQ(b->GetBitmap(BUTTON_ACTIVE_RELEASED), doc().SetBitmap(464));
@@ -217,16 +231,57 @@ TEST(DownloadNoViewTest, WithoutViewsTheButtonsAreAddedThroughTheModel) {
     EXPECT_TRUE(notifier.History().empty());
 }
 
-TEST_F(DownloadTest, TheOpenPageViewIsRebuiltAfterButtonsWereAdded) {
+TEST_F(DownloadTest, TheOpenPageViewIsToldOfTheAddedButtonsByTheEdit) {
     CFolderDevice* watch = AddDevice("Watch", true, 1);
     f.layout.OpenPage(PageOf(watch, 0), true);
     f.app.log.Clear();
     doc().CheckWatchDeviceButtons();
-    const std::string name = PageOf(watch, 0)->GetFolderName();
-    EXPECT_TRUE(f.app.log.Contains("AddAllWidgets " + name));
-    EXPECT_TRUE(f.app.log.Contains("RepositionWidgets " + name));
-    EXPECT_TRUE(f.app.log.Contains("Invalidate " + name));
+    EXPECT_TRUE(f.app.log.Contains("Layout OnUpdate " + std::to_string(HINT_SELECTION_CHANGED)));
 }
+
+// What the check adds is one edit like any other: Undo takes exactly it
+// back (not an older edit), Redo makes it again. Here the user had deleted
+// START; the check puts a new one back; Undo takes the new one away, a
+// second Undo brings the deleted one back.
+class DownloadCheckHistory : public DownloadTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(DownloadCheckHistory, WhatTheCheckAddsIsOneEditThatUndoTakesBack) {
+    const int pages = GetParam();
+    CFolderDevice* watch = AddDevice("Watch", true, pages);
+    if (pages == 1) {
+        for (const std::string& label : kAllLabels)
+            AddButton(PageOf(watch, 0), label);
+        CFolderPage* page = PageOf(watch, 0);
+        auto& del = doc().GetUndoRedo();
+        auto entry = std::make_unique<CUndoRedoElement>();
+        entry->SetElementType(UNDO_BUTTON_DELETE);
+        const int start = 10; // "START"
+        entry->KeepWidget(page->DetachWidget(start), &doc());
+        entry->SetFolderPage(page);
+        entry->SetWidgetIndex(start);
+        entry->SetDocBase(&doc());
+        del.AddElement(std::move(entry), false, false);
+    }
+    const std::string before = izav::test::ModelSnapshot(doc());
+    const int entries = doc().GetUndoRedo().GetNrOfElements(false);
+    doc().CheckWatchDeviceButtons();
+    const std::string after = izav::test::ModelSnapshot(doc());
+    ASSERT_NE(after, before);
+    EXPECT_EQ(doc().GetUndoRedo().GetNrOfElements(false), entries + 1);
+    doc().OnEditUndo();
+    EXPECT_EQ(izav::test::ModelSnapshot(doc()), before);
+    doc().OnEditRedo();
+    EXPECT_EQ(izav::test::ModelSnapshot(doc()), after);
+    EXPECT_TRUE(izav::test::CheckLinkInvariant(doc()).empty());
+    if (pages == 1) {
+        doc().OnEditUndo();
+        doc().OnEditUndo();
+        EXPECT_EQ(LabelsOf(PageOf(watch, 0)), kAllLabels);
+    }
+}
+
+// With a page whose START the user deleted, and with no page at all.
+INSTANTIATE_TEST_SUITE_P(Pages, DownloadCheckHistory, ::testing::Values(1, 0));
 
 TEST_F(DownloadTest, SaveRunsTheCheckAndSavesWhatItAdded) {
     const fs::path dir = izav::test::MakeTempDir("save");

@@ -862,9 +862,78 @@ TEST_F(HistoryTest, UndoOfAddingALinkedButtonAsksAndNoKeepsEverything) {
     ExpectInvariant();
     Doc().OnEditRedo();
     EXPECT_EQ(extra->GetWidget(0), target);
-    EXPECT_EQ(target->IsLinked(), 0);
+    EXPECT_EQ(target->IsLinked(), 1); // the link the removal took came back
     ExpectInvariant();
 }
+
+// Taking a linked button, page or device out removes the links to it (after
+// the question); the step back gives them back, in their places, counted,
+// and the step forward takes them out again.
+struct LinkedRemoval {
+    const char* name;
+    int code;
+    std::function<void(HistoryTest&, CUndoRedoElement&)> name_it;
+};
+
+void PrintTo(const LinkedRemoval& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class HistoryLinkedRemoval : public HistoryTest,
+                             public ::testing::WithParamInterface<LinkedRemoval> {};
+
+TEST_P(HistoryLinkedRemoval, TheRemovedLinksComeBackAndGoAgain) {
+    const LinkedRemoval& c = GetParam();
+    // More links, one of them before the alias that names the target, so
+    // that the places matter: Link holds a beep, then its link.
+    auto beep = std::make_unique<CActionBeep>();
+    beep->SetActionType(ACTION_BEEP);
+    link->GetActionSet().InsertAction(0, std::move(beep));
+    AddAlias(power, ALIAS_BUTTON, tv, extra, target);
+    const std::string linked = ModelSnapshot(Doc());
+    auto& add = Record(c.code);
+    c.name_it(*this, add);
+    Doc().OnEditUndo(); // the removal; Yes to the question
+    EXPECT_EQ(notifier.Texts().size(), 1u);
+    const std::string removed = ModelSnapshot(Doc());
+    ASSERT_NE(removed, linked);
+    ExpectInvariant();
+    for (int round = 0; round < 2; ++round) {
+        Doc().OnEditRedo();
+        EXPECT_EQ(ModelSnapshot(Doc()), linked) << round;
+        ExpectInvariant();
+        Doc().OnEditUndo();
+        EXPECT_EQ(ModelSnapshot(Doc()), removed) << round;
+        ExpectInvariant();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, HistoryLinkedRemoval,
+                         ::testing::Values(LinkedRemoval{"Button", UNDO_BUTTON_ADD,
+                                                         [](HistoryTest& t, CUndoRedoElement& e) {
+                                                             e.SetWidgetButton(t.target);
+                                                             e.SetFolderPage(t.extra);
+                                                             e.SetWidgetIndex(0);
+                                                         }},
+                                           LinkedRemoval{"Page", UNDO_PAGE_ADD,
+                                                         [](HistoryTest& t, CUndoRedoElement& e) {
+                                                             e.SetFolderPage(t.extra);
+                                                             e.SetFolderDevice(t.tv);
+                                                             e.SetFolderIndex(1);
+                                                         }},
+                                           LinkedRemoval{"Device", UNDO_DEVICE_ADD,
+                                                         [](HistoryTest& t, CUndoRedoElement& e) {
+                                                             e.SetFolderDevice(t.tv);
+                                                             e.SetFolderIndex(2);
+                                                         }},
+                                           LinkedRemoval{"Selection", UNDO_SELECTION_ADD,
+                                                         [](HistoryTest& t, CUndoRedoElement& e) {
+                                                             e.SetFolderPage(t.extra);
+                                                             e.SetSelection({t.target}, {});
+                                                         }}),
+                         [](const ::testing::TestParamInfo<LinkedRemoval>& info) {
+                             return info.param.name;
+                         });
 
 TEST_F(HistoryTest, RedoOfRemovingALinkedButtonAsksAndNoKeepsTheRedoEntry) {
     auto& add = Record(UNDO_BUTTON_ADD);

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
+
+#include "editor/model/widget_button.h"
 
 namespace {
 
@@ -126,3 +129,51 @@ TEST_F(UndoRedoTest, EntriesReferringToAnObjectAreTakenFromBothStacks) {
 }
 
 } // namespace
+
+// An entry taken off (or never pushed) that is destroyed through Discard
+// takes with it every entry that names what it kept, so that none is left
+// naming freed memory; entries naming nothing of it stay.
+TEST(UndoRedoDiscard, TheEntriesNamingWhatADiscardedEntryKeptGoWithIt) {
+    CUndoRedo history;
+    history.SetMaxUndo(10);
+    auto kept = std::make_unique<CWidgetButton>();
+    CWidgetButton* button = kept.get();
+    CWidgetButton other;
+    auto naming = std::make_unique<CUndoRedoElement>();
+    naming->SetWidgetButton(button);
+    history.AddElement(std::move(naming), false, false);
+    auto unrelated = std::make_unique<CUndoRedoElement>();
+    unrelated->SetWidgetButton(&other);
+    history.AddElement(std::move(unrelated), false, false);
+    auto keeper = std::make_unique<CUndoRedoElement>();
+    keeper->KeepWidget(std::move(kept), nullptr);
+    history.Discard(std::move(keeper));
+    ASSERT_EQ(history.GetNrOfElements(false), 1);
+    std::unique_ptr<CUndoRedoElement> left = history.GetElement(false);
+    EXPECT_EQ(left->GetWidgetButton(), &other);
+    history.Discard(nullptr); // nothing
+}
+
+// The newest entries of one user action become one compound entry that
+// still names and keeps what its parts did.
+TEST(UndoRedoGroup, TheNewestEntriesMergeIntoOneCompoundEntry) {
+    CUndoRedo history;
+    history.SetMaxUndo(10);
+    CWidgetButton button;
+    for (int i = 0; i < 3; ++i) {
+        auto entry = std::make_unique<CUndoRedoElement>();
+        entry->SetElementType(UNDO_BUTTON_LABEL);
+        entry->SetWidgetButton(&button);
+        history.AddElement(std::move(entry), false, false);
+    }
+    const long pushes = history.GetNrOfUndoPushes();
+    EXPECT_EQ(pushes, 3);
+    history.MergeNewest(2, nullptr);
+    ASSERT_EQ(history.GetNrOfElements(false), 2);
+    std::unique_ptr<CUndoRedoElement> top = history.GetElement(false);
+    EXPECT_EQ(top->GetElementType(), UNDO_COMPOUND);
+    EXPECT_EQ(top->GetNrOfParts(), 2);
+    EXPECT_TRUE(top->RefersTo(&button));
+    history.MergeNewest(1, nullptr); // one entry stays as it is
+    EXPECT_EQ(history.GetElement(false)->GetElementType(), UNDO_BUTTON_LABEL);
+}

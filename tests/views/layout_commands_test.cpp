@@ -433,6 +433,40 @@ TEST_F(LayoutCommands, GroupGathersTheSelectionAtTheAnchorAndUngroupDissolvesIt)
     EXPECT_EQ(f.page->GetNrOfWidgetFrames(), 1);
 }
 
+// The entry of a group's move must find the group again after Ungroup and
+// its Undo: every step back gives the model of that step, and so does every
+// step forward.
+TEST_F(LayoutCommands, UndoPastAnUngroupTakesTheGroupsMovesBackToo) {
+    CommandFixture f;
+    CWidget* a = f.AddItem(f.page, 10, 10, 20, 20);
+    CWidget* b = f.AddItem(f.page, 60, 30, 20, 20);
+    f.Reopen();
+    f.SelectPage();
+    f.SelectSeveral({a, b}, b);
+    std::vector<std::string> steps{f.Model()};
+    ASSERT_TRUE(f.view->DoCommand(ID_LAYOUT_GROUP));
+    steps.push_back(f.Model());
+    ASSERT_TRUE(f.view->DoCommand(ID_LAYOUT_CENTER_VERTICAL));
+    ASSERT_EQ(f.TopEntry(), UNDO_FRAME_POSITION);
+    steps.push_back(f.Model());
+    ASSERT_TRUE(f.view->DoCommand(ID_LAYOUT_CENTER_HORIZONTAL));
+    steps.push_back(f.Model());
+    ASSERT_TRUE(f.view->DoCommand(ID_LAYOUT_UNGROUP));
+    steps.push_back(f.Model());
+    for (int round = 0; round < 2; ++round) {
+        for (size_t i = steps.size() - 1; i-- > 0;) {
+            ASSERT_TRUE(f.doc->OnCommand(ID_EDIT_UNDO_DOC));
+            EXPECT_EQ(f.Model(), steps[i]) << "undo to step " << i << ", round " << round;
+        }
+        EXPECT_EQ(a->GetPosition(false), (CPoint{10, 10}));
+        for (size_t i = 1; i < steps.size(); ++i) {
+            ASSERT_TRUE(f.doc->OnCommand(ID_EDIT_REDO_DOC));
+            EXPECT_EQ(f.Model(), steps[i]) << "redo to step " << i << ", round " << round;
+        }
+    }
+    EXPECT_TRUE(izav::test::CheckLinkInvariant(*f.doc).empty());
+}
+
 TEST_F(LayoutCommands, ClicksThenGroupThenBringForwardMoveTheBlock) {
     CommandFixture f;
     std::vector<CWidget*> items;

@@ -418,12 +418,20 @@ TEST_F(LayoutDrag, ALinkedButtonMovedToAnotherPageAnsweredNoLeavesEverything) {
     EXPECT_EQ(notifier.History().size(), 1u);
     EXPECT_FALSE(f.view->FindViewWidget(f.button)->IsHidden());
 
-    // Yes: the button leaves its page for the other one; one entry each way.
+    // Yes: the button leaves its page for the other one; the move is one
+    // entry: one Undo puts it back on its page, one Redo moves it again.
     notifier.Answer(MsgAnswer::Yes);
     f.Drag(f.Inside(f.button), wxPoint(body2.left + 30, body2.top + 30));
     EXPECT_EQ(f.page->GetNrOfWidgets(), 3);
     EXPECT_EQ(Snapshot(f.second), "0@28,28 40x30; frames 0");
-    EXPECT_EQ(f.Entries(), 2);
+    EXPECT_EQ(f.Entries(), 1);
+    ASSERT_TRUE(f.doc->OnCommand(ID_EDIT_UNDO_DOC));
+    EXPECT_EQ(Snapshot(f.page), before);
+    EXPECT_EQ(f.second->GetNrOfWidgets(), 0);
+    notifier.Answer(MsgAnswer::Yes); // the Redo asks about the links again
+    ASSERT_TRUE(f.doc->OnCommand(ID_EDIT_REDO_DOC));
+    EXPECT_EQ(f.page->GetNrOfWidgets(), 3);
+    EXPECT_EQ(Snapshot(f.second), "0@28,28 40x30; frames 0");
 }
 
 TEST_F(LayoutDrag, ATreeSelectionRefusesEveryDropAndGalleryOutlinesAreAtDocumentZoom) {

@@ -395,9 +395,19 @@ TEST_F(TreeEdit, LinkedFoldersAskBeforeTheyGoAndNoLeavesEverythingAsItWas) {
         EXPECT_EQ(f.notifier.Texts().size(), 1u);
         EXPECT_EQ(c.Links(), V{});
         EXPECT_EQ(c.Page("Radio", 0)->GetWidget(0)->IsLinked(), 0);
+        const std::string removed = c.Snapshot();
         c.doc->OnEditUndo();
         EXPECT_EQ(c.Links(), V{});
         EXPECT_EQ(c.Dump(), tree);
+        EXPECT_EQ(c.Snapshot(), model);
+        EXPECT_EQ(c.Device("TV")->IsLinked(), 1);
+        // Redo takes them out again (it asks once more), Undo gives them back.
+        f.notifier.AnswerAlways(MsgAnswer::Yes);
+        c.doc->OnEditRedo();
+        EXPECT_EQ(c.Snapshot(), removed);
+        c.doc->OnEditUndo();
+        EXPECT_EQ(c.Snapshot(), model);
+        EXPECT_EQ(c.Links(), V{});
     }
 }
 
@@ -826,6 +836,35 @@ TEST_F(TreeEdit, PagesDroppedInTheirDeviceMoveAndANoMoveRecordsNothing) {
         [&] {
             EXPECT_EQ(c.PageNames("Home"), (V{"Second", "Home Page"}));
         });
+}
+
+// A page dragged onto another device is one step, whatever it is made of:
+// one Undo puts it back into its device with the links the move took, one
+// Redo moves it again.
+TEST_F(TreeEdit, APageDraggedOntoAnotherDeviceIsOneStep) {
+    DragFixture f;
+    Config& c = f.a;
+    c.AddJump(c.AddButton(c.Page("Radio", 0), "Go"), c.Device("TV"), c.Page("TV", 1));
+    c.doc->SetModified(false);
+    f.notifier.AnswerAlways(MsgAnswer::Yes);
+    ExpectOneUndoableStep(
+        c, [&] { EXPECT_TRUE(Drag(c, c.Item("Extra"), c, c.Item("Sat"))); },
+        [&] {
+            EXPECT_EQ(c.PageNames("TV"), (V{"Main"}));
+            EXPECT_EQ(c.PageNames("Sat"), (V{"Extra", "Sky"}));
+        });
+    c.doc->OnEditUndo();
+    EXPECT_EQ(c.PageNames("TV"), (V{"Main", "Extra"}));
+    EXPECT_EQ(c.PageNames("Sat"), (V{"Sky"}));
+    EXPECT_EQ(c.Device("TV")->IsLinked(), 1);
+    EXPECT_FALSE(c.doc->GetUndoRedo().CanUndo());
+    // No to the Redo's link question: nothing moves, the move stays to redo.
+    const std::string model = c.Snapshot();
+    f.notifier.AnswerAlways(MsgAnswer::No);
+    c.doc->OnEditRedo();
+    EXPECT_EQ(c.Snapshot(), model);
+    EXPECT_TRUE(c.doc->GetUndoRedo().CanRedo());
+    EXPECT_EQ(c.Links(), V{});
 }
 
 TEST_F(TreeEdit, TheDragOverRefusesWhatCannotBeDroppedThere) {

@@ -132,15 +132,18 @@ bool CLayoutClipboard::DeleteWidget(CWidget* widget) {
                                         MsgIcon::Warning) != MsgAnswer::Yes)
         return false;
     m_view.ForgetRemovedItem();
-    // Links that name the button are cleared; its own aliases leave the
-    // counts as the history entry takes it over.
+    // Links that name the button are taken out (the history entry keeps
+    // them for the Undo); its own aliases leave the counts as the entry
+    // takes it over.
+    CRemovedAliases removed;
     if (linked)
-        button->ClearLinks(dynamic_cast<CFolderDevice*>(page->GetParentFolder()), page);
+        button->ClearLinks(dynamic_cast<CFolderDevice*>(page->GetParentFolder()), page, &removed);
     while (CWidgetFrame* frame = page->FindIndex(widget))
         frame->ForgetMember(widget);
     CCommit commit(*m_view.Doc());
     CUndoRedoElement& entry = commit.Modify(button ? UNDO_BUTTON_DELETE : UNDO_PANEL_DELETE);
     entry.KeepWidget(page->DetachWidget(index), m_view.Doc());
+    entry.KeepRemovedLinks(std::move(removed));
     entry.SetFolderPage(page);
     entry.SetWidgetIndex(index);
     commit.Hint(CUpdateHint{button ? HINT_BUTTON_REMOVED : HINT_PANEL_REMOVED, page, nullptr})
@@ -159,11 +162,14 @@ bool AnyLinked(const std::vector<CWidget*>& items) {
     return false;
 }
 
-void ClearIncomingLinks(const std::vector<CWidget*>& items, CFolderPage* page) {
+// The links that name the items, taken out for the history entry.
+CRemovedAliases ClearIncomingLinks(const std::vector<CWidget*>& items, CFolderPage* page) {
+    CRemovedAliases removed;
     auto* device = dynamic_cast<CFolderDevice*>(page->GetParentFolder());
     for (CWidget* item : items)
         if (auto* button = dynamic_cast<CWidgetButton*>(item); button && button->IsLinked() > 0)
-            button->ClearLinks(device, page);
+            button->ClearLinks(device, page, &removed);
+    return removed;
 }
 
 int FrameIndex(const CFolderPage& page, const CWidgetFrame* frame) {
@@ -186,12 +192,13 @@ bool CLayoutClipboard::DeleteFrame(CWidgetFrame* frame) {
                                                     MsgIcon::Warning) != MsgAnswer::Yes)
         return false;
     m_view.ForgetRemovedItem();
-    ClearIncomingLinks(members, page);
+    CRemovedAliases removed = ClearIncomingLinks(members, page);
     std::unique_ptr<CWidgetFrame> taken = page->DeleteFromGroup(frame);
     if (!taken)
         return false;
     CCommit commit(*m_view.Doc());
     CUndoRedoElement& entry = commit.Modify(UNDO_FRAME_DELETE);
+    entry.KeepRemovedLinks(std::move(removed));
     entry.SetFolderPage(page);
     entry.SetFrameWidgetIndexes(*taken, *page);
     taken->DetachAllMembers();
@@ -236,9 +243,10 @@ bool CLayoutClipboard::DeleteSelection(CFolderPage* page) {
                                                     MsgIcon::Warning) != MsgAnswer::Yes)
         return false;
     m_view.ForgetRemovedItem();
-    ClearIncomingLinks(widgets, page);
+    CRemovedAliases removed = ClearIncomingLinks(widgets, page);
     CCommit commit(*m_view.Doc());
     CUndoRedoElement& entry = commit.Modify(UNDO_SELECTION_DELETE);
+    entry.KeepRemovedLinks(std::move(removed));
     entry.SetFolderPage(page);
     for (CWidgetFrame* frame : frames)
         if (const int i = FrameIndex(*page, frame); i >= 0)

@@ -9,6 +9,7 @@
 // the strips the old outline leaves uncovered and the new rectangle.
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include <wx/dcmemory.h>
@@ -875,9 +876,14 @@ CLayoutMouse::DropRun CLayoutMouse::DispatchDrop(int x, int y, CViewPage* source
             InsertSelection(x, y, target);
         return DropRun::Done;
     }
+    const bool sameDocument = DocumentOf(source) == m_view.Doc();
+    // A move to another page of the same configuration takes the items off
+    // and puts copies on: one user action, one history entry.
+    std::optional<CHistoryGroup> move;
+    if (!copy && source && sameDocument && m_view.Doc())
+        move.emplace(*m_view.Doc());
     if (!copy && source && !RemoveDragged(source))
         return DropRun::Aborted;
-    const bool sameDocument = DocumentOf(source) == m_view.Doc();
     if (type == CB_BUTTON || type == CB_PANEL)
         DropWidget(target, false, sameDocument, outside);
     else if (type == CB_FRAME)

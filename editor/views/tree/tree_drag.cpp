@@ -4,6 +4,7 @@
 // drag carries nothing but the process-wide drag state; the drag manager
 // follows the pointer and hands the drag-over and the drop to the tree
 // under it.
+#include "editor/documents/commit.h"
 #include "editor/documents/doc_riv4100.h"
 #include "editor/model/trace_log.h"
 #include "editor/views/tree/tree_items.h"
@@ -172,6 +173,11 @@ void CTreeViewRIV4100::MoveDroppedItem(const wxTreeItemId& source, const wxTreeI
         MovePage(sourceDevice, a, -1, true);
         return;
     }
+    // The cut and the paste are one move: one history entry.
+    CDocRIV4100* doc = GetDocument();
+    if (!doc)
+        return;
+    CHistoryGroup move(*doc);
     CTreeViewBase::SelectItem(source);
     if (OnEditCut()) {
         // The cut may have renumbered the items, not removed the target.

@@ -113,7 +113,8 @@ std::unique_ptr<CFolderDevice> CTreeViewRIV4100::MakeNewDevice() const {
 }
 
 void CTreeViewRIV4100::RecordFolder(CCommit& commit, int code, CFolderDevice* device,
-                                    CFolderPage* page, int index, std::unique_ptr<CFolder> kept) {
+                                    CFolderPage* page, int index, std::unique_ptr<CFolder> kept,
+                                    CRemovedAliases removedLinks) {
     CUndoRedoElement& element = commit.Modify(code);
     element.SetFolderDevice(device);
     element.SetFolderPage(page);
@@ -122,6 +123,7 @@ void CTreeViewRIV4100::RecordFolder(CCommit& commit, int code, CFolderDevice* de
     // outgoing aliases out of the link counts.
     if (kept)
         element.KeepFolder(std::move(kept), &commit.Document());
+    element.KeepRemovedLinks(std::move(removedLinks));
 }
 
 // --- Insert Device ---------------------------------------------------------
@@ -417,7 +419,9 @@ bool CTreeViewRIV4100::DeleteDevice(const wxTreeItemId& item) {
         return false;
     if (device->IsLinked() > 0 && !m_cutInProgress && !AskYes(izav::IDS_DEVICE_LINKED))
         return false;
-    device->ClearLinks();
+    // The links go with it; the history entry keeps them for the Undo.
+    CRemovedAliases removed;
+    device->ClearLinks(&removed);
     if (ILayoutView* layout = doc->GetLayoutView())
         for (int i = 0; i < device->GetNrOfFolders(); ++i)
             layout->ClosePage(dynamic_cast<CFolderPage*>(device->GetFolder(i)));
@@ -426,7 +430,8 @@ bool CTreeViewRIV4100::DeleteDevice(const wxTreeItemId& item) {
         return false;
     ForgetInSelection(*detached);
     CCommit commit(*doc);
-    RecordFolder(commit, UNDO_DEVICE_DELETE, device, nullptr, b, std::move(detached));
+    RecordFolder(commit, UNDO_DEVICE_DELETE, device, nullptr, b, std::move(detached),
+                 std::move(removed));
     const wxTreeItemId next =
         GetNextSibling(item).IsOk() ? GetNextSibling(item) : GetPrevSibling(item);
     Delete(item);
@@ -449,7 +454,8 @@ bool CTreeViewRIV4100::DeletePage(const wxTreeItemId& item) {
         return false;
     if (page->IsLinked() > 0 && !m_cutInProgress && !AskYes(izav::IDS_PAGE_LINKED))
         return false;
-    page->ClearLinks(device);
+    CRemovedAliases removed;
+    page->ClearLinks(device, &removed);
     if (ILayoutView* layout = doc->GetLayoutView())
         layout->ClosePage(page);
     std::unique_ptr<CFolder> detached = device->DetachFolder(d);
@@ -457,7 +463,8 @@ bool CTreeViewRIV4100::DeletePage(const wxTreeItemId& item) {
         return false;
     ForgetInSelection(*detached);
     CCommit commit(*doc);
-    RecordFolder(commit, UNDO_PAGE_DELETE, device, page, d, std::move(detached));
+    RecordFolder(commit, UNDO_PAGE_DELETE, device, page, d, std::move(detached),
+                 std::move(removed));
     const bool wasLast = d >= device->GetNrOfFolders();
     Delete(item);
     ResetData();

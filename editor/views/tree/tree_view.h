@@ -304,9 +304,11 @@ private:
     // Inserts at `at` (appends for -1), its item after `anchor`.
     CFolderDevice* PlaceDevice(std::unique_ptr<CFolderDevice> device, const wxTreeItemId& anchor,
                                int at);
-    // Stages the entry that takes a folder's insertion or removal back.
+    // Stages the entry that takes a folder's insertion or removal back; a
+    // removal's entry keeps the folder and the links the removal took out.
     void RecordFolder(CCommit& commit, int code, CFolderDevice* device, CFolderPage* page,
-                      int index, std::unique_ptr<CFolder> kept = nullptr);
+                      int index, std::unique_ptr<CFolder> kept = nullptr,
+                      CRemovedAliases removedLinks = {});
     bool IsPropertiesSheetOpen() const;
 
     // Adds a top-level item for a device (after `previous`, or at `position`)
