@@ -36,6 +36,17 @@ HintReach ReachOf(const CUpdateHint& hint) {
     case HINT_PANEL_DIMENSION:
     case HINT_FRAME_POSITION:
     case HINT_SELECTION_MOVED:
+    // Items that came, went or were grouped: their page view renders again
+    // where they were and are (the whole picture when the order changed).
+    case HINT_BUTTON_REMOVED:
+    case HINT_BUTTON_INSERTED:
+    case HINT_STATUSFIELD_REMOVED:
+    case HINT_STATUSFIELD_INSERTED:
+    case HINT_PANEL_REMOVED:
+    case HINT_PANEL_INSERTED:
+    case HINT_FRAME_CHANGED:
+    case HINT_SELECTION_CHANGED:
+    case HINT_ZORDER:
         return HintReach::Places;
     case HINT_SELECTION_LABEL:
     case HINT_SELECTION_COLOR:
@@ -78,10 +89,10 @@ void CScrollViewRIV4100::Rebuild(CViewPage* view, bool removeSelection) {
         return;
     if (removeSelection)
         RemoveSelection(view);
-    view->RemoveAllWidgets();
-    view->AddAllWidgets();
+    // Only the views of the items that came or went change, and only their
+    // places are rendered again.
+    view->SyncWidgets();
     view->RepositionWidgets();
-    view->SetRepaint(true);
 }
 
 void CScrollViewRIV4100::OnUpdate(IDocView*, const CUpdateHint& hint) {
