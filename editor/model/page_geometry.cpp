@@ -1,10 +1,13 @@
 #include "editor/model/page_geometry.h"
 
 #include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "editor/model/folder_page.h"
 #include "editor/model/model_codes.h"
 #include "editor/model/widget.h"
+#include "editor/model/widget_frame.h"
 
 namespace izav::geometry {
 
@@ -88,6 +91,91 @@ CPoint FreePlaceOnPage(const CFolderPage& page, int width, int height) {
             if (isFree(x, y))
                 return CPoint(x, y);
     return CPoint(0, 0);
+}
+
+namespace {
+
+struct TabEntry {
+    CWidget* item;
+    CWidgetFrame* group;
+    CPoint key;
+};
+
+// One entry per free item and per group, sorted as the Tab key walks them.
+std::vector<TabEntry> TabEntries(const CFolderPage& page) {
+    // Each member's group, the first frame that holds it as FindIndex finds it.
+    std::unordered_map<const CWidget*, CWidgetFrame*> groupOf;
+    for (int f = 0; f < page.GetNrOfWidgetFrames(); ++f)
+        if (CWidgetFrame* frame = page.GetWidgetFrame(f))
+            for (int m = 0; m < frame->GetNrOfWidgets(); ++m)
+                if (const CWidget* member = frame->GetWidget(m))
+                    groupOf.emplace(member, frame);
+    std::unordered_set<const CWidgetFrame*> seen;
+    std::vector<TabEntry> order;
+    order.reserve(static_cast<size_t>(page.GetNrOfWidgets()));
+    for (int i = 0; i < page.GetNrOfWidgets(); ++i) {
+        CWidget* item = page.GetWidget(i);
+        if (!item)
+            continue;
+        CWidgetFrame* group = nullptr;
+        if (item->IsGrouped() == GROUP_FRAME_MEMBER)
+            if (auto it = groupOf.find(item); it != groupOf.end())
+                group = it->second;
+        if (group && !seen.insert(group).second)
+            continue; // the group is represented by its first member
+        // The group's key is the corner of its members' zoomed union: the
+        // stored group rectangle is sometimes in layout coordinates.
+        CRect united;
+        for (int m = 0; group && m < group->GetNrOfMembers(); ++m)
+            if (const CWidget* member = group->GetMember(m))
+                united = CRect::Union(united, member->GetZoomedRect());
+        const CPoint key = group ? CPoint{united.left, united.top} : item->GetPosition(true);
+        order.push_back(TabEntry{item, group, key});
+    }
+    std::stable_sort(order.begin(), order.end(), [](const TabEntry& a, const TabEntry& b) {
+        return a.key.y < b.key.y || (a.key.y == b.key.y && a.key.x < b.key.x);
+    });
+    return order;
+}
+
+} // namespace
+
+std::vector<CWidget*> TabOrder(const CFolderPage& page) {
+    std::vector<CWidget*> items;
+    for (const TabEntry& e : TabEntries(page))
+        items.push_back(e.item);
+    return items;
+}
+
+std::vector<CWidget*> PositionOrder(const CFolderPage& page) {
+    const std::vector<TabEntry> order = TabEntries(page);
+    // Each group's members in the page's order.
+    std::unordered_map<const CWidgetFrame*, std::vector<CWidget*>> members;
+    for (const TabEntry& e : order)
+        if (e.group)
+            members[e.group];
+    std::unordered_map<const CWidget*, std::vector<const CWidgetFrame*>> groupsOf;
+    for (const auto& [group, list] : members)
+        for (int m = 0; m < group->GetNrOfMembers(); ++m)
+            if (const CWidget* member = group->GetMember(m))
+                if (auto& groups = groupsOf[member];
+                    std::find(groups.begin(), groups.end(), group) == groups.end())
+                    groups.push_back(group);
+    for (int i = 0; i < page.GetNrOfWidgets() && !members.empty(); ++i)
+        if (CWidget* item = page.GetWidget(i))
+            if (auto it = groupsOf.find(item); it != groupsOf.end())
+                for (const CWidgetFrame* group : it->second)
+                    members[group].push_back(item);
+    std::vector<CWidget*> items;
+    for (const TabEntry& e : order) {
+        if (!e.group) {
+            items.push_back(e.item);
+            continue;
+        }
+        const std::vector<CWidget*>& list = members[e.group];
+        items.insert(items.end(), list.begin(), list.end());
+    }
+    return items;
 }
 
 } // namespace izav::geometry

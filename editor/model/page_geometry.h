@@ -4,11 +4,14 @@
 // function says.
 #pragma once
 
+#include <vector>
+
 #include "editor/model/geometry.h"
 #include "editor/model/values.h"
 
 class CFolderPage;
 class CWidget;
+class CWidgetFrame;
 
 namespace izav::geometry {
 
@@ -46,5 +49,14 @@ CPoint FindFreePlace(const CFolderPage& page, int width, int height);
 // without one is 468 high and as wide as the item), and a full page still
 // takes the item where the user will see it.
 CPoint FreePlaceOnPage(const CFolderPage& page, int width, int height);
+
+// The Tab order of a page: its free items and its groups (each by its first
+// member in the page's list) from top to bottom, left to right, by zoomed
+// position (a group by the corner of its members' zoomed union); items at
+// the same place keep the page's order. O(n log n) in the page's items.
+std::vector<CWidget*> TabOrder(const CFolderPage& page);
+// The page's items in that order, each group's members together in the
+// page's order where the group stands: the order a template page keeps.
+std::vector<CWidget*> PositionOrder(const CFolderPage& page);
 
 } // namespace izav::geometry

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <map>
 
+#include <wx/dcmemory.h>
 #include <wx/frame.h>
 
 #include "editor/documents/undo_element.h"
@@ -329,6 +330,71 @@ struct HintFixture : LayoutFixture {
     }
 };
 
+TEST_F(LayoutView, ItemsThatComeOrGoRenderOnlyTheirPlacesAndKeepTheOtherViews) {
+    HintFixture f;
+    CWidgetButton* second = f.AddItem(f.p0, 100, 10, 40, 40);
+    f.Send(HINT_BUTTON_INSERTED, f.p0);
+    CViewPage* v = f.PageView(f.p0);
+    ASSERT_EQ(v->GetNrOfWidgets(), 2);
+    CViewWidget* kept = f.view->FindViewWidget(f.button);
+    const CRect secondPlace = v->GetWidget(1)->GetScrnCoordinates();
+    // The page's picture as a paint leaves it.
+    wxBitmap picture(1200, 900, 24);
+    auto paint = [&] {
+        wxMemoryDC dc(picture);
+        v->Draw(dc);
+    };
+
+    // A third item comes: the others keep their views, its place alone is rendered.
+    paint();
+    f.Reset();
+    CWidgetButton* third = f.AddItem(f.p0, 10, 100, 40, 40);
+    f.Send(HINT_BUTTON_INSERTED, f.p0);
+    ASSERT_EQ(v->GetNrOfWidgets(), 3);
+    EXPECT_EQ(f.view->FindViewWidget(f.button), kept);
+    EXPECT_EQ(v->GetWidget(2)->GetModelWidget(), third);
+    EXPECT_FALSE(v->NeedsRepaint());
+    EXPECT_FALSE(f.canvas.Invalidated(Body(v)));
+    EXPECT_FALSE(f.canvas.log.empty());
+
+    // The second goes: its view with it, its place rendered again.
+    paint();
+    f.Reset();
+    std::unique_ptr<CWidget> gone = f.p0->DetachWidget(f.p0->GetWidgetIndex(second));
+    f.Send(HINT_BUTTON_REMOVED, f.p0);
+    ASSERT_EQ(v->GetNrOfWidgets(), 2);
+    EXPECT_EQ(f.view->FindViewWidget(second), nullptr);
+    EXPECT_EQ(f.view->FindViewWidget(f.button), kept);
+    EXPECT_FALSE(v->NeedsRepaint());
+    EXPECT_TRUE(f.canvas.Invalidated(f.view->RecalculateRect(CRect{
+        secondPlace.left - 1, secondPlace.top - 1, secondPlace.right + 1, secondPlace.bottom + 1})));
+
+    // The items that stay drawn in another order: the whole picture.
+    paint();
+    f.Reset();
+    std::unique_ptr<CWidget> first = f.p0->DetachWidget(f.p0->GetWidgetIndex(f.button));
+    f.p0->AddWidget(std::move(first));
+    f.Send(HINT_ZORDER, f.p0);
+    EXPECT_EQ(v->GetWidget(1)->GetModelWidget(), f.button);
+    EXPECT_TRUE(v->NeedsRepaint());
+}
+
+TEST_F(LayoutView, TheTabOrderFollowsEveryEditOfAnyOpenPage) {
+    HintFixture f;
+    CWidgetButton* above = f.AddItem(f.p1, 50, 5, 20, 20);
+    CWidgetButton* below = f.AddItem(f.p1, 10, 60, 20, 20);
+    f.Send(HINT_BUTTON_INSERTED, f.p1);
+    CViewPage* v = f.PageView(f.p1);
+    ASSERT_EQ(v->GetNrOfTabOrderWidgets(), 2);
+    EXPECT_EQ(v->GetTabOrderWidget(0), above);
+    // Moved on a page that is not the current one: the order is the new one.
+    above->SetPosition(10, 100, false);
+    f.Send(HINT_BUTTON_POSITION, nullptr, above);
+    ASSERT_EQ(v->GetNrOfTabOrderWidgets(), 2);
+    EXPECT_EQ(v->GetTabOrderWidget(0), below);
+    EXPECT_EQ(v->GetTabOrderWidget(1), above);
+}
+
 TEST_F(LayoutView, HintTable) {
     struct Case {
         const char* what;
@@ -339,12 +405,14 @@ TEST_F(LayoutView, HintTable) {
         int openAfter;
     };
     const std::vector<Case> cases = {
-        {"rebuild of the page", HINT_BUTTON_REMOVED, 1, true, true, 3},
-        {"301 with a button only re-lays out", HINT_BUTTON_REMOVED, 2, true, false, 3},
+        // Items came or went: only their places are rendered again (here
+        // none did, so nothing is).
+        {"item views brought in line", HINT_BUTTON_REMOVED, 1, false, false, 3},
+        {"301 with a button only re-lays out", HINT_BUTTON_REMOVED, 2, false, false, 3},
         // A position hint repaints only what moved: here nothing did.
         {"button position", HINT_BUTTON_POSITION, 2, false, false, 3},
         {"page changed", HINT_PAGE_CHANGED, 1, true, true, 3},
-        {"z-order rebuild", HINT_ZORDER, 1, true, true, 3},
+        {"z-order in the same order", HINT_ZORDER, 1, false, false, 3},
         {"page removed", HINT_PAGE_REMOVED, 1, false, false, 2},
         {"device removed", HINT_DEVICE_REMOVED, 3, false, false, 1},
         // The device's name stands in its pages' captions: they are drawn

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <limits>
+#include <unordered_map>
 
 #include <wx/control.h>
 #include <wx/dcclient.h>
@@ -148,6 +149,21 @@ void CViewPage::RemoveAllWidgets() {
     RemoveAllWidgetSets();
     m_items.RemoveAllWidgets();
     m_tabOrder.DetachAllWidgets();
+    m_tabOrderStale = true;
+}
+
+CWidget* CViewPage::GetTabOrderWidget(int index) const {
+    GetNrOfTabOrderWidgets();
+    return m_tabOrder.GetWidget(index);
+}
+
+int CViewPage::GetNrOfTabOrderWidgets() const {
+    if (m_tabOrderStale) {
+        m_tabOrder =
+            CWidgetRefs{m_page ? izav::geometry::TabOrder(*m_page) : std::vector<CWidget*>{}};
+        m_tabOrderStale = false;
+    }
+    return m_tabOrder.GetNrOfWidgets();
 }
 
 void CViewPage::RemoveAllWidgetSets() {
@@ -204,6 +220,18 @@ void CViewPage::AddAllWidgets() {
     for (int i = 0; i < m_page->GetNrOfWidgets(); ++i)
         if (std::unique_ptr<CViewWidget> view = MakeItemView(m_page->GetWidget(i)))
             AddWidget(std::move(view));
+    AddFrameViews();
+    if (CCeSelection* selection = izav::views::TheSelection())
+        selection->ReattachViews(*this);
+}
+
+void CViewPage::AddFrameViews() {
+    // Members are found by the item they show, so an item of no drawn kind
+    // on the page cannot shift them; a member off the page adds nothing.
+    std::unordered_map<const CWidget*, CViewWidget*> viewOf;
+    for (int i = 0; i < m_items.GetNrOfWidgets(); ++i)
+        if (CViewWidget* item = m_items.GetWidget(i))
+            viewOf.emplace(item->GetModelWidget(), item);
     for (int f = 0; f < m_page->GetNrOfWidgetFrames(); ++f) {
         CWidgetFrame* model = m_page->GetWidgetFrame(f);
         if (!model)
@@ -211,18 +239,100 @@ void CViewPage::AddAllWidgets() {
         auto frame = std::make_unique<CViewFrame>();
         frame->SetDocument(GetDocument());
         frame->SetWidgetFrame(model);
-        // Members are found by the item they show, so an item of no drawn
-        // kind on the page cannot shift them; a member off the page adds
-        // nothing.
-        for (int m = 0; m < model->GetNrOfWidgets(); ++m) {
-            const CWidget* member = model->GetWidget(m);
-            for (int i = 0; member && i < m_items.GetNrOfWidgets(); ++i)
-                if (m_items.GetWidget(i)->GetModelWidget() == member) {
-                    frame->GetViewWidgetSet().AddWidget(m_items.GetWidget(i));
-                    break;
-                }
+        for (int m = 0; m < model->GetNrOfWidgets(); ++m)
+            if (auto it = viewOf.find(model->GetWidget(m)); it != viewOf.end() && it->first)
+                frame->GetViewWidgetSet().AddWidget(it->second);
+        frame->SetViewPage(this);
+        m_frames.push_back(std::move(frame));
+    }
+}
+
+namespace {
+
+int ViewKindOf(const CWidget& item) {
+    switch (item.GetWidgetType()) {
+    case WIDGET_BUTTON:
+        return VIEW_BUTTON;
+    case WIDGET_PANEL:
+        return VIEW_PANEL;
+    case WIDGET_STATUSFIELD:
+        return VIEW_STATUSFIELD;
+    default:
+        return -1;
+    }
+}
+
+} // namespace
+
+void CViewPage::SyncWidgets() {
+    IZAV_TRACE_FN("CViewPage::SyncWidgets");
+    if (!m_page)
+        return;
+    std::vector<CRect> groupsBefore;
+    for (const auto& frame : m_frames)
+        groupsBefore.push_back(GroupArea(*frame));
+    RemoveAllWidgetSets();
+    // The views there are, by the item they show, with their place in the old order.
+    struct Kept {
+        std::unique_ptr<CViewWidget> view;
+        int at;
+    };
+    std::unordered_map<const CWidget*, Kept> kept;
+    std::vector<std::unique_ptr<CViewWidget>> gone;
+    for (int i = 0; i < m_items.GetNrOfWidgets(); ++i) {
+        std::unique_ptr<CViewWidget> view = m_items.SetWidgetToNULL(i);
+        if (!view)
+            continue;
+        const CWidget* model = view->GetModelWidget();
+        if (model && !kept.contains(model))
+            kept.emplace(model, Kept{std::move(view), i});
+        else
+            gone.push_back(std::move(view));
+    }
+    m_items.RemoveAllWidgets();
+    int last = -1;
+    for (int i = 0; i < m_page->GetNrOfWidgets(); ++i) {
+        CWidget* model = m_page->GetWidget(i);
+        if (!model)
+            continue;
+        std::unique_ptr<CViewWidget> view;
+        // A view is kept only for the kind it draws: an item made anew at a
+        // freed item's address gets its own.
+        if (auto it = kept.find(model);
+            it != kept.end() && it->second.view->GetWidgetType() == ViewKindOf(*model)) {
+            view = std::move(it->second.view);
+            if (it->second.at < last)
+                m_repaint = true; // the items that stay are drawn in another order
+            last = it->second.at;
+            kept.erase(it);
+        } else {
+            view = MakeItemView(model);
         }
-        AddViewFrame(std::move(frame));
+        if (!view)
+            continue;
+        view->SetViewPage(this);
+        m_items.AddWidget(std::move(view));
+    }
+    // The places of the items that went are rendered again; a new item's
+    // place is, once RepositionWidgets gives it one.
+    for (auto& [model, k] : kept)
+        gone.push_back(std::move(k.view));
+    for (const auto& view : gone)
+        if (view && !view->GetScrnCoordinates().IsRectEmpty())
+            InvalidateArea(Inflated(view->GetScrnCoordinates(), 1));
+    gone.clear();
+    m_tabOrderStale = true;
+    AddFrameViews();
+    // Group outlines that changed are rendered again where they were and are.
+    std::vector<CRect> groupsNow;
+    for (const auto& frame : m_frames)
+        groupsNow.push_back(GroupArea(*frame));
+    if (groupsNow != groupsBefore) {
+        for (const CRect& r : groupsBefore)
+            InvalidateArea(r);
+        for (const CRect& r : groupsNow)
+            if (!r.IsRectEmpty())
+                InvalidateArea(r);
     }
     if (CCeSelection* selection = izav::views::TheSelection())
         selection->ReattachViews(*this);

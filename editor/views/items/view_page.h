@@ -84,6 +84,12 @@ public:
     // Rebuilds item and frame views from the model page; the selection's
     // drawn items are the new ones afterwards.
     void AddAllWidgets() override;
+    // Brings the item views in line with the model page after items came,
+    // went or were grouped: the view of an item still there is kept (with
+    // the label it measured), a view is made only for a new item, and only
+    // where items came or went is rendered again (the whole picture when
+    // the items that stay changed their order).
+    void SyncWidgets();
     // The item view of the model page's last item; its index, 0 when the
     // page has no items, -1 when the item is of no drawn kind.
     int AddFinalWidget();
@@ -158,13 +164,24 @@ public:
     CRect GetRectBorder() const { return m_rectBorder; }
 
     // --- Tab order (references to the model page's items) ---
+    // Worked out from the model page when the Tab key first asks after an
+    // edit, not at every edit: its cost then grows with the page, not with
+    // what the edit changed.
+    CWidget* GetTabOrderWidget(int index) const;
+    int GetNrOfTabOrderWidgets() const;
+    // Something on the page may have moved, come or gone.
+    void InvalidateTabOrder() { m_tabOrderStale = true; }
+    // Sets the order by hand until the next invalidation (a stale list in tests).
+    void ClearTabOrder() {
+        m_tabOrder.DetachAllWidgets();
+        m_tabOrderStale = false;
+    }
     void AddToTabOrder(CWidget* widget) { m_tabOrder.AddWidget(widget); }
-    CWidget* GetTabOrderWidget(int index) const { return m_tabOrder.GetWidget(index); }
-    int GetNrOfTabOrderWidgets() const { return m_tabOrder.GetNrOfWidgets(); }
-    void ClearTabOrder() { m_tabOrder.DetachAllWidgets(); }
 
 private:
     std::unique_ptr<CViewWidget> MakeItemView(CWidget* widget);
+    // The frame views of the model page's frames over the item views there.
+    void AddFrameViews();
     void PositionItem(CViewWidget& item) const;
     float Zoom() const;
     CRect BorderRect(const CRect& page) const;
@@ -189,6 +206,7 @@ private:
     std::vector<CRect> m_dirty;
     CRect m_renderedArea;
     wxBitmap m_buffer;
-    CWidgetRefs m_tabOrder;
+    mutable CWidgetRefs m_tabOrder;
+    mutable bool m_tabOrderStale = true;
     IViewCanvas* m_canvas = nullptr;
 };

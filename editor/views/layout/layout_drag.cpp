@@ -8,6 +8,7 @@
 // at paint time from a picture built once per drag; a move only refreshes
 // the strips the old outline leaves uncovered and the new rectangle.
 #include <algorithm>
+#include <unordered_set>
 #include <cmath>
 #include <optional>
 #include <vector>
@@ -138,36 +139,25 @@ void RefreshSheet() {
 void SetItemsHidden(CViewPage* view, const std::vector<CWidget*>& widgets, bool hidden) {
     if (!view)
         return;
-    bool changed = false;
+    const std::unordered_set<const CWidget*> dragged(widgets.begin(), widgets.end());
     for (int i = 0; i < view->GetNrOfWidgets(); ++i) {
         CViewWidget* item = view->GetWidget(i);
-        if (!item || item->IsHidden() == hidden)
-            continue;
-        const CWidget* model = item->GetModelWidget();
-        if (std::find(widgets.begin(), widgets.end(), model) == widgets.end())
+        if (!item || item->IsHidden() == hidden || !dragged.contains(item->GetModelWidget()))
             continue;
         item->SetHidden(hidden);
-        changed = true;
-    }
-    if (changed) {
-        view->SetRepaint(true);
-        view->Invalidate();
+        // Only the item's place is rendered again.
+        view->InvalidateItem(*item);
     }
 }
 
 void ShowAllItems(CViewPage* view) {
     if (!view)
         return;
-    bool changed = false;
     for (int i = 0; i < view->GetNrOfWidgets(); ++i)
         if (CViewWidget* item = view->GetWidget(i); item && item->IsHidden()) {
             item->SetHidden(false);
-            changed = true;
+            view->InvalidateItem(*item);
         }
-    if (changed) {
-        view->SetRepaint(true);
-        view->Invalidate();
-    }
 }
 
 // The device picture of a stored bitmap, stretched to the size.
@@ -794,10 +784,9 @@ bool CLayoutMouse::OnDrop(DragEffect effect, int x, int y) {
     if (!m_view.IsViewPageOpen(target))
         target = nullptr;
     CDocBase* targetDocument = DocumentOf(target);
-    if (target)
-        target->SetRepaint(true);
-    if (source)
-        source->SetRepaint(true);
+    // The pages render again only where the drop changes them: the places
+    // of the items that move, come, go or show again (the outline is drawn
+    // over the pages, not into them).
     if (m_view.m_canvas && !transfer->GetDrawnRect().IsRectEmpty())
         m_view.m_canvas->InvalidateRect(transfer->GetDrawnRect(), true);
 
@@ -1222,8 +1211,6 @@ void CLayoutMouse::MoveGroupInPage(int x, int y, CViewPage* target) {
     m_view.RecalculateFrameRects(target);
     transfer->SetDropped(true);
     commit.Push();
-    target->SetRepaint(true);
-    m_view.InvalidateRect(m_view.RecalculateRect(target->GetScrnCoordinates()), false);
     RefreshSheet();
 }
 

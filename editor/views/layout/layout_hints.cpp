@@ -25,7 +25,30 @@ template <typename T> bool IsExactly(const auto* object) {
 // it names.
 enum class HintReach { Page, Places, Face };
 
+// Items came, went, were grouped or drawn in another order: the page view's
+// items are brought in line with its page.
+bool ChangesTheItems(int code) {
+    switch (code) {
+    case HINT_BUTTON_REMOVED:
+    case HINT_BUTTON_INSERTED:
+    case HINT_STATUSFIELD_REMOVED:
+    case HINT_STATUSFIELD_INSERTED:
+    case HINT_PANEL_REMOVED:
+    case HINT_PANEL_INSERTED:
+    case HINT_FRAME_CHANGED:
+    case HINT_SELECTION_CHANGED:
+    case HINT_ZORDER:
+        return true;
+    default:
+        return false;
+    }
+}
+
 HintReach ReachOf(const CUpdateHint& hint) {
+    // Their page view renders again where they were and are (the whole
+    // picture when the order changed).
+    if (ChangesTheItems(hint.code))
+        return HintReach::Places;
     switch (hint.code) {
     case HINT_SELECTION_POSITION:
     case HINT_SELECTION_DIMENSION:
@@ -78,10 +101,10 @@ void CScrollViewRIV4100::Rebuild(CViewPage* view, bool removeSelection) {
         return;
     if (removeSelection)
         RemoveSelection(view);
-    view->RemoveAllWidgets();
-    view->AddAllWidgets();
+    // Only the views of the items that came or went change, and only their
+    // places are rendered again.
+    view->SyncWidgets();
     view->RepositionWidgets();
-    view->SetRepaint(true);
 }
 
 void CScrollViewRIV4100::OnUpdate(IDocView*, const CUpdateHint& hint) {
@@ -119,6 +142,13 @@ void CScrollViewRIV4100::OnUpdate(IDocView*, const CUpdateHint& hint) {
         }
     }
     // 3. The code's own action.
+    if (ChangesTheItems(code)) {
+        const auto* page = IsExactly<CFolderPage>(hint.folder)
+                               ? static_cast<const CFolderPage*>(hint.folder)
+                               : nullptr;
+        R = FindPageView(page);
+        Rebuild(R, code != HINT_ZORDER);
+    }
     switch (code) {
     case HINT_SELECTION_POSITION:
         if (selection && (kind == SEL_BUTTON || kind == SEL_PANEL || kind == SEL_STATUS_FIELD ||
@@ -136,22 +166,6 @@ void CScrollViewRIV4100::OnUpdate(IDocView*, const CUpdateHint& hint) {
                 view->SetRepaint(true);
         InvalidateAll(false);
         break;
-    case HINT_BUTTON_REMOVED:
-    case HINT_BUTTON_INSERTED:
-    case HINT_STATUSFIELD_REMOVED:
-    case HINT_STATUSFIELD_INSERTED:
-    case HINT_PANEL_REMOVED:
-    case HINT_PANEL_INSERTED:
-    case HINT_FRAME_CHANGED:
-    case HINT_SELECTION_CHANGED:
-    case HINT_ZORDER: {
-        const auto* page = IsExactly<CFolderPage>(hint.folder)
-                               ? static_cast<const CFolderPage*>(hint.folder)
-                               : nullptr;
-        R = FindPageView(page);
-        Rebuild(R, code != HINT_ZORDER);
-        break;
-    }
     case HINT_FRAME_POSITION:
     case HINT_SELECTION_MOVED:
         if (R)

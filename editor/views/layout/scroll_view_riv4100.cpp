@@ -137,6 +137,14 @@ void CScrollViewRIV4100::SetActivePageView(bool skipErase) {
     CViewPage* selected = selection ? selection->GetCtrlPage().GetViewPage() : nullptr;
     if (!IsViewPageOpen(selected))
         selected = nullptr;
+    if (selected && selected == m_currentPageView) {
+        // The active page stays the active one: its caption and items read
+        // as before but for the selected items' outlines, which are all
+        // that is rendered again (a whole render of a large page would cost
+        // every click and edit on it time in proportion to the page).
+        InvalidateSelectedWidgets();
+        return;
+    }
     if (selected) {
         selected->SetRepaint(true);
         InvalidateBody(selected, c);
@@ -180,67 +188,27 @@ CPoint CScrollViewRIV4100::FindFreePlace(CFolderPage* page, int w, int h) {
 }
 
 void CScrollViewRIV4100::RebuildTabOrder() {
+    // Every open page works its order out again when the Tab key asks.
+    for (int i = 0; i < GetNrOfFolders(); ++i)
+        if (CViewPage* view = GetPageView(i))
+            view->InvalidateTabOrder();
     CViewPage* view = IsViewPageOpen(m_currentPageView) ? m_currentPageView : nullptr;
-    if (!view)
-        return;
-    view->ClearTabOrder();
-    CFolderPage* page = view->GetFolderPage();
+    CFolderPage* page = view ? view->GetFolderPage() : nullptr;
     if (!page)
         return;
-    // Keys in zoomed coordinates: the group rectangle is kept zoomed, so
-    // free items use their zoomed positions too.
-    struct Entry {
-        CWidget* item;
-        CWidgetFrame* group;
-        CPoint key;
-    };
-    std::vector<Entry> order;
-    for (int i = 0; i < page->GetNrOfWidgets(); ++i) {
-        CWidget* item = page->GetWidget(i);
-        if (!item)
-            continue;
-        CWidgetFrame* group =
-            item->IsGrouped() == GROUP_FRAME_MEMBER ? page->FindIndex(item) : nullptr;
-        if (group && std::any_of(order.begin(), order.end(),
-                                 [group](const Entry& e) { return e.group == group; }))
-            continue; // the group is represented by its first member
-        // The group's key is the corner of its members' zoomed union: the
-        // stored group rectangle is sometimes in layout coordinates.
-        CRect united;
-        for (int m = 0; group && m < group->GetNrOfMembers(); ++m)
-            if (const CWidget* member = group->GetMember(m))
-                united = CRect::Union(united, member->GetZoomedRect());
-        const CPoint key = group ? CPoint{united.left, united.top} : item->GetPosition(true);
-        auto at = std::find_if(order.begin(), order.end(), [key](const Entry& e) {
-            return e.key.y > key.y || (e.key.y == key.y && e.key.x > key.x);
-        });
-        order.insert(at, Entry{item, group, key});
-    }
-    for (const Entry& e : order)
-        view->AddToTabOrder(e.item);
-
     const int type = page->GetFolderType();
     if (type != FOLDER_DEVICE_OVERVIEW_TEMPLATE && type != FOLDER_PAGE_OVERVIEW_TEMPLATE)
         return;
     // Template pages are kept in position order: each entry, followed by the
     // rest of its group's block, written back only when it differs.
-    std::vector<CWidget*> items;
-    for (const Entry& e : order) {
-        if (!e.group) {
-            items.push_back(e.item);
-            continue;
-        }
-        for (int i = 0; i < page->GetNrOfWidgets(); ++i)
-            if (CWidget* item = page->GetWidget(i); item && e.group->IsMember(item))
-                items.push_back(item);
-    }
+    std::vector<CWidget*> items = izav::geometry::PositionOrder(*page);
     std::vector<CWidget*> current;
     for (int i = 0; i < page->GetNrOfWidgets(); ++i)
         if (CWidget* item = page->GetWidget(i))
             current.push_back(item);
     if (items != current && items.size() == current.size() &&
         static_cast<int>(items.size()) == page->GetNrOfWidgets())
-        page->SetWidgetSet(CWidgetRefs{items});
+        page->SetWidgetSet(CWidgetRefs{std::move(items)});
 }
 
 // The model's overlap rule for the page and item drawn: (x, y) is the place
