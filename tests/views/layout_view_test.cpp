@@ -366,8 +366,9 @@ TEST_F(LayoutView, ItemsThatComeOrGoRenderOnlyTheirPlacesAndKeepTheOtherViews) {
     EXPECT_EQ(f.view->FindViewWidget(second), nullptr);
     EXPECT_EQ(f.view->FindViewWidget(f.button), kept);
     EXPECT_FALSE(v->NeedsRepaint());
-    EXPECT_TRUE(f.canvas.Invalidated(f.view->RecalculateRect(CRect{
-        secondPlace.left - 1, secondPlace.top - 1, secondPlace.right + 1, secondPlace.bottom + 1})));
+    EXPECT_TRUE(f.canvas.Invalidated(
+        f.view->RecalculateRect(CRect{secondPlace.left - 1, secondPlace.top - 1,
+                                      secondPlace.right + 1, secondPlace.bottom + 1})));
 
     // The items that stay drawn in another order: the whole picture.
     paint();

@@ -8,9 +8,9 @@
 // at paint time from a picture built once per drag; a move only refreshes
 // the strips the old outline leaves uncovered and the new rectangle.
 #include <algorithm>
-#include <unordered_set>
 #include <cmath>
 #include <optional>
+#include <unordered_set>
 #include <vector>
 
 #include <wx/dcmemory.h>
