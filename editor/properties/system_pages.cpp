@@ -18,6 +18,7 @@
 #include "editor/properties/prop_pages.h"
 #include "platform/message_ids.h"
 #include "platform/notifier.h"
+#include "platform/string_table.h"
 
 namespace {
 
