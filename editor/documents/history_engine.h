@@ -6,8 +6,8 @@
 // of the direction, never written twice.
 #pragma once
 
+#include <cstdint>
 #include <exception>
-
 #include <memory>
 #include <string>
 
@@ -54,6 +54,8 @@ private:
     void Hint(int code, CFolder* folder);
     void Hint(int code, CWidget* widget);
     void Sheet(int refreshCode, int tab = -1);
+    // The step changed the configuration (Run settles the modified mark from
+    // where the history then stands).
     void Modified();
     bool AskYes(int messageId) const;
     CDocRIV4100* Network() const;
@@ -119,6 +121,7 @@ private:
     IPropertiesSheet* m_sheet;
     std::unique_ptr<CUndoRedoElement> m_entry;
     std::unique_ptr<CUndoRedoElement> m_counter;
+    bool m_changed = false;
 };
 
 } // namespace izav
