@@ -1,6 +1,7 @@
 // The net under the one history: long random sequences of the edits a user
 // makes, each driven through the producer the program uses (the layout view's
-// commands, keys and clicks, the Properties pages' handlers), then every
+// commands, keys and clicks, the tree's commands, the Properties pages'
+// handlers, a paste from a second configuration), then every
 // step undone back to the start and redone to the end. At each step the whole
 // model (support/documents/history_checks.h, DeepModelDump) must be what it
 // was at that point of the history, the link counts must hold and the
@@ -29,6 +30,7 @@
 #include <vector>
 
 #include <wx/clrpicker.h>
+#include <wx/frame.h>
 
 #include "editor/documents/commands.h"
 #include "editor/documents/settings_names.h"
@@ -37,6 +39,8 @@
 #include "editor/model/widget_frame.h"
 #include "editor/properties/device_pages.h"
 #include "editor/properties/prop_pages.h"
+#include "editor/properties/system_pages.h"
+#include "editor/views/tree/tree_view.h"
 #include "support/image_fixtures.h"
 #include "support/properties/sheet_fixture.h"
 #include "support/scripted_notifier.h"
@@ -72,15 +76,23 @@ enum class Op {
     Template,       // the device page's Template box
     Save,           // the document is saved: its saved point moves here
     PasteFromOther, // copy a button of another configuration, paste it here
+    FontSize,       // a size from the Label page's list
+    WatchDevice,    // the device page's Watch box
+    General,        // a change on the General page (tools, optimisation, slider, comment)
+    TimeOut,        // an LCD or backlight time-out on the Settings page
+    TreeMove,       // Move Up or Move Down on an item picked in the tree
+    TreeHide,       // the tree's Show/Hide Device on a device picked in it
+    TreeInsert,     // the tree's Insert Page or Insert Device
     kCount
 };
 
 const char* NameOf(Op op) {
     static const char* names[] = {
-        "InsertButton", "InsertPanel", "ClickItem", "SelectAll", "Move",          "PageKey",
-        "Delete",       "Cut",         "CopyPaste", "Paste",     "Group",         "Ungroup",
-        "Center",       "ZOrder",      "Label",     "Resize",    "Place",         "Colour",
-        "Zoom",         "HideDevice",  "Template",  "Save",      "PasteFromOther"};
+        "InsertButton", "InsertPanel", "ClickItem", "SelectAll", "Move",           "PageKey",
+        "Delete",       "Cut",         "CopyPaste", "Paste",     "Group",          "Ungroup",
+        "Center",       "ZOrder",      "Label",     "Resize",    "Place",          "Colour",
+        "Zoom",         "HideDevice",  "Template",  "Save",      "PasteFromOther", "FontSize",
+        "WatchDevice",  "General",     "TimeOut",   "TreeMove",  "TreeHide",       "TreeInsert"};
     return names[static_cast<int>(op)];
 }
 
@@ -149,6 +161,35 @@ public:
         m_f = &f;
         Other other(f);
         m_other = &other;
+        // The configuration's tree, as the window shows it beside the layout.
+        wxFrame* frame =
+            new wxFrame(nullptr, wxID_ANY, "tree", wxDefaultPosition, wxSize(260, 420));
+        m_tree = new CTreeViewRIV4100(frame);
+        f.doc->RemoveView(&f.tree); // the real tree is the document's tree view
+        m_tree->SetDocument(f.doc.get());
+        f.doc->SetViewPointers();
+        struct CloseTree {
+            wxFrame* frame;
+            izav::test::SheetFixture& f;
+            ~CloseTree() {
+                f.doc->AddView(&f.tree);
+                f.doc->SetViewPointers();
+                frame->Destroy();
+                izav::test::PumpUntilIdle();
+            }
+        } closeTree{frame, f};
+        // As the program makes them: every item has a font size (the model
+        // refuses to set none again) and a device the size of its pages (the
+        // width of the tools setting goes to both).
+        for (CWidget* item : {static_cast<CWidget*>(f.button), static_cast<CWidget*>(f.second),
+                              static_cast<CWidget*>(f.panel), static_cast<CWidget*>(other.button)})
+            item->SetFontSize(12);
+        f.device->SetDimension(f.doc->GetPageWidth(), 468, false);
+        // A second page and a second device, so that the tree has moves to make.
+        f.AddPage(f.device, f.doc->GetPageWidth(), 468);
+        f.AddDevice(1, f.doc->GetPageWidth(), 468)->SetDimension(f.doc->GetPageWidth(), 468, false);
+        m_tree->OnInitialUpdate();
+        m_tree->ExpandAll();
         if (m_options.linked)
             Link(f.second, f.button);
         izav::test::ScriptedNotifier notifier;
@@ -236,6 +277,7 @@ public:
             problem = "redoing everything did not give the end back";
         m_f = nullptr;
         m_other = nullptr;
+        m_tree = nullptr;
         return problem;
     }
 
@@ -389,6 +431,12 @@ private:
     bool ButtonOrPanelSelected() {
         const int kind = F().Selection().GetSelection();
         return kind == SEL_BUTTON || kind == SEL_PANEL;
+    }
+    void SelectRoot() {
+        F().Selection().UnSelectAll();
+        F().Selection().GetCtrlHome().SetFolderHome(
+            dynamic_cast<CFolderHome*>(F().doc->GetFolder(0)));
+        F().Select(SEL_TREE_ROOT);
     }
     void SelectDevice() {
         F().Selection().UnSelectAll();
@@ -564,6 +612,94 @@ private:
             Command(ID_EDIT_PASTE_DOC);
             break;
         }
+        case Op::FontSize: {
+            if (!ButtonOrPanelSelected())
+                break;
+            F().sheet->SetActiveTab(TAB_LABEL);
+            auto& label = F().Page<CPropPgeLabel>(CPropShtProperties::PAGE_LABEL);
+            wxComboBox* sizes = label.FontSizes();
+            if (sizes->GetCount() == 0)
+                break;
+            sizes->SetSelection(static_cast<int>(s.a % sizes->GetCount()));
+            label.OnSelchangeFontsize();
+            break;
+        }
+        case Op::WatchDevice: {
+            SelectDevice();
+            auto& settings =
+                F().Page<CPropPgeDeviceSettings>(CPropShtProperties::PAGE_DEVICE_SETTINGS);
+            if (!settings.WatchBox()->IsEnabled())
+                break;
+            settings.WatchBox()->SetValue(!settings.WatchBox()->GetValue());
+            settings.OnWatchDevice();
+            break;
+        }
+        case Op::General: {
+            SelectRoot();
+            auto& general = F().Page<CPropPgeZOR120General>(CPropShtProperties::PAGE_GENERAL);
+            switch (s.a % 5) {
+            case 0:
+                general.ToolsDisabled()->SetValue(true);
+                general.OnToolsDisabled();
+                break;
+            case 1:
+                general.ToolsEnabled()->SetValue(true);
+                general.OnToolsEnabled();
+                break;
+            case 2:
+                general.Optimize()->SetValue(true);
+                general.OnOptimize();
+                break;
+            case 3: {
+                if (!general.Slider()->IsEnabled())
+                    break;
+                general.Slider()->SetValue(s.b % (general.Slider()->GetMax() + 1));
+                wxCommandEvent moved(wxEVT_SLIDER, general.Slider()->GetId());
+                moved.SetEventObject(general.Slider());
+                general.Slider()->GetEventHandler()->ProcessEvent(moved);
+                break;
+            }
+            default:
+                general.VersionEdit()->SetInsertionPointEnd();
+                general.VersionEdit()->WriteText(std::string(1, static_cast<char>('0' + s.b % 10)));
+                break;
+            }
+            break;
+        }
+        case Op::TimeOut: {
+            SelectRoot();
+            auto& settings = F().Page<CPropPgeZOR120Settings>(CPropShtProperties::PAGE_SETTINGS);
+            using T = CPropPgeZOR120Settings::Field;
+            const T field = s.a % 2 ? T::LCD : T::BACKLIGHT;
+            settings.FieldCtrl(field)->SetValue(std::to_string(s.b % 130));
+            settings.Commit(field);
+            break;
+        }
+        case Op::TreeMove:
+        case Op::TreeHide:
+        case Op::TreeInsert: {
+            // Pick an item of the tree by its place among all of them.
+            std::vector<wxTreeItemId> items;
+            std::function<void(const wxTreeItemId&)> walk = [&](const wxTreeItemId& at) {
+                items.push_back(at);
+                wxTreeItemIdValue cookie;
+                for (wxTreeItemId c = m_tree->GetFirstChild(at, cookie); c.IsOk();
+                     c = m_tree->GetNextChild(at, cookie))
+                    walk(c);
+            };
+            if (!m_tree->GetRootItem().IsOk())
+                break;
+            walk(m_tree->GetRootItem());
+            m_tree->CTreeViewBase::SelectItem(items[static_cast<size_t>(s.a) % items.size()]);
+            int command = s.b % 2 ? int(ID_INSERT_PAGE) : int(ID_INSERT_DEVICE);
+            if (s.op == Op::TreeMove)
+                command = s.b % 2 ? int(ID_EDIT_MOVEUP) : int(ID_EDIT_MOVEDOWN);
+            else if (s.op == Op::TreeHide)
+                command = ID_EDIT_DEVICE_HIDESHOW;
+            if (m_tree->TreeCommandRule(command).value_or(false))
+                m_tree->DoTreeCommand(command);
+            break;
+        }
         // A save with a watch device adds its missing buttons outside the
         // history (a fault being mended on its own): the walk saves without one.
         case Op::Save:
@@ -581,6 +717,7 @@ private:
     WalkOptions m_options;
     izav::test::SheetFixture* m_f = nullptr;
     Other* m_other = nullptr;
+    CTreeViewRIV4100* m_tree = nullptr; // owned by its frame
     int m_position = 0;
     int m_saved = 0;
 };
@@ -683,6 +820,14 @@ TEST_F(RandomHistory, ShrunkSequencesHold) {
         {"insert at zoom 300 %",
          {},
          {{Op::Zoom, 263, 313}, {Op::InsertPanel, 329, 323}, {Op::InsertButton, 143, 342}}},
+        // An item without a font size (-1, which the model refuses to set)
+        // gets 0 back from Undo: the walk's items have sizes, as the
+        // program's own have.
+        {"a font size after a label", {}, {{Op::Label, 335, 999}, {Op::FontSize, 432, 727}}},
+        {"a font size after centring", {}, {{Op::Center, 165, 795}, {Op::FontSize, 997, 375}}},
+        // Undo of the tools setting gives every top folder the page width,
+        // also one that had none: the walk's device has its pages' size.
+        {"tools off", {}, {{Op::General, 565, 659}}},
         // A deleted group comes back last in its page's list of groups.
         {"delete of a group among groups",
          {},
