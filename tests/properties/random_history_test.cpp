@@ -37,6 +37,7 @@
 #include "editor/docview/command_ids.h"
 #include "editor/model/action.h"
 #include "editor/model/widget_frame.h"
+#include "editor/properties/bitmap_pages.h"
 #include "editor/properties/device_pages.h"
 #include "editor/properties/prop_pages.h"
 #include "editor/properties/system_pages.h"
@@ -83,6 +84,7 @@ enum class Op {
     TreeMove,       // Move Up or Move Down on an item picked in the tree
     TreeHide,       // the tree's Show/Hide Device on a device picked in it
     TreeInsert,     // the tree's Insert Page or Insert Device
+    Bitmap,         // a picture imported on the Bitmap page, or one removed
     kCount
 };
 
@@ -92,7 +94,8 @@ const char* NameOf(Op op) {
         "Delete",       "Cut",         "CopyPaste", "Paste",     "Group",          "Ungroup",
         "Center",       "ZOrder",      "Label",     "Resize",    "Place",          "Colour",
         "Zoom",         "HideDevice",  "Template",  "Save",      "PasteFromOther", "FontSize",
-        "WatchDevice",  "General",     "TimeOut",   "TreeMove",  "TreeHide",       "TreeInsert"};
+        "WatchDevice",  "General",     "TimeOut",   "TreeMove",  "TreeHide",       "TreeInsert",
+        "Bitmap"};
     return names[static_cast<int>(op)];
 }
 
@@ -188,6 +191,15 @@ public:
         // A second page and a second device, so that the tree has moves to make.
         f.AddPage(f.device, f.doc->GetPageWidth(), 468);
         f.AddDevice(1, f.doc->GetPageWidth(), 468)->SetDimension(f.doc->GetPageWidth(), 468, false);
+        // Three pictures to import: sizes that fit, and one larger.
+        for (int i = 0; i < 3; ++i) {
+            const int w = 12 + 18 * i, h = 10 + 9 * i;
+            m_pictures[i] = f.home.Root() / ("picture" + std::to_string(i) + ".bmp");
+            izav::test::WriteBytes(
+                m_pictures[i],
+                izav::test::MakeBmp(w, h, 24,
+                                    std::vector<std::uint32_t>(w * h, 0x102030u * (i + 1))));
+        }
         m_tree->OnInitialUpdate();
         m_tree->ExpandAll();
         if (m_options.linked)
@@ -459,6 +471,7 @@ private:
         case Op::Resize:
         case Op::Place:
         case Op::Colour:
+        case Op::Bitmap:
             return true;
         default:
             return false;
@@ -700,6 +713,20 @@ private:
                 m_tree->DoTreeCommand(command);
             break;
         }
+        case Op::Bitmap: {
+            const int kind = F().Selection().GetSelection();
+            if (kind != SEL_BUTTON && kind != SEL_PANEL)
+                break;
+            auto& page = F().Page<CPropPgeBitmap>(kind == SEL_BUTTON
+                                                      ? CPropShtProperties::PAGE_BUTTON_BITMAP
+                                                      : CPropShtProperties::PAGE_PANEL_BITMAP);
+            const int state = kind == SEL_BUTTON ? s.a % 2 : 0;
+            if (s.b % 3 == 0)
+                page.Remove(state);
+            else
+                page.ImportFile(state, m_pictures[static_cast<size_t>(s.a / 2) % 3]);
+            break;
+        }
         // A save with a watch device adds its missing buttons outside the
         // history (a fault being mended on its own): the walk saves without one.
         case Op::Save:
@@ -718,6 +745,7 @@ private:
     izav::test::SheetFixture* m_f = nullptr;
     Other* m_other = nullptr;
     CTreeViewRIV4100* m_tree = nullptr; // owned by its frame
+    std::filesystem::path m_pictures[3];
     int m_position = 0;
     int m_saved = 0;
 };
