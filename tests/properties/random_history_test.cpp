@@ -32,16 +32,19 @@
 #include <wx/clrpicker.h>
 #include <wx/frame.h>
 
+#include "editor/dialogs/dlg_add_beep.h"
 #include "editor/documents/commands.h"
 #include "editor/documents/settings_names.h"
 #include "editor/docview/command_ids.h"
 #include "editor/model/action.h"
 #include "editor/model/widget_frame.h"
+#include "editor/properties/action_pages.h"
 #include "editor/properties/bitmap_pages.h"
 #include "editor/properties/device_pages.h"
 #include "editor/properties/prop_pages.h"
 #include "editor/properties/system_pages.h"
 #include "editor/views/tree/tree_view.h"
+#include "support/gui/modal_driver.h"
 #include "support/image_fixtures.h"
 #include "support/properties/sheet_fixture.h"
 #include "support/scripted_notifier.h"
@@ -85,6 +88,8 @@ enum class Op {
     TreeHide,       // the tree's Show/Hide Device on a device picked in it
     TreeInsert,     // the tree's Insert Page or Insert Device
     Bitmap,         // a picture imported on the Bitmap page, or one removed
+    Action,         // a beep or a delay added on the Actions page of the button
+    KeyAction,      // a beep or a delay added to a hard button of the home device
     kCount
 };
 
@@ -95,7 +100,7 @@ const char* NameOf(Op op) {
         "Center",       "ZOrder",      "Label",     "Resize",    "Place",          "Colour",
         "Zoom",         "HideDevice",  "Template",  "Save",      "PasteFromOther", "FontSize",
         "WatchDevice",  "General",     "TimeOut",   "TreeMove",  "TreeHide",       "TreeInsert",
-        "Bitmap"};
+        "Bitmap",       "Action",      "KeyAction"};
     return names[static_cast<int>(op)];
 }
 
@@ -450,9 +455,10 @@ private:
             dynamic_cast<CFolderHome*>(F().doc->GetFolder(0)));
         F().Select(SEL_TREE_ROOT);
     }
-    void SelectDevice() {
+    void SelectDevice(CFolderDevice* device = nullptr) {
         F().Selection().UnSelectAll();
-        F().Selection().GetCtrlDevice().SetFolderDevice(dynamic_cast<CFolderDevice*>(F().device));
+        F().Selection().GetCtrlDevice().SetFolderDevice(
+            device ? device : dynamic_cast<CFolderDevice*>(F().device));
         F().Select(SEL_TREE_DEVICE);
     }
 
@@ -472,6 +478,7 @@ private:
         case Op::Place:
         case Op::Colour:
         case Op::Bitmap:
+        case Op::Action:
             return true;
         default:
             return false;
@@ -711,6 +718,41 @@ private:
                 command = ID_EDIT_DEVICE_HIDESHOW;
             if (m_tree->TreeCommandRule(command).value_or(false))
                 m_tree->DoTreeCommand(command);
+            break;
+        }
+        case Op::Action:
+        case Op::KeyAction: {
+            if (s.op == Op::KeyAction)
+                SelectDevice(dynamic_cast<CFolderDevice*>(F().Home())); // it has the hard keys
+            else if (F().Selection().GetSelection() != SEL_BUTTON)
+                break;
+            CPropPgeActionList& page =
+                s.op == Op::Action
+                    ? static_cast<CPropPgeActionList&>(
+                          F().Page<CPropPgeButtonActions>(CPropShtProperties::PAGE_BUTTON_ACTIONS))
+                    : static_cast<CPropPgeActionList&>(
+                          F().Page<CPropPgeRIV4100Hardkeys>(CPropShtProperties::PAGE_HARDKEYS));
+            if (!page.IsInserted())
+                break;
+            if (s.op == Op::KeyAction)
+                static_cast<CPropPgeRIV4100Hardkeys&>(page).OnKey(s.a % 5);
+            const bool beep = s.b % 2 == 0;
+            wxButton* add = page.CommandButton(beep ? 1036 : 1035);
+            if (!add || !add->IsEnabled())
+                break;
+            izav::test::CModalDriver modals;
+            modals.Drive([](wxDialog* dialog) {
+                bool ok = false;
+                if (auto* d = dynamic_cast<CDlgAddBeep*>(dialog))
+                    ok = d->OnOK();
+                else if (auto* d = dynamic_cast<CDlgAddDelay*>(dialog))
+                    ok = d->OnOK();
+                dialog->EndModal(ok ? wxID_OK : wxID_CANCEL);
+            });
+            if (beep)
+                page.OnAddbeep();
+            else
+                page.OnAdddelay();
             break;
         }
         case Op::Bitmap: {
