@@ -46,7 +46,7 @@ struct TypingFixture {
         page = dynamic_cast<CFolderPage*>(f->doc->GetFolder(2)->GetFolder(0));
         button = dynamic_cast<CWidgetButton*>(page->GetWidget(0));
         f->view->OpenPage(page, true);
-        app = std::make_unique<SheetApp>(f->app.views);
+        app = std::make_unique<SheetApp>(f->app);
         sheet = new CPropShtProperties(nullptr, &app->sheetFrame);
         app->sheetFrame.sheet = sheet;
         app->sheetFrame.document = f->doc.get();

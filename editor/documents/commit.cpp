@@ -43,11 +43,17 @@ CCommit& CCommit::NotModifying() {
 }
 
 void CCommit::Push() {
-    for (auto& entry : m_entries)
-        m_document.GetUndoRedo().AddElement(std::move(entry), false, m_keepRedo);
-    m_entries.clear();
-    if (m_modifying)
+    // A commit of hints alone follows an edit recorded before it (a page's
+    // change, then its notice): it marks a document that still shows its
+    // saved configuration, never one whose history stands elsewhere.
+    if (m_modifying && m_entries.empty())
         m_document.SetModified(true);
+    for (auto& entry : m_entries) {
+        if (m_modifying)
+            m_document.RecordEdit(*entry);
+        m_document.GetUndoRedo().AddElement(std::move(entry), false, m_keepRedo);
+    }
+    m_entries.clear();
     m_modifying = false;
     const std::vector<CUpdateHint> hints = std::move(m_hints);
     m_hints.clear();

@@ -222,8 +222,34 @@ void CDocBase::SetTitle(const izav::UiText& title) {
 }
 
 void CDocBase::SetModified(bool modified) {
-    m_modified = modified;
-    SetDocTitleModified(modified);
+    if (!modified)
+        m_savedState = m_historyState;
+    else if (m_savedState == m_historyState)
+        m_savedState = kUnreachable;
+    ShowModified();
+}
+
+void CDocBase::ShowModified() {
+    m_modified = m_historyState != m_savedState;
+    SetDocTitleModified(m_modified);
+}
+
+void CDocBase::RecordEdit(CUndoRedoElement& entry) {
+    entry.SetHistoryState(m_historyState);
+    m_historyState = m_nextHistoryState++;
+    ShowModified();
+}
+
+void CDocBase::ReachHistoryState(std::uint64_t state) {
+    if (state == kUnreachable)
+        return;
+    m_historyState = state;
+    ShowModified();
+}
+
+void CDocBase::LeaveHistoryState() {
+    m_historyState = m_nextHistoryState++;
+    ShowModified();
 }
 
 int CDocBase::AddColor(std::uint32_t color) {

@@ -145,8 +145,28 @@ public:
     void SetDocTemplateName(const std::string& typeName) { m_templateName = typeName; }
     const std::string& GetDocTemplateName() const { return m_templateName; }
 
+    // Modified exactly when the configuration shown is not the one last saved
+    // or opened: an edit and its undo leave the document unmodified again.
     bool GetModified() const { return m_modified; }
+    // False: the configuration shown is the saved one (a save, an open, a
+    // close). True: it differs from it in a way no history step leads back
+    // from (an import, a merge, a change without a history entry).
     void SetModified(bool modified);
+
+    // --- Where the configuration stands in its history ---
+    // Every configuration the history passes through gets a number once; the
+    // saved one is remembered by its number, so Undo and Redo find it again,
+    // and one whose entries are gone (the redo history ended, the oldest
+    // entries dropped) can never be reached again.
+    std::uint64_t GetHistoryState() const { return m_historyState; }
+    // A new edit is recorded: `entry` leads back to the present configuration,
+    // the edited one gets a new number.
+    void RecordEdit(CUndoRedoElement& entry);
+    // Undo or Redo brought back the configuration numbered `state`.
+    void ReachHistoryState(std::uint64_t state);
+    // The configuration changed to one no entry leads to (a history step that
+    // failed half-way or changed the model without recording its counter-entry).
+    void LeaveHistoryState();
     bool IsUntitled() const { return m_untitled; }
     void SetUntitled(bool untitled) { m_untitled = untitled; }
     bool IsSaveAsRequired() const { return m_saveAsRequired; }
@@ -268,6 +288,12 @@ private:
     std::vector<std::uint32_t> m_colors;
     std::vector<int> m_fonts;
     bool m_modified = false;
+    // 0 names no configuration: a saved point that cannot be reached.
+    static constexpr std::uint64_t kUnreachable = 0;
+    std::uint64_t m_historyState = 1;
+    std::uint64_t m_savedState = 1;
+    std::uint64_t m_nextHistoryState = 2;
+    void ShowModified();
     bool m_untitled = true;
     bool m_saveAsRequired = false;
     bool m_closing = false;

@@ -146,10 +146,10 @@ bool CDocRIV4100::OnNewDocument() {
     home->AddFolder(std::move(page));
     AddFolder(std::move(home));
 
-    if (IApplication* app = izav::App(); app && app->IsNewConfiguration()) {
-        SetModified(true);
+    // The welcome dialog's new configuration is as empty as any new one: it
+    // has nothing unsaved until its first edit.
+    if (IApplication* app = izav::App(); app && app->IsNewConfiguration())
         app->ClearNewConfiguration();
-    }
     return true;
 }
 

@@ -111,8 +111,6 @@ void RunHistoryCommand(CDocBase& document, HistoryDirection direction) {
     std::unique_ptr<CUndoRedoElement> entry = history.GetElement(!undo);
     if (!entry)
         return;
-    if (entry->GetElementType() != UNDO_ZOOM)
-        document.SetModified(true);
     step.Run(std::move(entry));
 }
 
@@ -124,10 +122,21 @@ void CHistoryStep::Run(std::unique_ptr<CUndoRedoElement> entry) {
     m_entry = std::move(entry);
     CUndoRedoElement& e = *m_entry;
     const int code = e.GetElementType();
+    const std::uint64_t state = e.GetHistoryState();
     if (IsUndo() && e.GetFolderPage())
         e.GetFolderPage()->EmptyLastInsertRect();
     try {
         Dispatch(e);
+        // Applied with its counter-entry pushed: the configuration the entry
+        // leads to is back. A change without one reaches a configuration no
+        // entry names; an entry refused or put back changed nothing.
+        // An entry not recorded through a commit names no configuration; a
+        // zoom step is not an edit of the configuration.
+        const bool pushed = !m_counter;
+        if (code != UNDO_ZOOM && pushed && state != 0)
+            m_doc.ReachHistoryState(state);
+        else if (code != UNDO_ZOOM && (pushed || m_changed))
+            m_doc.LeaveHistoryState();
     } catch (...) {
         Fail(code, std::current_exception());
     }
@@ -154,7 +163,7 @@ void CHistoryStep::Fail(int code, std::exception_ptr error) {
     } catch (...) {
     }
     IZAV_TRACE(TRACE_ERROR, "ERROR: " + text);
-    m_doc.SetModified(true);
+    m_doc.LeaveHistoryState();
     Notifier().MessageBox(IsUndo() ? kUndoFailed : kRedoFailed, MsgButtons::OK, MsgIcon::Warning);
 }
 
@@ -322,6 +331,10 @@ void CHistoryStep::Push() {
         m_collector->AddPart(std::move(m_counter));
         return;
     }
+    // The counter-entry leads back to the configuration the step leaves (a
+    // zoom step's to none).
+    if (m_counter->GetElementType() != UNDO_ZOOM)
+        m_counter->SetHistoryState(m_doc.GetHistoryState());
     // Undo's counter-entry goes onto the redo stack; Redo's onto the undo
     // stack without ending the redo history.
     if (IsUndo())
@@ -360,7 +373,7 @@ void CHistoryStep::Sheet(int refreshCode, int tab) {
 }
 
 void CHistoryStep::Modified() {
-    m_doc.SetModified(true);
+    m_changed = true;
 }
 
 bool CHistoryStep::AskYes(int messageId) const {

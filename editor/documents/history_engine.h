@@ -6,8 +6,8 @@
 // of the direction, never written twice.
 #pragma once
 
+#include <cstdint>
 #include <exception>
-
 #include <memory>
 #include <string>
 
@@ -59,6 +59,8 @@ private:
     void Hint(int code, CFolder* folder);
     void Hint(int code, CWidget* widget);
     void Sheet(int refreshCode, int tab = -1);
+    // The step changed the configuration (Run settles the modified mark from
+    // where the history then stands).
     void Modified();
     bool AskYes(int messageId) const;
     CDocRIV4100* Network() const;
@@ -134,6 +136,7 @@ private:
     CUndoRedoElement* m_whole = nullptr;
     bool m_confirmed = false;
     bool m_refused = false;
+    bool m_changed = false;
 };
 
 } // namespace izav

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_set>
@@ -103,6 +104,14 @@ public:
 
     int GetElementType() const { return m_type; }
     void SetElementType(int type) { m_type = type; }
+
+    // The number the document gave the configuration this entry leads back
+    // to when it is applied (for an edit's entry, the configuration before
+    // the edit; CDocBase::GetHistoryState). 0 when the entry was not recorded
+    // through a commit (it then leads to a configuration of no number) and
+    // for a zoom step, which changes no configuration.
+    void SetHistoryState(std::uint64_t state) { m_historyState = state; }
+    std::uint64_t GetHistoryState() const { return m_historyState; }
 
     // True when the entry refers to `object` (any reference, the widget order,
     // the selection, or inside what it keeps). The history drops entries that
@@ -352,6 +361,7 @@ private:
     void Detach(CWidget& widget, CDocBase* document);
 
     int m_type = -1;
+    std::uint64_t m_historyState = 0;
     int m_index = -1;
     bool m_keepObjects = false;
     std::array<int, 2> m_pair{0, -1};

@@ -120,6 +120,8 @@ void CUndoRedo::MergeNewest(int count, CDocBase* document) {
     auto whole = std::make_unique<CUndoRedoElement>();
     whole->SetElementType(UNDO_COMPOUND);
     whole->SetDocBase(document);
+    // The whole leads back to where its oldest part does.
+    whole->SetHistoryState((*(m_undo.end() - count))->GetHistoryState());
     for (auto it = m_undo.end() - count; it != m_undo.end(); ++it)
         whole->AddPart(std::move(*it));
     m_undo.erase(m_undo.end() - count, m_undo.end());

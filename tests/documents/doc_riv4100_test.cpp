@@ -54,12 +54,14 @@ TEST(DocRIV4100New, HasTheRootAndTheHomeDeviceWithItsPageAndKeys) {
     EXPECT_EQ(doc.GetTreeView(), &f.tree);
 }
 
-TEST(DocRIV4100New, TheWelcomeDialogsNewConfigurationIsMarkedModified) {
+// The welcome dialog's new configuration has nothing unsaved before its
+// first edit, like any new one.
+TEST(DocRIV4100New, TheWelcomeDialogsNewConfigurationIsUnmodifiedUntilItsFirstEdit) {
     DocFixture f;
     f.app.newConfiguration = true;
     ASSERT_TRUE(f.doc->OnNewDocument());
-    EXPECT_TRUE(f.doc->GetModified());
-    EXPECT_EQ(f.doc->GetTitle(), "Vevarud - [Untitled1] *");
+    EXPECT_FALSE(f.doc->GetModified());
+    EXPECT_EQ(f.doc->GetTitle(), "Vevarud - [Untitled1]");
     EXPECT_FALSE(f.app.newConfiguration);
 }
 

@@ -1452,31 +1452,37 @@ TEST_F(HistoryTest, NothingHappensWithoutAMainWindowOrAnEntry) {
     EXPECT_EQ(Doc().OnUpdateCommand(ID_EDIT_REDO_DOC), std::optional<bool>(false));
 }
 
-// Both commands mark the document for every code but the zoom, also when the
-// entry names nothing and its step changes nothing; the entry is used up.
-TEST_F(HistoryTest, EveryCodeButTheZoomMarksTheDocumentEvenWhenItNamesNothing) {
+// An entry whose step names nothing changes nothing: the modified mark
+// stays as it was, whichever it was. A tree move's step swaps what it names
+// even so; an entry recorded outside a commit leads to no numbered
+// configuration, so that one marks the document.
+TEST_F(HistoryTest, AStepThatNamesNothingLeavesTheModifiedMarkAsItWas) {
     const struct {
         int code;
-        bool modified;
-    } cases[] = {{UNDO_ZOOM, false},       {UNDO_BUTTON_LABEL, true},
-                 {UNDO_BUTTON_ADD, true},  {UNDO_PAGE_DELETE, true},
-                 {UNDO_FRAME_GROUP, true}, {UNDO_ZORDER, true},
-                 {UNDO_TREE_MOVEUP, true}, {999, true}};
+        bool marks;
+    } cases[] = {{UNDO_ZOOM, false},        {UNDO_BUTTON_LABEL, false},
+                 {UNDO_BUTTON_ADD, false},  {UNDO_PAGE_DELETE, false},
+                 {UNDO_FRAME_GROUP, false}, {UNDO_ZORDER, false},
+                 {UNDO_TREE_MOVEUP, true},  {999, false}};
     for (const auto& c : cases) {
-        for (const bool redo : {false, true}) {
-            auto entry = std::make_unique<CUndoRedoElement>();
-            entry->SetElementType(c.code);
-            History().AddElement(std::move(entry), redo, true);
-            Doc().SetModified(false);
-            const std::string before = ModelSnapshot(Doc());
-            if (redo)
-                Doc().OnEditRedo();
-            else
-                Doc().OnEditUndo();
-            EXPECT_EQ(Doc().GetModified(), c.modified) << c.code << (redo ? " redo" : " undo");
-            EXPECT_EQ(ModelSnapshot(Doc()), before) << c.code;
-            History().RemoveAllElements(false);
-            History().RemoveAllElements(true);
+        for (const bool modified : {false, true}) {
+            for (const bool redo : {false, true}) {
+                auto entry = std::make_unique<CUndoRedoElement>();
+                entry->SetElementType(c.code);
+                History().AddElement(std::move(entry), redo, true);
+                Doc().SetModified(false);
+                Doc().SetModified(modified);
+                const std::string before = ModelSnapshot(Doc());
+                if (redo)
+                    Doc().OnEditRedo();
+                else
+                    Doc().OnEditUndo();
+                EXPECT_EQ(Doc().GetModified(), modified || c.marks)
+                    << c.code << (redo ? " redo" : " undo");
+                EXPECT_EQ(ModelSnapshot(Doc()), before) << c.code;
+                History().RemoveAllElements(false);
+                History().RemoveAllElements(true);
+            }
         }
     }
 }

@@ -12,6 +12,7 @@
 #include <wx/frame.h>
 #include <wx/menu.h>
 
+#include "editor/documents/commit.h"
 #include "editor/documents/undo_element.h"
 #include "editor/docview/command_ids.h"
 #include "editor/docview/wx_document.h"
@@ -181,6 +182,34 @@ TEST_F(DocBridge, UndoAndRedoFromTheMenuWalkTheDocumentsHistory) {
     EXPECT_TRUE(Click(wxID_REDO));
     EXPECT_EQ(button->GetPosition(false), CPoint(50, 60));
     EXPECT_TRUE(doc->GetDoc().GetUndoRedo().CanUndo());
+}
+
+// The frame's mark follows the document's saved point: an edit recorded the
+// one way and its Undo leave the window as it was, with nothing to save.
+TEST_F(DocBridge, UndoBackToTheSavedPointTakesTheFramesMarkAway) {
+    CWxDocRIV4100* doc = NewDocument();
+    ASSERT_TRUE(doc);
+    CDocRIV4100& d = doc->GetDoc();
+    auto* page = dynamic_cast<CFolderPage*>(d.GetFolder(1)->GetFolder(0));
+    auto button = std::make_unique<CWidgetButton>();
+    button->SetWidgetType(WIDGET_BUTTON);
+    CWidgetButton* raw = button.get();
+    page->AddWidget(std::move(button));
+    d.SetModified(false); // as saved
+    CCommit commit(d);
+    CUndoRedoElement& entry = commit.Modify(UNDO_BUTTON_POSITION);
+    entry.SetWidgetButton(raw);
+    entry.SetButtonPosition(0, 0);
+    raw->SetPosition(50, 60, false);
+    commit.Push();
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_EQ(FrameOf(doc)->GetLabel(), "Vevarud - [Untitled1] *");
+    EXPECT_TRUE(Click(wxID_UNDO));
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_EQ(FrameOf(doc)->GetLabel(), "Vevarud - [Untitled1]");
+    EXPECT_TRUE(Click(wxID_REDO));
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_EQ(FrameOf(doc)->GetLabel(), "Vevarud - [Untitled1] *");
 }
 
 TEST_F(DocBridge, ClosingAModifiedDocumentAsksOnce) {

@@ -387,7 +387,7 @@ TEST_F(Welcome, TheWelcomeStepCreatesWhatTheDialogChose) {
     EXPECT_EQ(driver.Pending(), 0u);
     ASSERT_EQ(Documents().size(), 1u);
     EXPECT_FALSE(m_app.newConfiguration); // the new document took it
-    EXPECT_TRUE(Documents()[0]->GetModified());
+    EXPECT_FALSE(Documents()[0]->GetModified()) << "nothing is unsaved before the first edit";
 }
 
 } // namespace

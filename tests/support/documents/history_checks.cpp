@@ -78,6 +78,18 @@ std::string BitmapOf(CDocBase& doc, int index) {
            "x" + std::to_string(d.GetHeight());
 }
 
+// The bitmap store by content with its reference counts, in content order
+// (the indexes are the store's business).
+void BitmapStore(std::ostringstream& out, CDocBase& doc) {
+    std::vector<std::string> store;
+    for (int i = 0; i < doc.GetNrOfBitmaps(); ++i)
+        if (const CCeBitmap* bitmap = doc.GetBitmap(i))
+            store.push_back(BitmapOf(doc, i) + " refs " + std::to_string(bitmap->GetRef()));
+    std::sort(store.begin(), store.end());
+    for (const auto& line : store)
+        out << "bitmap " << line << "\n";
+}
+
 void Widget(std::ostringstream& out, CWidget& w, CDocBase& doc) {
     const CDimension d = w.GetDimension(false);
     const CDimension z = w.GetDimension(true);
@@ -216,19 +228,224 @@ std::string ModelSnapshot(CDocBase& doc) {
             }
         }
     }
-    std::vector<std::string> store;
-    for (int i = 0; i < doc.GetNrOfBitmaps(); ++i)
-        if (const CCeBitmap* bitmap = doc.GetBitmap(i))
-            store.push_back(BitmapOf(doc, i) + " refs " + std::to_string(bitmap->GetRef()));
-    std::sort(store.begin(), store.end());
-    for (const auto& line : store)
-        out << "bitmap " << line << "\n";
+    BitmapStore(out, doc);
     if (auto* network = dynamic_cast<CDocRIV4100*>(&doc)) {
         const auto& props = network->GetSystemProperties();
         out << "version '" << props.GetZODSegHeader().GetVersionString() << "' lcd "
             << props.GetZODSettings().GetLCDTimeOut() << " backlight "
             << props.GetZODSettings().GetBackLightTimeOut() << " protected "
             << network->IsProtected() << "\n";
+    }
+    return out.str();
+}
+
+} // namespace izav::test
+
+namespace izav::test {
+
+namespace {
+
+// The position of every object of the tree, as "t1/p0/w3", "t1/k2".
+class TreePaths {
+public:
+    explicit TreePaths(CDocBase& doc) {
+        for (int t = 0; t < doc.GetNrOfFolders(); ++t)
+            if (CFolder* top = doc.GetFolder(t))
+                Walk(*top, "t" + std::to_string(t));
+    }
+    std::string Of(const void* object) const {
+        if (!object)
+            return "-";
+        const auto it = m_paths.find(object);
+        return it == m_paths.end() ? "(outside)" : it->second;
+    }
+
+private:
+    void Walk(CFolder& folder, const std::string& path) {
+        m_paths[&folder] = path;
+        for (int k = 0; k < folder.GetNrOfHardkeys(); ++k)
+            if (CHardkey* key = folder.GetHardkey(k))
+                m_paths[key] = path + "/k" + std::to_string(k);
+        if (auto* page = dynamic_cast<CFolderPage*>(&folder))
+            for (int w = 0; w < page->GetNrOfWidgets(); ++w)
+                if (CWidget* widget = page->GetWidget(w))
+                    m_paths[widget] = path + "/w" + std::to_string(w);
+        for (int f = 0; f < folder.GetNrOfFolders(); ++f)
+            if (CFolder* sub = folder.GetFolder(f))
+                Walk(*sub, path + "/f" + std::to_string(f));
+    }
+    std::map<const void*, std::string> m_paths;
+};
+
+std::string Ids(const CExtendedData& d) {
+    return std::to_string(d.GetDeviceId().GetDeviceId()) + "/" +
+           std::to_string(d.GetBrandId().GetBrandId()) + "/" +
+           std::to_string(d.GetCodeSetId().GetCodeSetId()) + " signal " +
+           std::to_string(d.GetSignalType()) + " host '" + d.GetHostName() + "' rf " +
+           std::to_string(d.GetChannelId().GetChannelID()) + "/" +
+           std::to_string(d.GetExtenderId().GetExtenderID());
+}
+
+void DeepActions(std::ostringstream& out, const CActionSet& set, const TreePaths& paths,
+                 CDocBase& doc) {
+    for (int i = 0; i < set.GetNrOfActions(); ++i) {
+        CAction* action = set.GetAction(i);
+        if (!action) {
+            out << " [null]";
+            continue;
+        }
+        out << " [" << action->GetActionType() << (action->GetDocument() == &doc ? "" : " nodoc");
+        if (CActionAlias* alias = AsAlias(action)) {
+            out << " alias " << alias->GetAliasType() << " " << paths.Of(alias->GetFolderDevice())
+                << " " << paths.Of(alias->GetFolderPage()) << " "
+                << paths.Of(alias->GetWidgetButton()) << " " << paths.Of(alias->GetHardkey());
+        } else if (CActionBeep* beep = AsBeep(action)) {
+            out << " beep " << beep->GetFrequency() << " " << beep->GetDuration() << " "
+                << beep->GetVolume();
+        } else if (auto* delay = dynamic_cast<CActionDelay*>(action)) {
+            out << " delay " << delay->GetDelay();
+        } else if (auto* code = dynamic_cast<CActionIRCode*>(action)) {
+            out << " ir " << code->GetIRCodeType() << " " << code->GetDurationType() << " "
+                << code->GetDuration() << " '" << code->GetIRCodeName() << "' fid "
+                << code->GetFunctionID().GetFunctionId() << " " << Ids(code->GetExtendedData())
+                << " bytes";
+            const CCode bytes = code->GetCode();
+            for (std::uint8_t b : bytes.Bytes())
+                out << " " << int(b);
+        }
+        out << "]";
+    }
+}
+
+void DeepWidget(std::ostringstream& out, CWidget& w, const TreePaths& paths, CDocBase& doc) {
+    const CDimension d = w.GetDimension(false);
+    const CPoint p = w.GetPosition(false);
+    // The multiple-selection mark is the selection's, not the configuration's.
+    const int grouped = w.IsGrouped() == GROUP_MULTI_SELECTION ? 0 : w.IsGrouped();
+    out << "      item " << w.GetWidgetType() << " at " << p.x << "," << p.y << " size "
+        << d.GetWidth() << "x" << d.GetHeight() << " font " << w.GetFontSize() << " transp "
+        << w.GetTransparency() << "/" << w.GetTransparentColorIndex() << " tab " << w.GetTabStop()
+        << " gid " << w.GetGID() << " group " << grouped << " links " << w.IsLinked()
+        << (w.GetDocument() == &doc ? "" : " WRONGDOC")
+        << (w.GetBitmapStore() == doc.GetBitmapSet() ? "" : " WRONGSTORE");
+    if (auto* b = dynamic_cast<CWidgetButton*>(&w)) {
+        out << " button " << b->GetButtonType() << " '" << b->GetLabel() << "' fid "
+            << b->GetFunctionID().GetFunctionId();
+        for (int s = 0; s < 4; ++s)
+            out << " s" << s << "(" << BitmapOf(doc, b->GetBitmap(s)) << " " << b->GetColorText(s)
+                << " " << b->GetColor(s) << ")";
+        DeepActions(out, b->GetActionSet(), paths, doc);
+    } else if (auto* panel = dynamic_cast<CWidgetPanel*>(&w)) {
+        out << " panel " << panel->GetPanelType() << " '" << panel->GetLabel() << "' "
+            << BitmapOf(doc, panel->GetPanelBitmap()) << " " << panel->GetColorText() << " "
+            << panel->GetColor();
+    } else if (auto* field = dynamic_cast<CWidgetStatusField*>(&w)) {
+        out << " status " << field->GetStatusFieldType() << " '" << field->GetLabel() << "'";
+        for (int s = 0; s < CWidgetStatusField::kNrOfStates; ++s)
+            out << " " << BitmapOf(doc, field->GetBitmap(s));
+    }
+    out << "\n";
+}
+
+void DeepFolder(std::ostringstream& out, CFolder& folder, const std::string& indent,
+                const TreePaths& paths, CDocBase& doc) {
+    const CDimension d = folder.GetDimension(false);
+    const CPoint p = folder.GetPosition();
+    out << indent << "folder " << folder.GetFolderType() << " '" << folder.GetFolderName()
+        << "' at " << p.x << "," << p.y << " size " << d.GetWidth() << "x" << d.GetHeight()
+        << " links " << folder.IsLinked() << " ids " << folder.GetNextID() << "/"
+        << folder.GetFirstPageID() << (folder.GetDocument() == &doc ? "" : " WRONGDOC");
+    if (auto* device = dynamic_cast<CFolderDevice*>(&folder)) {
+        out << " hidden " << device->IsHidden() << " template " << device->GetDeviceTemplate()
+            << " watch " << device->GetWatchDevice() << " " << Ids(device->GetExtendedData())
+            << " fid " << device->GetFunctionID().GetFunctionId() << " gid " << device->GetGID();
+        DeepActions(out, device->GetActionSet(), paths, doc);
+    }
+    if (auto* page = dynamic_cast<CFolderPage*>(&folder))
+        out << " hidden " << page->IsHidden() << " items " << page->GetNrOfWidgets();
+    out << "\n";
+    for (int k = 0; k < folder.GetNrOfHardkeys(); ++k) {
+        CHardkey* key = folder.GetHardkey(k);
+        if (!key) {
+            out << indent << "  key null\n";
+            continue;
+        }
+        out << indent << "  key " << k << " links " << key->IsLinked() << " fid "
+            << key->GetFunctionID().GetFunctionId() << " gid " << key->GetGID();
+        DeepActions(out, key->GetActionSet(), paths, doc);
+        out << "\n";
+    }
+    if (auto* page = dynamic_cast<CFolderPage*>(&folder)) {
+        for (int w = 0; w < page->GetNrOfWidgets(); ++w) {
+            if (CWidget* widget = page->GetWidget(w))
+                DeepWidget(out, *widget, paths, doc);
+            else
+                out << indent << "  null item\n";
+        }
+        // The frames as a set: a group deleted and put back comes last in the
+        // page's list; which groups there are is compared, not their order.
+        std::vector<std::string> frames;
+        for (int f = 0; f < page->GetNrOfWidgetFrames(); ++f) {
+            CWidgetFrame* frame = page->GetWidgetFrame(f);
+            // Its rectangle is the union of the members' zoomed ones.
+            std::string line = indent + "  frame members";
+            for (int m = 0; frame && m < frame->GetNrOfMembers(); ++m)
+                line += " " + paths.Of(frame->GetMember(m));
+            frames.push_back(frame ? line : indent + "  null frame");
+        }
+        std::sort(frames.begin(), frames.end());
+        for (const std::string& line : frames)
+            out << line << "\n";
+    }
+    for (int f = 0; f < folder.GetNrOfFolders(); ++f) {
+        if (CFolder* sub = folder.GetFolder(f))
+            DeepFolder(out, *sub, indent + "  ", paths, doc);
+        else
+            out << indent << "  null folder\n";
+    }
+}
+
+} // namespace
+
+std::string DeepModelDump(CDocBase& doc) {
+    std::ostringstream out;
+    const TreePaths paths(doc);
+    out << "zoom " << doc.GetZoomFactor() << " folders " << doc.GetNrOfFolders() << "\n";
+    for (int t = 0; t < doc.GetNrOfFolders(); ++t) {
+        if (CFolder* top = doc.GetFolder(t))
+            DeepFolder(out, *top, "", paths, doc);
+        else
+            out << "null top folder\n";
+    }
+    BitmapStore(out, doc);
+    out << "colors";
+    for (int i = 0; i < doc.GetNrOfColors(); ++i)
+        out << " " << doc.GetColor(i);
+    out << "\nfonts";
+    for (int i = 0; i < doc.GetNrOfFonts(); ++i)
+        out << " " << doc.GetFontSize(i);
+    out << "\ngids";
+    for (int i = 0; i < doc.GetNrOfGIDs(); ++i)
+        out << " " << doc.GetGID(i).GetGID() << "'" << doc.GetGID(i).GetName() << "'";
+    out << "\n";
+    if (auto* network = dynamic_cast<CDocRIV4100*>(&doc)) {
+        const auto& props = network->GetSystemProperties();
+        const ZODSegHeader header = props.GetZODSegHeader();
+        out << "segment '" << header.GetVersionString() << "' threshold "
+            << header.GetThresholdIndex() << " optimisation " << header.GetOptimisationType()
+            << " tools " << header.GetToolsRadioStatus() << "\nsettings";
+        const ZODSettings settings = props.GetZODSettings();
+        for (int i = 0; i < 5; ++i)
+            out << " f" << int(settings.GetFlag(i));
+        for (int i = 0; i < 6; ++i)
+            out << " v" << settings.GetValue(i);
+        for (int i = 0; i < 3; ++i) {
+            const CActionBeep& beep = settings.GetBeep(i);
+            out << " beep " << beep.GetFrequency() << "/" << beep.GetDuration() << "/"
+                << beep.GetVolume();
+        }
+        out << "\nprotected " << network->IsProtected() << " page width " << network->GetPageWidth()
+            << "\n";
     }
     return out.str();
 }

@@ -34,19 +34,24 @@ public:
     std::vector<int> codes;
 };
 
+// The views' application with the sheet's main frame: the views' selection,
+// editor clipboard and drag data.
 class SheetApp : public FakeApplication {
 public:
-    explicit SheetApp(ISelection& s) : sheetFrame(log), m_selection(s) {}
+    explicit SheetApp(ViewsApplication& views) : sheetFrame(log), m_views(views) {}
     IMainFrame* GetMainFrame() override { return &sheetFrame; }
-    ISelection* GetSelection() override { return &m_selection; }
+    ISelection* GetSelection() override { return &m_views.views; }
+    int GetClipboardType() const override { return m_views.clipboard.GetClipboardType(); }
+    CClipboard* GetEditorClipboard() override { return &m_views.clipboard; }
+    CDragDropData* GetTransferObject() override { return &m_views.dragData; }
     SheetFrame sheetFrame;
 
 private:
-    ISelection& m_selection;
+    ViewsApplication& m_views;
 };
 
 struct SheetFixture : LayoutFixture {
-    SheetApp sheetApp{app.views};
+    SheetApp sheetApp{app};
     CPropShtProperties* sheet = nullptr;
     CFolder* device = nullptr;
     CFolderPage* page = nullptr;

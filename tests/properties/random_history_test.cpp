@@ -1,0 +1,960 @@
+// The net under the one history: long random sequences of the edits a user
+// makes, each driven through the producer the program uses (the layout view's
+// commands, keys and clicks, the tree's commands, the Properties pages'
+// handlers, a paste from a second configuration), then every
+// step undone back to the start and redone to the end. At each step the whole
+// model (support/documents/history_checks.h, DeepModelDump) must be what it
+// was at that point of the history, the link counts must hold and the
+// modified mark must say whether the history stands at the saved point.
+//
+// A model setter that some producer calls without recording it through a
+// CCommit shows here as a model that Undo does not give back. The sequences
+// come from fixed seeds; IZAV_HISTORY_SEEDS=<first>:<count> and
+// IZAV_HISTORY_STEPS=<n> run others, and a failing one is shrunk to the
+// shortest sequence that still fails, printed as a table to keep below as a
+// named regression case.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <optional>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <wx/clrpicker.h>
+#include <wx/frame.h>
+
+#include "editor/dialogs/dlg_add_beep.h"
+#include "editor/documents/commands.h"
+#include "editor/documents/settings_names.h"
+#include "editor/docview/command_ids.h"
+#include "editor/model/action.h"
+#include "editor/model/widget_frame.h"
+#include "editor/properties/action_pages.h"
+#include "editor/properties/bitmap_pages.h"
+#include "editor/properties/device_pages.h"
+#include "editor/properties/prop_pages.h"
+#include "editor/properties/system_pages.h"
+#include "editor/views/tree/tree_view.h"
+#include "support/gui/modal_driver.h"
+#include "support/image_fixtures.h"
+#include "support/properties/sheet_fixture.h"
+#include "support/scripted_notifier.h"
+
+namespace {
+
+using izav::test::DeepModelDump;
+
+// One user action; `a` and `b` choose among what exists when it runs (an
+// item by index modulo the page's items, a value), so that any subsequence of
+// a sequence is a sequence too.
+enum class Op {
+    InsertButton,
+    InsertPanel,
+    ClickItem,      // select one item (a group member selects its group)
+    SelectAll,      // every item of the page: a multiple selection
+    Move,           // an arrow key on the selection
+    PageKey,        // Page Up / Page Down: scrolls, records nothing
+    Delete,         // the Delete command on the selection
+    Cut,            // cut the selection
+    CopyPaste,      // copy the selection, then paste it onto the page
+    Paste,          // paste what the clipboard holds onto the page
+    Group,          // select all, then Group
+    Ungroup,        // select a group, then Ungroup
+    Center,         // centre the selection vertically or horizontally
+    ZOrder,         // one of the four z-order commands
+    Label,          // type a character into the Label page
+    Resize,         // a new width or height on the Dimensions page
+    Place,          // a new x or y on the Dimensions page
+    Colour,         // a colour on the Colors page
+    Zoom,           // a zoom level of the layout view
+    HideDevice,     // the device page's Hidden box
+    Template,       // the device page's Template box
+    Save,           // the document is saved: its saved point moves here
+    PasteFromOther, // copy a button of another configuration, paste it here
+    FontSize,       // a size from the Label page's list
+    WatchDevice,    // the device page's Watch box
+    General,        // a change on the General page (tools, optimisation, slider, comment)
+    TimeOut,        // an LCD or backlight time-out on the Settings page
+    TreeMove,       // Move Up or Move Down on an item picked in the tree
+    TreeHide,       // the tree's Show/Hide Device on a device picked in it
+    TreeInsert,     // the tree's Insert Page or Insert Device
+    Bitmap,         // a picture imported on the Bitmap page, or one removed
+    Action,         // a beep or a delay added on the Actions page of the button
+    KeyAction,      // a beep or a delay added to a hard button of the home device
+    kCount
+};
+
+const char* NameOf(Op op) {
+    static const char* names[] = {
+        "InsertButton", "InsertPanel", "ClickItem", "SelectAll", "Move",           "PageKey",
+        "Delete",       "Cut",         "CopyPaste", "Paste",     "Group",          "Ungroup",
+        "Center",       "ZOrder",      "Label",     "Resize",    "Place",          "Colour",
+        "Zoom",         "HideDevice",  "Template",  "Save",      "PasteFromOther", "FontSize",
+        "WatchDevice",  "General",     "TimeOut",   "TreeMove",  "TreeHide",       "TreeInsert",
+        "Bitmap",       "Action",      "KeyAction"};
+    return names[static_cast<int>(op)];
+}
+
+struct Step {
+    Op op;
+    int a = 0;
+    int b = 0;
+};
+
+std::string Describe(const std::vector<Step>& steps) {
+    std::ostringstream out;
+    for (const Step& s : steps)
+        out << "    {Op::" << NameOf(s.op) << ", " << s.a << ", " << s.b << "},\n";
+    return out.str();
+}
+
+// The kinds a sequence draws from: every kind but Group and Ungroup, unless
+// `groups` (entries after a Group keep its frame by address, which the undo
+// of Group or an Ungroup frees: a fault being mended on its own).
+std::vector<Op> RandomKinds(bool groups) {
+    std::vector<Op> kinds;
+    for (int k = 0; k < static_cast<int>(Op::kCount); ++k) {
+        const Op op = static_cast<Op>(k);
+        if (groups || (op != Op::Group && op != Op::Ungroup))
+            kinds.push_back(op);
+    }
+    return kinds;
+}
+
+std::vector<Step> RandomSteps(std::uint32_t seed, int count, const std::vector<Op>& kinds) {
+    std::mt19937 random(seed);
+    std::vector<Step> steps;
+    for (int i = 0; i < count; ++i) {
+        Step s;
+        s.op = kinds[random() % kinds.size()];
+        s.a = static_cast<int>(random() % 1000);
+        s.b = static_cast<int>(random() % 1000);
+        steps.push_back(s);
+    }
+    return steps;
+}
+
+// What a walk starts from and may do beyond the random mix.
+struct WalkOptions {
+    // The second button links to the first (a button alias), so deletes
+    // and cuts of the first remove links.
+    bool linked = false;
+    // The Colors page of a panel: it reads and writes other colours than the
+    // panel's own (a fault being mended on its own), so the mix leaves it out.
+    bool panelColours = false;
+    // Group and Ungroup, and moving, centring, deleting or cutting a group:
+    // their history entries keep the group's frame by address, which the undo
+    // of Group or an Ungroup frees (a fault being mended on its own), so the
+    // mix makes no group and leaves a selected group alone.
+    bool groupEdits = false;
+};
+
+// One walk: a fresh document, the sequence, all undone, all redone. Answers
+// the first difference found, empty when the history held.
+class HistoryWalk {
+public:
+    explicit HistoryWalk(WalkOptions options = {}) : m_options(options) {}
+
+    std::string Run(const std::vector<Step>& steps) {
+        izav::test::SheetFixture f;
+        m_f = &f;
+        Other other(f);
+        m_other = &other;
+        // The configuration's tree, as the window shows it beside the layout.
+        wxFrame* frame =
+            new wxFrame(nullptr, wxID_ANY, "tree", wxDefaultPosition, wxSize(260, 420));
+        m_tree = new CTreeViewRIV4100(frame);
+        f.doc->RemoveView(&f.tree); // the real tree is the document's tree view
+        m_tree->SetDocument(f.doc.get());
+        f.doc->SetViewPointers();
+        struct CloseTree {
+            wxFrame* frame;
+            izav::test::SheetFixture& f;
+            ~CloseTree() {
+                f.doc->AddView(&f.tree);
+                f.doc->SetViewPointers();
+                frame->Destroy();
+                izav::test::PumpUntilIdle();
+            }
+        } closeTree{frame, f};
+        // As the program makes them: every item has a font size (the model
+        // refuses to set none again) and a device the size of its pages (the
+        // width of the tools setting goes to both).
+        for (CWidget* item : {static_cast<CWidget*>(f.button), static_cast<CWidget*>(f.second),
+                              static_cast<CWidget*>(f.panel), static_cast<CWidget*>(other.button)})
+            item->SetFontSize(12);
+        f.device->SetDimension(f.doc->GetPageWidth(), 468, false);
+        // A second page and a second device, so that the tree has moves to make.
+        f.AddPage(f.device, f.doc->GetPageWidth(), 468);
+        f.AddDevice(1, f.doc->GetPageWidth(), 468)->SetDimension(f.doc->GetPageWidth(), 468, false);
+        // Three pictures to import: sizes that fit, and one larger.
+        for (int i = 0; i < 3; ++i) {
+            const int w = 12 + 18 * i, h = 10 + 9 * i;
+            m_pictures[i] = f.home.Root() / ("picture" + std::to_string(i) + ".bmp");
+            izav::test::WriteBytes(
+                m_pictures[i],
+                izav::test::MakeBmp(w, h, 24,
+                                    std::vector<std::uint32_t>(w * h, 0x102030u * (i + 1))));
+        }
+        m_tree->OnInitialUpdate();
+        m_tree->ExpandAll();
+        if (m_options.linked)
+            Link(f.second, f.button);
+        izav::test::ScriptedNotifier notifier;
+        notifier.AnswerAlways(izav::MsgAnswer::Yes);
+        f.doc->GetUndoRedo().SetMaxUndo(10000);
+        f.doc->GetUndoRedo().SetMaxRedo(10000);
+        izav::settings::WriteAdvancedMode(true); // the Template box is offered
+        f.doc->SetModified(false);
+        m_position = 0;
+        m_saved = 0;
+        // The model at each depth of the undo stack, and where the history
+        // stood (in edits, zoom steps not counted) there.
+        std::map<int, std::string> dumps{{0, DeepModelDump(*f.doc)}};
+        std::map<int, int> positions{{0, 0}};
+        std::string problem = Check("the start");
+        for (size_t i = 0; i < steps.size() && problem.empty(); ++i) {
+            const int before = Depth();
+            Apply(steps[i]);
+            const std::string where =
+                "after step " + std::to_string(i) + " (" + NameOf(steps[i].op) + ")";
+            const int after = Depth();
+            if (std::getenv("IZAV_HISTORY_VERBOSE"))
+                std::cout << where << ": depth " << after << " top " << TopType(false) << " items "
+                          << Page()->GetNrOfWidgets() << " selection "
+                          << F().Selection().GetSelection() << "\n";
+            if (after < before) {
+                problem = where + ": the undo stack shrank from " + std::to_string(before) +
+                          " to " + std::to_string(after);
+                break;
+            }
+            if (after > before) {
+                if (TopType(false) != UNDO_ZOOM) {
+                    // A saved point in an ended redo history is out of reach.
+                    if (m_saved > m_position)
+                        m_saved = kNever;
+                    m_position += after - before;
+                }
+                // The redo history ended: what lay above is gone.
+                dumps.erase(dumps.upper_bound(before), dumps.end());
+                positions.erase(positions.upper_bound(before), positions.end());
+                dumps[after] = DeepModelDump(*f.doc);
+                positions[after] = m_position;
+                if (after > before + 1)
+                    problem = where + ": one action recorded " + std::to_string(after - before) +
+                              " history entries";
+            }
+            if (problem.empty())
+                problem = Check(where);
+        }
+        const int end = Depth();
+        const std::string endDump = DeepModelDump(*f.doc);
+        // Back to the start, one step at a time.
+        while (problem.empty() && Depth() > 0) {
+            const int depth = Depth();
+            const bool zoom = TopType(false) == UNDO_ZOOM;
+            f.doc->OnCommand(ID_EDIT_UNDO_DOC);
+            if (Depth() != depth - 1) {
+                problem = "undo at depth " + std::to_string(depth) + " did not take one entry";
+                break;
+            }
+            if (!zoom)
+                --m_position;
+            problem = Compare(dumps, depth - 1, "undo to depth " + std::to_string(depth - 1));
+            if (problem.empty())
+                problem = Check("undo to depth " + std::to_string(depth - 1));
+        }
+        if (problem.empty() && DeepModelDump(*f.doc) != dumps[0])
+            problem = "undoing everything did not give the start back";
+        // And forward to the end.
+        while (problem.empty() && Depth() < end) {
+            const int depth = Depth();
+            const bool zoom = TopType(true) == UNDO_ZOOM;
+            f.doc->OnCommand(ID_EDIT_REDO_DOC);
+            if (Depth() != depth + 1) {
+                problem = "redo at depth " + std::to_string(depth) + " did not add one entry";
+                break;
+            }
+            if (!zoom)
+                ++m_position;
+            problem = Compare(dumps, depth + 1, "redo to depth " + std::to_string(depth + 1));
+            if (problem.empty())
+                problem = Check("redo to depth " + std::to_string(depth + 1));
+        }
+        if (problem.empty() && DeepModelDump(*f.doc) != endDump)
+            problem = "redoing everything did not give the end back";
+        m_f = nullptr;
+        m_other = nullptr;
+        m_tree = nullptr;
+        return problem;
+    }
+
+private:
+    izav::test::SheetFixture& F() { return *m_f; }
+    int Depth() { return F().doc->GetUndoRedo().GetNrOfElements(false); }
+    int TopType(bool redo) {
+        auto e = F().doc->GetUndoRedo().GetElement(redo);
+        if (!e)
+            return -1;
+        const int type = e->GetElementType();
+        F().doc->GetUndoRedo().AddElement(std::move(e), redo, true);
+        return type;
+    }
+
+    std::string Compare(const std::map<int, std::string>& dumps, int depth,
+                        const std::string& where) {
+        const auto it = dumps.find(depth);
+        if (it == dumps.end())
+            return std::string();
+        const std::string now = DeepModelDump(*F().doc);
+        if (now == it->second)
+            return std::string();
+        if (std::getenv("IZAV_HISTORY_VERBOSE"))
+            std::cout << "EXPECTED\n" << it->second << "ACTUAL\n" << now;
+        return where + ": the model differs\n" + FirstDifference(it->second, now);
+    }
+
+    static std::string FirstDifference(const std::string& expected, const std::string& actual) {
+        std::istringstream e(expected), a(actual);
+        std::string le, la;
+        for (int line = 1;; ++line) {
+            const bool he = static_cast<bool>(std::getline(e, le));
+            const bool ha = static_cast<bool>(std::getline(a, la));
+            if (!he && !ha)
+                return "(same lines)";
+            if (!he || !ha || le != la)
+                return "line " + std::to_string(line) + "\n  expected: " + (he ? le : "(end)") +
+                       "\n  actual:   " + (ha ? la : "(end)");
+        }
+    }
+
+    std::string Check(const std::string& where) {
+        const auto links = izav::test::CheckLinkInvariant(*F().doc);
+        if (!links.empty())
+            return where + ": " + links.front();
+        const bool expected = m_position != m_saved;
+        if (F().doc->GetModified() != expected)
+            return where + ": modified is " + std::to_string(F().doc->GetModified()) +
+                   ", the history stands " + std::to_string(m_position - m_saved) +
+                   " edits from the saved point";
+        if (F().doc->GetTitle().Utf8().ends_with(" *") != expected)
+            return where + ": the title's mark disagrees with the modified flag";
+        return std::string();
+    }
+
+    // A second configuration open beside the first, under the same
+    // application (one selection, one clipboard): a page with a button that
+    // has a picture of its own, to copy from.
+    struct Other {
+        izav::test::CallLog log;
+        izav::test::FakeTreeView tree{log};
+        izav::test::RecordingLayoutCanvas canvas;
+        std::unique_ptr<CDocRIV4100> doc = std::make_unique<CDocRIV4100>();
+        std::unique_ptr<CScrollViewRIV4100> view = std::make_unique<CScrollViewRIV4100>();
+        CFolderPage* page = nullptr;
+        CWidgetButton* button = nullptr;
+
+        explicit Other(izav::test::SheetFixture& f) {
+            doc->SetDocTemplateName(kDocTypeNameRIV4100);
+            view->SetCanvas(&canvas);
+            view->SetDocument(doc.get());
+            doc->AddView(&tree);
+            doc->OnNewDocument();
+            page = dynamic_cast<CFolderPage*>(doc->GetFolder(1)->GetFolder(0));
+            auto b = std::make_unique<CWidgetButton>();
+            b->SetWidgetType(WIDGET_BUTTON);
+            b->SetButtonType(BUTTON_TYPE_ORDINARY);
+            b->SetLabel("Elsewhere");
+            button = b.get();
+            page->AddWidget(std::move(b));
+            button->SetDimension(30, 20, false);
+            button->SetPosition(5, 5, false);
+            const std::filesystem::path picture = f.home.Root() / "other.bmp";
+            izav::test::WriteBytes(
+                picture,
+                izav::test::MakeBmp(30, 20, 24, std::vector<std::uint32_t>(600, 0x336699)));
+            button->SetBitmap(BUTTON_ACTIVE_RELEASED, doc->SetBitmap(picture),
+                              button->GetDimension(false));
+            view->OnInitialUpdate();
+            view->OpenPage(page, true);
+        }
+        ~Other() {
+            view.reset();
+            doc->RemoveView(&tree);
+        }
+    };
+
+    // A button alias from `from` to `to`, counted as the action editors count it.
+    void Link(CWidgetButton* from, CWidgetButton* to) {
+        auto alias = std::make_unique<CActionAlias>();
+        alias->SetActionType(ACTION_ALIAS);
+        alias->SetAliasType(ALIAS_BUTTON);
+        alias->SetFolderDevice(dynamic_cast<CFolderDevice*>(F().device));
+        alias->SetFolderPage(Page());
+        alias->SetWidgetButton(to);
+        F().device->IncreaseLink();
+        Page()->IncreaseLink();
+        to->IncreaseLink();
+        from->AddAction(std::move(alias));
+    }
+
+    // --- What the user does ---
+
+    CFolderPage* Page() { return F().page; }
+    std::vector<CWidget*> Items() {
+        std::vector<CWidget*> items;
+        for (int i = 0; i < Page()->GetNrOfWidgets(); ++i)
+            if (CWidget* w = Page()->GetWidget(i))
+                items.push_back(w);
+        return items;
+    }
+    void SelectPage() {
+        auto& s = F().Selection();
+        s.UnSelectAll();
+        s.GetCtrlPage().SetFolderPage(Page());
+        s.GetCtrlPage().SetViewPage(F().PageView(Page()));
+        s.SetSelection(SEL_PAGE, F().doc.get());
+    }
+    // A click inside the item, as the mouse gives it.
+    bool Click(int which) {
+        const std::vector<CWidget*> items = Items();
+        if (items.empty())
+            return false;
+        CWidget* item = items[static_cast<size_t>(which) % items.size()];
+        const CViewWidget* drawn = F().view->FindViewWidget(item);
+        if (!drawn)
+            return false;
+        const CRect r = drawn->GetScrnCoordinates();
+        F().view->OnLButtonDown((r.left + r.right) / 2, (r.top + r.bottom) / 2, false);
+        return true;
+    }
+    void Command(int command) {
+        if (F().view->IsCommandEnabled(command).value_or(true))
+            F().view->DoCommand(command);
+    }
+    void DocCommand(int command) {
+        if (F().doc->OnUpdateCommand(command).value_or(true))
+            F().doc->OnCommand(command);
+    }
+    bool ButtonOrPanelSelected() {
+        const int kind = F().Selection().GetSelection();
+        return kind == SEL_BUTTON || kind == SEL_PANEL;
+    }
+    void SelectRoot() {
+        F().Selection().UnSelectAll();
+        F().Selection().GetCtrlHome().SetFolderHome(
+            dynamic_cast<CFolderHome*>(F().doc->GetFolder(0)));
+        F().Select(SEL_TREE_ROOT);
+    }
+    void SelectDevice(CFolderDevice* device = nullptr) {
+        F().Selection().UnSelectAll();
+        F().Selection().GetCtrlDevice().SetFolderDevice(
+            device ? device : dynamic_cast<CFolderDevice*>(F().device));
+        F().Select(SEL_TREE_DEVICE);
+    }
+
+    // An action on items picks one first, as a user clicks before acting,
+    // unless `b` says to act on what is selected already (a group, several).
+    static bool PicksAnItem(Op op) {
+        switch (op) {
+        case Op::Move:
+        case Op::PageKey:
+        case Op::Delete:
+        case Op::Cut:
+        case Op::CopyPaste:
+        case Op::Center:
+        case Op::ZOrder:
+        case Op::Label:
+        case Op::Resize:
+        case Op::Place:
+        case Op::Colour:
+        case Op::Bitmap:
+        case Op::Action:
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    void Apply(const Step& s) {
+        using F_ = CPropPgeDimension::Field;
+        if (PicksAnItem(s.op) && s.b % 4 != 0)
+            Click(s.a / 7);
+        const bool framed =
+            s.op == Op::Move || s.op == Op::Center || s.op == Op::Delete || s.op == Op::Cut;
+        if (framed && !m_options.groupEdits && F().Selection().GetSelection() == SEL_GROUP)
+            return;
+        switch (s.op) {
+        case Op::InsertButton:
+            SelectPage();
+            Command(ID_INSERT_BUTTON);
+            break;
+        case Op::InsertPanel:
+            SelectPage();
+            Command(ID_INSERT_PANEL);
+            break;
+        case Op::ClickItem:
+            Click(s.a);
+            break;
+        case Op::SelectAll:
+            SelectPage();
+            F().view->OnEditSelectAll();
+            break;
+        case Op::Move: {
+            static const int keys[] = {WXK_LEFT, WXK_RIGHT, WXK_UP, WXK_DOWN};
+            F().view->OnKeyDown(keys[s.a % 4], 0);
+            break;
+        }
+        case Op::PageKey:
+            F().view->OnKeyDown(s.a % 2 ? WXK_PAGEUP : WXK_PAGEDOWN, 0);
+            break;
+        case Op::Delete:
+            Command(ID_EDIT_DELETE_DOC);
+            break;
+        case Op::Cut:
+            Command(ID_EDIT_CUT_DOC);
+            break;
+        case Op::CopyPaste:
+            Command(ID_EDIT_COPY_DOC);
+            SelectPage();
+            Command(ID_EDIT_PASTE_DOC);
+            break;
+        case Op::Paste:
+            SelectPage();
+            Command(ID_EDIT_PASTE_DOC);
+            break;
+        case Op::Group:
+            SelectPage();
+            F().view->OnEditSelectAll();
+            Command(ID_LAYOUT_GROUP);
+            break;
+        case Op::Ungroup:
+            for (size_t i = 0; i < Items().size(); ++i)
+                if (Click(static_cast<int>(i)) && F().Selection().GetSelection() == SEL_GROUP)
+                    break;
+            Command(ID_LAYOUT_UNGROUP);
+            break;
+        case Op::Center:
+            Command(s.a % 2 ? ID_LAYOUT_CENTER_VERTICAL : ID_LAYOUT_CENTER_HORIZONTAL);
+            break;
+        case Op::ZOrder: {
+            static const int commands[] = {ID_LAYOUT_BRING_TO_FRONT, ID_LAYOUT_BRING_FORWARD,
+                                           ID_LAYOUT_SEND_BACKWARD, ID_LAYOUT_SEND_TO_BACK};
+            Command(commands[s.a % 4]);
+            break;
+        }
+        case Op::Label: {
+            if (!ButtonOrPanelSelected())
+                break;
+            F().sheet->SetActiveTab(TAB_LABEL);
+            auto& label = F().Page<CPropPgeLabel>(CPropShtProperties::PAGE_LABEL);
+            wxTextCtrl* edit = label.LabelEdit();
+            edit->SetInsertionPointEnd();
+            const char text[2] = {static_cast<char>('a' + s.b % 26), 0};
+            edit->WriteText(text);
+            break;
+        }
+        case Op::Resize:
+        case Op::Place: {
+            const int kind = F().Selection().GetSelection();
+            if (kind != SEL_BUTTON && kind != SEL_PANEL)
+                break;
+            auto& dims = F().Page<CPropPgeDimension>(
+                kind == SEL_BUTTON ? CPropShtProperties::PAGE_BUTTON_DIMENSION
+                                   : CPropShtProperties::PAGE_PANEL_DIMENSION);
+            const F_ field =
+                s.op == Op::Resize ? (s.a % 2 ? F_::W : F_::H) : (s.a % 2 ? F_::X : F_::Y);
+            if (!dims.FieldCtrl(field)->IsEditable())
+                break;
+            dims.FieldCtrl(field)->SetValue(std::to_string(1 + s.b % 200));
+            dims.Commit(field);
+            break;
+        }
+        case Op::Colour: {
+            const int kind = F().Selection().GetSelection();
+            if (kind != SEL_BUTTON && !(kind == SEL_PANEL && m_options.panelColours))
+                break;
+            auto& colours =
+                F().Page<CPropPgeColor>(kind == SEL_BUTTON ? CPropShtProperties::PAGE_BUTTON_COLOR
+                                                           : CPropShtProperties::PAGE_PANEL_COLOR);
+            wxColourPickerCtrl* picker =
+                colours.Picker(kind == SEL_BUTTON ? s.a % 2 : 0, (s.a / 2) % 2 == 1);
+            if (!picker)
+                break;
+            picker->SetColour(wxColour(s.b % 256, (s.b * 7) % 256, (s.b * 13) % 256));
+            wxColourPickerEvent event(picker, picker->GetId(), picker->GetColour());
+            picker->GetEventHandler()->ProcessEvent(event);
+            break;
+        }
+        case Op::Zoom: {
+            static const int levels[] = {ID_VIEW_ZOOM50, ID_VIEW_ZOOM100, ID_VIEW_ZOOM200,
+                                         ID_VIEW_ZOOM300, ID_VIEW_ZOOM400};
+            if (F().Selection().GetFolderPage() != Page())
+                SelectPage();
+            Command(levels[s.a % 5]);
+            break;
+        }
+        case Op::HideDevice:
+        case Op::Template: {
+            SelectDevice();
+            auto& settings =
+                F().Page<CPropPgeDeviceSettings>(CPropShtProperties::PAGE_DEVICE_SETTINGS);
+            wxCheckBox* box =
+                s.op == Op::HideDevice ? settings.HiddenBox() : settings.TemplateBox();
+            if (!box->IsEnabled())
+                break;
+            box->SetValue(!box->GetValue());
+            if (s.op == Op::HideDevice)
+                settings.OnShowhide();
+            else
+                settings.OnTemplate();
+            break;
+        }
+        case Op::PasteFromOther: {
+            Other& other = *m_other;
+            F().Selection().UnSelectAll();
+            const CRect r = other.view->FindViewWidget(other.button)->GetScrnCoordinates();
+            other.view->OnLButtonDown(r.left + 1, r.top + 1, false);
+            if (F().Selection().GetWidgetButton() != other.button)
+                break;
+            if (other.view->IsCommandEnabled(ID_EDIT_COPY_DOC).value_or(true))
+                other.view->DoCommand(ID_EDIT_COPY_DOC);
+            SelectPage();
+            Command(ID_EDIT_PASTE_DOC);
+            break;
+        }
+        case Op::FontSize: {
+            if (!ButtonOrPanelSelected())
+                break;
+            F().sheet->SetActiveTab(TAB_LABEL);
+            auto& label = F().Page<CPropPgeLabel>(CPropShtProperties::PAGE_LABEL);
+            wxComboBox* sizes = label.FontSizes();
+            if (sizes->GetCount() == 0)
+                break;
+            sizes->SetSelection(static_cast<int>(s.a % sizes->GetCount()));
+            label.OnSelchangeFontsize();
+            break;
+        }
+        case Op::WatchDevice: {
+            SelectDevice();
+            auto& settings =
+                F().Page<CPropPgeDeviceSettings>(CPropShtProperties::PAGE_DEVICE_SETTINGS);
+            if (!settings.WatchBox()->IsEnabled())
+                break;
+            settings.WatchBox()->SetValue(!settings.WatchBox()->GetValue());
+            settings.OnWatchDevice();
+            break;
+        }
+        case Op::General: {
+            SelectRoot();
+            auto& general = F().Page<CPropPgeZOR120General>(CPropShtProperties::PAGE_GENERAL);
+            switch (s.a % 5) {
+            case 0:
+                general.ToolsDisabled()->SetValue(true);
+                general.OnToolsDisabled();
+                break;
+            case 1:
+                general.ToolsEnabled()->SetValue(true);
+                general.OnToolsEnabled();
+                break;
+            case 2:
+                general.Optimize()->SetValue(true);
+                general.OnOptimize();
+                break;
+            case 3: {
+                if (!general.Slider()->IsEnabled())
+                    break;
+                general.Slider()->SetValue(s.b % (general.Slider()->GetMax() + 1));
+                wxCommandEvent moved(wxEVT_SLIDER, general.Slider()->GetId());
+                moved.SetEventObject(general.Slider());
+                general.Slider()->GetEventHandler()->ProcessEvent(moved);
+                break;
+            }
+            default:
+                general.VersionEdit()->SetInsertionPointEnd();
+                general.VersionEdit()->WriteText(std::string(1, static_cast<char>('0' + s.b % 10)));
+                break;
+            }
+            break;
+        }
+        case Op::TimeOut: {
+            SelectRoot();
+            auto& settings = F().Page<CPropPgeZOR120Settings>(CPropShtProperties::PAGE_SETTINGS);
+            using T = CPropPgeZOR120Settings::Field;
+            const T field = s.a % 2 ? T::LCD : T::BACKLIGHT;
+            settings.FieldCtrl(field)->SetValue(std::to_string(s.b % 130));
+            settings.Commit(field);
+            break;
+        }
+        case Op::TreeMove:
+        case Op::TreeHide:
+        case Op::TreeInsert: {
+            // Pick an item of the tree by its place among all of them.
+            std::vector<wxTreeItemId> items;
+            std::function<void(const wxTreeItemId&)> walk = [&](const wxTreeItemId& at) {
+                items.push_back(at);
+                wxTreeItemIdValue cookie;
+                for (wxTreeItemId c = m_tree->GetFirstChild(at, cookie); c.IsOk();
+                     c = m_tree->GetNextChild(at, cookie))
+                    walk(c);
+            };
+            if (!m_tree->GetRootItem().IsOk())
+                break;
+            walk(m_tree->GetRootItem());
+            m_tree->CTreeViewBase::SelectItem(items[static_cast<size_t>(s.a) % items.size()]);
+            int command = s.b % 2 ? int(ID_INSERT_PAGE) : int(ID_INSERT_DEVICE);
+            if (s.op == Op::TreeMove)
+                command = s.b % 2 ? int(ID_EDIT_MOVEUP) : int(ID_EDIT_MOVEDOWN);
+            else if (s.op == Op::TreeHide)
+                command = ID_EDIT_DEVICE_HIDESHOW;
+            if (m_tree->TreeCommandRule(command).value_or(false))
+                m_tree->DoTreeCommand(command);
+            break;
+        }
+        case Op::Action:
+        case Op::KeyAction: {
+            if (s.op == Op::KeyAction)
+                SelectDevice(dynamic_cast<CFolderDevice*>(F().Home())); // it has the hard keys
+            else if (F().Selection().GetSelection() != SEL_BUTTON)
+                break;
+            CPropPgeActionList& page =
+                s.op == Op::Action
+                    ? static_cast<CPropPgeActionList&>(
+                          F().Page<CPropPgeButtonActions>(CPropShtProperties::PAGE_BUTTON_ACTIONS))
+                    : static_cast<CPropPgeActionList&>(
+                          F().Page<CPropPgeRIV4100Hardkeys>(CPropShtProperties::PAGE_HARDKEYS));
+            if (!page.IsInserted())
+                break;
+            if (s.op == Op::KeyAction)
+                static_cast<CPropPgeRIV4100Hardkeys&>(page).OnKey(s.a % 5);
+            const bool beep = s.b % 2 == 0;
+            wxButton* add = page.CommandButton(beep ? 1036 : 1035);
+            if (!add || !add->IsEnabled())
+                break;
+            izav::test::CModalDriver modals;
+            modals.Drive([](wxDialog* dialog) {
+                bool ok = false;
+                if (auto* d = dynamic_cast<CDlgAddBeep*>(dialog))
+                    ok = d->OnOK();
+                else if (auto* d = dynamic_cast<CDlgAddDelay*>(dialog))
+                    ok = d->OnOK();
+                dialog->EndModal(ok ? wxID_OK : wxID_CANCEL);
+            });
+            if (beep)
+                page.OnAddbeep();
+            else
+                page.OnAdddelay();
+            break;
+        }
+        case Op::Bitmap: {
+            const int kind = F().Selection().GetSelection();
+            if (kind != SEL_BUTTON && kind != SEL_PANEL)
+                break;
+            auto& page = F().Page<CPropPgeBitmap>(kind == SEL_BUTTON
+                                                      ? CPropShtProperties::PAGE_BUTTON_BITMAP
+                                                      : CPropShtProperties::PAGE_PANEL_BITMAP);
+            const int state = kind == SEL_BUTTON ? s.a % 2 : 0;
+            if (s.b % 3 == 0)
+                page.Remove(state);
+            else
+                page.ImportFile(state, m_pictures[static_cast<size_t>(s.a / 2) % 3]);
+            break;
+        }
+        // A save with a watch device adds its missing buttons outside the
+        // history (a fault being mended on its own): the walk saves without one.
+        case Op::Save:
+            // What a successful save does to the document.
+            F().doc->SetModified(false);
+            m_saved = m_position;
+            break;
+        case Op::kCount:
+            break;
+        }
+        izav::test::PumpUntilIdle();
+    }
+
+    static constexpr int kNever = -1000000;
+    WalkOptions m_options;
+    izav::test::SheetFixture* m_f = nullptr;
+    Other* m_other = nullptr;
+    CTreeViewRIV4100* m_tree = nullptr; // owned by its frame
+    std::filesystem::path m_pictures[3];
+    int m_position = 0;
+    int m_saved = 0;
+};
+
+// Removes steps while the walk still fails: halves, then quarters, down to
+// single steps, until no single step can go.
+std::vector<Step> Shrink(std::vector<Step> steps, WalkOptions options) {
+    for (size_t chunk = std::max<size_t>(1, steps.size() / 2); chunk >= 1;) {
+        bool removed = false;
+        for (size_t at = 0; at + chunk <= steps.size();) {
+            std::vector<Step> shorter = steps;
+            shorter.erase(shorter.begin() + static_cast<long>(at),
+                          shorter.begin() + static_cast<long>(at + chunk));
+            if (!HistoryWalk(options).Run(shorter).empty()) {
+                steps = std::move(shorter);
+                removed = true;
+            } else {
+                at += chunk;
+            }
+        }
+        if (!removed) {
+            if (chunk == 1)
+                break;
+            chunk /= 2;
+        }
+    }
+    return steps;
+}
+
+int EnvInt(const char* name, int fallback) {
+    const char* text = std::getenv(name);
+    return text && *text ? std::atoi(text) : fallback;
+}
+
+// Runs the walk; on a failure, shrinks the sequence and says it as a table.
+void ExpectHistoryHolds(const std::vector<Step>& steps, const std::string& name,
+                        WalkOptions options = {}) {
+    const std::string problem = HistoryWalk(options).Run(steps);
+    if (problem.empty())
+        return;
+    const std::vector<Step> shortest = Shrink(steps, options);
+    ADD_FAILURE() << name << ": " << problem << "\nshortest failing sequence (" << shortest.size()
+                  << " steps): " << HistoryWalk(options).Run(shortest) << "\n"
+                  << Describe(shortest);
+}
+
+class RandomHistory : public ::testing::Test {
+protected:
+    void SetUp() override { IZAV_REQUIRE_GUI(); }
+};
+
+// The fixed seeds CI runs; IZAV_HISTORY_SEEDS=first:count and
+// IZAV_HISTORY_STEPS=n walk others.
+TEST_F(RandomHistory, EverySequenceUndoesToTheStartAndRedoesToTheEnd) {
+    int first = 1, count = 5;
+    if (const char* seeds = std::getenv("IZAV_HISTORY_SEEDS")) {
+        const std::string text = seeds;
+        const size_t colon = text.find(':');
+        first = std::atoi(text.substr(0, colon).c_str());
+        if (colon != std::string::npos)
+            count = std::atoi(text.substr(colon + 1).c_str());
+    }
+    const int length = EnvInt("IZAV_HISTORY_STEPS", 50);
+    // IZAV_HISTORY_SEQUENCE="Group 362 609, Cut 770 399" walks that sequence alone.
+    if (const char* given = std::getenv("IZAV_HISTORY_SEQUENCE")) {
+        std::vector<Step> steps;
+        std::istringstream in(given);
+        for (std::string item; std::getline(in, item, ',');) {
+            std::istringstream words(item);
+            std::string name;
+            Step step;
+            words >> name >> step.a >> step.b;
+            for (int k = 0; k < static_cast<int>(Op::kCount); ++k)
+                if (name == NameOf(static_cast<Op>(k)))
+                    step.op = static_cast<Op>(k);
+            steps.push_back(step);
+        }
+        ExpectHistoryHolds(steps, "the given sequence");
+        return;
+    }
+    for (int seed = first; seed < first + count; ++seed)
+        ExpectHistoryHolds(
+            RandomSteps(static_cast<std::uint32_t>(seed), length, RandomKinds(false)),
+            "seed " + std::to_string(seed));
+}
+
+// Sequences the walk found, shrunk, kept as they were found.
+struct KeptSequence {
+    const char* name;
+    WalkOptions options;
+    std::vector<Step> steps;
+};
+
+// Found and settled: each holds now.
+TEST_F(RandomHistory, ShrunkSequencesHold) {
+    const KeptSequence kept[] = {
+        // An item inserted at 300 % lands on a zoomed place that is no whole
+        // real unit (31 for a real 10); Undo and Redo lay it out from the
+        // real place again. The zoomed geometry is the views' own, derived.
+        {"insert at zoom 300 %",
+         {},
+         {{Op::Zoom, 263, 313}, {Op::InsertPanel, 329, 323}, {Op::InsertButton, 143, 342}}},
+        // An item without a font size (-1, which the model refuses to set)
+        // gets 0 back from Undo: the walk's items have sizes, as the
+        // program's own have.
+        {"a font size after a label", {}, {{Op::Label, 335, 999}, {Op::FontSize, 432, 727}}},
+        {"a font size after centring", {}, {{Op::Center, 165, 795}, {Op::FontSize, 997, 375}}},
+        // Undo of the tools setting gives every top folder the page width,
+        // also one that had none: the walk's device has its pages' size.
+        {"tools off", {}, {{Op::General, 565, 659}}},
+        // A deleted group comes back last in its page's list of groups.
+        {"delete of a group among groups",
+         {},
+         {{Op::InsertPanel, 102, 368},
+          {Op::InsertPanel, 358, 404},
+          {Op::Group, 260, 650},
+          {Op::CopyPaste, 787, 67},
+          {Op::PasteFromOther, 857, 976},
+          {Op::InsertButton, 821, 515},
+          {Op::Center, 380, 626},
+          {Op::Delete, 183, 950}}},
+    };
+    for (const KeptSequence& k : kept)
+        ExpectHistoryHolds(k.steps, k.name, k.options);
+}
+
+// Faults being mended on their own, each as the walk found it; enable once
+// they are in (the random mix then takes their edit kinds back too).
+TEST_F(RandomHistory, DISABLED_ShrunkSequencesOfFaultsMendedElsewhere) {
+    const KeptSequence kept[] = {
+        // The panel's Colors page records and restores the button fields.
+        {"panel colour",
+         {.panelColours = true},
+         {{Op::InsertPanel, 864, 692}, {Op::Colour, 923, 724}}},
+        // Redo of a group's centring after Undo of Group: a freed frame.
+        {"centred group, undone and redone",
+         {.groupEdits = true},
+         {{Op::Group, 0, 0}, {Op::Center, 0, 0}}},
+        // Redo of a group's cut after Undo and Redo of Group: the cut names
+        // the freed frame and is refused.
+        {"cut group, undone and redone",
+         {.groupEdits = true},
+         {{Op::Group, 362, 609}, {Op::Cut, 770, 399}}},
+        // Group of a group, then a cut: Redo leaves a frame of items that
+        // are not on the page.
+        {"group regrouped and cut",
+         {.groupEdits = true},
+         {{Op::Group, 570, 228}, {Op::Group, 260, 650}, {Op::Cut, 549, 540}}},
+        {"group, paste, cut of all",
+         {.groupEdits = true},
+         {{Op::Group, 811, 959},
+          {Op::PasteFromOther, 461, 747},
+          {Op::SelectAll, 623, 334},
+          {Op::Cut, 424, 258}}},
+        // Undo after Ungroup of a moved group: a freed frame.
+        {"moved group ungrouped",
+         {.groupEdits = true},
+         {{Op::Group, 0, 0}, {Op::Move, 0, 0}, {Op::Ungroup, 0, 0}}},
+        // Undo of the delete of a linked button leaves its links out.
+        {"linked button deleted", {.linked = true}, {{Op::Delete, 0, 1}}},
+    };
+    for (const KeptSequence& k : kept)
+        ExpectHistoryHolds(k.steps, k.name, k.options);
+    // And the whole mix with groups, moved and cut.
+    for (int seed = 1; seed <= 5; ++seed)
+        ExpectHistoryHolds(RandomSteps(static_cast<std::uint32_t>(seed), 50, RandomKinds(true)),
+                           "seed " + std::to_string(seed) + " with groups", {.groupEdits = true});
+}
+
+} // namespace
