@@ -117,9 +117,8 @@ std::string Describe(const std::vector<Step>& steps) {
     return out.str();
 }
 
-// The kinds a sequence draws from: every kind but Group and Ungroup, unless
-// `groups` (entries after a Group keep its frame by address, which the undo
-// of Group or an Ungroup frees: a fault being mended on its own).
+// The kinds a sequence draws from: every kind, or every kind but Group and
+// Ungroup.
 std::vector<Op> RandomKinds(bool groups) {
     std::vector<Op> kinds;
     for (int k = 0; k < static_cast<int>(Op::kCount); ++k) {
@@ -147,15 +146,11 @@ std::vector<Step> RandomSteps(std::uint32_t seed, int count, const std::vector<O
 struct WalkOptions {
     // The second button links to the first (a button alias), so deletes
     // and cuts of the first remove links.
-    bool linked = false;
-    // The Colors page of a panel: it reads and writes other colours than the
-    // panel's own (a fault being mended on its own), so the mix leaves it out.
-    bool panelColours = false;
-    // Group and Ungroup, and moving, centring, deleting or cutting a group:
-    // their history entries keep the group's frame by address, which the undo
-    // of Group or an Ungroup frees (a fault being mended on its own), so the
-    // mix makes no group and leaves a selected group alone.
-    bool groupEdits = false;
+    bool linked = true;
+    // The Colors page of a panel as well as of a button.
+    bool panelColours = true;
+    // Moving, centring, deleting or cutting a selected group.
+    bool groupEdits = true;
 };
 
 // One walk: a fresh document, the sequence, all undone, all redone. Answers
@@ -252,6 +247,10 @@ public:
                 if (after > before + 1)
                     problem = where + ": one action recorded " + std::to_string(after - before) +
                               " history entries";
+            }
+            if (m_savePending) {
+                m_saved = m_position;
+                m_savePending = false;
             }
             if (problem.empty())
                 problem = Check(where);
@@ -769,12 +768,13 @@ private:
                 page.ImportFile(state, m_pictures[static_cast<size_t>(s.a / 2) % 3]);
             break;
         }
-        // A save with a watch device adds its missing buttons outside the
-        // history (a fault being mended on its own): the walk saves without one.
+        // A save puts a watch device's missing buttons back first, as one
+        // edit of its own; the saved point is where the history stands then.
         case Op::Save:
+            F().doc->CheckWatchDeviceButtons();
             // What a successful save does to the document.
             F().doc->SetModified(false);
-            m_saved = m_position;
+            m_savePending = true;
             break;
         case Op::kCount:
             break;
@@ -790,6 +790,7 @@ private:
     std::filesystem::path m_pictures[3];
     int m_position = 0;
     int m_saved = 0;
+    bool m_savePending = false;
 };
 
 // Removes steps while the walk still fails: halves, then quarters, down to
@@ -869,9 +870,8 @@ TEST_F(RandomHistory, EverySequenceUndoesToTheStartAndRedoesToTheEnd) {
         return;
     }
     for (int seed = first; seed < first + count; ++seed)
-        ExpectHistoryHolds(
-            RandomSteps(static_cast<std::uint32_t>(seed), length, RandomKinds(false)),
-            "seed " + std::to_string(seed));
+        ExpectHistoryHolds(RandomSteps(static_cast<std::uint32_t>(seed), length, RandomKinds(true)),
+                           "seed " + std::to_string(seed));
 }
 
 // Sequences the walk found, shrunk, kept as they were found.
@@ -914,9 +914,8 @@ TEST_F(RandomHistory, ShrunkSequencesHold) {
         ExpectHistoryHolds(k.steps, k.name, k.options);
 }
 
-// Faults being mended on their own, each as the walk found it; enable once
-// they are in (the random mix then takes their edit kinds back too).
-TEST_F(RandomHistory, DISABLED_ShrunkSequencesOfFaultsMendedElsewhere) {
+// Faults the walk found in the history, each as it found them: every one holds now.
+TEST_F(RandomHistory, ShrunkSequencesOfMendedFaultsHold) {
     const KeptSequence kept[] = {
         // The panel's Colors page records and restores the button fields.
         {"panel colour",
@@ -951,10 +950,6 @@ TEST_F(RandomHistory, DISABLED_ShrunkSequencesOfFaultsMendedElsewhere) {
     };
     for (const KeptSequence& k : kept)
         ExpectHistoryHolds(k.steps, k.name, k.options);
-    // And the whole mix with groups, moved and cut.
-    for (int seed = 1; seed <= 5; ++seed)
-        ExpectHistoryHolds(RandomSteps(static_cast<std::uint32_t>(seed), 50, RandomKinds(true)),
-                           "seed " + std::to_string(seed) + " with groups", {.groupEdits = true});
 }
 
 } // namespace
