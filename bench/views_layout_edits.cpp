@@ -36,6 +36,7 @@ using izav::CDragManager;
 
 constexpr int kColumns = 100;
 constexpr int kSamples = 15;
+constexpr std::chrono::milliseconds kUntimed{100};
 
 enum Edit { kMove, kUndo, kRedo, kDrag, kPaste, kDelete, kAlign, kEdits };
 constexpr std::array<const char*, kEdits> kNames = {"move",  "undo",   "redo", "drag",
@@ -110,15 +111,16 @@ struct EditFixture {
     void SelectFirst() {
         const wxPoint at = FirstInClient();
         f->view->SetSelection(at.x, at.y);
-        Paint();
+        Paint(kUntimed);
     }
 
-    // Asks the window to paint now and waits until its paint event has run.
-    void Paint() {
+    // Asks the window to paint now and waits until its paint event has run
+    // (an untimed step waits less: what it changed may lie outside the window).
+    void Paint(std::chrono::milliseconds limit = std::chrono::seconds(2)) {
         const int before = paints;
         canvas->Update();
         if (paints == before)
-            izav::test::DispatchUntil([&] { return paints != before; }, std::chrono::seconds(2));
+            izav::test::DispatchUntil([&] { return paints != before; }, limit);
     }
 
     void Mouse(wxEventType type, wxPoint at, bool left) {
@@ -145,9 +147,9 @@ struct EditFixture {
         f->view->OnKeyDown(code, wxMOD_NONE);
         Paint();
     }
-    void Undo() {
+    void Undo(std::chrono::milliseconds limit = std::chrono::seconds(2)) {
         f->doc->OnEditUndo();
-        Paint();
+        Paint(limit);
     }
     void Redo() {
         f->doc->OnEditRedo();
@@ -172,9 +174,9 @@ std::array<double, kEdits> MeasureEdits(int items) {
         samples[kMove].push_back(Milliseconds([&] { fx.Key(WXK_RIGHT); }));
         samples[kUndo].push_back(Milliseconds([&] { fx.Undo(); }));
         samples[kRedo].push_back(Milliseconds([&] { fx.Redo(); }));
-        fx.Undo();
+        fx.Undo(kUntimed);
         samples[kDrag].push_back(Milliseconds([&] { fx.Drag(); }));
-        fx.Undo();
+        fx.Undo(kUntimed);
         fx.SelectFirst();
         fx.f->view->Clipboard().OnEditCopy();
         samples[kPaste].push_back(Milliseconds([&] {
@@ -183,14 +185,14 @@ std::array<double, kEdits> MeasureEdits(int items) {
         }));
         // The pasted button is the selection now.
         samples[kDelete].push_back(Milliseconds([&] { fx.Key(WXK_DELETE); }));
-        fx.Undo();
-        fx.Undo();
+        fx.Undo(kUntimed);
+        fx.Undo(kUntimed);
         fx.SelectFirst();
         samples[kAlign].push_back(Milliseconds([&] {
             fx.f->view->Arrange().OnToolsCenterVert();
             fx.Paint();
         }));
-        fx.Undo();
+        fx.Undo(kUntimed);
     }
     for (int e = 0; e < kEdits; ++e)
         result[static_cast<size_t>(e)] = Median(samples[static_cast<size_t>(e)]);
