@@ -226,6 +226,8 @@ void CViewPage::AddAllWidgets() {
 }
 
 void CViewPage::AddFrameViews() {
+    if (m_page->GetNrOfWidgetFrames() == 0)
+        return;
     // Members are found by the item they show, so an item of no drawn kind
     // on the page cannot shift them; a member off the page adds nothing.
     std::unordered_map<const CWidget*, CViewWidget*> viewOf;
@@ -272,14 +274,37 @@ void CViewPage::SyncWidgets() {
     for (const auto& frame : m_frames)
         groupsBefore.push_back(GroupArea(*frame));
     RemoveAllWidgetSets();
-    // The views there are, by the item they show, with their place in the old order.
+    std::vector<CWidget*> models;
+    models.reserve(static_cast<size_t>(m_page->GetNrOfWidgets()));
+    for (int i = 0; i < m_page->GetNrOfWidgets(); ++i)
+        if (CWidget* model = m_page->GetWidget(i))
+            models.push_back(model);
+    // The views of the items before and after what changed stay as they
+    // are: only the views between are looked at (an edit adds, removes or
+    // reorders a run of items, so the cost follows the edit, not the page).
+    // A view is kept only for the kind it draws: an item made anew at a
+    // freed item's address gets its own.
+    const int n = m_items.GetNrOfWidgets(), m = static_cast<int>(models.size());
+    auto same = [&](int v, int k) {
+        const CViewWidget* view = m_items.GetWidget(v);
+        const CWidget* model = models[static_cast<size_t>(k)];
+        return view && view->GetModelWidget() == model &&
+               view->GetWidgetType() == ViewKindOf(*model);
+    };
+    int before = 0;
+    while (before < n && before < m && same(before, before))
+        ++before;
+    int after = 0;
+    while (after < n - before && after < m - before && same(n - 1 - after, m - 1 - after))
+        ++after;
+    // The views between, by the item they show, with their place in the old order.
     struct Kept {
         std::unique_ptr<CViewWidget> view;
         int at;
     };
     std::unordered_map<const CWidget*, Kept> kept;
     std::vector<std::unique_ptr<CViewWidget>> gone;
-    for (int i = 0; i < m_items.GetNrOfWidgets(); ++i) {
+    for (int i = before; i < n - after; ++i) {
         std::unique_ptr<CViewWidget> view = m_items.SetWidgetToNULL(i);
         if (!view)
             continue;
@@ -289,15 +314,11 @@ void CViewPage::SyncWidgets() {
         else
             gone.push_back(std::move(view));
     }
-    m_items.RemoveAllWidgets();
+    std::vector<std::unique_ptr<CViewWidget>> between;
     int last = -1;
-    for (int i = 0; i < m_page->GetNrOfWidgets(); ++i) {
-        CWidget* model = m_page->GetWidget(i);
-        if (!model)
-            continue;
+    for (int k = before; k < m - after; ++k) {
+        CWidget* model = models[static_cast<size_t>(k)];
         std::unique_ptr<CViewWidget> view;
-        // A view is kept only for the kind it draws: an item made anew at a
-        // freed item's address gets its own.
         if (auto it = kept.find(model);
             it != kept.end() && it->second.view->GetWidgetType() == ViewKindOf(*model)) {
             view = std::move(it->second.view);
@@ -311,8 +332,9 @@ void CViewPage::SyncWidgets() {
         if (!view)
             continue;
         view->SetViewPage(this);
-        m_items.AddWidget(std::move(view));
+        between.push_back(std::move(view));
     }
+    m_items.ReplaceRange(before, n - after, std::move(between));
     // The places of the items that went are rendered again; a new item's
     // place is, once RepositionWidgets gives it one.
     for (auto& [model, k] : kept)

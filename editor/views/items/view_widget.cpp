@@ -301,6 +301,19 @@ void CViewWidgetSet::RemoveAllWidgets() {
     gone.clear();
 }
 
+void CViewWidgetSet::ReplaceRange(int from, int to,
+                                  std::vector<std::unique_ptr<CViewWidget>> widgets) {
+    from = std::clamp(from, 0, GetNrOfWidgets());
+    to = std::clamp(to, from, GetNrOfWidgets());
+    std::erase(widgets, nullptr);
+    std::vector<std::unique_ptr<CViewWidget>> gone(
+        std::make_move_iterator(m_widgets.begin() + from),
+        std::make_move_iterator(m_widgets.begin() + to));
+    m_widgets.erase(m_widgets.begin() + from, m_widgets.begin() + to);
+    m_widgets.insert(m_widgets.begin() + from, std::make_move_iterator(widgets.begin()),
+                     std::make_move_iterator(widgets.end()));
+}
+
 CViewWidget* CViewWidgetSet::GetWidget(int index) const {
     return index >= 0 && index < GetNrOfWidgets() ? m_widgets[static_cast<size_t>(index)].get()
                                                   : nullptr;

@@ -162,6 +162,9 @@ public:
     std::unique_ptr<CViewWidget> SetWidgetToNULL(int index);
     // The index of the item, -1 when absent.
     int GetWidgetIndex(const CViewWidget* widget) const;
+    // Puts `widgets` (nulls left out) in the place of the slots from `from`
+    // up to `to`, deleting what those slots still hold.
+    void ReplaceRange(int from, int to, std::vector<std::unique_ptr<CViewWidget>> widgets);
 
 private:
     std::vector<std::unique_ptr<CViewWidget>> m_widgets;
