@@ -5,10 +5,21 @@
 
 #include <benchmark/benchmark.h>
 
+#include <time.h>
+
 #include <chrono>
 #include <string>
 
 namespace izav::bench {
+
+// The process's processor time so far (every thread, user and kernel): the
+// wall time of work spread over threads says what the user waits for on an
+// idle machine, this what it costs on a busy one.
+inline double ProcessCpuSeconds() {
+    timespec t{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
 
 template <class F> double SecondsPerRun(F&& run, int runs) {
     const auto start = std::chrono::steady_clock::now();
@@ -30,27 +41,42 @@ template <class F, class After> double SecondsPerRun(F&& run, After&& after, int
     return std::chrono::duration<double>(spent).count() / runs;
 }
 
+// One run of `run` then `after`: adds the run's wall and processor time
+// (not the untimed `after`'s) to `wall` and `cpu`.
+template <class F, class After> void TimeOneRun(F&& run, After&& after, double& wall, double& cpu) {
+    const double cpu0 = ProcessCpuSeconds();
+    const auto start = std::chrono::steady_clock::now();
+    run();
+    wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    cpu += ProcessCpuSeconds() - cpu0;
+    after();
+}
+
 // The same where each run of the operation and of the floor leaves
 // something that `opAfter` and `floorAfter` undo, untimed, before the next.
 // The two take turns, so that a machine that is busier for a while weighs
-// on both alike.
+// on both alike. Beside the wall-time ratio the ratio of their processor
+// times (every thread's) is reported as cpu_ratio.
 template <class Op, class OpAfter, class Floor, class FloorAfter>
 void CheckAgainstFloor(benchmark::State& state, Op&& op, OpAfter&& opAfter, Floor&& floor,
                        FloorAfter&& floorAfter, int runs, double limit, const char* failure) {
-    double f = 0.0, o = 0.0;
+    double f = 0.0, o = 0.0, fCpu = 0.0, oCpu = 0.0;
     for (int i = 0; i < runs; ++i) {
-        f += SecondsPerRun(floor, floorAfter, 1);
-        o += SecondsPerRun(op, opAfter, 1);
+        TimeOneRun(floor, floorAfter, f, fCpu);
+        TimeOneRun(op, opAfter, o, oCpu);
     }
     f /= runs;
     o /= runs;
     state.counters["floor_us"] = f * 1e6;
     state.counters["ratio"] = o / f;
+    state.counters["cpu_ratio"] = fCpu > 0.0 ? oCpu / fCpu : 0.0;
     if (o > limit * f) {
         // The table shows no counters of a failed run: the message says the ratio.
         static std::string message;
         message = std::string(failure) + " (ratio " + std::to_string(o / f) + ", " +
-                  std::to_string(o * 1e3) + " ms against " + std::to_string(f * 1e3) + " ms)";
+                  std::to_string(o * 1e3) + " ms against " + std::to_string(f * 1e3) +
+                  " ms; processor time ratio " + std::to_string(fCpu > 0.0 ? oCpu / fCpu : 0.0) +
+                  ")";
         state.SkipWithError(message.c_str());
     }
 }

@@ -1,11 +1,13 @@
 // The V_2_0 translation of a large older file (100 modules of 20 pages of 50
 // buttons, 2000 full-screen bitmaps of which half repeat another, action
 // lists of 255 actions, one on each page) against a bare loop that reads the
-// same bytes and writes as many bytes into as many files, the XML file's
-// share synced to the disk as the translator's replacement file is: the
-// translation should take at most four times as long, and its peak memory,
-// each side measured in a fresh process, be at most twice the loop's. The
-// loop's time without the sync is reported beside it.
+// same bytes and writes as many bytes into as many files on the same disk,
+// unsynced: the translation should take at most four times as long (the
+// headline `ratio`, wall time; `cpu_ratio` is the processor time's), and its
+// peak memory, each side measured in a fresh process, be at most twice the
+// loop's. The same loop with the XML file's share synced to the disk, as the
+// translator's replacement file is, is reported beside it (`synced_ratio`):
+// the disk's writeback dilutes that one, so it is not the measure.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -17,12 +19,12 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "bench/floor_timing.h"
 #include "support/temp_home.h"
 #include "support/translator/zev_builder.h"
 #include "translator/config/trx_api.h"
@@ -97,14 +99,6 @@ std::vector<uint8_t> LargeFile(int modules = kModules) {
     b.SetChain(1, nextModule);
     b.SetHeaderRecord(b.AddHeaderRecord(0));
     return b.Bytes();
-}
-
-// The process's own processor time (user and kernel): on a machine shared
-// with other work, wall time swings with the load; this does much less.
-double CpuSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
 }
 
 // The floor: the same bytes in, whole, as the translator reads them (a
@@ -231,17 +225,17 @@ void BM_TranslateV2AgainstBareCopy(benchmark::State& state) {
     }
     const fs::path out = dir / "out";
     double translateSeconds = 0, bareSeconds = 0, unsyncedSeconds = 0, translateCpu = 0,
-           bareCpu = 0;
+           unsyncedCpu = 0;
     uintmax_t outBytes = 0, outFiles = 0, xmlBytes = 0;
     for (auto _ : state) {
         fs::remove_all(out);
         fs::create_directories(out);
-        const double c0 = CpuSeconds();
+        const double c0 = izav::bench::ProcessCpuSeconds();
         const auto t0 = std::chrono::steady_clock::now();
         const unsigned char ok =
             TRX_ZEV2XML_V_2_0(zev.c_str(), (out / "ConfigEdit.xml").c_str(), "LZK1700");
         const auto t1 = std::chrono::steady_clock::now();
-        translateCpu += CpuSeconds() - c0;
+        translateCpu += izav::bench::ProcessCpuSeconds() - c0;
         if (ok != 1) {
             char* error = TRX_GetLastError();
             state.SkipWithError(error ? error : "the translation failed");
@@ -260,17 +254,17 @@ void BM_TranslateV2AgainstBareCopy(benchmark::State& state) {
         // The bare loop: the same bytes in, as many bytes out in as many files.
         fs::remove_all(out);
         fs::create_directories(out);
-        const double d0 = CpuSeconds();
         const auto b0 = std::chrono::steady_clock::now();
         BareCopy(zev, out, outBytes, outFiles, xmlBytes, true);
         const auto b1 = std::chrono::steady_clock::now();
-        bareCpu += CpuSeconds() - d0;
         fs::remove_all(out);
         fs::create_directories(out);
+        const double d0 = izav::bench::ProcessCpuSeconds();
         const auto u0 = std::chrono::steady_clock::now();
         BareCopy(zev, out, outBytes, outFiles, xmlBytes, false);
         unsyncedSeconds +=
             std::chrono::duration<double>(std::chrono::steady_clock::now() - u0).count();
+        unsyncedCpu += izav::bench::ProcessCpuSeconds() - d0;
 
         translateSeconds += std::chrono::duration<double>(t1 - t0).count();
         bareSeconds += std::chrono::duration<double>(b1 - b0).count();
@@ -279,12 +273,11 @@ void BM_TranslateV2AgainstBareCopy(benchmark::State& state) {
     state.counters["input_MB"] = static_cast<double>(fs::file_size(zev)) / 1e6;
     state.counters["output_MB"] = static_cast<double>(outBytes) / 1e6;
     state.counters["output_files"] = static_cast<double>(outFiles);
-    state.counters["bare_s"] = bareSeconds / static_cast<double>(state.iterations());
-    state.counters["ratio_to_bare"] = bareSeconds > 0 ? translateSeconds / bareSeconds : 0;
-    state.counters["unsynced_bare_s"] = unsyncedSeconds / static_cast<double>(state.iterations());
-    state.counters["ratio_to_unsynced_bare"] =
-        unsyncedSeconds > 0 ? translateSeconds / unsyncedSeconds : 0;
-    state.counters["cpu_ratio_to_bare"] = bareCpu > 0 ? translateCpu / bareCpu : 0;
+    state.counters["bare_s"] = unsyncedSeconds / static_cast<double>(state.iterations());
+    state.counters["ratio"] = unsyncedSeconds > 0 ? translateSeconds / unsyncedSeconds : 0;
+    state.counters["cpu_ratio"] = unsyncedCpu > 0 ? translateCpu / unsyncedCpu : 0;
+    state.counters["synced_bare_s"] = bareSeconds / static_cast<double>(state.iterations());
+    state.counters["synced_ratio"] = bareSeconds > 0 ? translateSeconds / bareSeconds : 0;
     state.counters["translate_cpu_s"] = translateCpu / static_cast<double>(state.iterations());
     state.counters["peak_rss_MB"] =
         FreshPeakMB("translate", zev, out, outBytes, outFiles, xmlBytes);

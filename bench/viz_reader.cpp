@@ -4,8 +4,11 @@
 // process: libzip reading every entry into memory plus a bare pugixml parse
 // of its ConfigEdit.xml. The ratio of the two, measured in turns in one run,
 // is what counts: at most 1.15 for the reference configuration, at most 2
-// for the same with 5,000 distinct bitmaps. The load's peak memory is
-// measured above a fresh baseline, beside the floor's.
+// for the same with 5,000 distinct bitmaps. Beside the wall-time ratio the
+// processor-time ratio is reported (cpu_ratio: the load's worker threads
+// against the one-thread floor); run under `taskset -c 0,1` it shows what a
+// two-core machine gets. The load's peak memory is measured above a fresh
+// baseline, beside the floor's.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -58,8 +61,16 @@ std::string Bmp(int width, int height, int seed) {
     put32(22, static_cast<uint32_t>(height));
     b[26] = 1, b[28] = 24;
     put32(34, static_cast<uint32_t>(row * height));
-    for (size_t i = 54; i < b.size(); ++i)
-        b[i] = static_cast<char>((i * 31 + static_cast<size_t>(seed) * 7919) & 0xFF);
+    // Every seed gives a picture of its own (the load shares pictures of the
+    // same bytes): the first pixel alone differs for the first 2^24 seeds.
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const uint32_t i = static_cast<uint32_t>(y * width + x);
+            const uint32_t v = static_cast<uint32_t>(seed) * 2654435761u + i * 40503u;
+            const size_t at = 54 + static_cast<size_t>(y * row + x * 3);
+            for (int c = 0; c < 3; ++c)
+                b[at + c] = static_cast<char>((v >> (8 * c)) & 0xFF);
+        }
     return b;
 }
 

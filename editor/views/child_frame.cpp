@@ -60,7 +60,14 @@ CFrameBase::~CFrameBase() {
 bool CFrameBase::Create(wxDocument* document, CScrollViewBase* view, wxMDIParentFrame* parent,
                         const wxString& title) {
     IZAV_TRACE_FN("CFrameBase::PreCreateWindow");
-    if (!wxDocMDIChildFrame::Create(document, view, parent, wxID_ANY, title))
+    // The window starts as large as the main window's client area, which
+    // the configuration windows fill. Right after the start the area that
+    // holds them has not been laid out yet and is wx's placeholder 20 x 20:
+    // a window of that size would give the tree and the layout less room
+    // than their scroll bars need. The first size event brings the real size.
+    const wxSize size = parent ? parent->GetClientSize() : wxDefaultSize;
+    if (!wxDocMDIChildFrame::Create(document, view, parent, wxID_ANY, title, wxDefaultPosition,
+                                    size))
         return false;
     m_layout = view;
     // The main window shows the active configuration window's menu in place

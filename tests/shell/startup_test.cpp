@@ -230,20 +230,41 @@ TEST(EditorStart, LogLevelMissingWritesOnlyErrorLines) {
               std::string::npos);
 }
 
+// A start with a configuration of one page on the command line, as a
+// desktop's "open with" makes it.
+struct CommandLineStart {
+    CommandLineStart() {
+        places.InstallKey(0);
+        namespace viz = izav::test::viz;
+        viz::MakeViz(file, viz::Doc(viz::Label(1, "Home") + viz::Label(2, "Main") +
+                                    viz::Page(1, 2, {}) + viz::Module(1, "8004", 1, 1)));
+        result = RunEditor(places.Env(false), {file.string()});
+    }
+    StartPlaces places;
+    fs::path file = places.root / "Wohnzimmer.viz";
+    izav::test::ChildResult result;
+};
+
 // What a desktop's "open with" does: the file is open by the time the start
 // reports, and the report names it.
 TEST(EditorStart, AConfigurationOnTheCommandLineIsOpenWhenTheStartReports) {
     IZAV_REQUIRE_GUI();
-    StartPlaces places;
-    places.InstallKey(0);
-    namespace viz = izav::test::viz;
-    const fs::path file = places.root / "Wohnzimmer.viz";
-    viz::MakeViz(file, viz::Doc(viz::Label(1, "Home") + viz::Label(2, "Main") +
-                                viz::Page(1, 2, {}) + viz::Module(1, "8004", 1, 1)));
-    const auto result = RunEditor(places.Env(false), {file.string()});
-    ASSERT_TRUE(result.exited) << result.errors;
-    EXPECT_EQ(result.status, 0) << result.errors;
-    EXPECT_EQ(places.Report()["document"], file.string()) << result.errors;
+    const CommandLineStart start;
+    ASSERT_TRUE(start.result.exited) << start.result.errors;
+    EXPECT_EQ(start.result.status, 0) << start.result.errors;
+    EXPECT_EQ(start.places.Report()["document"], start.file.string()) << start.result.errors;
+}
+
+// The configuration window opened during the start, before the main window
+// is laid out, is never smaller than its tree's and layout's scroll bars:
+// GTK says nothing on the way (it warns of a window sized below its minimum).
+TEST(EditorStart, AConfigurationOnTheCommandLineOpensWithoutAToolkitComplaint) {
+    IZAV_REQUIRE_GUI();
+    const CommandLineStart start;
+    ASSERT_TRUE(start.result.exited) << start.result.errors;
+    ASSERT_EQ(start.places.Report()["document"], start.file.string()) << start.result.errors;
+    EXPECT_EQ(start.result.errors.find("Gtk-CRITICAL"), std::string::npos) << start.result.errors;
+    EXPECT_EQ(start.result.errors.find("Gtk-WARNING"), std::string::npos) << start.result.errors;
 }
 
 // A run that asks nobody (no welcome step's question) leaves the recovery
