@@ -283,7 +283,7 @@ namespace {
 // The configuration window `window` lies in; null for none.
 wxMDIChildFrame* ConfigurationWindowOf(wxWindow* window) {
     for (; window; window = window->GetParent())
-        if (auto* child = wxDynamicCast(window, wxMDIChildFrame))
+        if (auto* child = dynamic_cast<wxMDIChildFrame*>(window))
             return child;
     return nullptr;
 }
@@ -297,7 +297,7 @@ void CMainFrame::OnCharHook(wxKeyEvent& event) {
     // the dialogs keep theirs.
     const int key = event.GetKeyCode();
     const int modifiers = event.GetModifiers();
-    auto* from = wxDynamicCast(event.GetEventObject(), wxWindow);
+    auto* from = dynamic_cast<wxWindow*>(event.GetEventObject());
     int step = 0;
     if (key == WXK_TAB && modifiers == wxMOD_CONTROL)
         step = 1;
@@ -327,7 +327,7 @@ bool CMainFrame::ActivateNextConfiguration(bool forward) {
     // of the client window's children.
     std::vector<wxMDIChildFrame*> windows;
     for (wxWindow* w : client->GetChildren())
-        if (auto* child = wxDynamicCast(w, wxMDIChildFrame); child && !child->IsBeingDeleted())
+        if (auto* child = dynamic_cast<wxMDIChildFrame*>(w); child && !child->IsBeingDeleted())
             windows.push_back(child);
     // Forget the windows that are gone.
     for (auto it = m_lastFocus.begin(); it != m_lastFocus.end();)

@@ -255,7 +255,7 @@ wxIMPLEMENT_DYNAMIC_CLASS(CVevarudView, wxView);
 
 bool CVevarudView::OnCreate(wxDocument* document, long flags) {
     IZAV_TRACE_FN("CFrameRIV4100::OnCreate");
-    auto* parent = wxDynamicCast(wxTheApp ? wxTheApp->GetTopWindow() : nullptr, wxMDIParentFrame);
+    auto* parent = dynamic_cast<wxMDIParentFrame*>(wxTheApp ? wxTheApp->GetTopWindow() : nullptr);
     if (!parent || !izav::CWxDocRIV4100::DocOf(document))
         return false;
     auto* frame = new CFrameRIV4100;
