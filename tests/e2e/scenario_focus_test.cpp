@@ -62,7 +62,29 @@ wxPoint ItemPoint(CTreeViewRIV4100& tree, const std::string& text) {
 // A right click on the tree's item `text`, then the pop-up's item `command`
 // chosen with the keyboard, as a user does.
 void ChooseFromTreeMenu(CTreeViewRIV4100& tree, const std::string& text, int command) {
-    const wxPoint at = ItemPoint(tree, text);
+    auto* top = dynamic_cast<wxTopLevelWindow*>(wxGetTopLevelParent(&tree));
+    ASSERT_NE(top, nullptr);
+    if (!top->IsActive()) {
+        top->Raise();
+        ASSERT_TRUE(PumpUntil([&] { return top->IsActive(); }));
+    }
+    const wxTreeItemId item = FindItem(tree, tree.GetRootItem(), text);
+    ASSERT_TRUE(item.IsOk()) << text;
+    // The window manager can still be placing the window when its items are
+    // first laid out: the pointer is moved again until it is over the item
+    // as the display has it, so the click cannot land on a neighbour.
+    wxPoint at = ItemPoint(tree, text);
+    wxUIActionSimulator sim;
+    const auto pointerOnItem = [&] {
+        int flags = 0;
+        if (tree.HitTest(tree.ScreenToClient(wxGetMousePosition()), flags) == item)
+            return true;
+        if (wxRect rect; tree.GetBoundingRect(item, rect, true))
+            at = {rect.x + rect.width / 2, rect.y + rect.height / 2};
+        sim.MouseMove(tree.ClientToScreen(at));
+        return false;
+    };
+    ASSERT_TRUE(PumpUntil(pointerOnItem)) << "the pointer does not reach " << text;
     bool opened = false;
     int downs = -1;
     const auto keys = [&](wxMenuEvent& event) {
@@ -80,15 +102,16 @@ void ChooseFromTreeMenu(CTreeViewRIV4100& tree, const std::string& text, int com
         });
     };
     tree.Bind(wxEVT_MENU_OPEN, keys);
-    wxUIActionSimulator sim;
-    sim.MouseMove(tree.ClientToScreen(at));
-    PumpUntilIdle();
     sim.MouseClick(wxMOUSE_BTN_RIGHT);
     PumpUntil([&] { return opened; });
     PumpUntilIdle();
     tree.Unbind(wxEVT_MENU_OPEN, keys);
     EXPECT_TRUE(opened) << "no pop-up menu came";
-    EXPECT_GT(downs, 0) << "the menu has no enabled item " << command;
+    EXPECT_GT(downs, 0) << "the menu has no enabled item " << command
+                        << "; the tree's selection is "
+                        << (tree.GetSelection().IsOk()
+                                ? tree.GetItemText(tree.GetSelection()).utf8_string()
+                                : "none");
 }
 
 // Label ... from the tree's pop-up opens the sheet on the Label page with
