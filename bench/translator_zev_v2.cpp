@@ -3,7 +3,8 @@
 // lists of 255 actions, one on each page) against a bare loop that reads the
 // same bytes and writes as many bytes into as many files on the same disk,
 // unsynced: the translation should take at most four times as long (the
-// headline `ratio`, wall time; `cpu_ratio` is the processor time's), and its
+// headline `ratio`, wall time, the median of five turns' own ratios;
+// `cpu_ratio` is the processor time's), and its
 // peak memory, each side measured in a fresh process, be at most twice the
 // loop's. The same loop with the XML file's share synced to the disk, as the
 // translator's replacement file is, is reported beside it (`synced_ratio`):
@@ -53,8 +54,11 @@ std::vector<uint8_t> LargeFile(int modules = kModules) {
     for (int i = 0; i < kBitmaps; ++i) {
         const int pattern = i % (kBitmaps / 2);
         std::vector<uint8_t> r = {0, 0, 0, 240, 320 >> 8, 320 & 0xFF, 0x18, 0};
+        // The first two picture bytes are the pattern's number, so that no
+        // two patterns are equal.
         for (int n = 0; n < 240 * 320 / 8; ++n)
-            r.push_back(static_cast<uint8_t>((n * 7 + pattern * 13) ^ (n >> 5)));
+            r.push_back(n < 2 ? static_cast<uint8_t>(pattern >> (8 * n))
+                              : static_cast<uint8_t>((n * 7 + pattern * 13) ^ (n >> 5)));
         r[0] = static_cast<uint8_t>(r.size() >> 8);
         r[1] = static_cast<uint8_t>(r.size());
         bitmaps.push_back(b.AddBitmap(r));
@@ -224,8 +228,10 @@ void BM_TranslateV2AgainstBareCopy(benchmark::State& state) {
                    static_cast<std::streamsize>(bytes.size()));
     }
     const fs::path out = dir / "out";
-    double translateSeconds = 0, bareSeconds = 0, unsyncedSeconds = 0, translateCpu = 0,
-           unsyncedCpu = 0;
+    // Each turn's times; the ratios are the medians of the turns' own (a
+    // translation against the floor run right after it), which a busy
+    // machine's slow spells disturb less than sums.
+    std::vector<double> ratios, cpuRatios, syncedRatios, translated, bare, synced, translateCpus;
     uintmax_t outBytes = 0, outFiles = 0, xmlBytes = 0;
     for (auto _ : state) {
         fs::remove_all(out);
@@ -235,7 +241,7 @@ void BM_TranslateV2AgainstBareCopy(benchmark::State& state) {
         const unsigned char ok =
             TRX_ZEV2XML_V_2_0(zev.c_str(), (out / "ConfigEdit.xml").c_str(), "LZK1700");
         const auto t1 = std::chrono::steady_clock::now();
-        translateCpu += izav::bench::ProcessCpuSeconds() - c0;
+        const double translateCpu = izav::bench::ProcessCpuSeconds() - c0;
         if (ok != 1) {
             char* error = TRX_GetLastError();
             state.SkipWithError(error ? error : "the translation failed");
@@ -254,31 +260,45 @@ void BM_TranslateV2AgainstBareCopy(benchmark::State& state) {
         // The bare loop: the same bytes in, as many bytes out in as many files.
         fs::remove_all(out);
         fs::create_directories(out);
-        const auto b0 = std::chrono::steady_clock::now();
-        BareCopy(zev, out, outBytes, outFiles, xmlBytes, true);
-        const auto b1 = std::chrono::steady_clock::now();
-        fs::remove_all(out);
-        fs::create_directories(out);
         const double d0 = izav::bench::ProcessCpuSeconds();
         const auto u0 = std::chrono::steady_clock::now();
         BareCopy(zev, out, outBytes, outFiles, xmlBytes, false);
-        unsyncedSeconds +=
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - u0).count();
-        unsyncedCpu += izav::bench::ProcessCpuSeconds() - d0;
+        const auto u1 = std::chrono::steady_clock::now();
+        const double unsyncedCpu = izav::bench::ProcessCpuSeconds() - d0;
+        fs::remove_all(out);
+        fs::create_directories(out);
+        const auto b0 = std::chrono::steady_clock::now();
+        BareCopy(zev, out, outBytes, outFiles, xmlBytes, true);
+        const auto b1 = std::chrono::steady_clock::now();
 
-        translateSeconds += std::chrono::duration<double>(t1 - t0).count();
-        bareSeconds += std::chrono::duration<double>(b1 - b0).count();
-        state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+        const double t = std::chrono::duration<double>(t1 - t0).count();
+        const double u = std::chrono::duration<double>(u1 - u0).count();
+        const double b = std::chrono::duration<double>(b1 - b0).count();
+        translated.push_back(t);
+        bare.push_back(u);
+        synced.push_back(b);
+        translateCpus.push_back(translateCpu);
+        ratios.push_back(u > 0 ? t / u : 0);
+        cpuRatios.push_back(unsyncedCpu > 0 ? translateCpu / unsyncedCpu : 0);
+        syncedRatios.push_back(b > 0 ? t / b : 0);
+        state.SetIterationTime(t);
     }
+    const auto median = [](std::vector<double> v) {
+        if (v.empty())
+            return 0.0;
+        std::sort(v.begin(), v.end());
+        return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+    };
     state.counters["input_MB"] = static_cast<double>(fs::file_size(zev)) / 1e6;
     state.counters["output_MB"] = static_cast<double>(outBytes) / 1e6;
     state.counters["output_files"] = static_cast<double>(outFiles);
-    state.counters["bare_s"] = unsyncedSeconds / static_cast<double>(state.iterations());
-    state.counters["ratio"] = unsyncedSeconds > 0 ? translateSeconds / unsyncedSeconds : 0;
-    state.counters["cpu_ratio"] = unsyncedCpu > 0 ? translateCpu / unsyncedCpu : 0;
-    state.counters["synced_bare_s"] = bareSeconds / static_cast<double>(state.iterations());
-    state.counters["synced_ratio"] = bareSeconds > 0 ? translateSeconds / bareSeconds : 0;
-    state.counters["translate_cpu_s"] = translateCpu / static_cast<double>(state.iterations());
+    state.counters["translate_s"] = median(translated);
+    state.counters["bare_s"] = median(bare);
+    state.counters["ratio"] = median(ratios);
+    state.counters["cpu_ratio"] = median(cpuRatios);
+    state.counters["synced_bare_s"] = median(synced);
+    state.counters["synced_ratio"] = median(syncedRatios);
+    state.counters["translate_cpu_s"] = median(translateCpus);
     state.counters["peak_rss_MB"] =
         FreshPeakMB("translate", zev, out, outBytes, outFiles, xmlBytes);
     state.counters["floor_peak_rss_MB"] =
@@ -292,7 +312,7 @@ void BM_TranslateV2AgainstBareCopy(benchmark::State& state) {
 BENCHMARK(BM_TranslateV2AgainstBareCopy)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(2);
+    ->Iterations(5);
 
 // The same shape with 1.9 times as many modules: a valid file of 28.6 MB,
 // under the input limit, that asks for more objects than one load builds.

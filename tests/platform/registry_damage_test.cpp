@@ -20,6 +20,7 @@
 #include "platform/registry.h"
 #include "platform/registry_ini.h"
 #include "platform/trace_hook.h"
+#include "support/file_size_limit.h"
 #include "support/temp_home.h"
 
 using namespace izav;
@@ -275,25 +276,7 @@ TEST(UnreadableSettingsFile, DefaultsAreUsedAndTheFileIsLeftAlone) {
     EXPECT_EQ(RawToDword(*store.ReadRaw(kKey, "Connection")), 1u);
 }
 
-// Files of at most `limit` bytes can be written while it lives.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t limit) {
-        ::getrlimit(RLIMIT_FSIZE, &m_old);
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit r = m_old;
-        r.rlim_cur = limit;
-        ::setrlimit(RLIMIT_FSIZE, &r);
-    }
-    ~FileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-
-private:
-    rlimit m_old{};
-    void (*m_oldHandler)(int);
-};
+using test::FileSizeLimit;
 
 TEST(FailedSettingsWrite, AnswersFalseAndIsNotBelieved) {
     test::TempHome home;

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "support/file_size_limit.h"
 #include "support/temp_home.h"
 #include "support/translator/xml_text.h"
 #include "translator/config/krf_action_list.h"
@@ -613,15 +614,22 @@ namespace {
 
 // Sections written to their place in the file piece by piece while the
 // document is written give the same bytes as sections held whole, in every
-// dialect.
+// dialect, whether the pieces are written on the file's own thread or in
+// the writer's.
 TEST(KRFXmlDialectExports, SpilledSectionsGiveTheSameBytes) {
     CKRFDoc::SetClock(FixedTime);
     const fs::path zev = fs::path(IZAV_TEST_DATA) / "zev" / "v00060301.zev";
     const size_t kept = KRFXmlV2Job::FlushSize();
+    struct Run {
+        size_t flushSize;
+        bool writeBehind;
+    };
+    const Run runs[] = {{size_t{1} << 40, false}, {1, true}, {1, false}, {64, true}};
     for (int dialect : {1, 2, 3}) {
-        std::string texts[2];
-        for (int run = 0; run < 2; ++run) {
-            KRFXmlV2Job::FlushSize() = run == 0 ? size_t{1} << 40 : 1;
+        std::vector<std::string> texts;
+        for (const Run& run : runs) {
+            KRFXmlV2Job::FlushSize() = run.flushSize;
+            KRFXmlFile::WriteBehind() = run.writeBehind;
             const fs::path dir = izav::test::MakeTempDir("krfspill");
             const fs::path xml = dir / "ConfigEdit.xml";
             TranslateApp().ResetIds();
@@ -630,18 +638,48 @@ TEST(KRFXmlDialectExports, SpilledSectionsGiveTheSameBytes) {
                                          ? TRX_ZEV2XML_V_2_0(zev.c_str(), xml.c_str(), "LZK1700")
                                          : TRX_ZEV2XML_V_3_0(zev.c_str(), xml.c_str(), "LZK3600");
             ASSERT_EQ(ok, 1) << dialect;
-            texts[run] = ReadFile(xml);
+            texts.push_back(ReadFile(xml));
             size_t files = 0;
             for (const auto& e : fs::directory_iterator(dir))
                 files += e.is_regular_file() ? 1 : 0;
             EXPECT_EQ(files, 1u) << "a temporary file stayed behind";
             fs::remove_all(dir);
         }
-        EXPECT_EQ(texts[0], texts[1]) << dialect;
+        for (size_t r = 1; r < texts.size(); ++r)
+            EXPECT_EQ(texts[0], texts[r]) << dialect << " run " << r;
         EXPECT_GT(texts[0].size(), 1000u);
     }
     KRFXmlV2Job::FlushSize() = kept;
+    KRFXmlFile::WriteBehind() = true;
     CKRFDoc::SetClock(nullptr);
+}
+
+// A piece the file's thread cannot write (the disk full, here a file size
+// limit) fails the conversion: the file that was there stays as it was and
+// nothing of the job is left beside it.
+TEST(KRFXmlDialectExports, AWriteThatFailsOnTheFilesThreadFailsTheConversion) {
+    const fs::path zev = fs::path(IZAV_TEST_DATA) / "zev" / "v00060301.zev";
+    const size_t kept = KRFXmlV2Job::FlushSize();
+    KRFXmlV2Job::FlushSize() = 64; // many pieces, each through the file's thread
+    const fs::path dir = izav::test::MakeTempDir("krffull");
+    const fs::path xml = dir / "ConfigEdit.xml";
+    std::ofstream(xml) << "the user's own";
+    // What the fixture's bitmaps need, and far less than its document.
+    {
+        const izav::test::FileSizeLimit limit(2048);
+        EXPECT_EQ(TRX_ZEV2XML_V_2_0(zev.c_str(), xml.c_str(), "LZK1700"), 0);
+    }
+    char* message = TRX_GetLastError();
+    ASSERT_NE(message, nullptr);
+    EXPECT_STREQ(message, "Error 011: Conversion Failed");
+    TRX_FreeString(message);
+    EXPECT_EQ(ReadFile(xml), "the user's own");
+    std::vector<fs::path> left;
+    for (const auto& e : fs::recursive_directory_iterator(dir))
+        left.push_back(e.path().filename());
+    EXPECT_EQ(left, std::vector<fs::path>{"ConfigEdit.xml"});
+    KRFXmlV2Job::FlushSize() = kept;
+    fs::remove_all(dir);
 }
 
 } // namespace

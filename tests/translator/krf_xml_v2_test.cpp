@@ -823,6 +823,10 @@ TEST_F(KRFXmlV2Document, WriteFailuresLeaveNothingOfTheJob) {
         CKRFButton* a = AddButton(page, 0, 0);
         a->SetBitmap(1, 0, new CKRFBitmap(SolidRecord(20, 10, 1)));
         a->SetBitmap(1, 1, new CKRFBitmap(SolidRecord(20, 10, 2)));
+        // Enough more for the files to be made on several threads: those
+        // made after the one that fails go too.
+        for (int i = 0; i < 40; ++i)
+            AddButton(page, 0, 0)->SetBitmap(1, 0, new CKRFBitmap(SolidRecord(21 + i, 10, 1)));
         // Ids are drawn from 1 again by the job; the pre-pass draws only the
         // extra key's, so bitmaps are numbered in registry order from 1.
         c.prepare(m_dir, 2);

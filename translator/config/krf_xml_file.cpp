@@ -4,11 +4,17 @@
 #include <bit>
 #include <cerrno>
 #include <charconv>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <fcntl.h>
+#include <mutex>
 #include <sys/stat.h>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 #include "platform/file_write.h"
 
@@ -250,11 +256,136 @@ std::unique_ptr<KRFXmlFile> KRFXmlFile::Create(const std::filesystem::path& targ
     return std::unique_ptr<KRFXmlFile>(new KRFXmlFile(std::move(file)));
 }
 
+// The file's writes, made on a thread of their own in the order they are
+// handed over: the kernel copies one piece into the file while the writers
+// make the next. Each piece is sent on its way to the disk once written, so
+// the sync at the end finds little left to wait for. At most kWaiting pieces
+// wait; a writer that gets ahead of the disk waits for room.
+class KRFXmlFile::Writer {
+public:
+    explicit Writer(int fd) : m_fd(fd), m_thread([this] { Run(); }) {}
+    ~Writer() { Finish(); }
+    Writer(const Writer&) = delete;
+    Writer& operator=(const Writer&) = delete;
+
+    // Hands `piece` over for `at`; answers empty room to fill next.
+    KRFText::Storage Post(uint64_t at, KRFText::Storage piece) {
+        const size_t capacity = piece.capacity;
+        std::unique_lock lock(m_mutex);
+        m_room.wait(lock, [&] { return m_waiting.size() < kWaiting; });
+        m_waiting.push_back({at, std::move(piece)});
+        m_work.notify_one();
+        if (!m_spare.empty()) {
+            KRFText::Storage spare = std::move(m_spare.back());
+            m_spare.pop_back();
+            return spare;
+        }
+        lock.unlock();
+        return {std::make_unique_for_overwrite<char[]>(capacity), 0, capacity};
+    }
+    // Waits for every piece; false when one could not be written.
+    bool Finish() {
+        {
+            std::lock_guard lock(m_mutex);
+            m_done = true;
+        }
+        m_work.notify_one();
+        if (m_thread.joinable())
+            m_thread.join();
+        return !m_failed;
+    }
+    bool Failed() const {
+        std::lock_guard lock(m_mutex);
+        return m_failed;
+    }
+
+private:
+    static constexpr size_t kWaiting = 2;
+    struct Piece {
+        uint64_t at;
+        KRFText::Storage bytes;
+    };
+
+    void Run() {
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            m_work.wait(lock, [&] { return m_done || !m_waiting.empty(); });
+            if (m_waiting.empty())
+                return;
+            Piece piece = std::move(m_waiting.front());
+            m_waiting.pop_front();
+            const bool failed = m_failed;
+            lock.unlock();
+            m_room.notify_one();
+            const bool written = failed || Write(piece.at, piece.bytes);
+            lock.lock();
+            m_failed = m_failed || !written;
+            if (m_spare.size() < kWaiting) {
+                piece.bytes.size = 0;
+                m_spare.push_back(std::move(piece.bytes));
+            }
+        }
+    }
+    bool Write(uint64_t at, const KRFText::Storage& piece) {
+        const char* p = piece.data.get();
+        size_t left = piece.size;
+        auto offset = static_cast<off_t>(at);
+        while (left > 0) {
+            const ssize_t n = ::pwrite(m_fd, p, left, offset);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return false;
+            p += n;
+            left -= static_cast<size_t>(n);
+            offset += n;
+        }
+        // The whole pages of the piece start for the disk now (their
+        // neighbours' pages are written with the neighbours); a file system
+        // that can't is synced at the end all the same.
+        constexpr off_t kPage = 4096;
+        const off_t first = (static_cast<off_t>(at) + kPage - 1) / kPage * kPage;
+        const off_t last = offset / kPage * kPage;
+        if (last > first)
+            ::sync_file_range(m_fd, first, last - first, SYNC_FILE_RANGE_WRITE);
+        return true;
+    }
+
+    const int m_fd;
+    mutable std::mutex m_mutex;
+    std::condition_variable m_work, m_room;
+    std::deque<Piece> m_waiting;
+    std::vector<KRFText::Storage> m_spare;
+    bool m_done = false;
+    bool m_failed = false;
+    std::thread m_thread; // last: it starts once the rest is made
+};
+
 KRFXmlFile::KRFXmlFile(std::unique_ptr<izav::CReplacementFile> file) : m_file(std::move(file)) {
     m_buffer.reserve(kFlushSize + 4096);
 }
 
 KRFXmlFile::~KRFXmlFile() = default; // the replacement file is removed unless committed
+
+bool KRFXmlFile::Failed() const {
+    return m_failed || (m_writer && m_writer->Failed());
+}
+
+KRFXmlFile::Writer* KRFXmlFile::TheWriter() {
+    if (!m_writer && !m_noWriter) {
+        m_noWriter = !WriteBehind();
+        if (!m_noWriter) {
+            try {
+                m_writer = std::make_unique<Writer>(m_file->Fd());
+            } catch (const std::system_error&) {
+                m_noWriter = true; // no thread to be had: written here
+            } catch (const std::bad_alloc&) {
+                m_noWriter = true;
+            }
+        }
+    }
+    return m_writer.get();
+}
 
 void KRFAppendCrLf(std::string& out, std::string_view text) {
     // Room for the worst case is made once (cheaper than counting the line
@@ -310,8 +441,36 @@ void KRFXmlFile::WriteStored(std::string_view bytes) {
 }
 
 void KRFXmlFile::WriteAt(uint64_t at, std::string_view bytes) {
-    if (m_failed || m_counting)
+    if (m_failed || m_counting || bytes.empty())
         return;
+    Writer* writer = TheWriter();
+    if (!writer) {
+        WriteNow(at, bytes);
+        return;
+    }
+    auto piece = std::make_unique_for_overwrite<char[]>(bytes.size());
+    std::memcpy(piece.get(), bytes.data(), bytes.size());
+    writer->Post(at, {std::move(piece), bytes.size(), bytes.size()});
+}
+
+void KRFXmlFile::WriteAt(uint64_t at, KRFText& text) {
+    if (m_failed || m_counting || text.empty()) {
+        text.Drop();
+        return;
+    }
+    Writer* writer = TheWriter();
+    if (!writer) {
+        WriteNow(at, text.View());
+        text.Drop();
+        return;
+    }
+    // The text's room goes to the writer, which gives other room back.
+    KRFText::Storage held = text.Exchange({});
+    KRFText::Storage spare = writer->Post(at, std::move(held));
+    text.Exchange(std::move(spare));
+}
+
+void KRFXmlFile::WriteNow(uint64_t at, std::string_view bytes) {
     const char* p = bytes.data();
     size_t left = bytes.size();
     auto offset = static_cast<off_t>(at);
@@ -361,7 +520,13 @@ bool KRFXmlFile::Flush() {
 bool KRFXmlFile::Commit() {
     if (m_committed)
         return true;
-    if (m_counting || !Flush() || !m_file->Commit()) {
+    bool written = Flush();
+    if (m_writer) {
+        written = m_writer->Finish() && written;
+        m_writer.reset();
+    }
+    m_noWriter = true; // nothing is written after this
+    if (m_counting || !written || !m_file->Commit()) {
         m_failed = true;
         m_file->Abandon();
         return false;

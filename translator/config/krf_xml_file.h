@@ -136,6 +136,22 @@ public:
     bool Counting() const { return m_counting; }
     // Counts `n` bytes appended (a counting text's).
     void Count(uint64_t n) { m_dropped += n; }
+    // The room of a text, with what it holds.
+    struct Storage {
+        std::unique_ptr<char[]> data;
+        size_t size = 0;
+        size_t capacity = 0;
+    };
+    // Gives the text held, with its room, and takes `spare` (empty) as its
+    // room from now on: what it held counts as dropped. No byte is copied.
+    Storage Exchange(Storage spare) {
+        Storage held{std::move(m_data), m_size, m_capacity};
+        m_dropped += m_size;
+        m_data = std::move(spare.data);
+        m_capacity = m_data ? spare.capacity : 0;
+        m_size = 0;
+        return held;
+    }
     // Room for `n` more bytes at the end, and where what was put there ends.
     char* Room(size_t n) {
         if (m_capacity - m_size < n)
@@ -248,24 +264,41 @@ public:
     // Writes text in the file's form at `at`, ahead of what is appended (a
     // place the appending later passes with Skip).
     void WriteAt(uint64_t at, std::string_view bytes);
+    // The same for the whole text `text` holds, which is handed over
+    // without a copy: `text` is left empty, with other room.
+    void WriteAt(uint64_t at, KRFText& text);
     // Passes `n` bytes that WriteAt fills.
     void Skip(uint64_t n);
     // A counting file writes nothing: it only counts what it is given, to
     // learn where each part of the text will stand. Ending the count starts
     // the file again at its first byte.
     void SetCounting(bool counting);
-    bool Failed() const { return m_failed; }
+    bool Failed() const;
     // Writes what is buffered, syncs the file and renames it over the
     // target; false (and the file removed) when any write failed.
     bool Commit();
     // What the file holds so far (or has counted), the buffered bytes included.
     uint64_t Size() const { return m_at + m_buffer.size(); }
 
+    // Writes are made on a thread of the file's own, in the order they are
+    // given; false makes every write in the caller's thread (tests).
+    static bool& WriteBehind() {
+        static bool on = true;
+        return on;
+    }
+
 private:
+    class Writer;
     explicit KRFXmlFile(std::unique_ptr<izav::CReplacementFile> file);
     bool Flush();
+    // The writer thread, started at the first write; nullptr when it could
+    // not be had (the writes are then made here).
+    Writer* TheWriter();
+    void WriteNow(uint64_t at, std::string_view bytes);
 
     std::unique_ptr<izav::CReplacementFile> m_file;
+    std::unique_ptr<Writer> m_writer;
+    bool m_noWriter = false;
     std::string m_buffer;
     uint64_t m_at = 0; // where the buffered bytes go
     bool m_counting = false;

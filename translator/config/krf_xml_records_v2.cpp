@@ -2,6 +2,11 @@
 // actions and action lists, and the value helpers they share.
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <new>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 #include "platform/trace_hook.h"
 #include "translator/config/krf_action_list.h"
@@ -146,20 +151,73 @@ int CKRFDoc::TopMargin() const {
 // ---------------------------------------------------------------------------
 // Bitmaps, strings, jumps
 
-KRFXmlV2Job::BitmapFile
-KRFXmlV2Job::WriteBitmapFile(CKRFBitmap& bitmap, const std::filesystem::path& target, bool colour) {
-    const ZEVImage* image = bitmap.DeviceBitmap();
-    if (!image)
-        return BitmapFile::kNoImage;
-    const bool written = ZEVWriteJobBmp(target, *image, colour);
-    bitmap.ReleaseDeviceBitmap();
-    if (!written) {
-        failed = true;
+namespace {
+
+// Renders `bitmap` into the file `target`; touches nothing but the bitmap
+// and the file, so that several run side by side.
+KRFXmlV2Job::BitmapFile RenderBitmapFile(CKRFBitmap& bitmap, const std::filesystem::path& target,
+                                         bool colour) {
+    using BitmapFile = KRFXmlV2Job::BitmapFile;
+    try {
+        const ZEVImage* image = bitmap.DeviceBitmap();
+        if (!image)
+            return BitmapFile::kNoImage;
+        const bool written = ZEVWriteJobBmp(target, *image, colour);
+        bitmap.ReleaseDeviceBitmap();
+        return written ? BitmapFile::kWritten : BitmapFile::kFailed;
+    } catch (const std::bad_alloc&) {
+        bitmap.ReleaseDeviceBitmap();
         return BitmapFile::kFailed;
     }
-    writtenBitmapFiles.push_back(target);
-    writtenBitmaps.insert(bitmap.Id());
-    return BitmapFile::kWritten;
+}
+
+} // namespace
+
+KRFXmlV2Job::BitmapFile
+KRFXmlV2Job::WriteBitmapFile(CKRFBitmap& bitmap, const std::filesystem::path& target, bool colour) {
+    const BitmapFile made = RenderBitmapFile(bitmap, target, colour);
+    if (made == BitmapFile::kFailed)
+        failed = true;
+    if (made == BitmapFile::kWritten) {
+        writtenBitmapFiles.push_back(target);
+        writtenBitmaps.insert(bitmap.Id());
+    }
+    return made;
+}
+
+void KRFXmlV2Job::WriteBitmapFiles(const std::vector<CKRFBitmap*>& bitmaps, bool colour) {
+    std::vector<std::filesystem::path> targets;
+    targets.reserve(bitmaps.size());
+    for (CKRFBitmap* bitmap : bitmaps)
+        targets.push_back(bitmapFolder / KRFFormatText("bitmap_id%d.bmp", bitmap->Id()));
+    std::vector<BitmapFile> made(bitmaps.size(), BitmapFile::kFailed);
+    std::atomic<size_t> next{0};
+    const auto work = [&] {
+        for (size_t i; (i = next.fetch_add(1, std::memory_order_relaxed)) < bitmaps.size();)
+            made[i] = RenderBitmapFile(*bitmaps[i], targets[i], colour);
+    };
+    // A few helpers: the files go into one folder, whose entries the file
+    // system adds one at a time anyway.
+    const size_t helpers = std::min<size_t>(
+        {3, std::max(1u, std::thread::hardware_concurrency()) - 1, bitmaps.size() / 16});
+    std::vector<std::thread> threads;
+    for (size_t t = 0; t < helpers; ++t) {
+        try {
+            threads.emplace_back(work);
+        } catch (const std::system_error&) {
+            break; // fewer helpers: this thread does the rest
+        }
+    }
+    work();
+    for (std::thread& thread : threads)
+        thread.join();
+    for (size_t i = 0; i < bitmaps.size(); ++i) {
+        if (made[i] == BitmapFile::kWritten) {
+            writtenBitmapFiles.push_back(targets[i]);
+            writtenBitmaps.insert(bitmaps[i]->Id());
+        }
+        madeBitmapFiles.emplace(bitmaps[i], made[i]);
+    }
 }
 
 void CKRFDoc::WriteBitmapV2(KRFXmlFile* file, CKRFBitmap* bitmap, std::string_view folder) {
@@ -175,9 +233,18 @@ void CKRFDoc::WriteBitmapV2(KRFXmlFile* file, CKRFBitmap* bitmap, std::string_vi
         if (!job->writtenBitmaps.count(id))
             return;
     } else {
-        const std::filesystem::path target =
-            job->bitmapFolder / KRFFormatText("bitmap_id%d.bmp", id);
-        const auto written = job->WriteBitmapFile(*bitmap, target, TranslateApp().IsColourModel());
+        KRFXmlV2Job::BitmapFile written;
+        if (const auto made = job->madeBitmapFiles.find(bitmap);
+            made != job->madeBitmapFiles.end()) {
+            written = made->second;
+            job->madeBitmapFiles.erase(made);
+            if (written == KRFXmlV2Job::BitmapFile::kFailed)
+                job->failed = true;
+        } else {
+            const std::filesystem::path target =
+                job->bitmapFolder / KRFFormatText("bitmap_id%d.bmp", id);
+            written = job->WriteBitmapFile(*bitmap, target, TranslateApp().IsColourModel());
+        }
         if (written == KRFXmlV2Job::BitmapFile::kNoImage) {
             // A record that can't be rendered has no file; items show nothing.
             Trace(*job, KRFFormatText("bitmap %d can't be rendered; left out", id));

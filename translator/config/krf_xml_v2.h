@@ -100,7 +100,7 @@ struct KRFXmlV2Job {
     uint64_t sectionAt[kAllSections] = {};   // where each section starts in the file
     uint64_t sectionSize[kAllSections] = {}; // and how long it is, by the first pass
     static size_t& FlushSize() {
-        static size_t size = size_t{1} << 18; // tests make it small
+        static size_t size = size_t{1} << 16; // tests make it small
         return size;
     }
     // Called after every item and page: no section grows large in memory,
@@ -112,8 +112,8 @@ struct KRFXmlV2Job {
         for (int s = 0; s < kAllSections; ++s) {
             if (sections[s].size() < FlushSize() || sections[s].empty())
                 continue;
-            sink->WriteAt(sectionAt[s] + sections[s].Dropped(), sections[s].View());
-            sections[s].Drop(); // its room stays for what follows
+            // The text goes to the file's writer, the section gets other room.
+            sink->WriteAt(sectionAt[s] + sections[s].Dropped(), sections[s]);
         }
     }
     // Starts the sections of a pass: counted only, or written to `file`.
@@ -162,8 +162,9 @@ struct KRFXmlV2Job {
         } else if (sink) {
             if (file.Size() != sectionAt[s] || sections[s].Total() != sectionSize[s])
                 failed = true; // the passes differ: the file would be wrong
-            file.WriteAt(sectionAt[s] + sections[s].Dropped(), sections[s].View());
-            file.Skip(sections[s].Total());
+            const uint64_t total = sections[s].Total();
+            file.WriteAt(sectionAt[s] + sections[s].Dropped(), sections[s]);
+            file.Skip(total);
         } else {
             file.WriteStored(sections[s].View());
         }
@@ -182,6 +183,13 @@ struct KRFXmlV2Job {
     enum class BitmapFile { kWritten, kNoImage, kFailed };
     BitmapFile WriteBitmapFile(CKRFBitmap& bitmap, const std::filesystem::path& target,
                                bool colour);
+    // The numbering pass's files of `bitmaps` (their ids drawn), rendered
+    // and written on a few threads before their records are: each file is
+    // noted as written, in the bitmaps' order, and what each bitmap became
+    // waits in `madeBitmapFiles` for its record, which fails the job for a
+    // file that could not be written as WriteBitmapFile does.
+    void WriteBitmapFiles(const std::vector<CKRFBitmap*>& bitmaps, bool colour);
+    std::unordered_map<const CKRFBitmap*, BitmapFile> madeBitmapFiles;
 
     // Bitmaps that got their record, by id.
     KRFIdSet writtenBitmaps;
