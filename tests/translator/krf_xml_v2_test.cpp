@@ -136,19 +136,27 @@ TEST(KRFXmlHelpers, Forms) {
         EXPECT_EQ(CKRFDoc::FontSizeOf(code), size) << code;
 }
 
+// Fifty characters of a literal.
+#define KRF_TEST_R50 "rrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrr"
+
 // A format fills the same into a text and into a section, which stores each
-// line feed (the format's own and a value's) as CR LF; formats of many
-// pieces and long runs take the same road as short ones.
+// line feed (the format's own and a value's) as CR LF, and a counting
+// section counts as many bytes; formats of many pieces and long runs (of
+// values and of the format's own text) take the same road as short ones.
 TEST(KRFXmlHelpers, FormatsFillTextsAndSectionsAlike) {
     const std::string longRun(300, 'r');
     struct Case {
         std::string text;    // KRFFormatText's answer
         std::string section; // what a section holds after KRFAppend
+        uint64_t counted;    // what a counting section counts
     };
     const auto both = [](KRFFormat format, const auto&... values) {
-        KRFText section;
+        KRFText section, counting;
+        counting.SetCounting(true);
         KRFAppend(section, format, values...);
-        return Case{KRFFormatText(format, values...), std::string(section.View())};
+        KRFAppend(counting, format, values...);
+        return Case{KRFFormatText(format, values...), std::string(section.View()),
+                    counting.Total()};
     };
     const std::pair<Case, std::string> cases[] = {
         {both("%d|%u|%X|%x", -1, -1, -1, 255), "-1|4294967295|FFFFFFFF|ff"},
@@ -160,12 +168,21 @@ TEST(KRFXmlHelpers, FormatsFillTextsAndSectionsAlike) {
         {both("\n%d\n%d\n%d\n%d\n%d\n%d\n%d\n%d\n%d%%", 1, 2, 3, 4, 5, 6, 7, 8, 9),
          "\n1\n2\n3\n4\n5\n6\n7\n8\n9%"},
         {both("%s\n%d", longRun, 2147483647), longRun + "\n2147483647"},
+        {both(KRF_TEST_R50 KRF_TEST_R50 KRF_TEST_R50 KRF_TEST_R50 KRF_TEST_R50 "\n" KRF_TEST_R50
+                                                                               "<%d>\n",
+              12),
+         std::string(250, 'r') + "\n" + std::string(50, 'r') + "<12>\n"},
+        {both(KRF_TEST_R50 KRF_TEST_R50 KRF_TEST_R50 KRF_TEST_R50 KRF_TEST_R50 KRF_TEST_R50
+                  KRF_TEST_R50 KRF_TEST_R50 "\n%x"),
+         std::string(400, 'r') + "\n"},
+        {both("\t\t\t</ACTION>\n\t\t\t\t<Action/>\n"), "\t\t\t</ACTION>\n\t\t\t\t<Action/>\n"},
     };
     for (const auto& [got, want] : cases) {
         EXPECT_EQ(got.text, want);
         std::string crlf;
         KRFAppendCrLf(crlf, want);
         EXPECT_EQ(got.section, crlf) << want;
+        EXPECT_EQ(got.counted, crlf.size()) << want;
     }
     const std::string literal = std::string(260, 'x') + "\n%d\n";
     KRFText section;

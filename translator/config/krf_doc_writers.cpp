@@ -334,6 +334,14 @@ bool CKRFDoc::WriteXmlV2Pass(KRFXmlFile& out, bool numbering) {
         KRFAppend(job.sections[s], "\t\t<%s>", KRFXmlV2Job::kSectionNames[s]);
     }
 
+    if (numbering) {
+        // The files first, side by side, their ids drawn in the records' order.
+        std::vector<CKRFBitmap*> kept;
+        for (CKRFBitmap* b : registry)
+            if (app.MappedBitmap(b) == b)
+                kept.push_back(b);
+        job.WriteBitmapFiles(kept, app.IsColourModel());
+    }
     for (CKRFBitmap* b : registry) {
         if (app.MappedBitmap(b) == b)
             WriteBitmapV2(file, b, ".\\Bitmaps"); // its file in the first pass

@@ -83,21 +83,16 @@ template <bool crlf> char* PutText(char* d, std::string_view text) {
 }
 
 // The whole text of a format at `d`, which has room for the format's fixed
-// text and every value's widest form; answers where it ends.
-template <bool crlf>
+// text and every value's widest form, in the file's form (its texts' line
+// feeds as CR LF); answers where it ends.
 char* FillPieces(char* d, const krf_detail::Pieces& format, const krf_detail::FormatArg* args,
                  size_t count) {
     size_t next = 0;
     for (uint8_t i = 0; i < format.count; ++i) {
         const krf_detail::Pieces::Piece& piece = format.pieces[i];
-        d = PutRun(d, format.text + piece.at, piece.size);
+        d = PutRun(d, format.stored + piece.at, piece.size);
         switch (piece.end) {
         case 0:
-            break;
-        case '\n':
-            if constexpr (crlf)
-                *d++ = '\r';
-            *d++ = '\n';
             break;
         case '%':
             *d++ = '%';
@@ -106,7 +101,7 @@ char* FillPieces(char* d, const krf_detail::Pieces& format, const krf_detail::Fo
             if (next >= count)
                 break; // a value too few: the conversion is left out
             const krf_detail::FormatArg& a = args[next++];
-            d = piece.end == 's' ? PutText<crlf>(d, a.text) : PutNumber(d, piece.end, a.number);
+            d = piece.end == 's' ? PutText<true>(d, a.text) : PutNumber(d, piece.end, a.number);
         }
     }
     return d;
@@ -157,22 +152,23 @@ void krf_detail::AppendFormat(std::string& out, const Pieces& format, const Form
     const size_t at = out.size();
     out.resize(at + room);
     char* d = out.data() + at;
-    char* end = format.count == Pieces::kTooMany
-                    ? FillSlowly(d, {format.text, format.length}, args, count)
-                    : FillPieces<false>(d, format, args, count);
+    // Outside the file the line feeds stay as they are: read from the text.
+    char* end = FillSlowly(d, {format.text, format.length}, args, count);
     out.resize(static_cast<size_t>(end - out.data()));
 }
 
 namespace {
 
-// The length FillPieces<true> gives, without making the text.
+// The length FillPieces gives, without making the text.
 uint64_t FilledLength(const krf_detail::Pieces& format, const krf_detail::FormatArg* args,
                       size_t count) {
     uint64_t n = format.room;
+    if (format.conversions == 0)
+        return n;
     size_t next = 0;
     for (uint8_t i = 0; i < format.count; ++i) {
         const char end = format.pieces[i].end;
-        if (end == 0 || end == '\n' || end == '%' || next >= count)
+        if (end == 0 || end == '%' || next >= count)
             continue;
         const krf_detail::FormatArg& a = args[next++];
         if (end == 's') {
@@ -217,7 +213,12 @@ void krf_detail::AppendFormat(KRFText& out, const Pieces& format, const FormatAr
         out.Append(text);
         return;
     }
-    out.SetEnd(FillPieces<true>(out.Room(RoomFor(format, args, count, true)), format, args, count));
+    if (format.conversions == 0) { // a fixed text: one copy
+        char* d = out.Room(format.room);
+        out.SetEnd(PutRun(d, format.stored, format.room));
+        return;
+    }
+    out.SetEnd(FillPieces(out.Room(RoomFor(format, args, count, true)), format, args, count));
 }
 
 KRFText& KRFText::operator+=(const KRFLiteral& literal) {
@@ -256,23 +257,87 @@ std::unique_ptr<KRFXmlFile> KRFXmlFile::Create(const std::filesystem::path& targ
     return std::unique_ptr<KRFXmlFile>(new KRFXmlFile(std::move(file)));
 }
 
+// Starts the pages written to a file for the disk on a thread of its own
+// (the file system's work of placing them is as large as the copy), so that
+// the sync at the end finds little left to wait for. Ranges wait in a list,
+// those that meet taken as one; a file system that can't start them is
+// synced at the end all the same.
+class KRFXmlFile::Flusher {
+public:
+    explicit Flusher(int fd) : m_fd(fd), m_thread([this] { Run(); }) {}
+    ~Flusher() { Finish(); }
+    Flusher(const Flusher&) = delete;
+    Flusher& operator=(const Flusher&) = delete;
+
+    // The bytes [at, end) are in the file: their whole pages can go.
+    void Written(uint64_t at, uint64_t end) {
+        constexpr uint64_t kPage = 4096;
+        const uint64_t first = (at + kPage - 1) / kPage * kPage, last = end / kPage * kPage;
+        if (last <= first)
+            return; // its pages are written with their neighbours
+        std::lock_guard lock(m_mutex);
+        if (!m_ranges.empty() && m_ranges.back().second == first)
+            m_ranges.back().second = last;
+        else
+            m_ranges.emplace_back(first, last);
+        m_work.notify_one();
+    }
+    void Finish() {
+        {
+            std::lock_guard lock(m_mutex);
+            m_done = true;
+        }
+        m_work.notify_one();
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+private:
+    void Run() {
+        std::vector<std::pair<uint64_t, uint64_t>> ranges;
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            m_work.wait(lock, [&] { return m_done || !m_ranges.empty(); });
+            if (m_ranges.empty())
+                return;
+            ranges.swap(m_ranges);
+            lock.unlock();
+            for (const auto& [first, last] : ranges)
+                ::sync_file_range(m_fd, static_cast<off_t>(first), static_cast<off_t>(last - first),
+                                  SYNC_FILE_RANGE_WRITE);
+            ranges.clear();
+            lock.lock();
+        }
+    }
+
+    const int m_fd;
+    std::mutex m_mutex;
+    std::condition_variable m_work;
+    std::vector<std::pair<uint64_t, uint64_t>> m_ranges;
+    bool m_done = false;
+    std::thread m_thread; // last: it starts once the rest is made
+};
+
 // The file's writes, made on a thread of their own in the order they are
 // handed over: the kernel copies one piece into the file while the writers
-// make the next. Each piece is sent on its way to the disk once written, so
-// the sync at the end finds little left to wait for. At most kWaiting pieces
-// wait; a writer that gets ahead of the disk waits for room.
+// make the next, and the flusher starts the piece before for the disk. At
+// most kWaiting pieces wait; writers that get ahead wait for room.
 class KRFXmlFile::Writer {
 public:
-    explicit Writer(int fd) : m_fd(fd), m_thread([this] { Run(); }) {}
+    explicit Writer(int fd) : m_fd(fd), m_flusher(fd), m_thread([this] { Run(); }) {}
     ~Writer() { Finish(); }
     Writer(const Writer&) = delete;
     Writer& operator=(const Writer&) = delete;
 
-    // Hands `piece` over for `at`; answers empty room to fill next.
+    // Hands `piece` over for `at`; answers empty room to fill next. The
+    // room goes round: a few pieces' worth is made, then the written ones
+    // come back (fresh room would cost its pages again every time).
     KRFText::Storage Post(uint64_t at, KRFText::Storage piece) {
         const size_t capacity = piece.capacity;
         std::unique_lock lock(m_mutex);
-        m_room.wait(lock, [&] { return m_waiting.size() < kWaiting; });
+        m_room.wait(lock, [&] {
+            return m_waiting.size() < kWaiting && (!m_spare.empty() || m_made < kRooms);
+        });
         m_waiting.push_back({at, std::move(piece)});
         m_work.notify_one();
         if (!m_spare.empty()) {
@@ -280,6 +345,7 @@ public:
             m_spare.pop_back();
             return spare;
         }
+        ++m_made;
         lock.unlock();
         return {std::make_unique_for_overwrite<char[]>(capacity), 0, capacity};
     }
@@ -292,6 +358,7 @@ public:
         m_work.notify_one();
         if (m_thread.joinable())
             m_thread.join();
+        m_flusher.Finish();
         return !m_failed;
     }
     bool Failed() const {
@@ -300,7 +367,7 @@ public:
     }
 
 private:
-    static constexpr size_t kWaiting = 2;
+    static constexpr size_t kWaiting = 2, kRooms = kWaiting + 2;
     struct Piece {
         uint64_t at;
         KRFText::Storage bytes;
@@ -314,16 +381,15 @@ private:
                 return;
             Piece piece = std::move(m_waiting.front());
             m_waiting.pop_front();
-            const bool failed = m_failed;
+            const bool skip = m_failed; // after a failed write the rest is not written
             lock.unlock();
             m_room.notify_one();
-            const bool written = failed || Write(piece.at, piece.bytes);
+            const bool written = skip || Write(piece.at, piece.bytes);
             lock.lock();
             m_failed = m_failed || !written;
-            if (m_spare.size() < kWaiting) {
-                piece.bytes.size = 0;
-                m_spare.push_back(std::move(piece.bytes));
-            }
+            piece.bytes.size = 0;
+            m_spare.push_back(std::move(piece.bytes));
+            m_room.notify_one();
         }
     }
     bool Write(uint64_t at, const KRFText::Storage& piece) {
@@ -340,14 +406,7 @@ private:
             left -= static_cast<size_t>(n);
             offset += n;
         }
-        // The whole pages of the piece start for the disk now (their
-        // neighbours' pages are written with the neighbours); a file system
-        // that can't is synced at the end all the same.
-        constexpr off_t kPage = 4096;
-        const off_t first = (static_cast<off_t>(at) + kPage - 1) / kPage * kPage;
-        const off_t last = offset / kPage * kPage;
-        if (last > first)
-            ::sync_file_range(m_fd, first, last - first, SYNC_FILE_RANGE_WRITE);
+        m_flusher.Written(at, static_cast<uint64_t>(offset));
         return true;
     }
 
@@ -356,8 +415,10 @@ private:
     std::condition_variable m_work, m_room;
     std::deque<Piece> m_waiting;
     std::vector<KRFText::Storage> m_spare;
+    size_t m_made = 0; // the rooms made for the pieces handed over
     bool m_done = false;
     bool m_failed = false;
+    Flusher m_flusher;
     std::thread m_thread; // last: it starts once the rest is made
 };
 

@@ -28,45 +28,59 @@
 #endif
 
 namespace krf_detail {
-// A literal cut, when the program is built, into runs of plain text, each
-// followed by what ends it: a line feed, a conversion (formats only) or
-// nothing. Filling it then copies the runs whole and never looks for a
-// percent sign or a line feed in the text again.
+// A literal cut, when the program is built, into runs of text as they go
+// into the file (each line feed already CR LF), each followed by what ends
+// it: a conversion (formats only), "%%" or nothing. Filling it then copies
+// the runs whole and never looks for a percent sign or a line feed in the
+// text again; a literal without conversions is one copy.
 struct Pieces {
     struct Piece {
-        uint16_t at = 0;  // where the run starts in the text
+        uint16_t at = 0;  // where the run starts in `stored`
         uint8_t size = 0; // how long it is
-        char end = 0;     // '\n', a conversion letter, '%' for "%%", or 0
+        char end = 0;     // a conversion letter, '%' for "%%", or 0
     };
     static constexpr int kMaxPieces = 16;
+    static constexpr size_t kMaxStored = 384;
 
     KRF_CONSTEVAL Pieces(const char* literal, bool format)
         : text(literal), length(std::char_traits<char>::length(literal)) {
-        size_t i = 0;
-        while (i < length) {
-            Piece piece;
-            piece.at = static_cast<uint16_t>(i);
-            while (i < length && literal[i] != '\n' && !(format && literal[i] == '%') &&
-                   i - piece.at < 255)
-                ++i;
-            piece.size = static_cast<uint8_t>(i - piece.at);
-            if (i < length && literal[i] == '\n') {
-                piece.end = '\n';
-                ++i;
-            } else if (i < length && literal[i] == '%') {
+        Piece piece;
+        size_t at = 0;
+        const auto close = [&](char end) {
+            piece.end = end;
+            if (count == kMaxPieces) {
+                count = kTooMany; // filled the slow way
+                return;
+            }
+            pieces[count++] = piece;
+            room += piece.size + (end == '%' ? 1 : 0);
+            piece = Piece{};
+            piece.at = static_cast<uint16_t>(at);
+        };
+        for (size_t i = 0; i < length && count != kTooMany;) {
+            if (at + 2 > kMaxStored) {
+                count = kTooMany;
+                break;
+            }
+            const char c = literal[i];
+            if (format && c == '%') {
                 if (i + 1 < length) { // a lone percent sign at the end is left out
-                    piece.end = literal[i + 1];
+                    close(literal[i + 1]);
                     ++conversions;
                 }
                 i += 2;
+                continue;
             }
-            if (count == kMaxPieces || length > 0xFFFF) {
-                count = kTooMany; // filled the slow way
-                break;
-            }
-            pieces[count++] = piece;
-            room += piece.size + (piece.end == '\n' ? 2 : piece.end == '%' ? 1 : 0);
+            if (c == '\n')
+                stored[at++] = '\r';
+            stored[at++] = c;
+            piece.size = static_cast<uint8_t>(at - piece.at);
+            ++i;
+            if (piece.size >= 254)
+                close(0);
         }
+        if (count != kTooMany && piece.size > 0)
+            close(0);
     }
     static constexpr uint8_t kTooMany = 0xFF;
     const char* text;
@@ -75,6 +89,7 @@ struct Pieces {
     uint8_t count = 0;
     uint8_t conversions = 0;
     Piece pieces[kMaxPieces] = {};
+    char stored[kMaxStored] = {}; // the runs, one after the other
 };
 } // namespace krf_detail
 
@@ -288,6 +303,7 @@ public:
     }
 
 private:
+    class Flusher;
     class Writer;
     explicit KRFXmlFile(std::unique_ptr<izav::CReplacementFile> file);
     bool Flush();

@@ -410,12 +410,13 @@ void CKRFDoc::WriteActionV2(KRFXmlFile* file, CKRFAction* action, bool forceSpec
     }
     case ACTION_BEEP: {
         const auto* beep = static_cast<const CKRFActionBeep*>(action);
+        // The record and its end in one piece: actions are the bulk of a file.
         KRFAppend<
             "\t\t\t<ACTION id=\"%d\">\n\t\t\t\t<Beep>\t\t\t\t\t<DurationFrequencyVolume>%d %d "
-            "%d</DurationFrequencyVolume>\n\t\t\t\t</Beep>\n">(
+            "%d</DurationFrequencyVolume>\n\t\t\t\t</Beep>\n\t\t\t</ACTION>\n">(
             actions, id, beep->Duration() == 0 ? 100u : beep->Duration(), beep->Frequency(),
             beep->Volume());
-        close(id);
+        KRFAppend<"\t\t\t\t<Action id=\"%d\"/>\n">(lists, id);
         break;
     }
     case ACTION_IRCODE: {
@@ -452,13 +453,18 @@ void CKRFDoc::WriteActionV2(KRFXmlFile* file, CKRFAction* action, bool forceSpec
                 job[KRFXmlV2Job::kModuleExtDatas], id, unsigned{code->DeviceId()},
                 unsigned{code->CodeSetId()}, unsigned{code->BrandId()});
         }
-        KRFAppend<"\t\t\t<ACTION id=\"%d\">\n\t\t\t\t<IRCODE>">(actions, id);
         if (basic) {
-            KRFPut<"\t\t\t\t<BASICIRCODE>">(actions);
+            // A few pieces, each as large as it can be: actions are the bulk
+            // of a file.
             if (!v3 && nameId >= 0)
-                KRFAppend<"\t\t\t\t\t<Name id=\"%d\"/>\n">(actions, nameId);
-            KRFPut<kDuration>(actions);
-            KRFAppend<"\t\t\t\t\t<Code>%d">(actions, sif.size());
+                KRFAppend<"\t\t\t<ACTION id=\"%d\">\n\t\t\t\t<IRCODE>\t\t\t\t<BASICIRCODE>"
+                          "\t\t\t\t\t<Name id=\"%d\"/>\n"
+                          "\t\t\t\t\t<Duration>\n\t\t\t\t\t\t<WhilePressed/>\t\t\t\t\t</Duration>\n"
+                          "\t\t\t\t\t<Code>%d">(actions, id, nameId, sif.size());
+            else
+                KRFAppend<"\t\t\t<ACTION id=\"%d\">\n\t\t\t\t<IRCODE>\t\t\t\t<BASICIRCODE>"
+                          "\t\t\t\t\t<Duration>\n\t\t\t\t\t\t<WhilePressed/>\t\t\t\t\t</Duration>\n"
+                          "\t\t\t\t\t<Code>%d">(actions, id, sif.size());
             static constexpr char kHex[] = "0123456789abcdef";
             char* d = actions.Room(sif.size() * 3);
             for (const uint8_t byte : sif) {
@@ -468,11 +474,17 @@ void CKRFDoc::WriteActionV2(KRFXmlFile* file, CKRFAction* action, bool forceSpec
                 *d++ = kHex[byte & 15];
             }
             actions.SetEnd(d);
-            KRFPut<"</Code>\n">(actions);
             if (v3 && nameId >= 0) // V_3_0 names the code after it
-                KRFAppend<"\t\t\t\t\t<Name id=\"%d\"/>\n">(actions, nameId);
-            KRFPut<"\t\t\t\t</BASICIRCODE>">(actions);
-        } else if (database) {
+                KRFAppend<"</Code>\n\t\t\t\t\t<Name id=\"%d\"/>\n\t\t\t\t</BASICIRCODE>"
+                          "\t\t\t\t</IRCODE>\t\t\t</ACTION>\n">(actions, nameId);
+            else
+                KRFPut<"</Code>\n\t\t\t\t</BASICIRCODE>\t\t\t\t</IRCODE>\t\t\t</ACTION>\n">(
+                    actions);
+            KRFAppend<"\t\t\t\t<Action id=\"%d\"/>\n">(lists, id);
+            break;
+        }
+        KRFAppend<"\t\t\t<ACTION id=\"%d\">\n\t\t\t\t<IRCODE>">(actions, id);
+        if (database) {
             KRFPut<"\t\t\t\t<DBCODE>">(actions);
             KRFPut<kDuration>(actions);
             KRFPut<"\t\t\t\t</DBCODE>">(actions);

@@ -1,5 +1,6 @@
 #include "translator/config/zev_bitmap.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <fcntl.h>
@@ -167,25 +168,28 @@ std::optional<ZEVImage> Render(std::span<const uint8_t> record, bool colourWay) 
     image.colour = form == ZEVBitmapForm::kColour;
     image.pixels.assign(static_cast<size_t>(h->width) * h->height, 0);
     const size_t rowBytes = ZEVRowBytes(form, h->width);
+    const auto width = static_cast<size_t>(h->width);
+    // A row at a time, the form chosen once for the whole picture.
     for (int y = 0; y < h->height; ++y) {
         const uint8_t* row = data->data() + static_cast<size_t>(y) * rowBytes;
-        for (int x = 0; x < h->width; ++x) {
-            uint8_t v = 0;
-            switch (form) {
-            case ZEVBitmapForm::kSolid:
-                v = h->SolidLevel();
-                break;
-            case ZEVBitmapForm::kOneBit:
-                v = ((row[x / 8] >> (7 - x % 8)) & 1) ? h->OneLevel() : h->ZeroLevel();
-                break;
-            case ZEVBitmapForm::kTwoBit:
-                v = (row[x / 4] >> (6 - 2 * (x % 4))) & 3;
-                break;
-            case ZEVBitmapForm::kColour:
-                v = row[x];
-                break;
-            }
-            image.pixels[static_cast<size_t>(y) * h->width + x] = v;
+        uint8_t* out = image.pixels.data() + static_cast<size_t>(y) * width;
+        switch (form) {
+        case ZEVBitmapForm::kSolid:
+            std::fill(out, out + width, h->SolidLevel());
+            break;
+        case ZEVBitmapForm::kOneBit: {
+            const uint8_t levels[2] = {h->ZeroLevel(), h->OneLevel()};
+            for (size_t x = 0; x < width; ++x)
+                out[x] = levels[(row[x / 8] >> (7 - x % 8)) & 1];
+            break;
+        }
+        case ZEVBitmapForm::kTwoBit:
+            for (size_t x = 0; x < width; ++x)
+                out[x] = static_cast<uint8_t>((row[x / 4] >> (6 - 2 * (x % 4))) & 3);
+            break;
+        case ZEVBitmapForm::kColour:
+            std::copy(row, row + width, out);
+            break;
         }
     }
     return image;
@@ -362,10 +366,12 @@ std::vector<uint8_t> ZEVBmpBytes(const ZEVImage& image, bool colour) {
     for (int v = values; v < 256; ++v)
         map[static_cast<size_t>(v)] = map[0];
 
+    const auto width = static_cast<size_t>(image.width);
     for (int y = 0; y < image.height; ++y) {
+        const uint8_t* from = image.pixels.data() + static_cast<size_t>(y) * width;
         uint8_t* row = bmp.Row(y);
-        for (int x = 0; x < image.width; ++x)
-            row[x] = map[image.At(x, y)];
+        for (size_t x = 0; x < width; ++x)
+            row[x] = map[from[x]];
     }
     std::vector<uint8_t> out;
     if (!izav::EncodeBmp(bmp, out).ok)
