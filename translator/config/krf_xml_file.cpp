@@ -257,6 +257,28 @@ std::unique_ptr<KRFXmlFile> KRFXmlFile::Create(const std::filesystem::path& targ
     return std::unique_ptr<KRFXmlFile>(new KRFXmlFile(std::move(file)));
 }
 
+namespace {
+
+// Writes all of `bytes` at `at`; false when the file takes no more.
+bool WriteWhole(int fd, uint64_t at, std::string_view bytes) {
+    const char* p = bytes.data();
+    size_t left = bytes.size();
+    auto offset = static_cast<off_t>(at);
+    while (left > 0) {
+        const ssize_t n = ::pwrite(fd, p, left, offset);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        p += n;
+        left -= static_cast<size_t>(n);
+        offset += n;
+    }
+    return true;
+}
+
+} // namespace
+
 // Starts the pages written to a file for the disk on a thread of its own
 // (the file system's work of placing them is as large as the copy), so that
 // the sync at the end finds little left to wait for. Ranges wait in a list,
@@ -393,20 +415,9 @@ private:
         }
     }
     bool Write(uint64_t at, const KRFText::Storage& piece) {
-        const char* p = piece.data.get();
-        size_t left = piece.size;
-        auto offset = static_cast<off_t>(at);
-        while (left > 0) {
-            const ssize_t n = ::pwrite(m_fd, p, left, offset);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                return false;
-            p += n;
-            left -= static_cast<size_t>(n);
-            offset += n;
-        }
-        m_flusher.Written(at, static_cast<uint64_t>(offset));
+        if (!WriteWhole(m_fd, at, {piece.data.get(), piece.size}))
+            return false;
+        m_flusher.Written(at, at + piece.size);
         return true;
     }
 
@@ -532,21 +543,8 @@ void KRFXmlFile::WriteAt(uint64_t at, KRFText& text) {
 }
 
 void KRFXmlFile::WriteNow(uint64_t at, std::string_view bytes) {
-    const char* p = bytes.data();
-    size_t left = bytes.size();
-    auto offset = static_cast<off_t>(at);
-    while (left > 0) {
-        const ssize_t n = ::pwrite(m_file->Fd(), p, left, offset);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            m_failed = true;
-            return;
-        }
-        p += n;
-        left -= static_cast<size_t>(n);
-        offset += n;
-    }
+    if (!WriteWhole(m_file->Fd(), at, bytes))
+        m_failed = true;
 }
 
 void KRFXmlFile::Skip(uint64_t n) {
