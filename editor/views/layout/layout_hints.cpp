@@ -148,6 +148,7 @@ void CScrollViewRIV4100::OnUpdate(IDocView*, const CUpdateHint& hint) {
                                : nullptr;
         R = FindPageView(page);
         Rebuild(R, code != HINT_ZORDER);
+        m_placedPage = R;
     }
     switch (code) {
     case HINT_SELECTION_POSITION:
@@ -155,8 +156,10 @@ void CScrollViewRIV4100::OnUpdate(IDocView*, const CUpdateHint& hint) {
                           kind == SEL_GROUP || kind == SEL_SEVERAL)) {
             CViewPage* selected = selection->GetCtrlPage().GetViewPage();
             R = IsViewPageOpen(selected) ? selected : nullptr;
-            if (R)
+            if (R) {
                 R->RepositionWidgets();
+                m_placedPage = R;
+            }
         }
         break;
     case HINT_BORDER:
@@ -168,14 +171,17 @@ void CScrollViewRIV4100::OnUpdate(IDocView*, const CUpdateHint& hint) {
         break;
     case HINT_FRAME_POSITION:
     case HINT_SELECTION_MOVED:
-        if (R)
+        if (R) {
             R->RepositionWidgets();
+            m_placedPage = R;
+        }
         break;
     case HINT_PAGE_REMOVED:
         if (IsExactly<CFolderPage>(hint.folder)) {
             auto* page = const_cast<CFolderPage*>(static_cast<const CFolderPage*>(hint.folder));
             if (R && R->GetFolderPage() == page)
                 R = nullptr;
+            m_placedPage = nullptr;
             ClosePage(page);
         }
         break;
@@ -187,6 +193,7 @@ void CScrollViewRIV4100::OnUpdate(IDocView*, const CUpdateHint& hint) {
                     continue;
                 if (R && R->GetFolderPage() == page)
                     R = nullptr;
+                m_placedPage = nullptr;
                 ClosePage(page);
             }
         }
@@ -211,9 +218,10 @@ void CScrollViewRIV4100::OnUpdate(IDocView*, const CUpdateHint& hint) {
                 view->SetRepaint(true);
                 InvalidateRect(RecalculateRect(view->GetBufferRect()), false);
             }
-    // 4. Tab order and arrangement.
+    // 4. Tab order and arrangement; the page placed above is not placed twice.
     RebuildTabOrder();
     RepositionPages();
+    m_placedPage = nullptr;
     // 5. The page to repaint, when it is still open.
     // After a hint that changed items only, their areas are invalidated
     // already; a whole repaint asked for before still repaints the whole page.

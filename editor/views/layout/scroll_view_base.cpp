@@ -797,8 +797,10 @@ void CScrollViewBase::RepositionPages() {
             right = left + size.GetWidth();
             bottom = y + size.GetHeight();
         }
+        const CRect was = view->GetScrnCoordinates();
         view->SetScrnCoordinates(left, y, right, bottom);
-        view->RepositionWidgets();
+        if (view != m_placedPage || view->GetScrnCoordinates() != was)
+            view->RepositionWidgets();
         r = right;
         placed = true;
         lastBottom = bottom;

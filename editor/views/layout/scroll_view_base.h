@@ -203,6 +203,9 @@ protected:
     int m_leftMargin = 0;
     int m_topMargin = 0;
     CPoint m_screenSize;
+    // The page whose items the update being handled has placed already:
+    // RepositionPages leaves them where they are unless the page moved.
+    const CViewPage* m_placedPage = nullptr;
     bool m_skipErase = false;
     bool m_eraseRequested = false;
     CViewPage* m_currentPageView = nullptr;
