@@ -18,6 +18,7 @@
 #include "translator/config/krf_action_list.h"
 #include "translator/config/krf_bitmap.h"
 #include "translator/config/krf_doc.h"
+#include "translator/config/krf_load_context.h"
 #include "translator/config/krf_widgets.h"
 #include "translator/config/krf_xml_v2.h"
 #include "translator/config/translate_app.h"
@@ -273,6 +274,12 @@ bool CKRFDoc::WriteXmlV2Document(KRFXmlFile& out) {
     // The first pass numbers and counts; the second draws the same ids
     // again and writes.
     app.BeginIdTrial();
+    // Nearly every button has a list of its own and each module a few: the
+    // table of the written lists is made that large at once instead of
+    // doubling (and copying) as the numbering pass fills it.
+    if (m_records)
+        job.writtenLists.Reserve(m_records->ButtonCount() +
+                                 (CKRFModule::kKeySlots + 2) * static_cast<size_t>(m_moduleCount));
     job.BeginSections(true, nullptr);
     out.SetCounting(true);
     bool ok = WriteXmlV2Pass(out, true);
