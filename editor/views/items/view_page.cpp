@@ -372,10 +372,13 @@ int CViewPage::AddFinalWidget() {
 }
 
 void CViewPage::PositionItem(CViewWidget& item) const {
+    PositionItem(item, GetScrnCoordinates());
+}
+
+void CViewPage::PositionItem(CViewWidget& item, const CRect& page) const {
     const CWidget* model = item.GetModelWidget();
     if (!model)
         return;
-    const CRect page = GetScrnCoordinates();
     const CPoint at = model->GetPosition(true);
     const CDimension size = model->GetDimension(true);
     const int left = AddClamped(page.left, at.x), top = AddClamped(page.top, at.y);
@@ -392,12 +395,13 @@ void CViewPage::RepositionWidgets() {
     if (track)
         for (const auto& frame : m_frames)
             groups.push_back(GroupArea(*frame));
+    const CRect page = GetScrnCoordinates();
     for (int i = 0; i < m_items.GetNrOfWidgets(); ++i) {
         CViewWidget* item = m_items.GetWidget(i);
         if (!item)
             continue;
         const CRect was = item->GetScrnCoordinates();
-        PositionItem(*item);
+        PositionItem(*item, page);
         const CRect now = item->GetScrnCoordinates();
         if (!track || now == was)
             continue;

@@ -183,6 +183,8 @@ private:
     // The frame views of the model page's frames over the item views there.
     void AddFrameViews();
     void PositionItem(CViewWidget& item) const;
+    // The same within the page's rectangle `page`, asked once for all items.
+    void PositionItem(CViewWidget& item, const CRect& page) const;
     float Zoom() const;
     CRect BorderRect(const CRect& page) const;
     // The whole picture, or only what lies in `part` (the device context is
