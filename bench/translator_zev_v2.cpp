@@ -283,22 +283,17 @@ void BM_TranslateV2AgainstBareCopy(benchmark::State& state) {
         syncedRatios.push_back(b > 0 ? t / b : 0);
         state.SetIterationTime(t);
     }
-    const auto median = [](std::vector<double> v) {
-        if (v.empty())
-            return 0.0;
-        std::sort(v.begin(), v.end());
-        return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-    };
+    using izav::bench::Median;
     state.counters["input_MB"] = static_cast<double>(fs::file_size(zev)) / 1e6;
     state.counters["output_MB"] = static_cast<double>(outBytes) / 1e6;
     state.counters["output_files"] = static_cast<double>(outFiles);
-    state.counters["translate_s"] = median(translated);
-    state.counters["bare_s"] = median(bare);
-    state.counters["ratio"] = median(ratios);
-    state.counters["cpu_ratio"] = median(cpuRatios);
-    state.counters["synced_bare_s"] = median(synced);
-    state.counters["synced_ratio"] = median(syncedRatios);
-    state.counters["translate_cpu_s"] = median(translateCpus);
+    state.counters["translate_s"] = Median(translated);
+    state.counters["bare_s"] = Median(bare);
+    state.counters["ratio"] = Median(ratios);
+    state.counters["cpu_ratio"] = Median(cpuRatios);
+    state.counters["synced_bare_s"] = Median(synced);
+    state.counters["synced_ratio"] = Median(syncedRatios);
+    state.counters["translate_cpu_s"] = Median(translateCpus);
     state.counters["peak_rss_MB"] =
         FreshPeakMB("translate", zev, out, outBytes, outFiles, xmlBytes);
     state.counters["floor_peak_rss_MB"] =

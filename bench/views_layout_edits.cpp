@@ -25,6 +25,7 @@
 
 #include <wx/frame.h>
 
+#include "bench/floor_timing.h"
 #include "editor/docview/drag_manager.h"
 #include "editor/views/layout/layout_canvas.h"
 #include "support/gui/pump_events.h"
@@ -157,11 +158,6 @@ struct EditFixture {
     }
 };
 
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0.0 : v[v.size() / 2];
-}
-
 // The medians of every edit on a page of `items` buttons, in this process.
 std::array<double, kEdits> MeasureEdits(int items) {
     std::array<double, kEdits> result{};
@@ -195,7 +191,7 @@ std::array<double, kEdits> MeasureEdits(int items) {
         fx.Undo(kUntimed);
     }
     for (int e = 0; e < kEdits; ++e)
-        result[static_cast<size_t>(e)] = Median(samples[static_cast<size_t>(e)]);
+        result[static_cast<size_t>(e)] = izav::bench::Median(samples[static_cast<size_t>(e)]);
     return result;
 }
 

@@ -448,6 +448,11 @@ private:
         const int kind = F().Selection().GetSelection();
         return kind == SEL_BUTTON || kind == SEL_PANEL;
     }
+    // The Label tab, brought to the front.
+    CPropPgeLabel& LabelPage() {
+        F().sheet->SetActiveTab(TAB_LABEL);
+        return F().Page<CPropPgeLabel>(CPropShtProperties::PAGE_LABEL);
+    }
     void SelectRoot() {
         F().Selection().UnSelectAll();
         F().Selection().GetCtrlHome().SetFolderHome(
@@ -554,8 +559,7 @@ private:
         case Op::Label: {
             if (!ButtonOrPanelSelected())
                 break;
-            F().sheet->SetActiveTab(TAB_LABEL);
-            auto& label = F().Page<CPropPgeLabel>(CPropShtProperties::PAGE_LABEL);
+            auto& label = LabelPage();
             wxTextCtrl* edit = label.LabelEdit();
             edit->SetInsertionPointEnd();
             const char text[2] = {static_cast<char>('a' + s.b % 26), 0};
@@ -634,8 +638,7 @@ private:
         case Op::FontSize: {
             if (!ButtonOrPanelSelected())
                 break;
-            F().sheet->SetActiveTab(TAB_LABEL);
-            auto& label = F().Page<CPropPgeLabel>(CPropShtProperties::PAGE_LABEL);
+            auto& label = LabelPage();
             wxComboBox* sizes = label.FontSizes();
             if (sizes->GetCount() == 0)
                 break;

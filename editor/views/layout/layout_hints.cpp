@@ -117,6 +117,8 @@ void CScrollViewRIV4100::OnUpdate(IDocView*, const CUpdateHint& hint) {
     // The face of the hint's item is rendered again where it stands now.
     const CViewWidget* face = reach == HintReach::Face ? FindViewWidget(hint.widget) : nullptr;
     const bool partial = reach == HintReach::Places || face;
+    // The page this hint's own step places; the arrangement below leaves it.
+    const CViewPage* placed = nullptr;
     if (face && face->GetViewPage() && IsViewPageOpen(face->GetViewPage()))
         face->GetViewPage()->InvalidateItem(*face);
 
@@ -148,7 +150,7 @@ void CScrollViewRIV4100::OnUpdate(IDocView*, const CUpdateHint& hint) {
                                : nullptr;
         R = FindPageView(page);
         Rebuild(R, code != HINT_ZORDER);
-        m_placedPage = R;
+        placed = R;
     }
     switch (code) {
     case HINT_SELECTION_POSITION:
@@ -158,7 +160,7 @@ void CScrollViewRIV4100::OnUpdate(IDocView*, const CUpdateHint& hint) {
             R = IsViewPageOpen(selected) ? selected : nullptr;
             if (R) {
                 R->RepositionWidgets();
-                m_placedPage = R;
+                placed = R;
             }
         }
         break;
@@ -173,7 +175,7 @@ void CScrollViewRIV4100::OnUpdate(IDocView*, const CUpdateHint& hint) {
     case HINT_SELECTION_MOVED:
         if (R) {
             R->RepositionWidgets();
-            m_placedPage = R;
+            placed = R;
         }
         break;
     case HINT_PAGE_REMOVED:
@@ -181,7 +183,7 @@ void CScrollViewRIV4100::OnUpdate(IDocView*, const CUpdateHint& hint) {
             auto* page = const_cast<CFolderPage*>(static_cast<const CFolderPage*>(hint.folder));
             if (R && R->GetFolderPage() == page)
                 R = nullptr;
-            m_placedPage = nullptr;
+            placed = nullptr;
             ClosePage(page);
         }
         break;
@@ -193,7 +195,7 @@ void CScrollViewRIV4100::OnUpdate(IDocView*, const CUpdateHint& hint) {
                     continue;
                 if (R && R->GetFolderPage() == page)
                     R = nullptr;
-                m_placedPage = nullptr;
+                placed = nullptr;
                 ClosePage(page);
             }
         }
@@ -220,8 +222,7 @@ void CScrollViewRIV4100::OnUpdate(IDocView*, const CUpdateHint& hint) {
             }
     // 4. Tab order and arrangement; the page placed above is not placed twice.
     RebuildTabOrder();
-    RepositionPages();
-    m_placedPage = nullptr;
+    RepositionPages(placed);
     // 5. The page to repaint, when it is still open.
     // After a hint that changed items only, their areas are invalidated
     // already; a whole repaint asked for before still repaints the whole page.

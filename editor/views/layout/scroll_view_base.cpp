@@ -755,7 +755,7 @@ void CScrollViewBase::OnZoomOut() {
 
 // --- Arrangement ---
 
-void CScrollViewBase::RepositionPages() {
+void CScrollViewBase::RepositionPages(const CViewPage* alreadyPlaced) {
     IZAV_TRACE_FN("CScrollViewBase::RepositionPages");
     const float z = Zoom();
     int width = m_screenSize.x;
@@ -799,7 +799,7 @@ void CScrollViewBase::RepositionPages() {
         }
         const CRect was = view->GetScrnCoordinates();
         view->SetScrnCoordinates(left, y, right, bottom);
-        if (view != m_placedPage || view->GetScrnCoordinates() != was)
+        if (view != alreadyPlaced || view->GetScrnCoordinates() != was)
             view->RepositionWidgets();
         r = right;
         placed = true;

@@ -137,7 +137,9 @@ public:
     void OnZoomOut();
 
     // --- Arrangement and window events ---
-    void RepositionPages();
+    // Places the pages and their items; the items of `alreadyPlaced`, placed
+    // just before, stay where they are unless the page moved.
+    void RepositionPages(const CViewPage* alreadyPlaced = nullptr);
     void OnSize(int width, int height);
     virtual void OnInitialUpdate();
     // After the canvas scrolled.
@@ -203,9 +205,6 @@ protected:
     int m_leftMargin = 0;
     int m_topMargin = 0;
     CPoint m_screenSize;
-    // The page whose items the update being handled has placed already:
-    // RepositionPages leaves them where they are unless the page moved.
-    const CViewPage* m_placedPage = nullptr;
     bool m_skipErase = false;
     bool m_eraseRequested = false;
     CViewPage* m_currentPageView = nullptr;
