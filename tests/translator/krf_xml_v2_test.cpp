@@ -749,6 +749,33 @@ TEST_F(KRFXmlV2Document, EqualBitmapsAreWrittenOnce) {
     EXPECT_TRUE(fs::exists(m_dir / "Bitmaps" / ("bitmap_id" + std::to_string(kept) + ".bmp")));
 }
 
+// A bitmap that can't be rendered has no record and no file, and the items
+// that show it name none; the records are numbered while the files are
+// still being made, so the two passes must agree on it.
+TEST_F(KRFXmlV2Document, ABitmapThatDoesNotRenderIsLeftOutOfRecordsAndItems) {
+    CKRFModule* tv = AddDevice("TV");
+    CKRFPanel* page = AddPage(tv, "Main");
+    std::vector<CKRFButton*> buttons;
+    // Enough bitmaps for the files to be made by helpers.
+    for (int i = 0; i < 40; ++i) {
+        CKRFButton* b = AddButton(page, i % 8 * 20, i / 8 * 20);
+        b->SetBitmap(1, 0,
+                     new CKRFBitmap(i % 10 == 3 ? std::vector<uint8_t>{0, 8, 0}
+                                                : SolidRecord(20, 10 + i, 2)));
+        buttons.push_back(b);
+    }
+    const std::string xml = Write();
+    EXPECT_EQ(Count(xml, "<BITMAP id="), 36u);
+    EXPECT_EQ(Count(xml, "<BitmapNormal id="), 36u);
+    for (CKRFButton* b : buttons) {
+        const std::string id = std::to_string(b->Bitmap(1, 0)->Id());
+        const bool renders = b->Bitmap(1, 0)->IsValid();
+        EXPECT_EQ(xml.find("<BITMAP id=\"" + id + "\">") != std::string::npos, renders) << id;
+        EXPECT_EQ(xml.find("<BitmapNormal id=\"" + id + "\"/>") != std::string::npos, renders);
+        EXPECT_EQ(fs::exists(m_dir / "Bitmaps" / ("bitmap_id" + id + ".bmp")), renders);
+    }
+}
+
 TEST_F(KRFXmlV2Document, ModuleExtendedDataAndKeys) {
     m_doc->SetRfChannel(1);
     CKRFModule* tv = AddDevice("TV");

@@ -99,6 +99,9 @@ class ZEVBitmapHostile : public ::testing::TestWithParam<Bytes> {};
 TEST_P(ZEVBitmapHostile, CutsAndFlipsNeverReadPastTheRecord) {
     const Bytes valid = GetParam();
     const auto check = [](const Bytes& data) {
+        // Whether a record renders is known without rendering it, alike.
+        EXPECT_EQ(ZEVBitmapRenders(data, false), ZEVBitmapGreyToDevice(data).has_value());
+        EXPECT_EQ(ZEVBitmapRenders(data, true), ZEVBitmapColourToDevice(data).has_value());
         ZEVDecodeStatus status;
         const auto record = ZEVBitmapRead(data, status);
         if (!record)
@@ -232,6 +235,9 @@ TEST(ZEVBitmapRender, RefusesWhatTheReaderRefuses) {
     EXPECT_FALSE(ZEVBitmapGreyToDevice(Record(10, 2, 0x18, 0, {0})));
     EXPECT_FALSE(ZEVBitmapColourToDevice(Record(4, 1, 0x01, 1, {0, 0})));
     EXPECT_FALSE(ZEVBitmapDecompress(Record(8, 2, 0x98, 0, {0x80})));
+    for (const Bytes& refused : {Bytes{0, 8, 0}, Record(10, 2, 0x18, 0, {0})})
+        EXPECT_FALSE(ZEVBitmapRenders(refused, false));
+    EXPECT_FALSE(ZEVBitmapRenders(Record(4, 1, 0x01, 1, {0, 0}), true));
 }
 
 // --- .bmp files -----------------------------------------------------------

@@ -93,3 +93,7 @@ const ZEVImage* CKRFBitmap::DeviceBitmap() {
     }
     return m_device ? &*m_device : nullptr;
 }
+
+bool CKRFBitmap::Renders() const {
+    return IsValid() && ZEVBitmapRenders(m_data, TranslateApp().IsColourModel());
+}

@@ -47,6 +47,8 @@ public:
     // The record rendered on the current model (colour or grey); nullptr for
     // a refused record.
     const ZEVImage* DeviceBitmap();
+    // Whether DeviceBitmap gives an image, without making it.
+    bool Renders() const;
     void ReleaseDeviceBitmap() { m_device.reset(); }
 
 private:

@@ -218,6 +218,7 @@ bool CKRFDoc::WriteXmlJob(const std::filesystem::path& path, int productIndex, i
     ok = ok &&
          (dialect == KRFXmlV2Job::kV1 ? WriteXmlV1Document(*file) : WriteXmlV2Document(*file)) &&
          !job.failed && !file->Failed();
+    job.FinishBitmapFiles(false); // those of a pass that stopped early, to be removed
     ok = ok && job.CheckSize() && file->Commit();
     if (job.tooLarge)
         TranslateApp().SetLastErrorId(IDS_TRX_TOO_LARGE);
@@ -341,20 +342,28 @@ bool CKRFDoc::WriteXmlV2Pass(KRFXmlFile& out, bool numbering) {
         KRFAppend(job.sections[s], "\t\t<%s>", KRFXmlV2Job::kSectionNames[s]);
     }
 
+    // The bitmaps' records, each with its file; in the numbering pass the
+    // files are made by helpers while the modules are numbered (the ids
+    // drawn in the records' order first) and the records are counted after
+    // them, once every file is made.
+    const auto bitmapRecords = [&] {
+        for (CKRFBitmap* b : registry) {
+            if (app.MappedBitmap(b) == b)
+                WriteBitmapV2(file, b, ".\\Bitmaps");
+            StepProgress();
+            if (job.failed)
+                return false;
+        }
+        return true;
+    };
     if (numbering) {
-        // The files first, side by side, their ids drawn in the records' order.
         std::vector<CKRFBitmap*> kept;
         for (CKRFBitmap* b : registry)
             if (app.MappedBitmap(b) == b)
                 kept.push_back(b);
-        job.WriteBitmapFiles(kept, app.IsColourModel());
-    }
-    for (CKRFBitmap* b : registry) {
-        if (app.MappedBitmap(b) == b)
-            WriteBitmapV2(file, b, ".\\Bitmaps"); // its file in the first pass
-        StepProgress();
-        if (job.failed)
-            return false;
+        job.StartBitmapFiles(kept, app.IsColourModel());
+    } else if (!bitmapRecords()) {
+        return false;
     }
     job.bitmapsComplete = true;
 
@@ -433,6 +442,12 @@ bool CKRFDoc::WriteXmlV2Pass(KRFXmlFile& out, bool numbering) {
     if (homePage)
         homePage->SetModule(home); // the page is the home module's again
     newHome.reset();
+
+    if (numbering) {
+        job.FinishBitmapFiles();
+        if (!bitmapRecords())
+            return false;
+    }
 
     // The timers' own lists close the ActionLists; the last timer is still open.
     if (v3 && UserTimerState(0) != -1)

@@ -343,7 +343,10 @@ private:
 // The file's writes, made on a thread of their own in the order they are
 // handed over: the kernel copies one piece into the file while the writers
 // make the next, and the flusher starts the piece before for the disk. At
-// most kWaiting pieces wait; writers that get ahead wait for room.
+// most kWaiting pieces wait; writers that get ahead wait for room. The
+// thread is woken for every kWake pieces (or when the writers must wait):
+// each wake-up costs the writers a system call, in a virtual machine a
+// large one.
 class KRFXmlFile::Writer {
 public:
     explicit Writer(int fd) : m_fd(fd), m_flusher(fd), m_thread([this] { Run(); }) {}
@@ -357,11 +360,16 @@ public:
     KRFText::Storage Post(uint64_t at, KRFText::Storage piece) {
         const size_t capacity = piece.capacity;
         std::unique_lock lock(m_mutex);
-        m_room.wait(lock, [&] {
+        const auto room = [&] {
             return m_waiting.size() < kWaiting && (!m_spare.empty() || m_made < kRooms);
-        });
+        };
+        if (!room()) {
+            m_work.notify_one();
+            m_room.wait(lock, room);
+        }
         m_waiting.push_back({at, std::move(piece)});
-        m_work.notify_one();
+        if (m_waiting.size() >= kWake)
+            m_work.notify_one();
         if (!m_spare.empty()) {
             KRFText::Storage spare = std::move(m_spare.back());
             m_spare.pop_back();
@@ -389,7 +397,7 @@ public:
     }
 
 private:
-    static constexpr size_t kWaiting = 2, kRooms = kWaiting + 2;
+    static constexpr size_t kWaiting = 4, kWake = 2, kRooms = kWaiting + 2;
     struct Piece {
         uint64_t at;
         KRFText::Storage bytes;

@@ -65,8 +65,7 @@ uint32_t CKRFDoc::BitmapRef(CKRFBitmap* bitmap) const {
         if (const uint32_t* known = job.bitmapRefs.Find(bitmap))
             return *known;
     CKRFBitmap* kept = TranslateApp().MappedBitmap(bitmap);
-    const uint32_t ref =
-        !kept || !kept->Id() || !job.writtenBitmaps.count(kept->Id()) ? 0 : kept->Id();
+    const uint32_t ref = !kept || !kept->Id() || !job.BitmapWritten(kept) ? 0 : kept->Id();
     if (job.bitmapsComplete)
         job.bitmapRefs.Add(bitmap, ref);
     return ref;

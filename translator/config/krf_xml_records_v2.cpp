@@ -185,39 +185,101 @@ KRFXmlV2Job::WriteBitmapFile(CKRFBitmap& bitmap, const std::filesystem::path& ta
     return made;
 }
 
-void KRFXmlV2Job::WriteBitmapFiles(const std::vector<CKRFBitmap*>& bitmaps, bool colour) {
+// The numbering pass's bitmap files, made by a few helpers while the
+// numbering thread goes on with the records; it joins them at the end.
+class KRFBitmapFiles {
+public:
+    using BitmapFile = KRFXmlV2Job::BitmapFile;
+    KRFBitmapFiles(const std::vector<CKRFBitmap*>& bitmaps,
+                   std::vector<std::filesystem::path> targets, bool colour)
+        : m_bitmaps(bitmaps), m_targets(std::move(targets)), m_colour(colour),
+          m_made(bitmaps.size(), BitmapFile::kFailed) {
+        // A few helpers: the files go into one folder, whose entries the
+        // file system adds one at a time anyway.
+        const size_t helpers = std::min<size_t>(
+            {3, std::max(1u, std::thread::hardware_concurrency()) - 1, bitmaps.size() / 16});
+        for (size_t t = 0; t < helpers; ++t) {
+            try {
+                m_threads.emplace_back([this] { Help(); });
+            } catch (const std::system_error&) {
+                break; // fewer helpers: the numbering thread makes the rest
+            }
+        }
+    }
+    ~KRFBitmapFiles() { Finish(false); }
+    KRFBitmapFiles(const KRFBitmapFiles&) = delete;
+    KRFBitmapFiles& operator=(const KRFBitmapFiles&) = delete;
+
+    // Makes the rest here with the helpers (`rest`), or lets every file no
+    // helper has taken yet be (it stays kFailed), and waits for them.
+    void Finish(bool rest) {
+        if (rest)
+            Help();
+        else
+            m_next.store(m_bitmaps.size(), std::memory_order_relaxed);
+        for (std::thread& thread : m_threads)
+            if (thread.joinable())
+                thread.join();
+    }
+    // After Finish: what each bitmap became.
+    size_t Count() const { return m_bitmaps.size(); }
+    CKRFBitmap* Bitmap(size_t i) const { return m_bitmaps[i]; }
+    const std::filesystem::path& Target(size_t i) const { return m_targets[i]; }
+    BitmapFile Made(size_t i) const { return m_made[i]; }
+
+private:
+    void Help() {
+        for (size_t i; (i = m_next.fetch_add(1, std::memory_order_relaxed)) < m_bitmaps.size();)
+            m_made[i] = RenderBitmapFile(*m_bitmaps[i], m_targets[i], m_colour);
+    }
+
+    const std::vector<CKRFBitmap*> m_bitmaps;
+    const std::vector<std::filesystem::path> m_targets;
+    const bool m_colour;
+    std::vector<BitmapFile> m_made;
+    std::atomic<size_t> m_next{0};
+    std::vector<std::thread> m_threads; // last: they start once the rest is made
+};
+
+KRFXmlV2Job::KRFXmlV2Job() = default;
+KRFXmlV2Job::~KRFXmlV2Job() = default;
+
+void KRFXmlV2Job::StartBitmapFiles(const std::vector<CKRFBitmap*>& bitmaps, bool colour) {
+    FinishBitmapFiles();
     std::vector<std::filesystem::path> targets;
     targets.reserve(bitmaps.size());
     for (CKRFBitmap* bitmap : bitmaps)
         targets.push_back(bitmapFolder / KRFFormatText("bitmap_id%d.bmp", bitmap->Id()));
-    std::vector<BitmapFile> made(bitmaps.size(), BitmapFile::kFailed);
-    std::atomic<size_t> next{0};
-    const auto work = [&] {
-        for (size_t i; (i = next.fetch_add(1, std::memory_order_relaxed)) < bitmaps.size();)
-            made[i] = RenderBitmapFile(*bitmaps[i], targets[i], colour);
-    };
-    // A few helpers: the files go into one folder, whose entries the file
-    // system adds one at a time anyway.
-    const size_t helpers = std::min<size_t>(
-        {3, std::max(1u, std::thread::hardware_concurrency()) - 1, bitmaps.size() / 16});
-    std::vector<std::thread> threads;
-    for (size_t t = 0; t < helpers; ++t) {
-        try {
-            threads.emplace_back(work);
-        } catch (const std::system_error&) {
-            break; // fewer helpers: this thread does the rest
+    bitmapFiles = std::make_unique<KRFBitmapFiles>(bitmaps, std::move(targets), colour);
+}
+
+void KRFXmlV2Job::FinishBitmapFiles(bool rest) {
+    if (!bitmapFiles)
+        return;
+    bitmapFiles->Finish(rest);
+    for (size_t i = 0; i < bitmapFiles->Count(); ++i) {
+        const BitmapFile made = bitmapFiles->Made(i);
+        CKRFBitmap* bitmap = bitmapFiles->Bitmap(i);
+        if (made == BitmapFile::kWritten) {
+            writtenBitmapFiles.push_back(bitmapFiles->Target(i));
+            writtenBitmaps.insert(bitmap->Id());
         }
+        // The records were numbered as the bitmap would render: a file that
+        // went otherwise would make the file wrong.
+        if (rest && made != BitmapFile::kFailed &&
+            (made == BitmapFile::kWritten) != bitmap->Renders())
+            failed = true;
+        madeBitmapFiles.emplace(bitmap, made);
     }
-    work();
-    for (std::thread& thread : threads)
-        thread.join();
-    for (size_t i = 0; i < bitmaps.size(); ++i) {
-        if (made[i] == BitmapFile::kWritten) {
-            writtenBitmapFiles.push_back(targets[i]);
-            writtenBitmaps.insert(bitmaps[i]->Id());
-        }
-        madeBitmapFiles.emplace(bitmaps[i], made[i]);
-    }
+    bitmapFiles.reset();
+}
+
+bool KRFXmlV2Job::BitmapWritten(CKRFBitmap* bitmap) {
+    // While the numbering pass's files are made, a bitmap that renders is
+    // taken as written: the job fails if its file can't be.
+    if (bitmapFiles)
+        return bitmap->Renders();
+    return writtenBitmaps.count(bitmap->Id());
 }
 
 void CKRFDoc::WriteBitmapV2(KRFXmlFile* file, CKRFBitmap* bitmap, std::string_view folder) {

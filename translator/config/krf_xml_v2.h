@@ -26,6 +26,7 @@ class CKRFBitmap;
 class CKRFModule;
 class CKRFPanel;
 class CKRFWidget;
+class KRFBitmapFiles;
 
 // What one placement of a widget was written as: its ITEM id (0 when nothing
 // was written) and, for a frame, what each of its slots became.
@@ -62,6 +63,11 @@ private:
 };
 
 struct KRFXmlV2Job {
+    KRFXmlV2Job();
+    ~KRFXmlV2Job(); // the bitmap files' helpers are stopped
+    KRFXmlV2Job(const KRFXmlV2Job&) = delete;
+    KRFXmlV2Job& operator=(const KRFXmlV2Job&) = delete;
+
     enum Dialect : int { kV1, kV2, kV3 };
     Dialect dialect = kV2;
     bool V3() const { return dialect == kV3; }
@@ -184,11 +190,17 @@ struct KRFXmlV2Job {
     BitmapFile WriteBitmapFile(CKRFBitmap& bitmap, const std::filesystem::path& target,
                                bool colour);
     // The numbering pass's files of `bitmaps` (their ids drawn), rendered
-    // and written on a few threads before their records are: each file is
-    // noted as written, in the bitmaps' order, and what each bitmap became
+    // and written by a few helpers while the records are numbered; the
+    // records take a bitmap that renders as written (BitmapWritten).
+    // FinishBitmapFiles makes the rest (`rest`), or none more, and notes each
+    // file as written, in the bitmaps' order; what each bitmap became then
     // waits in `madeBitmapFiles` for its record, which fails the job for a
     // file that could not be written as WriteBitmapFile does.
-    void WriteBitmapFiles(const std::vector<CKRFBitmap*>& bitmaps, bool colour);
+    void StartBitmapFiles(const std::vector<CKRFBitmap*>& bitmaps, bool colour);
+    void FinishBitmapFiles(bool rest = true);
+    // Whether `bitmap` has its file (or will have, while they are made).
+    bool BitmapWritten(CKRFBitmap* bitmap);
+    std::unique_ptr<KRFBitmapFiles> bitmapFiles;
     std::unordered_map<const CKRFBitmap*, BitmapFile> madeBitmapFiles;
 
     // Bitmaps that got their record, by id.

@@ -341,6 +341,22 @@ std::optional<ZEVImage> ZEVBitmapColourToDevice(std::span<const uint8_t> record)
     return Render(record, true);
 }
 
+bool ZEVBitmapRenders(std::span<const uint8_t> record, bool colourModel) {
+    // The same choice as the two renderings', and Render's own checks.
+    const bool colourWay = colourModel && !(record.size() >= kHeaderBytes && record[7] == 0);
+    const auto h = CheckedHeader(record);
+    if (!h)
+        return false;
+    const ZEVBitmapForm form = h->Form(colourWay);
+    if (colourWay && form != ZEVBitmapForm::kColour)
+        return false;
+    if (form == ZEVBitmapForm::kSolid)
+        return true;
+    if (!h->IsCompressed())
+        return record.size() - kHeaderBytes >= ZEVRowBytes(form, h->width) * h->height;
+    return UnpackData(*h, form, record.subspan(kHeaderBytes)).has_value();
+}
+
 std::vector<uint8_t> ZEVBmpBytes(const ZEVImage& image, bool colour) {
     izav::Image bmp;
     if (!bmp.Allocate(image.width, image.height, colour ? 8 : 4))

@@ -79,6 +79,10 @@ std::optional<ZEVImage> ZEVBitmapGreyToDevice(std::span<const uint8_t> record);
 // the grey way.
 std::optional<ZEVImage> ZEVBitmapColourToDevice(std::span<const uint8_t> record);
 
+// Whether the record gives an image on the grey or the colour model, as
+// ZEVBitmapGreyToDevice or ZEVBitmapColourToDevice would, without making it.
+bool ZEVBitmapRenders(std::span<const uint8_t> record, bool colourModel);
+
 // Writes `image` as a .bmp file: 256 colours of ZEVPaletteRgb when `colour`,
 // else 16 colours of which the first four are the greys. The file appears
 // only when it is complete; false when it could not be written.
