@@ -14,6 +14,7 @@
 #include <system_error>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 #include "platform/file_write.h"
@@ -281,9 +282,13 @@ bool WriteWhole(int fd, uint64_t at, std::string_view bytes) {
 
 // Starts the pages written to a file for the disk on a thread of its own
 // (the file system's work of placing them is as large as the copy), so that
-// the sync at the end finds little left to wait for. Ranges wait in a list,
-// those that meet taken as one; a file system that can't start them is
-// synced at the end all the same.
+// the sync at the end finds little left to wait for. The pieces written are
+// started together, in one call over the whole stretch they span, once
+// about kStretch of them is waiting: the sections' pieces lie all over the
+// file, a call for each would cost more than the file system's work, and the
+// first and last page of each would be left for the sync. A page still
+// partly empty there is simply written again when it is filled. A file
+// system that can't start them is synced at the end all the same.
 class KRFXmlFile::Flusher {
 public:
     explicit Flusher(int fd) : m_fd(fd), m_thread([this] { Run(); }) {}
@@ -298,11 +303,18 @@ public:
         if (last <= first)
             return; // its pages are written with their neighbours
         std::lock_guard lock(m_mutex);
-        if (!m_ranges.empty() && m_ranges.back().second == first)
-            m_ranges.back().second = last;
-        else
-            m_ranges.emplace_back(first, last);
-        m_work.notify_one();
+        if (m_first == m_last) {
+            m_first = first;
+            m_last = last;
+        } else {
+            m_first = std::min(m_first, first);
+            m_last = std::max(m_last, last);
+        }
+        m_pending += last - first;
+        if (m_pending >= kStretch) {
+            m_ready = true;
+            m_work.notify_one();
+        }
     }
     void Finish() {
         {
@@ -316,18 +328,17 @@ public:
 
 private:
     void Run() {
-        std::vector<std::pair<uint64_t, uint64_t>> ranges;
         std::unique_lock lock(m_mutex);
         for (;;) {
-            m_work.wait(lock, [&] { return m_done || !m_ranges.empty(); });
-            if (m_ranges.empty())
-                return;
-            ranges.swap(m_ranges);
+            m_work.wait(lock, [&] { return m_done || m_ready; });
+            if (!m_ready)
+                return; // the sync at the end takes the rest
+            m_ready = false;
+            m_pending = 0;
+            const uint64_t first = std::exchange(m_first, 0), last = std::exchange(m_last, 0);
             lock.unlock();
-            for (const auto& [first, last] : ranges)
-                ::sync_file_range(m_fd, static_cast<off_t>(first), static_cast<off_t>(last - first),
-                                  SYNC_FILE_RANGE_WRITE);
-            ranges.clear();
+            ::sync_file_range(m_fd, static_cast<off_t>(first), static_cast<off_t>(last - first),
+                              SYNC_FILE_RANGE_WRITE);
             lock.lock();
         }
     }
@@ -335,7 +346,12 @@ private:
     const int m_fd;
     std::mutex m_mutex;
     std::condition_variable m_work;
-    std::vector<std::pair<uint64_t, uint64_t>> m_ranges;
+    // A call for about every megabyte written: fewer calls than pieces,
+    // and the disk is kept busy from the start.
+    static constexpr uint64_t kStretch = uint64_t{1} << 20;
+    uint64_t m_first = 0, m_last = 0; // the stretch to start; empty: none
+    uint64_t m_pending = 0;           // the bytes written there
+    bool m_ready = false;
     bool m_done = false;
     std::thread m_thread; // last: it starts once the rest is made
 };
