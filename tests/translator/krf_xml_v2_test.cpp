@@ -375,6 +375,52 @@ TEST_F(KRFXmlV2, SharedIRCodeGetsAFreshIdTheSecondTime) {
     b->Release();
 }
 
+// A list is one record for each module identity and mode it is written
+// with: met again with the same, it is referred to; with another, it gets a
+// record under a fresh id. That holds for the identities past the numbers
+// the writer keeps on the list too.
+TEST_F(KRFXmlV2, AListIsOneRecordForEachIdentityAndMode) {
+    for (const bool manyIdentities : {false, true}) {
+        KRFXmlV2Job& job = Begin();
+        if (manyIdentities) {
+            // Every number taken by identities met before.
+            CKRFActionList* other = NewList();
+            other->AddUse();
+            for (uint32_t i = 0; i < UINT16_MAX; ++i) {
+                job.identity = KRFModuleIdentity{9, static_cast<uint16_t>(i), 9};
+                m_doc->WriteActionListV2(m_file.get(), other, false);
+            }
+            other->Release();
+        }
+        CKRFActionList* list = NewList();
+        list->AddUse();
+        list->Add(std::make_unique<CKRFActionDelay>(10));
+        const KRFModuleIdentity a{5, 0x200, 0x1A}, b{5, 0x200, 0x1B};
+        struct Step {
+            KRFModuleIdentity identity;
+            bool force;
+            int record; // which record it is (the first, second, ... made)
+        };
+        const Step steps[] = {{a, false, 0}, {a, false, 0}, {b, false, 1}, {a, true, 2},
+                              {b, false, 1}, {a, true, 2},  {a, false, 0}};
+        std::vector<uint32_t> records;
+        for (const Step& step : steps) {
+            job.identity = step.identity;
+            const uint32_t id = m_doc->WriteActionListV2(m_file.get(), list, step.force);
+            if (static_cast<size_t>(step.record) == records.size())
+                records.push_back(id);
+            ASSERT_LT(static_cast<size_t>(step.record), records.size());
+            EXPECT_EQ(id, records[static_cast<size_t>(step.record)]) << manyIdentities;
+        }
+        EXPECT_EQ(std::set<uint32_t>(records.begin(), records.end()).size(), 3u);
+        const std::string lists = Section(KRFXmlV2Job::kActionLists);
+        for (const uint32_t id : records)
+            EXPECT_EQ(Count(lists, "<ACTIONLIST id=\"" + std::to_string(id) + "\">"), 1u) << id;
+        list->Release();
+        m_doc->EndXmlV2Job();
+    }
+}
+
 // A database code is the device's own (DBCODE) unless the list is a
 // module's or its identity differs; a SPECIFICDBCODE's extended data has
 // the ACTION's id.

@@ -6,7 +6,17 @@
 #include "translator/config/krf_module.h"
 #include "translator/config/krf_widgets.h"
 
-CKRFActionList::~CKRFActionList() = default;
+namespace {
+template <class Body> void DropBody(Body*& body) {
+    if (body && --body->holders == 0)
+        delete body;
+    body = nullptr;
+}
+} // namespace
+
+CKRFActionList::~CKRFActionList() {
+    DropBody(m_body);
+}
 
 CKRFActionList::Body::~Body() {
     for (CKRFAction* a : actions)
@@ -20,10 +30,10 @@ const std::vector<CKRFAction*>& CKRFActionList::NoActions() {
 
 std::vector<CKRFAction*>& CKRFActionList::OwnActions() {
     if (!m_body) {
-        m_body = std::make_shared<Body>();
-    } else if (m_body.use_count() > 1) {
+        m_body = new Body();
+    } else if (m_body->holders > 1) {
         // Copy on write: IR codes are shared anyway, the others are copied.
-        auto own = std::make_shared<Body>();
+        auto own = std::make_unique<Body>();
         own->actions.reserve(m_body->actions.size());
         for (CKRFAction* a : m_body->actions) {
             if (a->Type() == ACTION_IRCODE) {
@@ -33,7 +43,8 @@ std::vector<CKRFAction*>& CKRFActionList::OwnActions() {
                 own->actions.push_back(a->Clone().release());
             }
         }
-        m_body = std::move(own);
+        DropBody(m_body);
+        m_body = own.release();
     }
     return m_body->actions;
 }
@@ -41,6 +52,8 @@ std::vector<CKRFAction*>& CKRFActionList::OwnActions() {
 CKRFActionList* CKRFActionList::SharingActionsOf(const CKRFActionList& list) {
     auto* copy = new CKRFActionList();
     copy->m_body = list.m_body;
+    if (copy->m_body)
+        ++copy->m_body->holders;
     copy->m_jumpTarget = list.m_jumpTarget;
     return copy;
 }

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "translator/config/krf_actions.h"
@@ -19,7 +20,7 @@ class CKRFDoc;
 
 class CKRFActionList : public KRFArenaRecord {
 public:
-    static constexpr int kMaxActions = 255;
+    static constexpr int kMaxActions = 255; // the cursor's range
 
     CKRFActionList() = default;
     CKRFActionList(const CKRFActionList&) = delete;
@@ -61,7 +62,28 @@ public:
     // its jump target.
     static CKRFActionList* SharingActionsOf(const CKRFActionList& list);
     // True when another list holds the same actions.
-    bool SharesActions() const { return m_body && m_body.use_count() > 1; }
+    bool SharesActions() const { return m_body && m_body->holders > 1; }
+
+    // The record an XML writing pass made of this list, kept on the list
+    // itself (which the writer reads anyway: a table of a hundred thousand
+    // lists missed the cache at every look-up). It counts for the pass
+    // `pass` only (a number above 0 that no earlier pass had).
+    struct WrittenAs {
+        uint32_t id = 0;
+        uint16_t identity = 0; // the identity's number in the pass
+        bool forceSpecific = false;
+    };
+    std::optional<WrittenAs> WrittenIn(uint32_t pass) const {
+        if (pass == 0 || m_writtenPass != pass)
+            return std::nullopt;
+        return WrittenAs{m_writtenId, m_writtenIdentity, m_writtenForceSpecific};
+    }
+    void SetWritten(uint32_t pass, WrittenAs as) {
+        m_writtenPass = pass;
+        m_writtenId = as.id;
+        m_writtenIdentity = as.identity;
+        m_writtenForceSpecific = as.forceSpecific;
+    }
 
 private:
     ~CKRFActionList();
@@ -70,6 +92,7 @@ private:
     // list that holds them.
     struct Body {
         std::vector<CKRFAction*> actions;
+        int32_t holders = 1;
         Body() = default;
         Body(const Body&) = delete;
         Body& operator=(const Body&) = delete;
@@ -85,8 +108,12 @@ private:
     // A load makes a list for each button: the fields are packed.
     KRFLazyId m_id;
     int32_t m_useCount = 0;
-    uint32_t m_cursor = 0; // at most the 255 actions
-    std::shared_ptr<Body> m_body;
+    uint8_t m_cursor = 0; // at most the 255 actions
+    bool m_writtenForceSpecific = false;
+    uint16_t m_writtenIdentity = 0;
+    uint32_t m_writtenId = 0;
+    uint32_t m_writtenPass = 0;
+    Body* m_body = nullptr; // counted by its holders (one pointer, not two)
     KRFJumpTarget m_jumpTarget;
 };
 

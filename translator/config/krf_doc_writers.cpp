@@ -236,10 +236,7 @@ void CKRFDoc::RestartXmlJob() {
     KRFXmlV2Job& job = *m_xmlJob;
     job.keyRecords.clear();
     job.writtenActions = {};
-    // The writing pass meets as many lists as the numbering pass did.
-    job.writtenLists.Reserve(job.writtenLists.size());
-    job.listIdentities.clear();
-    job.moreWrittenLists.clear();
+    job.BeginListPass();
     job.usedListIds = {};
     job.writtenItems = {};
     job.bitmapRefs.clear();
@@ -275,12 +272,6 @@ bool CKRFDoc::WriteXmlV2Document(KRFXmlFile& out) {
     // The first pass numbers and counts; the second draws the same ids
     // again and writes.
     app.BeginIdTrial();
-    // Nearly every button has a list of its own and each module a few: the
-    // table of the written lists is made that large at once instead of
-    // doubling (and copying) as the numbering pass fills it.
-    if (m_records)
-        job.writtenLists.Reserve(m_records->ButtonCount() +
-                                 (CKRFModule::kKeySlots + 2) * static_cast<size_t>(m_moduleCount));
     job.BeginSections(true, nullptr);
     out.SetCounting(true);
     bool ok = WriteXmlV2Pass(out, true);

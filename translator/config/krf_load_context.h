@@ -49,7 +49,6 @@ public:
     void Clear();
 
     size_t ModuleCount() const { return m_modules.size(); }
-    size_t ButtonCount() const { return m_buttons.size(); }
 
 private:
     std::vector<std::unique_ptr<CKRFModule>> m_modules;

@@ -4,6 +4,7 @@
 #include <array>
 #include <atomic>
 #include <new>
+#include <optional>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -241,7 +242,9 @@ private:
     std::vector<std::thread> m_threads; // last: they start once the rest is made
 };
 
-KRFXmlV2Job::KRFXmlV2Job() = default;
+KRFXmlV2Job::KRFXmlV2Job() {
+    BeginListPass();
+}
 KRFXmlV2Job::~KRFXmlV2Job() = default;
 
 void KRFXmlV2Job::StartBitmapFiles(const std::vector<CKRFBitmap*>& bitmaps, bool colour) {
@@ -404,7 +407,7 @@ uint32_t CKRFDoc::WriteActionListOf(KRFXmlFile* file, CKRFActionList* list, bool
         // actions of every record it meets to the list of that id, so a
         // second record under the same id would run each action twice. (A
         // timer's list is its own, made for it and deleted after.)
-        if (const uint32_t* written = job->WrittenList(list, forceSpecific))
+        if (const std::optional<uint32_t> written = job->WrittenList(list, forceSpecific))
             return *written;
         if (job->usedListIds.count(listId)) // the same list, read with another identity
             listId = TranslateApp().NextId();

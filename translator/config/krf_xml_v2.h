@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/document_limits.h"
+#include "translator/config/krf_action_list.h"
 #include "translator/config/krf_table.h"
 #include "translator/config/krf_xml_file.h"
 
@@ -215,34 +216,56 @@ struct KRFXmlV2Job {
     KRFIdSet writtenActions;
     // An action list is written once for each module identity and mode it
     // is written with; later owners refer to that record. The id of that
-    // record, or nullptr when there is none yet.
-    const uint32_t* WrittenList(const CKRFActionList* list, bool forceSpecific) const {
-        const WrittenListRecord* first = writtenLists.Find(list);
-        const auto number = listIdentities.find(identity);
-        if (first && number != listIdentities.end() && first->identity == number->second &&
-            first->forceSpecific == forceSpecific)
-            return &first->id;
-        const auto it = moreWrittenLists.find(std::make_tuple(list, identity, forceSpecific));
-        return it == moreWrittenLists.end() ? nullptr : &it->second;
-    }
-    void AddWrittenList(const CKRFActionList* list, bool forceSpecific, uint32_t id) {
-        if (!writtenLists.Find(list) && listIdentities.size() < UINT16_MAX) {
-            const auto number =
-                listIdentities.try_emplace(identity, static_cast<uint16_t>(listIdentities.size()));
-            writtenLists.Add(list, WrittenListRecord{id, number.first->second, forceSpecific});
-        } else {
-            moreWrittenLists.emplace(std::make_tuple(list, identity, forceSpecific), id);
+    // record, or nothing when there is none yet.
+    std::optional<uint32_t> WrittenList(const CKRFActionList* list, bool forceSpecific) {
+        if (const std::optional<CKRFActionList::WrittenAs> first = list->WrittenIn(listPass)) {
+            const std::optional<uint16_t> number = IdentityNumber();
+            if (number && first->identity == *number && first->forceSpecific == forceSpecific)
+                return first->id;
         }
+        if (moreWrittenLists.empty())
+            return std::nullopt;
+        const auto it = moreWrittenLists.find(std::make_tuple(list, identity, forceSpecific));
+        if (it == moreWrittenLists.end())
+            return std::nullopt;
+        return it->second;
+    }
+    void AddWrittenList(CKRFActionList* list, bool forceSpecific, uint32_t id) {
+        const std::optional<uint16_t> number = IdentityNumber();
+        if (number && !list->WrittenIn(listPass))
+            list->SetWritten(listPass, {id, *number, forceSpecific});
+        else
+            moreWrittenLists.emplace(std::make_tuple(list, identity, forceSpecific), id);
     }
     // Nearly every list is written with one identity and mode: the first
-    // stands in a flat table of 16 bytes a list (a job may meet a hundred
-    // thousand lists), its identity by number; the others in a map.
-    struct WrittenListRecord {
-        uint32_t id = 0;
-        uint16_t identity = 0; // its number in listIdentities
-        bool forceSpecific = false;
-    };
-    KRFTable<const CKRFActionList*, WrittenListRecord> writtenLists;
+    // is kept on the list, its identity by number; the others in a map.
+    // Each pass has a number of its own (drawn by BeginListPass), so what an
+    // earlier pass or job left on a list counts for nothing.
+    void BeginListPass() {
+        static uint32_t passes = 0;
+        listPass = ++passes == 0 ? ++passes : passes;
+        listIdentities.clear();
+        moreWrittenLists.clear();
+        numberedIdentity.reset();
+    }
+    // The number of the current identity, drawn when it is first asked;
+    // nothing once every number is taken (its lists go to the map).
+    std::optional<uint16_t> IdentityNumber() {
+        if (!numberedIdentity || numberedIdentity->first != identity) {
+            auto known = listIdentities.find(identity);
+            if (known == listIdentities.end()) {
+                if (listIdentities.size() >= UINT16_MAX)
+                    return std::nullopt;
+                known =
+                    listIdentities.emplace(identity, static_cast<uint16_t>(listIdentities.size()))
+                        .first;
+            }
+            numberedIdentity.emplace(identity, known->second);
+        }
+        return numberedIdentity->second;
+    }
+    uint32_t listPass = 0;
+    std::optional<std::pair<KRFModuleIdentity, uint16_t>> numberedIdentity;
     std::map<KRFModuleIdentity, uint16_t> listIdentities;
     std::map<std::tuple<const CKRFActionList*, KRFModuleIdentity, bool>, uint32_t> moreWrittenLists;
     KRFIdSet usedListIds;
