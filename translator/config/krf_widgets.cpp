@@ -128,6 +128,18 @@ void CKRFButton::RemapJumps(const std::map<KRFJumpTarget, KRFJumpTarget>& map) {
         m_actionList->RemapJumps(map);
 }
 
+const std::string& CKRFButton::SecondText() const {
+    static const std::string none;
+    return m_secondText ? *m_secondText : none;
+}
+
+void CKRFButton::SetSecondText(const std::string& text) {
+    if (text.empty())
+        m_secondText.reset();
+    else
+        m_secondText = std::make_unique<std::string>(text);
+}
+
 CKRFWidget* CKRFButton::Clone(const CKRFDoc* doc) const {
     auto* copy = new CKRFButton();
     copy->SetSize(Width(), Height());
@@ -140,7 +152,7 @@ CKRFWidget* CKRFButton::Clone(const CKRFDoc* doc) const {
     copy->m_fontSizeCode = m_fontSizeCode;
     if (m_actionList)
         copy->SetActionList(m_actionList->CopyFor(doc));
-    copy->m_secondText = m_secondText;
+    copy->SetSecondText(SecondText());
     copy->SetStatusFieldProperties(m_statusId, m_gid, m_firmKey);
     return copy;
 }

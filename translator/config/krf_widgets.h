@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -96,8 +97,8 @@ public:
 
     const std::string& Label() const { return m_label; }
     void SetLabel(const std::string& label) { m_label = label; }
-    const std::string& SecondText() const { return m_secondText; }
-    void SetSecondText(const std::string& text) { m_secondText = text; }
+    const std::string& SecondText() const;
+    void SetSecondText(const std::string& text);
     int FontSizeCode() const { return m_fontSizeCode; }
     void SetFontSizeCode(int code) { m_fontSizeCode = static_cast<uint8_t>(code); }
     uint32_t StatusId() const { return m_statusId; }
@@ -116,9 +117,9 @@ private:
     uint8_t m_fontSizeCode = 3;
     uint32_t m_statusId = 0;
     std::string m_label;
-    std::string m_secondText;
-    CKRFActionList* m_actionList = nullptr; // a use held
-    CKRFBitmap* m_bitmaps[4] = {};          // a use held each
+    std::unique_ptr<std::string> m_secondText; // few buttons have one: none is a pointer's room
+    CKRFActionList* m_actionList = nullptr;    // a use held
+    CKRFBitmap* m_bitmaps[4] = {};             // a use held each
     uint32_t m_gid = 0, m_firmKey = 0;
 };
 
