@@ -1,6 +1,8 @@
 #include "translator/config/krf_bitmap.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 #include "platform/trace_hook.h"
 
@@ -29,6 +31,21 @@ CKRFBitmap::CKRFBitmap(std::shared_ptr<const std::vector<uint8_t>> file, size_t 
     Take(*record);
 }
 
+namespace {
+// The 32-bit little-endian word at `p`: one load where the machine is
+// little-endian, which lets the sum run over several words at a time.
+uint32_t KRFLittleEndianWord(const uint8_t* p) {
+    if constexpr (std::endian::native == std::endian::little) {
+        uint32_t word;
+        std::memcpy(&word, p, sizeof word);
+        return word;
+    } else {
+        return uint32_t{p[0]} | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16) |
+               (uint32_t{p[3]} << 24);
+    }
+}
+} // namespace
+
 void CKRFBitmap::Take(std::span<const uint8_t> record) {
     const auto header = ZEVBitmapHeader::Parse(record.first<8>());
     m_width = header.width;
@@ -37,8 +54,7 @@ void CKRFBitmap::Take(std::span<const uint8_t> record) {
     // Sum of the record's 32-bit words as they lie in memory on a
     // little-endian machine; only equal records need equal sums.
     for (size_t off = 0; off + 4 <= m_data.size(); off += 4)
-        m_checksum += uint32_t{m_data[off]} | (uint32_t{m_data[off + 1]} << 8) |
-                      (uint32_t{m_data[off + 2]} << 16) | (uint32_t{m_data[off + 3]} << 24);
+        m_checksum += KRFLittleEndianWord(m_data.data() + off);
 }
 
 CKRFBitmap::~CKRFBitmap() = default;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cstring>
 #include <new>
 #include <optional>
 #include <system_error>
@@ -489,13 +490,13 @@ void CKRFDoc::WriteActionV2(KRFXmlFile* file, CKRFAction* action, bool forceSpec
         static constexpr krf_detail::Literal kDuration =
             "\t\t\t\t\t<Duration>\n\t\t\t\t\t\t<WhilePressed/>\t\t\t\t\t</Duration>\n";
         auto [cached, fresh] = job.sifCache.try_emplace(code);
+        KRFXmlV2Job::SifForm& sif = cached->second;
         if (fresh) {
             uint16_t n = 0;
-            cached->second.first = code->ToSIF(cached->second.second, n);
-            cached->second.second.resize(cached->second.first ? n : 0);
+            sif.basic = code->ToSIF(sif.bytes, n);
+            sif.bytes.resize(sif.basic ? n : 0);
         }
-        const bool basic = cached->second.first;
-        const std::vector<uint8_t>& sif = cached->second.second;
+        const bool basic = sif.basic;
         // What goes to other sections first (the name's STRING, the
         // MODULEEXTDATA), then the action itself, written in place.
         int64_t nameId = -1;
@@ -525,20 +526,25 @@ void CKRFDoc::WriteActionV2(KRFXmlFile* file, CKRFAction* action, bool forceSpec
                 KRFAppend<"\t\t\t<ACTION id=\"%d\">\n\t\t\t\t<IRCODE>\t\t\t\t<BASICIRCODE>"
                           "\t\t\t\t\t<Name id=\"%d\"/>\n"
                           "\t\t\t\t\t<Duration>\n\t\t\t\t\t\t<WhilePressed/>\t\t\t\t\t</Duration>\n"
-                          "\t\t\t\t\t<Code>%d">(actions, id, nameId, sif.size());
+                          "\t\t\t\t\t<Code>">(actions, id, nameId);
             else
                 KRFAppend<"\t\t\t<ACTION id=\"%d\">\n\t\t\t\t<IRCODE>\t\t\t\t<BASICIRCODE>"
                           "\t\t\t\t\t<Duration>\n\t\t\t\t\t\t<WhilePressed/>\t\t\t\t\t</Duration>\n"
-                          "\t\t\t\t\t<Code>%d">(actions, id, sif.size());
-            static constexpr char kHex[] = "0123456789abcdef";
-            char* d = actions.Room(sif.size() * 3);
-            for (const uint8_t byte : sif) {
-                *d++ = ' ';
-                if (byte >= 16)
-                    *d++ = kHex[byte >> 4];
-                *d++ = kHex[byte & 15];
+                          "\t\t\t\t\t<Code>">(actions, id);
+            if (sif.codeText.empty()) {
+                // The count, then each byte in hexadecimal without a leading zero.
+                static constexpr char kHex[] = "0123456789abcdef";
+                KRFAppend(sif.codeText, "%d", sif.bytes.size());
+                for (const uint8_t byte : sif.bytes) {
+                    sif.codeText += ' ';
+                    if (byte >= 16)
+                        sif.codeText += kHex[byte >> 4];
+                    sif.codeText += kHex[byte & 15];
+                }
             }
-            actions.SetEnd(d);
+            char* d = actions.Room(sif.codeText.size()); // no line feed in it
+            std::memcpy(d, sif.codeText.data(), sif.codeText.size());
+            actions.SetEnd(d + sif.codeText.size());
             if (v3 && nameId >= 0) // V_3_0 names the code after it
                 KRFAppend<"</Code>\n\t\t\t\t\t<Name id=\"%d\"/>\n\t\t\t\t</BASICIRCODE>"
                           "\t\t\t\t</IRCODE>\t\t\t</ACTION>\n">(actions, nameId);

@@ -188,16 +188,16 @@ void CKRFDoc::WriteActionV1(KRFXmlFile* file, CKRFAction* action) {
         auto [cached, fresh] = job.sifCache.try_emplace(code);
         if (fresh) {
             uint16_t n = 0;
-            cached->second.first = code->ToSIF(cached->second.second, n);
-            cached->second.second.resize(cached->second.first ? n : 0);
+            cached->second.basic = code->ToSIF(cached->second.bytes, n);
+            cached->second.bytes.resize(cached->second.basic ? n : 0);
         }
-        if (cached->second.first) {
+        if (cached->second.basic) {
             open();
             WriteLineF(file, "\t\t\t\t<type>%s</type>",
                        XmlTypeCodeText(XML_TYPE_ACTION_IR_LEARNED));
             Comment(file, "ActionAlias normal IRCode");
             WriteLineF(file, "\t\t\t\t<duration>%d;%d</duration>", 0, 0);
-            for (const uint8_t byte : cached->second.second)
+            for (const uint8_t byte : cached->second.bytes)
                 WriteLineF(file, "\t\t\t\t<code>%x</code>", unsigned{byte});
         } else if (code->CodeSetId() == job.identity.codeSet &&
                    code->DeviceId() == job.identity.device &&

@@ -271,8 +271,16 @@ struct KRFXmlV2Job {
     KRFIdSet usedListIds;
     // ITEM ids already written: a widget placed again gets a fresh id.
     KRFIdSet writtenItems;
-    // The SIF form of each IR code met (empty: it has none), made once.
-    std::unordered_map<const void*, std::pair<bool, std::vector<uint8_t>>> sifCache;
+    // The SIF form of each IR code met (none: it has none), made once, and
+    // the text a V_2_0 or V_3_0 Code element gives it (its count and its
+    // bytes in hexadecimal), made when first written: the same code is
+    // written for every list that holds it.
+    struct SifForm {
+        bool basic = false;
+        std::vector<uint8_t> bytes;
+        std::string codeText;
+    };
+    std::unordered_map<const void*, SifForm> sifCache;
 
     // What the document writes: every page with the module it is written
     // under, and the modules written (a home module replaced by the
