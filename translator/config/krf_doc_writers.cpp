@@ -18,7 +18,6 @@
 #include "translator/config/krf_action_list.h"
 #include "translator/config/krf_bitmap.h"
 #include "translator/config/krf_doc.h"
-#include "translator/config/krf_load_context.h"
 #include "translator/config/krf_widgets.h"
 #include "translator/config/krf_xml_v2.h"
 #include "translator/config/translate_app.h"

@@ -303,18 +303,11 @@ public:
         if (last <= first)
             return; // its pages are written with their neighbours
         std::lock_guard lock(m_mutex);
-        if (m_first == m_last) {
-            m_first = first;
-            m_last = last;
-        } else {
-            m_first = std::min(m_first, first);
-            m_last = std::max(m_last, last);
-        }
+        m_first = m_pending == 0 ? first : std::min(m_first, first);
+        m_last = m_pending == 0 ? last : std::max(m_last, last);
         m_pending += last - first;
-        if (m_pending >= kStretch) {
-            m_ready = true;
+        if (m_pending >= kStretch)
             m_work.notify_one();
-        }
     }
     void Finish() {
         {
@@ -330,12 +323,11 @@ private:
     void Run() {
         std::unique_lock lock(m_mutex);
         for (;;) {
-            m_work.wait(lock, [&] { return m_done || m_ready; });
-            if (!m_ready)
+            m_work.wait(lock, [&] { return m_done || m_pending >= kStretch; });
+            if (m_pending < kStretch)
                 return; // the sync at the end takes the rest
-            m_ready = false;
             m_pending = 0;
-            const uint64_t first = std::exchange(m_first, 0), last = std::exchange(m_last, 0);
+            const uint64_t first = m_first, last = m_last;
             lock.unlock();
             ::sync_file_range(m_fd, static_cast<off_t>(first), static_cast<off_t>(last - first),
                               SYNC_FILE_RANGE_WRITE);
@@ -349,9 +341,8 @@ private:
     // A call for about every megabyte written: fewer calls than pieces,
     // and the disk is kept busy from the start.
     static constexpr uint64_t kStretch = uint64_t{1} << 20;
-    uint64_t m_first = 0, m_last = 0; // the stretch to start; empty: none
-    uint64_t m_pending = 0;           // the bytes written there
-    bool m_ready = false;
+    uint64_t m_first = 0, m_last = 0; // the stretch to start
+    uint64_t m_pending = 0;           // the bytes written there; 0: none
     bool m_done = false;
     std::thread m_thread; // last: it starts once the rest is made
 };

@@ -114,6 +114,11 @@ bool UnpackUnits(std::span<const uint8_t> data, std::vector<uint8_t>& out) {
     return true;
 }
 
+// Whether an uncompressed record's data fills its image.
+bool StoredDataFills(const ZEVBitmapHeader& h, ZEVBitmapForm form, std::span<const uint8_t> data) {
+    return data.size() >= ZEVRowBytes(form, h.width) * h.height;
+}
+
 // The uncompressed pixel data of a record read as `form`: rows of
 // ZEVRowBytes bytes (the 8-bit form: width x height bytes); nothing when
 // the data does not fill the image.
@@ -124,7 +129,7 @@ std::optional<std::vector<uint8_t>> UnpackData(const ZEVBitmapHeader& h, ZEVBitm
     const size_t rowBytes = ZEVRowBytes(form, h.width);
     const size_t bytes = rowBytes * h.height;
     if (!h.IsCompressed()) {
-        if (data.size() < bytes)
+        if (!StoredDataFills(h, form, data))
             return std::nullopt;
         return std::vector<uint8_t>(data.begin(),
                                     data.begin() + static_cast<std::ptrdiff_t>(bytes));
@@ -151,34 +156,50 @@ std::optional<ZEVBitmapHeader> CheckedHeader(std::span<const uint8_t> record) {
     return h;
 }
 
-std::optional<ZEVImage> Render(std::span<const uint8_t> record, bool colourWay) {
+// The header and form a record is rendered in the colour or the grey way;
+// nothing when that way has no image for it.
+std::optional<std::pair<ZEVBitmapHeader, ZEVBitmapForm>>
+RenderedForm(std::span<const uint8_t> record, bool colourWay) {
     const auto h = CheckedHeader(record);
     if (!h)
         return std::nullopt;
     const ZEVBitmapForm form = h->Form(colourWay);
     if (colourWay && form != ZEVBitmapForm::kColour)
         return std::nullopt;
-    const auto data = UnpackData(*h, form, record.subspan(kHeaderBytes));
+    return std::make_pair(*h, form);
+}
+
+// The colour model renders a record the colour way unless it is stored grey.
+bool ColourWayOnTheColourModel(std::span<const uint8_t> record) {
+    return !(record.size() >= kHeaderBytes && record[7] == 0);
+}
+
+std::optional<ZEVImage> Render(std::span<const uint8_t> record, bool colourWay) {
+    const auto rendered = RenderedForm(record, colourWay);
+    if (!rendered)
+        return std::nullopt;
+    const auto& [h, form] = *rendered;
+    const auto data = UnpackData(h, form, record.subspan(kHeaderBytes));
     if (!data)
         return std::nullopt;
 
     ZEVImage image;
-    image.width = h->width;
-    image.height = h->height;
+    image.width = h.width;
+    image.height = h.height;
     image.colour = form == ZEVBitmapForm::kColour;
-    image.pixels.assign(static_cast<size_t>(h->width) * h->height, 0);
-    const size_t rowBytes = ZEVRowBytes(form, h->width);
-    const auto width = static_cast<size_t>(h->width);
+    image.pixels.assign(static_cast<size_t>(h.width) * h.height, 0);
+    const size_t rowBytes = ZEVRowBytes(form, h.width);
+    const auto width = static_cast<size_t>(h.width);
     // A row at a time, the form chosen once for the whole picture.
-    for (int y = 0; y < h->height; ++y) {
+    for (int y = 0; y < h.height; ++y) {
         const uint8_t* row = data->data() + static_cast<size_t>(y) * rowBytes;
         uint8_t* out = image.pixels.data() + static_cast<size_t>(y) * width;
         switch (form) {
         case ZEVBitmapForm::kSolid:
-            std::fill(out, out + width, h->SolidLevel());
+            std::fill(out, out + width, h.SolidLevel());
             break;
         case ZEVBitmapForm::kOneBit: {
-            const uint8_t levels[2] = {h->ZeroLevel(), h->OneLevel()};
+            const uint8_t levels[2] = {h.ZeroLevel(), h.OneLevel()};
             for (size_t x = 0; x < width; ++x)
                 out[x] = levels[(row[x / 8] >> (7 - x % 8)) & 1];
             break;
@@ -336,25 +357,21 @@ std::optional<ZEVImage> ZEVBitmapGreyToDevice(std::span<const uint8_t> record) {
 }
 
 std::optional<ZEVImage> ZEVBitmapColourToDevice(std::span<const uint8_t> record) {
-    if (record.size() >= kHeaderBytes && record[7] == 0)
-        return Render(record, false);
-    return Render(record, true);
+    return Render(record, ColourWayOnTheColourModel(record));
 }
 
 bool ZEVBitmapRenders(std::span<const uint8_t> record, bool colourModel) {
-    // The same choice as the two renderings', and Render's own checks.
-    const bool colourWay = colourModel && !(record.size() >= kHeaderBytes && record[7] == 0);
-    const auto h = CheckedHeader(record);
-    if (!h)
+    // Render's own checks; only a compressed record is unpacked to know.
+    const auto rendered = RenderedForm(record, colourModel && ColourWayOnTheColourModel(record));
+    if (!rendered)
         return false;
-    const ZEVBitmapForm form = h->Form(colourWay);
-    if (colourWay && form != ZEVBitmapForm::kColour)
-        return false;
+    const auto& [h, form] = *rendered;
+    const std::span<const uint8_t> data = record.subspan(kHeaderBytes);
     if (form == ZEVBitmapForm::kSolid)
         return true;
-    if (!h->IsCompressed())
-        return record.size() - kHeaderBytes >= ZEVRowBytes(form, h->width) * h->height;
-    return UnpackData(*h, form, record.subspan(kHeaderBytes)).has_value();
+    if (!h.IsCompressed())
+        return StoredDataFills(h, form, data);
+    return UnpackData(h, form, data).has_value();
 }
 
 std::vector<uint8_t> ZEVBmpBytes(const ZEVImage& image, bool colour) {
