@@ -1,7 +1,9 @@
 # The two commands of the README:
-#   make run    installs what is missing, builds the editor (and what it
-#               needs only: no test, no benchmark) and starts it
-#   make check  builds everything and runs every test (GUI tests under Xvfb)
+#   make run    installs what building and running needs (and no test tool),
+#               builds the editor (and what it needs only: no test, no
+#               benchmark) and starts it
+#   make check  installs what the tests need too, builds everything and runs
+#               every test (GUI tests under Xvfb)
 # and the package beside them:
 #   make package  builds the Debian package $(BUILD)/duvorudizav_<version>_<arch>.deb
 BUILD       ?= build
@@ -12,16 +14,24 @@ CMAKE_FLAGS ?=
 JOBS        ?= $(shell nproc)
 export JOBS
 
-.PHONY: all deps configure build program run check package bench clean
+.PHONY: all deps configure build program run register check package bench clean
 
 all: build
 
+# Which package list scripts/install-deps installs, and whether the tests and
+# benchmarks must be configured: the program alone needs neither the test
+# tools nor GoogleTest (the build takes the tests where GoogleTest is there).
+DEPS_LIST  = check
+TEST_FLAGS = -DIZAV_TESTS=ON -DIZAV_BENCH=ON
+program run register: DEPS_LIST = run
+program run register: TEST_FLAGS =
+
 deps:
-	@scripts/install-deps
+	@scripts/install-deps $(DEPS_LIST)
 
 configure: deps
 	@mkdir -p $(BUILD)
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(CMAKE_FLAGS) > $(BUILD)/configure.log \
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(TEST_FLAGS) $(CMAKE_FLAGS) > $(BUILD)/configure.log \
 	  || { cat $(BUILD)/configure.log; exit 1; }
 
 build: configure
@@ -35,6 +45,14 @@ program: configure
 # (build/share/DuvorudIzav) on its first start.
 run: program
 	@exec $(BUILD)/bin/DuvorudIzav
+
+# A start from the build tree leaves the desktop alone; this makes the build
+# tree's program the one that opens .viz files for this user (an installed
+# package's entry still wins, and the entry goes again once the build tree's
+# program is gone).
+register: program
+	@cmake --build $(BUILD) -j $(JOBS) --target izav-register-desktop
+	@$(BUILD)/bin/izav-register-desktop $(BUILD)/bin/DuvorudIzav
 
 check: build
 	@xvfb-run -a -s "-screen 0 1280x1024x24" \

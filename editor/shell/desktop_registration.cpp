@@ -143,6 +143,17 @@ fs::path FindOnPath(const std::string& name) {
     return {};
 }
 
+// Whether the program the entry starts is there: a named file, or a command
+// found on PATH.
+bool EntryProgramExists(std::string_view entry) {
+    const std::string command = FirstWord(ExecOf(entry));
+    if (command.empty())
+        return false;
+    if (command.find('/') == std::string::npos)
+        return !FindOnPath(command).empty();
+    return ::access(command.c_str(), X_OK) == 0;
+}
+
 std::vector<fs::path> AbsoluteFolders(const char* list) {
     std::vector<fs::path> folders;
     std::istringstream in(list);
@@ -249,32 +260,52 @@ void RunDesktopTool(const std::vector<std::string>& command) {
     }
 }
 
+bool IsBuildTreeProgram(const fs::path& program) {
+    std::error_code ec;
+    return fs::is_regular_file(program.parent_path().parent_path() / "CMakeCache.txt", ec);
+}
+
 DesktopRegistration RegisterDesktop(const fs::path& userData,
                                     const std::vector<fs::path>& systemData,
-                                    const fs::path& program, const DesktopToolRunner& run) {
+                                    const fs::path& program, const DesktopToolRunner& run,
+                                    DesktopWrite write) {
     DesktopRegistration changed;
     if (userData.empty() || !userData.is_absolute())
         return changed;
     const fs::path entry = userData / kDesktopEntryPath;
     const fs::path mime = userData / kMimePackagePath;
     const fs::path icon = userData / kIconPath;
+    const auto generated = [](const std::string& text) {
+        return text.find(kGeneratedKey) != std::string::npos;
+    };
+    const auto removeOurs = [&] {
+        changed.entry = RemoveOwn(entry, generated) || changed.entry;
+        changed.mimePackage =
+            RemoveOwn(mime, [](const std::string& text) { return text == ShippedMimePackage(); }) ||
+            changed.mimePackage;
+        changed.icon =
+            RemoveOwn(icon, [](const std::string& text) { return text == ShippedIcon(); }) ||
+            changed.icon;
+    };
+    // An entry of ours that starts nothing any more (its build tree deleted,
+    // its program moved) would leave .viz files opening with nothing.
+    if (RemoveOwn(entry, [&](const std::string& text) {
+            return generated(text) && !EntryProgramExists(text);
+        })) {
+        changed.entry = true;
+        removeOurs();
+    }
     if (SystemEntryStarts(systemData, program)) {
         // Installed: the system's files serve; a copy of ours would only
         // shadow them once this program is updated or moved.
-        changed.entry = RemoveOwn(entry, [](const std::string& text) {
-            return text.find(kGeneratedKey) != std::string::npos;
-        });
-        changed.mimePackage =
-            RemoveOwn(mime, [](const std::string& text) { return text == ShippedMimePackage(); });
-        changed.icon =
-            RemoveOwn(icon, [](const std::string& text) { return text == ShippedIcon(); });
-    } else {
+        removeOurs();
+    } else if (write == DesktopWrite::Asked || !IsBuildTreeProgram(program)) {
         const std::string text = UserDesktopEntry(program);
         if (text.empty())
             return changed;
-        changed.entry = Ensure(entry, text);
-        changed.mimePackage = Ensure(mime, ShippedMimePackage());
-        changed.icon = Ensure(icon, ShippedIcon());
+        changed.entry = Ensure(entry, text) || changed.entry;
+        changed.mimePackage = Ensure(mime, ShippedMimePackage()) || changed.mimePackage;
+        changed.icon = Ensure(icon, ShippedIcon()) || changed.icon;
     }
     if (changed.entry)
         run({"update-desktop-database", "-q", (userData / "applications").string()});

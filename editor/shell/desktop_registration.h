@@ -5,8 +5,11 @@
 // ships (share/desktop), compiled in; only the entry's command line differs.
 // When an installed entry in the system's data folders already starts this
 // program, the user needs no copy of their own: one made by an earlier start
-// is taken away again, so that it cannot shadow the installed one. Nothing
-// outside the user's data folder is ever written.
+// is taken away again, so that it cannot shadow the installed one. A program
+// that runs from its build tree registers itself only when asked (`make
+// register`): a start of it leaves the desktop alone, as the tree may be gone
+// tomorrow. An entry of ours whose program is gone is taken away at every
+// start. Nothing outside the user's data folder is ever written.
 #pragma once
 
 #include <filesystem>
@@ -55,15 +58,26 @@ struct DesktopRegistration {
     bool Changed() const { return entry || mimePackage || icon; }
 };
 
+// Whether `program` lies in the build tree it was built in (its folder's
+// parent holds the tree's CMakeCache.txt), not in an installed place.
+bool IsBuildTreeProgram(const std::filesystem::path& program);
+
+// When a registration writes the user's files for a program of no installed
+// entry: at a start, only for a program outside its build tree; when the
+// user asks for it, for any program.
+enum class DesktopWrite { AtStart, Asked };
+
 // Brings the user's files in `userData` up to date for `program` and runs
 // the refresh tools for what changed (the desktop database, the MIME
 // database, the icon cache where the user has one); `systemData` are the
 // folders an installed entry may lie in. A file that cannot be written is
-// left as it was.
+// left as it was. First an entry of ours whose program no longer exists is
+// taken away, with our MIME package and icon.
 DesktopRegistration RegisterDesktop(const std::filesystem::path& userData,
                                     const std::vector<std::filesystem::path>& systemData,
                                     const std::filesystem::path& program,
-                                    const DesktopToolRunner& run = RunDesktopTool);
+                                    const DesktopToolRunner& run = RunDesktopTool,
+                                    DesktopWrite write = DesktopWrite::AtStart);
 
 // The start's step: the running program in the user's and system's folders.
 DesktopRegistration RegisterDesktopForThisProgram();

@@ -57,11 +57,15 @@ struct Places {
         fs::permissions(file, fs::perms::owner_all);
     }
     // Runs the tools for real and keeps their names.
-    izav::DesktopRegistration Register(const fs::path& which) {
-        return izav::RegisterDesktop(data, {system}, which, [this](const auto& command) {
-            tools.push_back(command.front());
-            izav::RunDesktopTool(command);
-        });
+    izav::DesktopRegistration Register(const fs::path& which,
+                                       izav::DesktopWrite write = izav::DesktopWrite::AtStart) {
+        return izav::RegisterDesktop(
+            data, {system}, which,
+            [this](const auto& command) {
+                tools.push_back(command.front());
+                izav::RunDesktopTool(command);
+            },
+            write);
     }
     izav::DesktopRegistration Register() { return Register(program); }
     fs::path root;
@@ -157,6 +161,61 @@ TEST(DesktopRegistration, AnInstalledEntryThatStartsTheProgramNeedsNoUserCopy) {
     EXPECT_FALSE(p.Register().Changed());
     ::setenv("PATH", path.c_str(), 1);
     EXPECT_EQ(ReadFile(p.data / izav::kDesktopEntryPath), "[Desktop Entry]\nExec=mine %F\n");
+}
+
+// A build tree's program (its folder's parent holds CMakeCache.txt) may be
+// deleted with its clone: a start of it registers nothing; `make register`
+// asks for it.
+TEST(DesktopRegistration, AStartFromABuildTreeWritesNothingUnlessAsked) {
+    Places p;
+    const fs::path tree = p.root / "clone" / "build";
+    const fs::path program = tree / "bin" / "DuvorudIzav";
+    fs::create_directories(program.parent_path());
+    Places::MakeProgram(program);
+    std::ofstream(tree / "CMakeCache.txt") << "";
+    EXPECT_TRUE(izav::IsBuildTreeProgram(program));
+    EXPECT_FALSE(izav::IsBuildTreeProgram(p.program));
+
+    EXPECT_FALSE(p.Register(program).Changed());
+    EXPECT_FALSE(fs::exists(p.data));
+    EXPECT_TRUE(p.tools.empty());
+
+    EXPECT_TRUE(p.Register(program, izav::DesktopWrite::Asked).entry);
+    EXPECT_TRUE(izav::DesktopEntryStarts(ReadFile(p.data / izav::kDesktopEntryPath), program));
+    // Its later starts keep what the user asked for.
+    EXPECT_FALSE(p.Register(program).Changed());
+}
+
+// The clone deleted: the next start of any copy of the program takes away
+// the entry that would open .viz files with nothing, and our MIME type and
+// icon with it; an entry the user wrote stays, whatever it starts.
+TEST(DesktopRegistration, AnEntryOfOursWhoseProgramIsGoneIsTakenAway) {
+    Places p;
+    const fs::path tree = p.root / "clone" / "build";
+    const fs::path gone = tree / "bin" / "DuvorudIzav";
+    fs::create_directories(gone.parent_path());
+    Places::MakeProgram(gone);
+    std::ofstream(tree / "CMakeCache.txt") << "";
+    p.Register(gone, izav::DesktopWrite::Asked);
+    fs::remove_all(p.root / "clone");
+
+    const fs::path other = p.root / "other" / "build" / "bin" / "DuvorudIzav";
+    fs::create_directories(other.parent_path());
+    Places::MakeProgram(other);
+    std::ofstream(p.root / "other" / "build" / "CMakeCache.txt") << "";
+    p.tools.clear();
+    const auto changed = p.Register(other);
+    EXPECT_TRUE(changed.entry && changed.mimePackage && changed.icon);
+    EXPECT_FALSE(fs::exists(p.data / izav::kDesktopEntryPath));
+    EXPECT_FALSE(fs::exists(p.data / izav::kMimePackagePath));
+    EXPECT_FALSE(fs::exists(p.data / izav::kIconPath));
+    EXPECT_EQ(p.tools,
+              (std::vector<std::string>{"update-desktop-database", "update-mime-database"}));
+
+    const std::string mine = "[Desktop Entry]\nExec=/nowhere/DuvorudIzav %F\n";
+    std::ofstream(p.data / izav::kDesktopEntryPath) << mine;
+    EXPECT_FALSE(p.Register(other).Changed());
+    EXPECT_EQ(ReadFile(p.data / izav::kDesktopEntryPath), mine);
 }
 
 // Program folders with the characters an entry's command must quote or

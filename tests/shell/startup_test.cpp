@@ -392,26 +392,20 @@ TEST(EditorStart, SecondStartWithAFileHandsTheFileToTheFirst) {
     EXPECT_EQ(first.requests, (std::vector<std::string>{"open:" + file.string(), "raise:raise"}));
 }
 
-// What a start leaves for the desktop in a fresh data folder: the entry that
-// opens .viz files with this very program, the MIME type and the icon.
-TEST(EditorStart, AStartRegistersTheProgramWithTheDesktop) {
+// The build tree's program, as every test starts it, leaves the desktop
+// alone: the user asks for it with `make register`.
+TEST(EditorStart, AStartFromTheBuildTreeLeavesTheDesktopAlone) {
     IZAV_REQUIRE_GUI();
     StartPlaces places;
     places.InstallKey(0);
+    ASSERT_TRUE(izav::IsBuildTreeProgram(izav::test::EditorProgram()));
     const auto result = RunEditor(places.Env(false));
     ASSERT_TRUE(result.exited) << result.errors;
     EXPECT_EQ(result.status, 0) << result.errors;
     const fs::path data = places.root / "data";
-    EXPECT_TRUE(izav::DesktopEntryStarts(ReadFile(data / izav::kDesktopEntryPath),
-                                         izav::test::EditorProgram()));
-    EXPECT_EQ(ReadFile(data / izav::kMimePackagePath), izav::ShippedMimePackage());
-    EXPECT_EQ(ReadFile(data / izav::kIconPath), izav::ShippedIcon());
-    EXPECT_NE(ReadFile(data / "mime" / "globs2").find("*.viz"), std::string::npos);
-
-    const auto written = fs::last_write_time(data / izav::kDesktopEntryPath);
-    const auto again = RunEditor(places.Env(false));
-    ASSERT_TRUE(again.exited) << again.errors;
-    EXPECT_EQ(fs::last_write_time(data / izav::kDesktopEntryPath), written);
+    EXPECT_FALSE(fs::exists(data / izav::kDesktopEntryPath));
+    EXPECT_FALSE(fs::exists(data / izav::kMimePackagePath));
+    EXPECT_FALSE(fs::exists(data / izav::kIconPath));
 }
 
 TEST(EditorStart, FirstStartHearsTheSecondAndComesForward) {
