@@ -1,6 +1,10 @@
 // The enable and check rules of the main window's own commands.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+
+#include "editor/docview/command_ids.h"
 #include "editor/documents/view_services.h"
 #include "editor/shell/bitmap_resources.h"
 #include "editor/shell/command_table.h"
@@ -99,6 +103,26 @@ TEST(CommandTable, MenuTextsTakeTheirKeysFromTheKeyTables) {
     EXPECT_EQ(MenuText(ID_TOOLS_GRID, IDR_MAINFRAME), "");
     EXPECT_EQ(ToolTipText(ID_ZOOM_IN), "Zoom In");
     EXPECT_EQ(PromptText(ID_ZOOM_IN), "Zoom In a Page");
+}
+
+// A command's key lives in its key table only: no menu text carries one of
+// its own, and every menu shows the key its window's table gives it (the
+// first, where the table holds several).
+TEST(CommandTable, EveryMenuTextShowsTheKeyOfItsKeyTableAndNoOther) {
+    for (const CCommandSpec& c : CommandTable()) {
+        for (const auto& [menu, text] : {std::pair{IDR_MAINFRAME, c.text128},
+                                         std::pair{IDR_RIV4100TYPE, c.text137}}) {
+            if (!text)
+                continue;
+            EXPECT_EQ(std::string(text).find('\t'), std::string::npos)
+                << c.id << ": a key written beside the key table: " << text;
+            std::string keys;
+            if (const izav::CCommandIdEntry* e = izav::FindCommandIdEntry(c.id))
+                keys = menu == IDR_RIV4100TYPE ? e->documentKeys : e->frameKeys;
+            keys = keys.substr(0, keys.find('|'));
+            EXPECT_EQ(MenuText(c.id, menu), keys.empty() ? text : text + ("\t" + keys)) << c.id;
+        }
+    }
 }
 
 TEST(CommandTable, ToolbarsHoldTheirButtonsInOrder) {
