@@ -4,8 +4,8 @@
 #include <string>
 #include <utility>
 
-#include "editor/docview/command_ids.h"
 #include "editor/documents/view_services.h"
+#include "editor/docview/command_ids.h"
 #include "editor/shell/bitmap_resources.h"
 #include "editor/shell/command_table.h"
 #include "editor/shell/frame_rules.h"
@@ -110,8 +110,8 @@ TEST(CommandTable, MenuTextsTakeTheirKeysFromTheKeyTables) {
 // first, where the table holds several).
 TEST(CommandTable, EveryMenuTextShowsTheKeyOfItsKeyTableAndNoOther) {
     for (const CCommandSpec& c : CommandTable()) {
-        for (const auto& [menu, text] : {std::pair{IDR_MAINFRAME, c.text128},
-                                         std::pair{IDR_RIV4100TYPE, c.text137}}) {
+        for (const auto& [menu, text] :
+             {std::pair{IDR_MAINFRAME, c.text128}, std::pair{IDR_RIV4100TYPE, c.text137}}) {
             if (!text)
                 continue;
             EXPECT_EQ(std::string(text).find('\t'), std::string::npos)
