@@ -68,6 +68,7 @@ private:
     // Widgets and their properties.
     void ButtonProperty(CUndoRedoElement& e);
     void PanelProperty(CUndoRedoElement& e);
+    template <typename Widget> void WidgetProperty(CUndoRedoElement& e, Widget* widget);
     void StatusFieldPosition(CUndoRedoElement& e);
     void ButtonBitmaps(CUndoRedoElement& e);
     void PanelBitmap(CUndoRedoElement& e);

@@ -2,6 +2,7 @@
 // bitmaps, transparency and actions, and taking them off or putting them
 // back onto their page.
 #include <algorithm>
+#include <type_traits>
 #include <typeinfo>
 
 #include "editor/documents/doc_base.h"
@@ -35,114 +36,103 @@ void SetWidgetRef(CUndoRedoElement& entry, CWidget* widget) {
 
 } // namespace
 
-void CHistoryStep::ButtonProperty(CUndoRedoElement& e) {
-    CWidgetButton* button = e.GetWidgetButton();
-    if (!button)
+namespace {
+
+// What a button's property step and a panel's differ in: their entry codes,
+// their hints, and how their colours are kept (a button's per state, a
+// panel's once).
+struct WidgetPropertyCodes {
+    int label, fontSize, position, dimension, colors;
+    int labelHint, positionHint, dimensionHint, colorsHint;
+};
+constexpr WidgetPropertyCodes kButtonCodes{
+    UNDO_BUTTON_LABEL,     UNDO_BUTTON_FONTSIZE,  UNDO_BUTTON_POSITION,
+    UNDO_BUTTON_DIMENSION, UNDO_BUTTON_COLORS,    HINT_BUTTON_CHANGED,
+    HINT_BUTTON_POSITION,  HINT_BUTTON_DIMENSION, HINT_BUTTON_COLORS};
+constexpr WidgetPropertyCodes kPanelCodes{
+    UNDO_PANEL_LABEL,     UNDO_PANEL_FONTSIZE,  UNDO_PANEL_POSITION,
+    UNDO_PANEL_DIMENSION, UNDO_PANEL_COLORS,    HINT_PANEL_LABEL,
+    HINT_PANEL_POSITION,  HINT_PANEL_DIMENSION, HINT_PANEL_COLORS};
+
+// Keeps the item's colours in the counter-entry `c` and gives it those of `e`.
+void SwapColors(CUndoRedoElement& e, CUndoRedoElement& c, CWidgetButton& button) {
+    for (int state : {BUTTON_ACTIVE_PRESSED, BUTTON_ACTIVE_RELEASED}) {
+        c.SetButtonColors(true, state, button.GetColorText(state));
+        c.SetButtonColors(false, state, button.GetColor(state));
+    }
+    for (int state : {BUTTON_ACTIVE_PRESSED, BUTTON_ACTIVE_RELEASED})
+        button.SetColorText(state, e.GetButtonColors(true, state));
+    for (int state : {BUTTON_ACTIVE_PRESSED, BUTTON_ACTIVE_RELEASED})
+        button.SetColor(state, e.GetButtonColors(false, state));
+}
+void SwapColors(CUndoRedoElement& e, CUndoRedoElement& c, CWidgetPanel& panel) {
+    c.SetPanelColors(true, panel.GetColorText());
+    c.SetPanelColors(false, panel.GetColor());
+    panel.SetColorText(e.GetPanelColors(true));
+    panel.SetColor(e.GetPanelColors(false));
+}
+
+void KeepWidget(CUndoRedoElement& c, CWidgetButton* button) {
+    c.SetWidgetButton(button);
+}
+void KeepWidget(CUndoRedoElement& c, CWidgetPanel* panel) {
+    c.SetWidgetPanel(panel);
+}
+
+} // namespace
+
+// A button's and a panel's label, font size, position, dimension and colours
+// share one step; the entry keeps each in the same field for both.
+template <typename Widget> void CHistoryStep::WidgetProperty(CUndoRedoElement& e, Widget* widget) {
+    if (!widget)
         return;
+    const WidgetPropertyCodes& k =
+        std::is_same_v<Widget, CWidgetButton> ? kButtonCodes : kPanelCodes;
     const int code = e.GetElementType();
     CUndoRedoElement& c = Counter(code);
-    c.SetWidgetButton(button);
-    switch (code) {
-    case UNDO_BUTTON_LABEL:
-        c.SetButtonLabel(button->GetLabel());
-        button->SetLabel(e.GetButtonLabel());
-        Hint(HINT_BUTTON_CHANGED, button);
+    KeepWidget(c, widget);
+    if (code == k.label) {
+        c.SetButtonLabel(widget->GetLabel());
+        widget->SetLabel(e.GetButtonLabel());
+        Hint(k.labelHint, widget);
         Modified();
         Sheet(REFRESH_LABEL_PAGE, TAB_LABEL);
-        break;
-    case UNDO_BUTTON_FONTSIZE:
-        c.SetButtonFontSize(button->GetFontSize());
-        button->SetFontSize(e.GetButtonFontSize());
-        Hint(HINT_BUTTON_CHANGED, button);
+    } else if (code == k.fontSize) {
+        c.SetButtonFontSize(widget->GetFontSize());
+        widget->SetFontSize(e.GetButtonFontSize());
+        Hint(k.labelHint, widget);
         Modified();
         Sheet(REFRESH_LABEL_PAGE, TAB_LABEL);
-        break;
-    case UNDO_BUTTON_POSITION: {
-        const CPoint now = button->GetPosition(false);
+    } else if (code == k.position) {
+        const CPoint now = widget->GetPosition(false);
         c.SetButtonPosition(now.x, now.y);
-        button->SetPosition(e.GetButtonPosition(), false);
-        Hint(HINT_BUTTON_POSITION, button);
+        widget->SetPosition(e.GetButtonPosition(), false);
+        Hint(k.positionHint, widget);
         Modified();
         Sheet(REFRESH_DIMENSION_PAGES, TAB_BUTTON_DIMENSION);
-        break;
-    }
-    case UNDO_BUTTON_DIMENSION:
-        c.SetButtonDimension(button->GetDimension(false));
-        button->SetDimension(e.GetButtonDimension(), false);
-        Hint(HINT_BUTTON_DIMENSION, button);
+    } else if (code == k.dimension) {
+        c.SetButtonDimension(widget->GetDimension(false));
+        widget->SetDimension(e.GetButtonDimension(), false);
+        Hint(k.dimensionHint, widget);
         Modified();
         Sheet(REFRESH_DIMENSION_PAGES, TAB_BUTTON_DIMENSION);
-        break;
-    case UNDO_BUTTON_COLORS:
-        for (int state : {BUTTON_ACTIVE_PRESSED, BUTTON_ACTIVE_RELEASED}) {
-            c.SetButtonColors(true, state, button->GetColorText(state));
-            c.SetButtonColors(false, state, button->GetColor(state));
-        }
-        for (int state : {BUTTON_ACTIVE_PRESSED, BUTTON_ACTIVE_RELEASED})
-            button->SetColorText(state, e.GetButtonColors(true, state));
-        for (int state : {BUTTON_ACTIVE_PRESSED, BUTTON_ACTIVE_RELEASED})
-            button->SetColor(state, e.GetButtonColors(false, state));
-        Hint(HINT_BUTTON_COLORS, button);
+    } else if (code == k.colors) {
+        SwapColors(e, c, *widget);
+        Hint(k.colorsHint, widget);
         Modified();
         Sheet(REFRESH_COLOR_PAGES, TAB_COLOR);
-        break;
-    default:
+    } else {
         return;
     }
     Push();
 }
 
+void CHistoryStep::ButtonProperty(CUndoRedoElement& e) {
+    WidgetProperty(e, e.GetWidgetButton());
+}
+
 void CHistoryStep::PanelProperty(CUndoRedoElement& e) {
-    CWidgetPanel* panel = e.GetWidgetPanel();
-    if (!panel)
-        return;
-    const int code = e.GetElementType();
-    CUndoRedoElement& c = Counter(code);
-    c.SetWidgetPanel(panel);
-    switch (code) {
-    case UNDO_PANEL_LABEL:
-        c.SetPanelLabel(panel->GetLabel());
-        panel->SetLabel(e.GetPanelLabel());
-        Hint(HINT_PANEL_LABEL, panel);
-        Modified();
-        Sheet(REFRESH_LABEL_PAGE, TAB_LABEL);
-        break;
-    case UNDO_PANEL_FONTSIZE:
-        c.SetPanelFontSize(panel->GetFontSize());
-        panel->SetFontSize(e.GetPanelFontSize());
-        Hint(HINT_PANEL_LABEL, panel);
-        Modified();
-        Sheet(REFRESH_LABEL_PAGE, TAB_LABEL);
-        break;
-    case UNDO_PANEL_POSITION: {
-        const CPoint now = panel->GetPosition(false);
-        c.SetPanelPosition(now.x, now.y);
-        panel->SetPosition(e.GetPanelPosition(), false);
-        Hint(HINT_PANEL_POSITION, panel);
-        Modified();
-        Sheet(REFRESH_DIMENSION_PAGES, TAB_BUTTON_DIMENSION);
-        break;
-    }
-    case UNDO_PANEL_DIMENSION:
-        c.SetPanelDimension(panel->GetDimension(false));
-        panel->SetDimension(e.GetPanelDimension(), false);
-        Hint(HINT_PANEL_DIMENSION, panel);
-        Modified();
-        Sheet(REFRESH_DIMENSION_PAGES, TAB_BUTTON_DIMENSION);
-        break;
-    case UNDO_PANEL_COLORS:
-        c.SetPanelColors(true, panel->GetColorText());
-        c.SetPanelColors(false, panel->GetColor());
-        panel->SetColorText(e.GetPanelColors(true));
-        panel->SetColor(e.GetPanelColors(false));
-        Hint(HINT_PANEL_COLORS, panel);
-        Modified();
-        Sheet(REFRESH_COLOR_PAGES, TAB_COLOR);
-        break;
-    default:
-        return;
-    }
-    Push();
+    WidgetProperty(e, e.GetWidgetPanel());
 }
 
 void CHistoryStep::StatusFieldPosition(CUndoRedoElement& e) {
