@@ -52,53 +52,69 @@ enum SelectionKind : int {
 // The codes a document's UpdateAllViews passes to its views, each with the
 // model object it names (or none). 102 to 106 come from the Properties
 // sheet, 201 and 202 from the grid and border settings, the others mostly
-// from the history.
+// from the history. HINT_NONE is a general refresh (initial update, a new
+// page); HINT_SELECTION_LABEL says the selected item's label was edited.
+// clang-format off
+#define IZAV_UPDATE_HINTS(X) \
+    X(HINT_NONE, 0) \
+    X(HINT_SELECTION_BITMAP, 102) \
+    X(HINT_SELECTION_LABEL, 103) \
+    X(HINT_SELECTION_POSITION, 104) \
+    X(HINT_SELECTION_DIMENSION, 105) \
+    X(HINT_SELECTION_COLOR, 106) \
+    X(HINT_DEVICE_SHOWHIDE, 107) \
+    X(HINT_DEVICE_TEMPLATE, 108) \
+    X(HINT_FILE_PROTECTED, 109) \
+    X(HINT_PAGE_SHOWHIDE, 110) \
+    X(HINT_WATCH_DEVICE, 111) \
+    X(HINT_BORDER, 201) \
+    X(HINT_GRID, 202) \
+    X(HINT_BUTTON_REMOVED, 301) \
+    X(HINT_BUTTON_INSERTED, 302) \
+    X(HINT_STATUSFIELD_REMOVED, 303) \
+    X(HINT_STATUSFIELD_INSERTED, 304) \
+    X(HINT_BUTTON_CHANGED, 305) \
+    X(HINT_BUTTON_POSITION, 306) \
+    X(HINT_STATUSFIELD_POSITION, 307) \
+    X(HINT_BUTTON_DIMENSION, 308) \
+    X(HINT_BUTTON_COLORS, 309) \
+    X(HINT_BUTTON_BITMAP, 310) \
+    X(HINT_BUTTON_TRANSPARENCY, 311) \
+    X(HINT_PANEL_REMOVED, 401) \
+    X(HINT_PANEL_INSERTED, 402) \
+    X(HINT_PANEL_LABEL, 403) \
+    X(HINT_PANEL_POSITION, 404) \
+    X(HINT_PANEL_DIMENSION, 405) \
+    X(HINT_PANEL_COLORS, 406) \
+    X(HINT_PANEL_BITMAP, 407) \
+    X(HINT_PANEL_TRANSPARENCY, 408) \
+    X(HINT_FRAME_CHANGED, 501) \
+    X(HINT_FRAME_POSITION, 503) \
+    X(HINT_SELECTION_MOVED, 551) \
+    X(HINT_SELECTION_CHANGED, 552) \
+    X(HINT_PAGE_CHANGED, 601) \
+    X(HINT_PAGE_REMOVED, 602) \
+    X(HINT_PAGE_INSERTED, 603) \
+    X(HINT_DEVICE_CHANGED, 701) \
+    X(HINT_DEVICE_REMOVED, 702) \
+    X(HINT_DEVICE_INSERTED, 703) \
+    X(HINT_DEVICE_RF, 704) \
+    X(HINT_DEVICE_ACTIONS, 705) \
+    X(HINT_ZORDER, 800)
+// clang-format on
+
 enum DocUpdateHint : int {
-    HINT_NONE = 0, // general refresh (initial update, a new page)
-    HINT_SELECTION_BITMAP = 102,
-    HINT_SELECTION_LABEL = 103, // the selected item's label was edited
-    HINT_SELECTION_POSITION = 104,
-    HINT_SELECTION_DIMENSION = 105,
-    HINT_SELECTION_COLOR = 106,
-    HINT_DEVICE_SHOWHIDE = 107,
-    HINT_DEVICE_TEMPLATE = 108,
-    HINT_FILE_PROTECTED = 109,
-    HINT_PAGE_SHOWHIDE = 110,
-    HINT_WATCH_DEVICE = 111,
-    HINT_BORDER = 201,
-    HINT_GRID = 202,
-    HINT_BUTTON_REMOVED = 301,
-    HINT_BUTTON_INSERTED = 302,
-    HINT_STATUSFIELD_REMOVED = 303,
-    HINT_STATUSFIELD_INSERTED = 304,
-    HINT_BUTTON_CHANGED = 305,
-    HINT_BUTTON_POSITION = 306,
-    HINT_STATUSFIELD_POSITION = 307,
-    HINT_BUTTON_DIMENSION = 308,
-    HINT_BUTTON_COLORS = 309,
-    HINT_BUTTON_BITMAP = 310,
-    HINT_BUTTON_TRANSPARENCY = 311,
-    HINT_PANEL_REMOVED = 401,
-    HINT_PANEL_INSERTED = 402,
-    HINT_PANEL_LABEL = 403,
-    HINT_PANEL_POSITION = 404,
-    HINT_PANEL_DIMENSION = 405,
-    HINT_PANEL_COLORS = 406,
-    HINT_PANEL_BITMAP = 407,
-    HINT_PANEL_TRANSPARENCY = 408,
-    HINT_FRAME_CHANGED = 501,
-    HINT_FRAME_POSITION = 503,
-    HINT_SELECTION_MOVED = 551,
-    HINT_SELECTION_CHANGED = 552,
-    HINT_PAGE_CHANGED = 601,
-    HINT_PAGE_REMOVED = 602,
-    HINT_PAGE_INSERTED = 603,
-    HINT_DEVICE_CHANGED = 701,
-    HINT_DEVICE_REMOVED = 702,
-    HINT_DEVICE_INSERTED = 703,
-    HINT_DEVICE_RF = 704,
-    HINT_DEVICE_ACTIONS = 705,
-    HINT_ZORDER = 800,
+#define IZAV_HINT_ENUMERATOR(name, value) name = value,
+    IZAV_UPDATE_HINTS(IZAV_HINT_ENUMERATOR)
+#undef IZAV_HINT_ENUMERATOR
+};
+
+// Every code above, so that whoever reacts to hints can be checked against
+// all of them.
+inline constexpr int kAllUpdateHints[] = {
+#define IZAV_HINT_VALUE(name, value) value,
+    IZAV_UPDATE_HINTS(IZAV_HINT_VALUE)
+#undef IZAV_HINT_VALUE
 };
 
 // An update hint as the history sends it: the code and the model object it

@@ -6,12 +6,14 @@
 
 #include <cstdlib>
 #include <map>
+#include <set>
 
 #include <wx/dcmemory.h>
 #include <wx/frame.h>
 
 #include "editor/documents/undo_element.h"
 #include "editor/docview/command_ids.h"
+#include "editor/views/layout/hint_rules.h"
 #include "editor/views/layout/layout_canvas.h"
 #include "support/gui/gui_environment.h"
 #include "support/views/layout_fixture.h"
@@ -440,6 +442,20 @@ TEST_F(LayoutView, HintTable) {
             EXPECT_NE(f.PageView(f.q0), nullptr);
         }
     }
+}
+
+// Every code the documents send has its row in the layout view's table of
+// what a hint reaches: a new code without one would find no page and repaint
+// nothing of what it changed.
+TEST(LayoutHints, EveryCodeHasItsRowAndEachRowItsCode) {
+    std::set<int> codes;
+    for (const int code : kAllUpdateHints) {
+        const izav::views::HintRule* rule = izav::views::FindHintRule(code);
+        ASSERT_NE(rule, nullptr) << "hint " << code << " has no row in the layout view's table";
+        EXPECT_EQ(rule->code, code);
+        EXPECT_TRUE(codes.insert(code).second) << "hint " << code << " listed twice";
+    }
+    EXPECT_EQ(izav::views::FindHintRule(12345), nullptr);
 }
 
 TEST_F(LayoutView, PositionHintsRepositionTheItemsOfTheirPage) {

@@ -11,6 +11,7 @@
 #include "editor/model/widget_frame.h"
 #include "editor/model/widget_panel.h"
 #include "editor/views/items/view_page.h"
+#include "editor/views/layout/hint_rules.h"
 #include "editor/views/selection/ce_selection.h"
 
 namespace {
@@ -19,60 +20,98 @@ template <typename T> bool IsExactly(const auto* object) {
     return object && typeid(*object) == typeid(T);
 }
 
-// What a hint changed on its page: anything (the page's picture is rendered
-// again whole), only where items stand (the page view repaints where each
-// one was and is as it repositions them), or only the face of the one item
-// it names.
-enum class HintReach { Page, Places, Face };
+using izav::views::HintPage;
+using izav::views::HintReach;
+using izav::views::HintRule;
+
+// clang-format off
+constexpr HintRule kHintRules[] = {
+    // code                       selected page  its object's page    reach
+    {HINT_NONE,                   false,         HintPage::None,      HintReach::Page},
+    {HINT_SELECTION_BITMAP,       true,          HintPage::None,      HintReach::Page},
+    {HINT_SELECTION_LABEL,        true,          HintPage::None,      HintReach::Face},
+    {HINT_SELECTION_POSITION,     true,          HintPage::None,      HintReach::Places},
+    {HINT_SELECTION_DIMENSION,    true,          HintPage::None,      HintReach::Places},
+    {HINT_SELECTION_COLOR,        true,          HintPage::None,      HintReach::Face},
+    {HINT_DEVICE_SHOWHIDE,        true,          HintPage::None,      HintReach::Page},
+    {HINT_DEVICE_TEMPLATE,        true,          HintPage::None,      HintReach::Page},
+    {HINT_FILE_PROTECTED,         true,          HintPage::None,      HintReach::Page},
+    {HINT_PAGE_SHOWHIDE,          true,          HintPage::None,      HintReach::Page},
+    {HINT_WATCH_DEVICE,           true,          HintPage::None,      HintReach::Page},
+    {HINT_BORDER,                 false,         HintPage::None,      HintReach::Page},
+    {HINT_GRID,                   false,         HintPage::None,      HintReach::Page},
+    {HINT_BUTTON_REMOVED,         false,         HintPage::OfButton,  HintReach::Items},
+    {HINT_BUTTON_INSERTED,        false,         HintPage::OfButton,  HintReach::Items},
+    {HINT_STATUSFIELD_REMOVED,    false,         HintPage::OfButton,  HintReach::Items},
+    {HINT_STATUSFIELD_INSERTED,   false,         HintPage::OfButton,  HintReach::Items},
+    {HINT_BUTTON_CHANGED,         false,         HintPage::OfButton,  HintReach::Face},
+    {HINT_BUTTON_POSITION,        false,         HintPage::OfButton,  HintReach::Places},
+    {HINT_STATUSFIELD_POSITION,   false,         HintPage::OfButton,  HintReach::Places},
+    {HINT_BUTTON_DIMENSION,       false,         HintPage::OfButton,  HintReach::Places},
+    {HINT_BUTTON_COLORS,          false,         HintPage::OfButton,  HintReach::Face},
+    {HINT_BUTTON_BITMAP,          false,         HintPage::OfButton,  HintReach::Page},
+    {HINT_BUTTON_TRANSPARENCY,    false,         HintPage::OfButton,  HintReach::Page},
+    {HINT_PANEL_REMOVED,          false,         HintPage::OfPanel,   HintReach::Items},
+    {HINT_PANEL_INSERTED,         false,         HintPage::OfPanel,   HintReach::Items},
+    {HINT_PANEL_LABEL,            false,         HintPage::OfPanel,   HintReach::Face},
+    {HINT_PANEL_POSITION,         false,         HintPage::OfPanel,   HintReach::Places},
+    {HINT_PANEL_DIMENSION,        false,         HintPage::OfPanel,   HintReach::Places},
+    {HINT_PANEL_COLORS,           false,         HintPage::OfPanel,   HintReach::Face},
+    {HINT_PANEL_BITMAP,           false,         HintPage::OfPanel,   HintReach::Page},
+    {HINT_PANEL_TRANSPARENCY,     false,         HintPage::OfPanel,   HintReach::Page},
+    {HINT_FRAME_CHANGED,          false,         HintPage::OfFrame,   HintReach::Items},
+    {HINT_FRAME_POSITION,         false,         HintPage::OfFrame,   HintReach::Places},
+    {HINT_SELECTION_MOVED,        false,         HintPage::OfFolder,  HintReach::Places},
+    {HINT_SELECTION_CHANGED,      false,         HintPage::OfFolder,  HintReach::Items},
+    {HINT_PAGE_CHANGED,           false,         HintPage::OfFolder,  HintReach::Page},
+    {HINT_PAGE_REMOVED,           false,         HintPage::OfFolder,  HintReach::Page},
+    {HINT_PAGE_INSERTED,          false,         HintPage::OfFolder,  HintReach::Page},
+    {HINT_DEVICE_CHANGED,         false,         HintPage::None,      HintReach::Page},
+    {HINT_DEVICE_REMOVED,         false,         HintPage::None,      HintReach::Page},
+    {HINT_DEVICE_INSERTED,        false,         HintPage::None,      HintReach::Page},
+    {HINT_DEVICE_RF,              false,         HintPage::None,      HintReach::Page},
+    {HINT_DEVICE_ACTIONS,         false,         HintPage::None,      HintReach::Page},
+    {HINT_ZORDER,                 false,         HintPage::None,      HintReach::Items},
+};
+// clang-format on
+
+// A code without a row reaches nothing and repaints whole.
+constexpr HintRule kNoRule{-1, false, HintPage::None, HintReach::Page};
+
+const HintRule& RuleOf(int code) {
+    const HintRule* rule = izav::views::FindHintRule(code);
+    return rule ? *rule : kNoRule;
+}
 
 // Items came, went, were grouped or drawn in another order: the page view's
 // items are brought in line with its page.
 bool ChangesTheItems(int code) {
-    switch (code) {
-    case HINT_BUTTON_REMOVED:
-    case HINT_BUTTON_INSERTED:
-    case HINT_STATUSFIELD_REMOVED:
-    case HINT_STATUSFIELD_INSERTED:
-    case HINT_PANEL_REMOVED:
-    case HINT_PANEL_INSERTED:
-    case HINT_FRAME_CHANGED:
-    case HINT_SELECTION_CHANGED:
-    case HINT_ZORDER:
-        return true;
-    default:
-        return false;
-    }
+    return RuleOf(code).reach == HintReach::Items;
 }
 
+// What the hint changed on its page, its object considered: the face of an
+// item only when it names the item alone.
 HintReach ReachOf(const CUpdateHint& hint) {
-    // Their page view renders again where they were and are (the whole
-    // picture when the order changed).
-    if (ChangesTheItems(hint.code))
+    switch (RuleOf(hint.code).reach) {
+    case HintReach::Items:
+    case HintReach::Places:
         return HintReach::Places;
-    switch (hint.code) {
-    case HINT_SELECTION_POSITION:
-    case HINT_SELECTION_DIMENSION:
-    case HINT_BUTTON_POSITION:
-    case HINT_STATUSFIELD_POSITION:
-    case HINT_BUTTON_DIMENSION:
-    case HINT_PANEL_POSITION:
-    case HINT_PANEL_DIMENSION:
-    case HINT_FRAME_POSITION:
-    case HINT_SELECTION_MOVED:
-        return HintReach::Places;
-    case HINT_SELECTION_LABEL:
-    case HINT_SELECTION_COLOR:
-    case HINT_BUTTON_CHANGED:
-    case HINT_BUTTON_COLORS:
-    case HINT_PANEL_LABEL:
-    case HINT_PANEL_COLORS:
+    case HintReach::Face:
         return hint.widget && !hint.folder ? HintReach::Face : HintReach::Page;
-    default:
-        return HintReach::Page;
+    case HintReach::Page:
+        break;
     }
+    return HintReach::Page;
 }
 
 } // namespace
+
+const HintRule* izav::views::FindHintRule(int code) {
+    for (const HintRule& rule : kHintRules)
+        if (rule.code == code)
+            return &rule;
+    return nullptr;
+}
 
 CViewPage* CScrollViewRIV4100::PageViewOfHintObject(const CUpdateHint& hint) const {
     const int code = hint.code;
@@ -85,14 +124,18 @@ CViewPage* CScrollViewRIV4100::PageViewOfHintObject(const CUpdateHint& hint) con
             return FindPageView(static_cast<const CFolderPage*>(folder));
         return nullptr;
     };
-    if (code >= 300 && code <= 399)
+    switch (RuleOf(code).page) {
+    case HintPage::OfButton:
         return pageOr(IsExactly<CWidgetButton>(widget));
-    if (code >= 400 && code <= 499)
+    case HintPage::OfPanel:
         return pageOr(IsExactly<CWidgetPanel>(widget));
-    if (code >= 500 && code <= 549)
+    case HintPage::OfFrame:
         return pageOr(IsExactly<CWidgetFrame>(widget));
-    if (code >= 550 && code <= 699)
+    case HintPage::OfFolder:
         return pageOr(false);
+    case HintPage::None:
+        break;
+    }
     return nullptr;
 }
 
@@ -123,7 +166,7 @@ void CScrollViewRIV4100::OnUpdate(IDocView*, const CUpdateHint& hint) {
         face->GetViewPage()->InvalidateItem(*face);
 
     // 1. The selected page for the selection hints.
-    if (code >= 100 && code <= 199 && selection) {
+    if (RuleOf(code).selectedPage && selection) {
         if (kind == SEL_BUTTON || kind == SEL_PANEL || kind == SEL_STATUS_FIELD ||
             kind == SEL_PAGE || kind == SEL_CAPTION) {
             CViewPage* selected = selection->GetCtrlPage().GetViewPage();
