@@ -77,7 +77,9 @@ TEST(ShellStrings, NewerFormatTextsKeepTheirFixedSentences) {
         << refuse;
 }
 
-// The menu texts, "\t" and the key as the menu shows it included.
+// The menu texts as the menus show them, "\t" and the key from the window's
+// key table included (Exit and the Tab commands show none: their keys are
+// the window's own, in no table).
 struct MenuCase {
     int id;
     const char* text128; // null: not in the menu without a configuration window
@@ -90,14 +92,10 @@ TEST_P(ShellMenuTexts, StandAsTheMenusShowThem) {
     const MenuCase& c = GetParam();
     const CCommandSpec* command = FindCommand(c.id);
     ASSERT_NE(command, nullptr) << c.id;
-    if (c.text128)
-        EXPECT_STREQ(command->text128, c.text128) << c.id;
-    else
-        EXPECT_EQ(command->text128, nullptr) << c.id;
-    if (c.text137)
-        EXPECT_STREQ(command->text137, c.text137) << c.id;
-    else
-        EXPECT_EQ(command->text137, nullptr) << c.id;
+    EXPECT_EQ(command->text128 == nullptr, c.text128 == nullptr) << c.id;
+    EXPECT_EQ(command->text137 == nullptr, c.text137 == nullptr) << c.id;
+    EXPECT_EQ(MenuText(c.id, IDR_MAINFRAME), c.text128 ? c.text128 : "") << c.id;
+    EXPECT_EQ(MenuText(c.id, IDR_RIV4100TYPE), c.text137 ? c.text137 : "") << c.id;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -110,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(
         MenuCase{32931, "Import &from MMC\tCtrl+F", "Import &from MMC\tCtrl+F"},
         MenuCase{32856, "Export Gallery...", "Expo&rt Gallery ..."},
         MenuCase{32857, "Import Gallery...", "Import Gallery ..."},
-        MenuCase{32809, "E&xit\tAlt+F4", "E&xit\tAlt+F4"},
+        MenuCase{32809, "E&xit", "E&xit"},
         MenuCase{32790, "P&roperties\tAlt+Enter", "&Properties\tAlt+Enter"},
         MenuCase{32816, "&Gallery\tCtrl+G", "Ga&llery\tCtrl+L"},
         MenuCase{32842, "Grid && Border Settings...", nullptr},
@@ -122,9 +120,8 @@ INSTANTIATE_TEST_SUITE_P(
         MenuCase{59392, "&Toolbar", "&Toolbar"}, MenuCase{59393, "&Status Bar", "&Status Bar"},
         MenuCase{32892, nullptr, "&50%\tCtrl+0"}, MenuCase{32893, nullptr, "&100%\tCtrl+1"},
         MenuCase{32894, nullptr, "&200%\tCtrl+2"}, MenuCase{32895, nullptr, "&300%\tCtrl+3"},
-        MenuCase{32896, nullptr, "&400%\tCtrl+4"},
-        MenuCase{32858, nullptr, "Select Ne&xt Item\tTAB"},
-        MenuCase{32859, nullptr, "Select Previous &Item\tShift+TAB"},
+        MenuCase{32896, nullptr, "&400%\tCtrl+4"}, MenuCase{32858, nullptr, "Select Ne&xt Item"},
+        MenuCase{32859, nullptr, "Select Previous &Item"},
         MenuCase{32874, nullptr, "Select &All Items\tCtrl+A"}),
     [](const auto& info) { return std::to_string(info.param.id); });
 
