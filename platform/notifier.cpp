@@ -10,10 +10,9 @@ namespace {
 
 class CStderrNotifier : public INotifier {
 public:
-    using INotifier::MessageBox;
-    MsgAnswer MessageBox(const std::string& text, MsgButtons buttons, MsgIcon,
+    MsgAnswer MessageBox(const CMessageText& text, MsgButtons buttons, MsgIcon,
                          const std::string&) override {
-        std::fprintf(stderr, "DuvorudIzav: %s\n", text.c_str());
+        std::fprintf(stderr, "DuvorudIzav: %s\n", text.Text().c_str());
         return CancellingAnswer(buttons);
     }
 };
@@ -23,8 +22,14 @@ std::atomic<INotifier*> g_current{nullptr};
 
 } // namespace
 
-MsgAnswer INotifier::MessageBox(int stringId, MsgButtons buttons, MsgIcon icon) {
-    return MessageBox(LoadString(stringId), buttons, icon, std::string());
+CMessageText::CMessageText(int stringId) : m_text(LoadString(stringId)) {}
+
+CMessageText CMessageText::Formatted(int stringId, std::string_view value) {
+    return CMessageText(FormatString(stringId, value));
+}
+
+CMessageText CMessageText::Formatted(int stringId, std::initializer_list<std::string_view> values) {
+    return CMessageText(FormatStrings(stringId, values));
 }
 
 INotifier& Notifier() {

@@ -128,6 +128,74 @@ constexpr std::pair<int, std::string_view> kStrings[] = {
     {IDS_UPLOAD_NOT_WRITABLE,
      "The configuration cannot be fetched from the Vevarud: %s\nNothing was asked of the "
      "Vevarud."},
+    {IDS_VIZ_UNKNOWN_MODULE,
+     "A problem occured during load of configuration file!\nProbably changes have been made "
+     "manually in this file!"},
+    {IDS_MOVE_LINKS, "The object you want to move or copy contains one or more   \n"
+                     "links and jumps.  The links and jumps will be removed when you   \n"
+                     "move or copy the selected object to another configuration file. \n"
+                     "\n"
+                     "Do you want to continue?"},
+    {IDS_NOT_CONNECTED,
+     "The remote control is not connected to your computer. The   \n configuration file cannot "
+     "be uploaded from the remote \n control to your computer"},
+    {IDS_RECOVERY_QUESTION,
+     "A temporarily version of the configuration file was stored.\n\nDo you want to recover "
+     "this configuration file?"},
+    {IDS_TYPE5_FILE,
+     "The VIZ File you are trying to open is not supported by this Editor. \nPlease install "
+     "latest version of the Editor."},
+    {IDS_IMPORT_REFUSED,
+     "Could not Import this File.\nThis is not a valid Configuration file, or its format is not "
+     "currently supported"},
+    {IDS_EXPORT_OVERWRITE,
+     "The MMC card already contains an VIZ with the same name.  Press OK to overwrite or Cancel "
+     "to abort."},
+    {IDS_UNDO_FAILED,
+     "The last change could not be undone completely. Check the configuration before saving it."},
+    {IDS_REDO_FAILED,
+     "The change could not be redone completely. Check the configuration before saving it."},
+    {IDS_BAD_HUBBO_NAME,
+     "The Hubbo name can only hold letters, digits, '.' and '-', at most 17 characters."},
+    {IDS_FILE_NAME_INVALID, "%s\nThe above file name is invalid."},
+    {IDS_NOT_SENDABLE,
+     "The %s has characters that cannot be sent to the remote. Use only Western European "
+     "letters, digits and signs."},
+    {IDS_NOT_A_FOLDER, "%s is not a directory"},
+    {IDS_CREATE_FAILED, "Failed to create %s"},
+    {IDS_NOT_AN_INTEGER, "Please Enter an Integer between 0 and %s"},
+    {IDS_DATABASE_BUSY,
+     "The database %s is in use by another program and did not answer in time.\nNothing was "
+     "changed; try again when the other program is done."},
+    {IDS_DATABASE_DAMAGED,
+     "The database file %s is damaged and cannot be read.\n%s; everything else works as before."},
+    {IDS_DSN_NOT_SET_UP, "The data source %s is not set up"},
+    {IDS_GALLERY_DB_FAILS, "The gallery can neither show nor keep buttons and bitmaps"},
+    {IDS_IMPORT_DB_FAILS, "The gallery cannot be imported from it"},
+    {IDS_IRCODE_DB_FAILS, "IR codes cannot be chosen from the database"},
+    {IDS_OTHER_DB_FAILS, "Its contents cannot be used"},
+    {IDS_LARGER_THAN_RELEASED,
+     "The dimensions of the new bitmap can not be larger than these of the released state bitmap!"},
+    {IDS_LARGER_THAN_PAGE,
+     "The bitmap is wider and taller than the page; it can not be used as the released state "
+     "bitmap!"},
+    {IDS_OUTSIDE_PAGE,
+     "The dimensions of the new bitmap are not contained within the current page!"},
+    {IDS_REPLACE_WATCH_DEVICE,
+     "There is already a device set as a watch device (%s).\nThere can only be one device "
+     "assigned as watch device.\nDo you want to replace by current device (%s)?"},
+    {IDS_INVALID_IR_CODE, "Invalid IR Code given"},
+    {IDS_INVALID_SIF, "Invalid SIF"},
+    {IDS_IR_TO_SIF_FAILED, "Error in IR to SIF conversion"},
+    {IDS_EXPORT_INVALID_NAME,
+     "This is not a valid filename. Please use only alphanumeric characters in the VIZ name."},
+    {IDS_EXPORT_NAME_TOO_LONG,
+     "This filename is too long.  Please use only names up to 250 characters in the VIZ name."},
+    {IDS_REVERT_QUESTION, "Do you want to revert to the saved %s?"},
+    {IDS_SETTINGS_UNUSABLE,
+     "The settings file %s %s.\nThe program starts with the default settings; changes to the "
+     "settings are not saved."},
+    {IDS_SETTINGS_LEFT_AS_IT_IS, " The file is left as it is."},
 };
 
 static_assert(std::is_sorted(std::begin(kStrings), std::end(kStrings),
@@ -150,6 +218,19 @@ const std::string& LoadString(int id) {
     if (it == std::end(kStrings) || it->first != id)
         return empty;
     return table[static_cast<size_t>(it - std::begin(kStrings))];
+}
+
+std::string FormatStrings(int id, std::initializer_list<std::string_view> values) {
+    std::string text = LoadString(id);
+    size_t from = 0;
+    for (const std::string_view value : values) {
+        const size_t at = text.find("%s", from);
+        if (at == std::string::npos)
+            break;
+        text.replace(at, 2, value);
+        from = at + value.size();
+    }
+    return text;
 }
 
 std::string FormatString(int id, std::string_view value) {

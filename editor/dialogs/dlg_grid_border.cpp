@@ -11,6 +11,7 @@
 
 #include "editor/documents/settings_names.h"
 #include "editor/docview/window_title.h"
+#include "platform/message_ids.h"
 #include "platform/notifier.h"
 #include "platform/registry.h"
 
@@ -23,17 +24,13 @@ struct FieldRule {
     std::uint32_t (*read)();
     bool (*write)(std::uint32_t);
     int max;
-    const char* message;
     int code;
 };
 
 constexpr std::array<FieldRule, 3> kRules = {{
-    {1017, settings::ReadGridColumns, settings::WriteGridColumns, 45,
-     "Please Enter an Integer between 0 and 45", 2},
-    {1018, settings::ReadGridRows, settings::WriteGridRows, 45,
-     "Please Enter an Integer between 0 and 45", 3},
-    {1083, settings::ReadBorderMargin, settings::WriteBorderMargin, 40,
-     "Please Enter an Integer between 0 and 40", 4},
+    {1017, settings::ReadGridColumns, settings::WriteGridColumns, 45, 2},
+    {1018, settings::ReadGridRows, settings::WriteGridRows, 45, 3},
+    {1083, settings::ReadBorderMargin, settings::WriteBorderMargin, 40, 4},
 }};
 
 // A whole number written in the field, or nothing.
@@ -125,7 +122,9 @@ void CDlgGridBorderSettings::OnChange(Field field) {
             m_report(rule.code);
         return;
     }
-    izav::Notifier().MessageBox(rule.message, izav::MsgButtons::OK, izav::MsgIcon::Warning);
+    izav::Notifier().MessageBox(
+        izav::CMessageText::Formatted(izav::IDS_NOT_AN_INTEGER, std::to_string(rule.max)),
+        izav::MsgButtons::OK, izav::MsgIcon::Warning);
     m_values[field] = StoredInt(rule);
     ShowMembers();
     if (m_report)

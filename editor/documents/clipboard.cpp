@@ -9,17 +9,12 @@
 #include "editor/model/action.h"
 #include "editor/model/hardkey.h"
 #include "editor/model/trace_log.h"
+#include "platform/message_ids.h"
 #include "platform/notifier.h"
 
 namespace {
 
 constexpr const char* kLinksCaption = "Moving and Copying an Object";
-constexpr const char* kLinksText =
-    "The object you want to move or copy contains one or more   \n"
-    "links and jumps.  The links and jumps will be removed when you   \n"
-    "move or copy the selected object to another configuration file. \n"
-    "\n"
-    "Do you want to continue?";
 
 constexpr int kNrOfButtonStates = 4;
 // Deep enough for any real tree; guards against a folder put inside itself.
@@ -646,7 +641,7 @@ CFolderPage* CClipboard::GetPageForPaste(CDocBase* target) {
         return nullptr;
     if (m_page->GetDocument() != target && m_page->HasLinks()) {
         const izav::MsgAnswer answer = izav::Notifier().MessageBox(
-            kLinksText, izav::MsgButtons::YesNo, izav::MsgIcon::Warning, kLinksCaption);
+            izav::IDS_MOVE_LINKS, izav::MsgButtons::YesNo, izav::MsgIcon::Warning, kLinksCaption);
         if (answer != izav::MsgAnswer::Yes)
             return nullptr;
     }

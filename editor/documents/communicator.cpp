@@ -30,12 +30,12 @@ constexpr std::size_t kLineEndLength = 2;
 constexpr std::size_t kMaxPlainNameLength = 255;
 
 void ShowError(int id) {
-    izav::Notifier().MessageBox(izav::LoadString(id), izav::MsgButtons::OK, izav::MsgIcon::Error);
+    izav::Notifier().MessageBox(id, izav::MsgButtons::OK, izav::MsgIcon::Error);
 }
 
 void ShowLastError() {
-    izav::Notifier().MessageBox(izav::DeviceLink().GetLastError(), izav::MsgButtons::OK,
-                                izav::MsgIcon::Error);
+    izav::Notifier().MessageBox(izav::CMessageText::Composed(izav::DeviceLink().GetLastError()),
+                                izav::MsgButtons::OK, izav::MsgIcon::Error);
 }
 
 // The device link speaks the code page, paths included. A text it cannot
@@ -46,10 +46,9 @@ std::optional<std::string> ToLinkText(const std::string& utf8, const char* what)
     std::string text = izav::Utf8ToCodePage(utf8, '?', &lossless);
     if (lossless)
         return text;
-    izav::Notifier().MessageBox(std::string("The ") + what + " \"" + text +
-                                    "\" has characters that cannot be sent to the remote. "
-                                    "Use only Western European letters, digits and signs.",
-                                izav::MsgButtons::OK, izav::MsgIcon::Error);
+    izav::Notifier().MessageBox(
+        izav::CMessageText::Formatted(izav::IDS_NOT_SENDABLE, what + (" \"" + text + '"')),
+        izav::MsgButtons::OK, izav::MsgIcon::Error);
     return std::nullopt;
 }
 
@@ -141,7 +140,7 @@ std::string CCommunicator::ConnectedPID(bool* reported) {
     const std::optional<std::string> answer = izav::DeviceLink().GetProductInformation(connection);
     if (!answer) {
         if (Contains(izav::DeviceLink().GetLastError(), "Error 0080")) {
-            izav::Notifier().MessageBox(izav::LoadString(izav::IDS_OLD_FIRMWARE));
+            izav::Notifier().MessageBox(izav::IDS_OLD_FIRMWARE);
             *reported = true;
         }
         return {};
@@ -227,8 +226,9 @@ bool CCommunicatorRIV4100::UploadCF(std::string& name) {
     // Said before the remote is asked: the library could only guess at the
     // disk space when its file cannot be made.
     if (const std::string why = WhyCannotFetchInto(file, "DATA_UPLOAD"); !why.empty()) {
-        izav::Notifier().MessageBox(izav::MessageWith(izav::IDS_UPLOAD_NOT_WRITABLE, why),
-                                    izav::MsgButtons::OK, izav::MsgIcon::Error);
+        izav::Notifier().MessageBox(
+            izav::CMessageText::Formatted(izav::IDS_UPLOAD_NOT_WRITABLE, why), izav::MsgButtons::OK,
+            izav::MsgIcon::Error);
         return false;
     }
     const std::optional<std::string> path = ToLinkText(file.string(), "working file");

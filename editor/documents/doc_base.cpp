@@ -407,8 +407,8 @@ std::optional<bool> CDocBase::OnUpdateCommand(int commandId) const {
 }
 
 int CDocBase::AskSaveChanges() const {
-    const std::string text =
-        FormatOne(izav::LoadString(izav::IDS_SAVE_CHANGES), izav::PathInModelText(m_fileName));
+    const auto text = izav::CMessageText::Composed(
+        FormatOne(izav::LoadString(izav::IDS_SAVE_CHANGES), izav::PathInModelText(m_fileName)));
     switch (
         izav::Notifier().MessageBox(text, izav::MsgButtons::YesNoCancel, izav::MsgIcon::Warning)) {
     case izav::MsgAnswer::Yes:

@@ -37,8 +37,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kInvalidName = "\nThe above file name is invalid.";
-
 bool EndsWithNoCase(const std::string& text, const std::string& tail) {
     if (text.size() < tail.size())
         return false;
@@ -80,8 +78,9 @@ bool MayWriteExisting(const std::string& file) {
 }
 
 void RefuseName(const std::string& path) {
-    izav::Notifier().MessageBox(izav::PathInModelText(path) + kInvalidName, izav::MsgButtons::OK,
-                                izav::MsgIcon::Warning, "Save As");
+    izav::Notifier().MessageBox(
+        izav::CMessageText::Formatted(izav::IDS_FILE_NAME_INVALID, izav::PathInModelText(path)),
+        izav::MsgButtons::OK, izav::MsgIcon::Warning, "Save As");
 }
 
 } // namespace
@@ -140,7 +139,7 @@ bool OpenConfigurationFile(CDocRIV4100& document, const std::string& path, bool 
         return true;
     }
     // The file and, when the readers found it, why.
-    Notifier().MessageBox(LoadFailedText(path));
+    Notifier().MessageBox(CMessageText::Composed(LoadFailedText(path)));
     if (!cancelled) {
         // Nothing of the file may be saved over it: close without asking.
         document.SetModified(false);
@@ -226,8 +225,9 @@ bool CDocRIV4100::SaveFile(bool saveAs) {
         // The file dialog alone would not tell the user why it came up.
         const std::string why = WhyNotWritable(GetFileName());
         if (!why.empty())
-            izav::Notifier().MessageBox(izav::MessageWith(izav::IDS_CANNOT_SAVE_THERE, why),
-                                        izav::MsgButtons::OK, izav::MsgIcon::Warning);
+            izav::Notifier().MessageBox(
+                izav::CMessageText::Composed(izav::MessageWith(izav::IDS_CANNOT_SAVE_THERE, why)),
+                izav::MsgButtons::OK, izav::MsgIcon::Warning);
         ask = IsReadOnlyFile() || !why.empty();
     }
     const std::string previousName = GetFileName();
@@ -236,9 +236,9 @@ bool CDocRIV4100::SaveFile(bool saveAs) {
             return false;
         if (!ChangedSinceRemembered(GetFileName()))
             break;
-        const izav::MsgAnswer answer =
-            izav::Notifier().MessageBox(izav::FileChangedText(GetFileName()),
-                                        izav::MsgButtons::YesNoCancel, izav::MsgIcon::Warning);
+        const izav::MsgAnswer answer = izav::Notifier().MessageBox(
+            izav::CMessageText::Composed(izav::FileChangedText(GetFileName())),
+            izav::MsgButtons::YesNoCancel, izav::MsgIcon::Warning);
         if (answer == izav::MsgAnswer::Yes)
             break;
         if (GetFileName() != previousName)

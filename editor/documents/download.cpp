@@ -116,7 +116,7 @@ void CDocRIV4100::StartDownload() {
     communicator.SetDocument(this);
     communicator.SetName(izav::FileNamePart(GetFileName()));
     if (communicator.DownloadCF())
-        izav::Notifier().MessageBox(izav::LoadString(izav::IDS_DOWNLOAD_OK), izav::MsgButtons::OK,
+        izav::Notifier().MessageBox(izav::IDS_DOWNLOAD_OK, izav::MsgButtons::OK,
                                     izav::MsgIcon::Information, "Download");
 
     CleanWorkingFolder("DATA");
@@ -191,7 +191,7 @@ void CDocRIV4100::CheckWatchDeviceButtons() {
 
     auto* first = dynamic_cast<CFolderPage*>(watch->GetFolder(0));
     if (anyMissing()) {
-        izav::Notifier().MessageBox(izav::LoadString(izav::IDS_WATCH_BUTTONS_MISSING));
+        izav::Notifier().MessageBox(izav::IDS_WATCH_BUTTONS_MISSING);
         std::vector<CWidget*> buttons;
         for (int l = 0; l < kNrOfWatchLabels && first; ++l)
             if (m_watchLabelsMissing[static_cast<size_t>(l)] != 0)

@@ -23,7 +23,7 @@ bool WriteConfigurationFile(CDocRIV4100& document, const std::filesystem::path& 
         ReportFileException(e);
     } catch (const std::exception& e) {
         IZAV_TRACE(TRACE_ERROR, std::string("ERROR: WriteConfigurationFile: ") + e.what());
-        Notifier().MessageBox(e.what(), MsgButtons::OK, MsgIcon::Error);
+        Notifier().MessageBox(CMessageText::Composed(e.what()), MsgButtons::OK, MsgIcon::Error);
     }
     if (!shown.Any())
         ReportFileException(MakeFileException(0, target.string()));

@@ -10,16 +10,12 @@
 #include "editor/model/folder.h"
 #include "editor/model/trace_log.h"
 #include "editor/model/widget.h"
+#include "platform/message_ids.h"
 #include "platform/notifier.h"
 
 namespace izav {
 
 namespace {
-
-constexpr char kUndoFailed[] =
-    "The last change could not be undone completely. Check the configuration before saving it.";
-constexpr char kRedoFailed[] =
-    "The change could not be redone completely. Check the configuration before saving it.";
 
 // The step names of the failure traces, as the two commands write them.
 const std::map<int, const char*>& StepNames() {
@@ -164,7 +160,8 @@ void CHistoryStep::Fail(int code, std::exception_ptr error) {
     }
     IZAV_TRACE(TRACE_ERROR, "ERROR: " + text);
     m_doc.LeaveHistoryState();
-    Notifier().MessageBox(IsUndo() ? kUndoFailed : kRedoFailed, MsgButtons::OK, MsgIcon::Warning);
+    Notifier().MessageBox(IsUndo() ? IDS_UNDO_FAILED : IDS_REDO_FAILED, MsgButtons::OK,
+                          MsgIcon::Warning);
 }
 
 void CHistoryStep::Dispatch(CUndoRedoElement& e) {

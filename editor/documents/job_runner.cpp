@@ -33,7 +33,7 @@ public:
         : m_runner(runner), m_target(&izav::Notifier()) {}
 
     using INotifier::MessageBox;
-    izav::MsgAnswer MessageBox(const std::string& text, izav::MsgButtons buttons,
+    izav::MsgAnswer MessageBox(const izav::CMessageText& text, izav::MsgButtons buttons,
                                izav::MsgIcon icon, const std::string& caption) override {
         izav::MsgAnswer answer = izav::CancellingAnswer(buttons);
         m_runner.RunOnUiThread(
@@ -113,7 +113,8 @@ void CProgressThread::Run() {
                 izav::ReportFileException(e);
             } catch (const std::exception& e) {
                 IZAV_TRACE(TRACE_ERROR, std::string("ERROR: save failed: ") + e.what());
-                izav::Notifier().MessageBox(e.what(), izav::MsgButtons::OK, izav::MsgIcon::Error);
+                izav::Notifier().MessageBox(izav::CMessageText::Composed(e.what()),
+                                            izav::MsgButtons::OK, izav::MsgIcon::Error);
             }
             // A failure the writer only traced still reaches the user once.
             if (!saved && !shown.Any())

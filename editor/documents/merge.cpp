@@ -33,7 +33,7 @@ constexpr int kNewestMajorVersion = 3;
 constexpr int kButtonStates = 4;
 constexpr char kMergeTitle[] = "Merge File with Active Configuration";
 
-void ShowError(const std::string& text) {
+void ShowError(const izav::CMessageText& text) {
     izav::Notifier().MessageBox(text, izav::MsgButtons::OK, izav::MsgIcon::Error);
 }
 
@@ -137,8 +137,8 @@ bool CDocRIV4100::MergeFile(const std::filesystem::path& file,
                 return true;
             }
         }
-        const std::string question =
-            izav::MessageWith(izav::IDS_MERGE_SOURCE_CHANGED, izav::PathInModelText(file.string()));
+        const auto question = izav::CMessageText::Composed(izav::MessageWith(
+            izav::IDS_MERGE_SOURCE_CHANGED, izav::PathInModelText(file.string())));
         if (izav::Notifier().MessageBox(question, izav::MsgButtons::YesNo,
                                         izav::MsgIcon::Warning) != izav::MsgAnswer::Yes)
             return false;
@@ -151,19 +151,20 @@ std::unique_ptr<CDocRIV4100> CDocRIV4100::ReadMergeSource(const std::filesystem:
     // changed, so a read-only file stays read-only whatever happens.
     CFactory factory;
     if (factory.GetDocumentType(file) != kNetworkConfiguration) {
-        ShowError(izav::LoadString(izav::IDS_MERGE_WRONG_TYPE));
+        ShowError(izav::IDS_MERGE_WRONG_TYPE);
         return nullptr;
     }
     try {
         const int major = factory.GetDocumentVersionMajor(file);
         if (major > kNewestMajorVersion) {
-            ShowError(FormatVersion(izav::LoadString(izav::IDS_MERGE_NEWER_FORMAT), major,
-                                    factory.GetDocumentVersionMinor(file)));
+            ShowError(izav::CMessageText::Composed(
+                FormatVersion(izav::LoadString(izav::IDS_MERGE_NEWER_FORMAT), major,
+                              factory.GetDocumentVersionMinor(file))));
             return nullptr;
         }
     } catch (const CFileException& e) {
         IZAV_TRACE(TRACE_ERROR, std::string("ERROR: CDocRIV4100::MergeFile: ") + e.what());
-        ShowError(izav::LoadString(izav::IDS_MERGE_WRONG_TYPE));
+        ShowError(izav::IDS_MERGE_WRONG_TYPE);
         return nullptr;
     }
 
@@ -171,7 +172,7 @@ std::unique_ptr<CDocRIV4100> CDocRIV4100::ReadMergeSource(const std::filesystem:
     // A name the temporary document cannot hold (a path longer than a
     // document's file name) is a file that cannot be loaded.
     if (!other->SetFileName(file.string())) {
-        ShowError(izav::LoadString(izav::IDS_LOAD_FAILED));
+        ShowError(izav::IDS_LOAD_FAILED);
         return nullptr;
     }
     if (!izav::ReadConfigurationFile(*other))

@@ -20,7 +20,7 @@ namespace {
 
 constexpr const char* kExportCaption = "Export to MMC";
 
-void Warn(const std::string& text) {
+void Warn(const izav::CMessageText& text) {
     izav::Notifier().MessageBox(text, izav::MsgButtons::OK, izav::MsgIcon::Warning, kExportCaption);
 }
 
@@ -32,14 +32,14 @@ bool MakeTargetFolder(const std::string& folderText) {
     if (fs::exists(status)) {
         if (fs::is_directory(status))
             return true;
-        Warn(folderText + " is not a directory");
+        Warn(izav::CMessageText::Formatted(izav::IDS_NOT_A_FOLDER, folderText));
         return false;
     }
     // Each missing level, from the top; a level that exists counts as made.
     fs::create_directories(folder, ec);
     if (ec || !fs::is_directory(folder)) {
         IZAV_TRACE(TRACE_ERROR, "ERROR: OnExportMmc: " + folderText + ": " + ec.message());
-        Warn("Failed to create " + folderText);
+        Warn(izav::CMessageText::Formatted(izav::IDS_CREATE_FAILED, folderText));
         return false;
     }
     return true;
@@ -80,7 +80,7 @@ void CDocRIV4100::OnExportMmc() {
         SetReadOnlyFile(false);
         target = izav::WithExtension(dialog->GetTargetPath(), app->GetExtension());
         if (target.find('>') != std::string::npos) {
-            Warn(target + "\nThe above file name is invalid.");
+            Warn(izav::CMessageText::Formatted(izav::IDS_FILE_NAME_INVALID, target));
             ready();
             return;
         }
@@ -95,8 +95,8 @@ void CDocRIV4100::OnExportMmc() {
         if (!ChangedSinceRemembered(target))
             break;
         const izav::MsgAnswer answer = izav::Notifier().MessageBox(
-            izav::FileChangedText(target), izav::MsgButtons::YesNoCancel, izav::MsgIcon::Warning,
-            kExportCaption);
+            izav::CMessageText::Composed(izav::FileChangedText(target)),
+            izav::MsgButtons::YesNoCancel, izav::MsgIcon::Warning, kExportCaption);
         if (answer == izav::MsgAnswer::Yes)
             break;
         if (answer != izav::MsgAnswer::No) {
@@ -111,7 +111,7 @@ void CDocRIV4100::OnExportMmc() {
     const std::string previousName = GetFileName();
     const bool previousUntitled = IsUntitled();
     if (!SetFileName(target)) {
-        Warn(target + "\nThe above file name is invalid.");
+        Warn(izav::CMessageText::Formatted(izav::IDS_FILE_NAME_INVALID, target));
         ready();
         return;
     }

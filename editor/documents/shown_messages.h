@@ -18,7 +18,7 @@ public:
     CShownMessages& operator=(const CShownMessages&) = delete;
 
     using INotifier::MessageBox;
-    MsgAnswer MessageBox(const std::string& text, MsgButtons buttons, MsgIcon icon,
+    MsgAnswer MessageBox(const izav::CMessageText& text, MsgButtons buttons, MsgIcon icon,
                          const std::string& caption) override {
         ++m_shown;
         return m_target->MessageBox(text, buttons, icon, caption);

@@ -174,14 +174,14 @@ wxString BreakableMessageText(const wxString& text) {
     return out;
 }
 
-MsgAnswer CWxNotifier::MessageBox(const std::string& text, MsgButtons buttons, MsgIcon icon,
+MsgAnswer CWxNotifier::MessageBox(const izav::CMessageText& text, MsgButtons buttons, MsgIcon icon,
                                   const std::string& caption) {
     if (!wxTheApp)
         return CancellingAnswer(buttons);
     // A box asked for at shutdown, when the user-interface thread no longer
     // answers, backs out.
     return RunOnUiThreadOr(CancellingAnswer(buttons),
-                           [&] { return Show(text, buttons, icon, caption); });
+                           [&] { return Show(text.Text(), buttons, icon, caption); });
 }
 
 } // namespace izav

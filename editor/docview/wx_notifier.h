@@ -19,7 +19,7 @@ wxString BreakableMessageText(const wxString& text);
 class CWxNotifier : public INotifier {
 public:
     using INotifier::MessageBox;
-    MsgAnswer MessageBox(const std::string& text, MsgButtons buttons, MsgIcon icon,
+    MsgAnswer MessageBox(const izav::CMessageText& text, MsgButtons buttons, MsgIcon icon,
                          const std::string& caption) override;
 };
 

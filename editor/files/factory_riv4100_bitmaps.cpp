@@ -14,7 +14,7 @@ bool CFactoryRIV4100::SaveBitmapFile(CCeBitmap& bitmap, const fs::path& file) {
     const bool saved = bitmap.SaveBitmapToFile(file, &message, izav::kDefaultJpegQuality,
                                                izav::FilePlacement::Scratch);
     if (!message.empty())
-        izav::Notifier().MessageBox(message);
+        izav::Notifier().MessageBox(izav::CMessageText::Composed(message));
     return saved;
 }
 
@@ -23,7 +23,7 @@ bool CFactoryRIV4100::EncodeBitmapFile(CCeBitmap& bitmap, const fs::path& file,
     std::string message;
     const bool encoded = bitmap.EncodeBitmapFile(file, bytes, &message, izav::kDefaultJpegQuality);
     if (!message.empty())
-        izav::Notifier().MessageBox(message);
+        izav::Notifier().MessageBox(izav::CMessageText::Composed(message));
     return encoded;
 }
 

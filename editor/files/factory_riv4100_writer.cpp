@@ -206,8 +206,9 @@ bool CFactoryRIV4100::SavePacked(const fs::path& archive) {
         // An archive the readers would refuse never replaces the target.
         if (!why.empty()) {
             IZAV_TRACE(TRACE_ERROR, "CFactoryRIV4100::SaveArchitecture: " + why);
-            izav::Notifier().MessageBox(izav::FormatString(izav::IDS_SAVE_TOO_LARGE, why),
-                                        izav::MsgButtons::OK, izav::MsgIcon::Error);
+            izav::Notifier().MessageBox(
+                izav::CMessageText::Formatted(izav::IDS_SAVE_TOO_LARGE, why), izav::MsgButtons::OK,
+                izav::MsgIcon::Error);
         }
     } catch (const CFileException& e) {
         IZAV_TRACE(TRACE_ERROR, std::string("CFactoryRIV4100::SaveArchitecture: ") + e.what());
@@ -307,9 +308,10 @@ bool CFactoryRIV4100::WriteDocumentFile(const fs::path& file, bool& bitmapsWritt
 void CFactoryRIV4100::TellDocumentTooLarge() {
     IZAV_TRACE(TRACE_ERROR, "CFactoryRIV4100: the document exceeds " +
                                 std::to_string(m_documentLimit) + " bytes");
-    izav::Notifier().MessageBox(izav::FormatString(izav::IDS_DOCUMENT_TOO_LARGE,
-                                                   std::to_string(izav::kMaxDocumentBytes >> 20)),
-                                izav::MsgButtons::OK, izav::MsgIcon::Error);
+    izav::Notifier().MessageBox(
+        izav::CMessageText::Formatted(izav::IDS_DOCUMENT_TOO_LARGE,
+                                      std::to_string(izav::kMaxDocumentBytes >> 20)),
+        izav::MsgButtons::OK, izav::MsgIcon::Error);
 }
 
 // ---- Numbering -------------------------------------------------------------

@@ -99,7 +99,8 @@ std::string LoadFailedText(const std::string& file) {
 }
 
 void ReportFileException(const CFileException& e) {
-    Notifier().MessageBox(FileErrorText(e), MsgButtons::OK, MsgIcon::Warning);
+    Notifier().MessageBox(CMessageText::Composed(FileErrorText(e)), MsgButtons::OK,
+                          MsgIcon::Warning);
 }
 
 } // namespace izav

@@ -19,13 +19,10 @@
 #include "editor/files/xml_reading.h"
 #include "editor/model/trace_log.h"
 #include "platform/app_paths.h"
+#include "platform/message_ids.h"
 #include "platform/notifier.h"
 
 namespace izav {
-
-const char* const kVizUnknownModuleMessage =
-    "A problem occured during load of configuration file!\nProbably changes have been made "
-    "manually in this file!";
 
 namespace {
 
@@ -541,7 +538,7 @@ bool CVizReader::GetModule() {
     // new document. A later home module is kept as an ordinary device.
     for (auto it = m_modules.begin(); it != m_modules.end();) {
         if (it->type != XML_TYPE_MODULE_HOME && it->type != XML_TYPE_MODULE_DEVICE) {
-            Notifier().MessageBox(kVizUnknownModuleMessage, MsgButtons::OK, MsgIcon::None);
+            Notifier().MessageBox(IDS_VIZ_UNKNOWN_MODULE, MsgButtons::OK, MsgIcon::None);
             it = m_modules.erase(it);
         } else {
             ++it;

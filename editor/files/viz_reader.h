@@ -64,9 +64,6 @@ struct VizLoadControl {
 bool WalkSections(const pugi::xml_node& cf, const VizLoadControl& control, float from, float to,
                   const std::function<void(const pugi::xml_node&)>& walk);
 
-// The message shown for a module of a type the reader does not know.
-extern const char* const kVizUnknownModuleMessage;
-
 // The whole load of `document`'s file (its GetFileName): empties its
 // folders, reads ConfigEdit.xml and the bitmap files from the archive in
 // place and builds the tree. False when there is no document, the archive

@@ -36,12 +36,12 @@ std::string ReadUserDsnValue(const std::string& dsn, const char* key) {
 // What the user cannot do while the source's database cannot be read.
 std::string WhatFailsWithout(const std::string& dsn) {
     if (::strcasecmp(dsn.c_str(), izav::kGalleryDsn) == 0)
-        return "The gallery can neither show nor keep buttons and bitmaps";
+        return izav::LoadString(izav::IDS_GALLERY_DB_FAILS);
     if (::strcasecmp(dsn.c_str(), izav::kImportDsn) == 0)
-        return "The gallery cannot be imported from it";
+        return izav::LoadString(izav::IDS_IMPORT_DB_FAILS);
     if (::strcasecmp(dsn.c_str(), izav::kIrCodeDsn) == 0)
-        return "IR codes cannot be chosen from the database";
-    return "Its contents cannot be used";
+        return izav::LoadString(izav::IDS_IRCODE_DB_FAILS);
+    return izav::LoadString(izav::IDS_OTHER_DB_FAILS);
 }
 
 // Why `file` is no database file on disk; empty when it is one.
@@ -75,7 +75,8 @@ std::string DatabaseOpenFailure(const std::string& connectText) {
         return std::string();
     database.SetDSN(dsn);
     if (!database.ReadDSNDataFromRegistry())
-        return OpenFailureText(dsn, std::string(), "The data source " + dsn + " is not set up");
+        return OpenFailureText(dsn, std::string(),
+                               izav::FormatString(izav::IDS_DSN_NOT_SET_UP, dsn));
     const std::string file =
         (std::filesystem::path(database.GetDatabaseDirectory()) / database.GetDatabaseName())
             .string();
@@ -124,7 +125,8 @@ ICodeDatabase* CCeDatabase::OpenDatabase(const std::string& connectText) {
         IZAV_TRACE(TRACE_ERROR, "CCeDatabase::OpenDatabase: " + text);
         // The same refusal is told once, until an open succeeds.
         if (text != m_toldFailure)
-            izav::Notifier().MessageBox(text, izav::MsgButtons::OK, izav::MsgIcon::Error);
+            izav::Notifier().MessageBox(izav::CMessageText::Composed(text), izav::MsgButtons::OK,
+                                        izav::MsgIcon::Error);
         m_toldFailure = text;
         return nullptr;
     }

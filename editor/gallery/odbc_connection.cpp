@@ -11,6 +11,7 @@
 #include "editor/gallery/connect_texts.h"
 #include "editor/gallery/recset_zor120_vuv.h"
 #include "editor/model/trace_log.h"
+#include "platform/message_ids.h"
 #include "platform/notifier.h"
 
 namespace {
@@ -158,14 +159,11 @@ void COdbcConnection::NoteFailure(const std::string& diagnostic) {
     auto& quietUntil = kind == FailureKind::Busy ? m_busyQuietUntil : m_damageQuietUntil;
     if (std::chrono::steady_clock::now() < quietUntil)
         return;
-    const std::string text =
+    const izav::CMessageText text =
         kind == FailureKind::Busy
-            ? "The database " + m_file +
-                  " is in use by another program and did not answer in time.\nNothing was "
-                  "changed; try again when the other program is done."
-            : "The database file " + m_file + " is damaged and cannot be read.\n" + m_whatFails +
-                  "; everything else works as before.";
-    IZAV_TRACE(TRACE_ERROR, "COdbcConnection: " + text);
+            ? izav::CMessageText::Formatted(izav::IDS_DATABASE_BUSY, m_file)
+            : izav::CMessageText::Formatted(izav::IDS_DATABASE_DAMAGED, {m_file, m_whatFails});
+    IZAV_TRACE(TRACE_ERROR, "COdbcConnection: " + text.Text());
     izav::Notifier().MessageBox(text, izav::MsgButtons::OK,
                                 kind == FailureKind::Busy ? izav::MsgIcon::Warning
                                                           : izav::MsgIcon::Error);

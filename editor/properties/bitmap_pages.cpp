@@ -166,14 +166,6 @@ constexpr int kButtonSelect[2] = {1024, 1020};
 constexpr int kButtonImport[2] = {1101, 1102};
 constexpr int kButtonRemove[2] = {1022, 1023};
 
-const char* const kLargerThanReleased =
-    "The dimensions of the new bitmap can not be larger than these of the released state bitmap!";
-const char* const kLargerThanPage =
-    "The bitmap is wider and taller than the page; it can not be used as the released state "
-    "bitmap!";
-const char* const kOutsidePage =
-    "The dimensions of the new bitmap are not contained within the current page!";
-
 // The modeless Gallery window, when one is open.
 CPropShtGallery* OpenGallery() {
     for (wxWindow* window : wxTopLevelWindows)
@@ -263,10 +255,10 @@ bool CPropPgeBitmap::Overlaps(const CDimension& zoomed) const {
 }
 
 void CPropPgeBitmap::ShowResult(int result) {
-    const char* text = result == SETBITMAP_LARGER_THAN_RELEASED ? kLargerThanReleased
-                       : result == SETBITMAP_LARGER_THAN_PAGE   ? kLargerThanPage
-                       : result == SETBITMAP_OUTSIDE_PAGE       ? kOutsidePage
-                                                                : nullptr;
+    const int text = result == SETBITMAP_LARGER_THAN_RELEASED ? izav::IDS_LARGER_THAN_RELEASED
+                     : result == SETBITMAP_LARGER_THAN_PAGE   ? izav::IDS_LARGER_THAN_PAGE
+                     : result == SETBITMAP_OUTSIDE_PAGE       ? izav::IDS_OUTSIDE_PAGE
+                                                              : 0;
     if (text)
         izav::Notifier().MessageBox(text, izav::MsgButtons::OK, izav::MsgIcon::Warning);
 }
@@ -286,7 +278,7 @@ int CPropPgeBitmap::Apply(int state, const std::filesystem::path& path) {
         m_sheet.Refresh(REFRESH_DIMENSION_PAGES);
     } else if (result < 0) {
         izav::Notifier().MessageBox(
-            izav::FormatString(izav::IDS_NOT_A_BITMAP, path.filename().string()),
+            izav::CMessageText::Formatted(izav::IDS_NOT_A_BITMAP, path.filename().string()),
             izav::MsgButtons::OK, izav::MsgIcon::Warning);
     } else {
         ShowResult(result);
@@ -302,7 +294,7 @@ int CPropPgeBitmap::ImportFile(int state, const std::filesystem::path& path) {
     const ImportKind kind = ImportKindOf(path);
     if (kind == ImportKind::None) {
         izav::Notifier().MessageBox(
-            izav::FormatString(izav::IDS_NOT_AN_IMAGE_FILE, path.filename().string()),
+            izav::CMessageText::Formatted(izav::IDS_NOT_AN_IMAGE_FILE, path.filename().string()),
             izav::MsgButtons::OK, izav::MsgIcon::Warning);
         return -1;
     }

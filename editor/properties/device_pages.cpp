@@ -19,6 +19,7 @@
 #include "editor/model/folder_device.h"
 #include "editor/model/trace_log.h"
 #include "platform/codepage.h"
+#include "platform/message_ids.h"
 #include "platform/notifier.h"
 #include "platform/registry.h"
 
@@ -49,8 +50,6 @@ namespace {
 const char* const kWatchText =
     "Watch device is used on the Vevarud to allow the Electronic Program Guide to switch the "
     "channel on your TV. Please refer to Vevarud Edit help under \"The Watch Device\".";
-const char* const kBadHubboName =
-    "The Hubbo name can only hold letters, digits, '.' and '-', at most 17 characters.";
 
 ICodeDatabase* CodeDatabase() {
     IApplication* app = izav::App();
@@ -374,10 +373,8 @@ void CPropPgeDeviceSettings::OnWatchDevice() {
         std::string names;
         for (const auto& [index, other] : others)
             names += (names.empty() ? "" : ", ") + other->GetFolderName();
-        const std::string text = "There is already a device set as a watch device (" + names +
-                                 ").\nThere can only be one device assigned as watch device.\nDo "
-                                 "you want to replace by current device (" +
-                                 device->GetFolderName() + ")?";
+        const auto text = izav::CMessageText::Formatted(izav::IDS_REPLACE_WATCH_DEVICE,
+                                                        {names, device->GetFolderName()});
         if (izav::Notifier().MessageBox(text, izav::MsgButtons::YesNo, izav::MsgIcon::Question) !=
             izav::MsgAnswer::Yes) {
             m_watch->SetValue(false);
@@ -486,7 +483,7 @@ void CPropPgeHUBBO::OnChangeHubboName() {
         m_name->ChangeValue(izav::WxFromText(m_hostName));
         m_name->SetInsertionPointEnd();
         m_loading = false;
-        RefuseValue(m_name, kBadHubboName);
+        RefuseValue(m_name, izav::IDS_BAD_HUBBO_NAME);
         return;
     }
     m_hostName = typed;
@@ -505,7 +502,8 @@ void CPropPgeHUBBO::OnAutoDetect() {
     if (!choice.Chosen())
         return;
     if (!IsHubboNameText(choice.hostName) || choice.hostName.empty()) {
-        izav::Notifier().MessageBox(kBadHubboName, izav::MsgButtons::OK, izav::MsgIcon::Warning);
+        izav::Notifier().MessageBox(izav::IDS_BAD_HUBBO_NAME, izav::MsgButtons::OK,
+                                    izav::MsgIcon::Warning);
         return;
     }
     m_hostName = choice.hostName;

@@ -16,6 +16,7 @@
 #include "editor/gallery/ircode_database.h"
 #include "editor/model/action.h"
 #include "platform/codepage.h"
+#include "platform/message_ids.h"
 #include "platform/notifier.h"
 #include "translator/ircode/ircode_api.h"
 
@@ -78,7 +79,7 @@ using namespace izav::dialogs;
 
 namespace {
 
-void Warn(const char* text) {
+void Warn(int text) {
     izav::Notifier().MessageBox(text, izav::MsgButtons::OK, izav::MsgIcon::Warning);
 }
 
@@ -161,7 +162,7 @@ bool CDlgEditIRCode::OnOK(bool& unchanged) {
         m_text = text;
         return true;
     }
-    Warn("Invalid IR Code given");
+    Warn(izav::IDS_INVALID_IR_CODE);
     m_edit->SetFocus();
     return false;
 }
@@ -370,8 +371,8 @@ void CDlgAddIRCodeRIV4100::OnEditIr() {
             m_nameEdit->Enable();
             m_functions->SetSelection(wxNOT_FOUND);
         } else {
-            Warn(result == IRConversion::InvalidSIF ? "Invalid SIF"
-                                                    : "Error in IR to SIF conversion");
+            Warn(result == IRConversion::InvalidSIF ? izav::IDS_INVALID_SIF
+                                                    : izav::IDS_IR_TO_SIF_FAILED);
         }
     } else if (m_mode == MODE_DATABASE) {
         const int at = m_functions->GetSelection();

@@ -706,7 +706,7 @@ bool CPropPgeDimension::Commit(Field f) {
     if (!numbers || !Allowed(f, values[X], values[Y], values[W], values[H])) {
         // The old value comes back; nothing is recorded.
         Load();
-        RefuseValue(m_fields[f], izav::LoadString(izav::IDS_WRONG_DIMENSIONS));
+        RefuseValue(m_fields[f], izav::IDS_WRONG_DIMENSIONS);
         return false;
     }
     const bool position = f == X || f == Y;

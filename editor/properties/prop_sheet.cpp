@@ -38,7 +38,7 @@ void CPropPage::FocusOnLoad(wxWindow* control) {
         control->SetFocus();
 }
 
-void CPropPage::RefuseValue(wxWindow* field, const std::string& warning) {
+void CPropPage::RefuseValue(wxWindow* field, const izav::CMessageText& warning) {
     m_sheet.ActivatePage(this);
     izav::Notifier().MessageBox(warning, izav::MsgButtons::OK, izav::MsgIcon::Warning);
     m_sheet.Raise();

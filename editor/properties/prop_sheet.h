@@ -13,6 +13,7 @@
 #include <wx/panel.h>
 
 #include "editor/documents/property_services.h"
+#include "platform/notifier.h"
 
 class CDocBase;
 class CDocRIV4100;
@@ -66,7 +67,7 @@ protected:
     // and the field take the keyboard back, wherever the user had gone, so
     // that the value can be put right. A message box hands the keyboard to
     // the main window when it closes.
-    void RefuseValue(wxWindow* field, const std::string& warning);
+    void RefuseValue(wxWindow* field, const izav::CMessageText& warning);
     CPropShtProperties& m_sheet;
 
 private:

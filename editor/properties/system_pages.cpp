@@ -98,8 +98,8 @@ bool CPropPgeZOR120Settings::Commit(Field f) {
     if (!good) {
         // The old value comes back; nothing is recorded.
         Load();
-        RefuseValue(m_fields[f], izav::LoadString(f == LCD ? izav::IDS_BAD_LCD_TIMEOUT
-                                                           : izav::IDS_BAD_BACKLIGHT_TIMEOUT));
+        RefuseValue(m_fields[f],
+                    (f == LCD ? izav::IDS_BAD_LCD_TIMEOUT : izav::IDS_BAD_BACKLIGHT_TIMEOUT));
         return false;
     }
     if (lcd == oldLCD && backlight == oldBacklight) {

@@ -123,11 +123,10 @@ bool CConfigEditApp::InitRegistry() {
     if (!store.ImportMissing(defaults, &failure) && !failure.empty()) {
         const fs::path file = store.GetFile();
         std::error_code ec;
-        m_settingsFailure = "The settings file " + file.string() + " " + failure +
-                            ".\nThe program starts with the default settings; changes to the "
-                            "settings are not saved.";
+        m_settingsFailure =
+            izav::FormatStrings(izav::IDS_SETTINGS_UNUSABLE, {file.string(), failure});
         if (fs::exists(fs::symlink_status(file, ec)))
-            m_settingsFailure += " The file is left as it is.";
+            m_settingsFailure += izav::LoadString(izav::IDS_SETTINGS_LEFT_AS_IT_IS);
     }
     return m_registry.InitRegistry();
 }
@@ -162,7 +161,7 @@ void CConfigEditApp::ShowStartupError(int stringId) {
         return;
     }
     // Before the services are installed: the program's own box, directly.
-    m_notifier.MessageBox(text, izav::MsgButtons::OK, izav::MsgIcon::Error, {});
+    m_notifier.MessageBox(stringId, izav::MsgButtons::OK, izav::MsgIcon::Error, {});
 }
 
 bool CConfigEditApp::OnInit() {
@@ -279,8 +278,8 @@ bool CConfigEditApp::OnInit() {
     frame->Update();
     if (!m_settingsFailure.empty()) {
         IZAV_TRACE(TRACE_ERROR, "ERROR: start-up: " + m_settingsFailure);
-        izav::Notifier().MessageBox(m_settingsFailure, izav::MsgButtons::OK,
-                                    izav::MsgIcon::Warning);
+        izav::Notifier().MessageBox(izav::CMessageText::Composed(m_settingsFailure),
+                                    izav::MsgButtons::OK, izav::MsgIcon::Warning);
     }
 
     // 17. The configuration format this editor writes, and the range it reads.

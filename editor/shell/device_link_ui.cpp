@@ -263,8 +263,8 @@ int ChooseRemote(void*, const RIV4100_RemoteChoice* choice, char* address, int s
 int AskYesNo(void*, const char* text) {
     const std::string t = text;
     return OnUiThread(0, [&t] {
-        return Notifier().MessageBox(WindowLines(t), MsgButtons::YesNo, MsgIcon::Warning) ==
-                       MsgAnswer::Yes
+        return Notifier().MessageBox(CMessageText::Composed(WindowLines(t)), MsgButtons::YesNo,
+                                     MsgIcon::Warning) == MsgAnswer::Yes
                    ? 1
                    : 0;
     });
@@ -283,7 +283,8 @@ int ChooseExtender(void*, const HubboInfo* records, const char* const* details, 
 void ShowMessage(void*, const char* text) {
     const std::string t = text;
     OnUiThread(0, [&t] {
-        Notifier().MessageBox(WindowLines(t), MsgButtons::OK, MsgIcon::Information);
+        Notifier().MessageBox(CMessageText::Composed(WindowLines(t)), MsgButtons::OK,
+                              MsgIcon::Information);
         return 0;
     });
 }

@@ -6,6 +6,7 @@
 
 #include "editor/model/trace_log.h"
 #include "editor/shell/shell_services_wx.h"
+#include "platform/message_ids.h"
 #include "platform/notifier.h"
 
 namespace fs = std::filesystem;
@@ -67,7 +68,7 @@ int CDlgCustomFileDialog::ShowModal() {
             m_chosen = wxString::FromUTF8(chosen);
             return wxID_OK;
         }
-        izav::Notifier().MessageBox(izav::kImportRefusedText, izav::MsgButtons::OK,
+        izav::Notifier().MessageBox(izav::IDS_IMPORT_REFUSED, izav::MsgButtons::OK,
                                     izav::MsgIcon::Warning);
         // Again, in the folder the refused file lies in.
         SetDirectory(wxString::FromUTF8(fs::path(path).parent_path().string()));

@@ -12,10 +12,6 @@
 
 namespace izav {
 
-inline constexpr const char* kImportRefusedText =
-    "Could not Import this File.\nThis is not a valid Configuration file, or its format is not "
-    "currently supported";
-
 // Whether `path` names an older configuration file: the text after its
 // last dot is "zev", in any case (files copied from old media come in
 // capitals).

@@ -9,6 +9,7 @@
 
 #include "editor/model/trace_log.h"
 #include "editor/shell/import_rules.h"
+#include "platform/message_ids.h"
 #include "platform/notifier.h"
 
 namespace fs = std::filesystem;
@@ -19,7 +20,7 @@ wxString Wx(const std::string& utf8) {
     return wxString::FromUTF8(utf8);
 }
 
-void Warn(const char* text) {
+void Warn(int text) {
     izav::Notifier().MessageBox(text, izav::MsgButtons::OK, izav::MsgIcon::Warning,
                                 izav::kExportCaption);
 }
@@ -235,10 +236,10 @@ void CDlgMmcExport::OnNameChanged() {
         m_fileName = text;
         return;
     case izav::ExportNameCheck::InvalidCharacter:
-        Warn(izav::kExportInvalidText);
+        Warn(izav::IDS_EXPORT_INVALID_NAME);
         break;
     case izav::ExportNameCheck::TooLong:
-        Warn(izav::kExportTooLongText);
+        Warn(izav::IDS_EXPORT_NAME_TOO_LONG);
         break;
     }
     // Set back without a new change event.
@@ -267,7 +268,7 @@ void CDlgMmcExport::OnOK() {
     m_nameEdit->ChangeValue(Wx(m_fileName));
     std::error_code ec;
     if (fs::exists(GetTargetPath(), ec) &&
-        izav::Notifier().MessageBox(izav::kExportOverwriteText, izav::MsgButtons::OKCancel,
+        izav::Notifier().MessageBox(izav::IDS_EXPORT_OVERWRITE, izav::MsgButtons::OKCancel,
                                     izav::MsgIcon::Warning,
                                     izav::kExportCaption) != izav::MsgAnswer::OK)
         return;

@@ -43,14 +43,6 @@ ExportNameCheck CheckExportName(const std::string& utf8Name);
 std::string CompleteExportName(const std::string& utf8Name);
 
 inline constexpr const char* kExportCaption = "Export to MMC";
-inline constexpr const char* kExportInvalidText =
-    "This is not a valid filename. Please use only alphanumeric characters in the VIZ name.";
-inline constexpr const char* kExportTooLongText =
-    "This filename is too long.  Please use only names up to 250 characters in the VIZ name.";
-inline constexpr const char* kExportOverwriteText =
-    "The MMC card already contains an VIZ with the "
-    "same name.  Press OK to overwrite or Cancel to "
-    "abort.";
 
 // The name a document fetched from a remote is given: the remote's own name
 // reduced to a plain file name, or empty when fewer than 5 characters are left.

@@ -590,9 +590,9 @@ bool CMainFrame::LoadHelpBook(wxHtmlHelpController& help) {
         return true;
     }
     IZAV_TRACE(TRACE_ERROR, "CMainFrame::LoadHelpBook: no help book " + book.string());
-    izav::Notifier().MessageBox(
-        izav::FormatString(izav::IDS_HELP_BOOK_FAILED, izav::PathInModelText(book.string())),
-        izav::MsgButtons::OK, izav::MsgIcon::Error);
+    izav::Notifier().MessageBox(izav::CMessageText::Formatted(izav::IDS_HELP_BOOK_FAILED,
+                                                              izav::PathInModelText(book.string())),
+                                izav::MsgButtons::OK, izav::MsgIcon::Error);
     return false;
 }
 

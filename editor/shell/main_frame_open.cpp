@@ -177,8 +177,8 @@ void CMainFrame::OpenFileByPath(const std::string& path) {
                 continue;
             }
             // Message boxes take model text: the path (UTF-8) is converted.
-            const std::string question =
-                "Do you want to revert to the saved " + izav::PathInModelText(path) + "?";
+            const auto question = izav::CMessageText::Formatted(izav::IDS_REVERT_QUESTION,
+                                                                izav::PathInModelText(path));
             if (izav::Notifier().MessageBox(question, izav::MsgButtons::YesNo,
                                             izav::MsgIcon::Question) != izav::MsgAnswer::Yes)
                 return;
@@ -250,24 +250,25 @@ bool CMainFrame::OpenFile(const std::string& path, bool asUntitled, bool saveAsR
     bool imported = false;
     switch (izav::ClassifyOpen(type, major, minor)) {
     case izav::OpenGate::Invalid: {
-        const std::string text =
+        const auto text = izav::CMessageText::Composed(
             m_recentFileMark ? izav::FormatPathText(izav::LoadString(izav::IDS_INVALID_PATH),
                                                     izav::PathInModelText(path))
-                             : izav::LoadFailedText(path);
+                             : izav::LoadFailedText(path));
         izav::Notifier().MessageBox(text, izav::MsgButtons::OK, izav::MsgIcon::Warning,
                                     izav::kInvalidPathCaption);
         reopen = false;
         return false;
     }
     case izav::OpenGate::RefuseNewer:
-        izav::Notifier().MessageBox(
-            izav::FormatVersionText(izav::LoadString(izav::IDS_NEWER_MAJOR), major, minor),
-            izav::MsgButtons::OK, izav::MsgIcon::Error);
+        izav::Notifier().MessageBox(izav::CMessageText::Composed(izav::FormatVersionText(
+                                        izav::LoadString(izav::IDS_NEWER_MAJOR), major, minor)),
+                                    izav::MsgButtons::OK, izav::MsgIcon::Error);
         return false;
     case izav::OpenGate::AskNewerMinor:
-        if (izav::Notifier().MessageBox(
-                izav::FormatVersionText(izav::LoadString(izav::IDS_NEWER_MINOR), major, minor),
-                izav::MsgButtons::YesNo, izav::MsgIcon::Question) != izav::MsgAnswer::Yes) {
+        if (izav::Notifier().MessageBox(izav::CMessageText::Composed(izav::FormatVersionText(
+                                            izav::LoadString(izav::IDS_NEWER_MINOR), major, minor)),
+                                        izav::MsgButtons::YesNo,
+                                        izav::MsgIcon::Question) != izav::MsgAnswer::Yes) {
             reopen = false;
             return false;
         }
@@ -283,8 +284,8 @@ bool CMainFrame::OpenFile(const std::string& path, bool asUntitled, bool saveAsR
                                     izav::MsgIcon::Warning);
         return false;
     case izav::OpenGate::RefuseType5:
-        izav::Notifier().MessageBox(izav::kType5Text, izav::MsgButtons::OK, izav::MsgIcon::Warning,
-                                    izav::kType5Caption);
+        izav::Notifier().MessageBox(izav::IDS_TYPE5_FILE, izav::MsgButtons::OK,
+                                    izav::MsgIcon::Warning, izav::kType5Caption);
         return false;
     case izav::OpenGate::Unsupported:
         izav::Notifier().MessageBox(izav::IDS_NOT_SUPPORTED);

@@ -31,9 +31,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kNotConnectedText =
-    "The remote control is not connected to your computer. The   \n configuration file cannot "
-    "be uploaded from the remote \n control to your computer";
 constexpr const char* kUploadCaption = "Uploading";
 constexpr const char* kRemoteModel = "RIV4100";
 
@@ -152,10 +149,10 @@ void CMainFrame::ConvertZEVToVIZ(const std::string& target, const std::string& s
     job.SetModelKind(m_importKind);
     if (izav::RunProgressJob(job) != kProgressOK) {
         ITranslator* translator = izav::Translator();
-        std::string reason = translator ? translator->GetLastError() : std::string();
-        if (reason.empty())
-            reason = izav::LoadString(izav::IDS_LOAD_FAILED);
-        izav::Notifier().MessageBox(reason, izav::MsgButtons::OK, izav::MsgIcon::Warning);
+        const std::string reason = translator ? translator->GetLastError() : std::string();
+        izav::Notifier().MessageBox(reason.empty() ? izav::CMessageText(izav::IDS_LOAD_FAILED)
+                                                   : izav::CMessageText::Composed(reason),
+                                    izav::MsgButtons::OK, izav::MsgIcon::Warning);
         izav::CleanUpDir(work);
         return;
     }
@@ -225,8 +222,8 @@ bool CMainFrame::OnStartUpload() {
     SetConnectedPID(communicator.GetConnectedPID());
     if (GetConnectedOEM() != CCommunicator::kFamilyOEM || GetConnectedPID() != kRemoteModel) {
         // The notifier shows it on the user-interface thread and waits.
-        izav::Notifier().MessageBox(kNotConnectedText, izav::MsgButtons::OK, izav::MsgIcon::Warning,
-                                    kUploadCaption);
+        izav::Notifier().MessageBox(izav::IDS_NOT_CONNECTED, izav::MsgButtons::OK,
+                                    izav::MsgIcon::Warning, kUploadCaption);
         return false;
     }
     SetProgressText("Looking for Vevarud's...");

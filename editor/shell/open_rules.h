@@ -33,9 +33,6 @@ std::string FormatPathText(const std::string& text, const std::string& value);
 std::vector<std::string> CommandLineFiles(const std::vector<std::string>& arguments,
                                           const std::filesystem::path& cwd);
 
-inline constexpr const char* kType5Text =
-    "The VIZ File you are trying to open is not supported by this Editor. \nPlease install "
-    "latest version of the Editor.";
 inline constexpr const char* kType5Caption = "Incorrect Version of Editor";
 inline constexpr const char* kInvalidPathCaption = "Invalid Path";
 

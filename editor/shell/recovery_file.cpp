@@ -6,6 +6,7 @@
 
 #include "editor/model/trace_log.h"
 #include "platform/app_paths.h"
+#include "platform/message_ids.h"
 #include "platform/notifier.h"
 
 namespace fs = std::filesystem;
@@ -38,7 +39,8 @@ RecoveryChoice OfferRecoveryFile(const fs::path& folder,
     const fs::path file = FindRecoveryFile(folder);
     if (file.empty())
         return RecoveryChoice::NoFile;
-    switch (Notifier().MessageBox(kRecoveryQuestion, MsgButtons::YesNoCancel, MsgIcon::Warning)) {
+    switch (
+        Notifier().MessageBox(IDS_RECOVERY_QUESTION, MsgButtons::YesNoCancel, MsgIcon::Warning)) {
     case MsgAnswer::Yes:
         break;
     case MsgAnswer::No:

@@ -9,10 +9,6 @@
 
 namespace izav {
 
-inline constexpr const char* kRecoveryQuestion =
-    "A temporarily version of the configuration file was stored.\n\nDo you want to recover "
-    "this configuration file?";
-
 // The first "*.viz" file (the extension in any case) directly in `folder`,
 // by name; folders, links and special files do not count. Empty when there
 // is none, and for a `folder` that is itself a link.

@@ -322,7 +322,7 @@ TEST_F(JobFixture, BoxesAskedOnTheWorkerAreShownOnTheUiThread) {
     std::thread::id shownOn;
     struct Recorder : izav::INotifier {
         std::thread::id* on;
-        izav::MsgAnswer MessageBox(const std::string&, izav::MsgButtons, izav::MsgIcon,
+        izav::MsgAnswer MessageBox(const izav::CMessageText&, izav::MsgButtons, izav::MsgIcon,
                                    const std::string&) override {
             *on = std::this_thread::get_id();
             return izav::MsgAnswer::Yes;
@@ -334,7 +334,8 @@ TEST_F(JobFixture, BoxesAskedOnTheWorkerAreShownOnTheUiThread) {
     std::thread::id workerId;
     load->body = [&](IConfigDocument*) {
         workerId = std::this_thread::get_id();
-        answer = izav::Notifier().MessageBox("Go on?", izav::MsgButtons::YesNo);
+        answer = izav::Notifier().MessageBox(izav::CMessageText::Composed("Go on?"),
+                                             izav::MsgButtons::YesNo);
     };
     auto job = MakeJob(PROG_LOAD);
     EXPECT_EQ(job->RunBlocking(), kProgressOK);

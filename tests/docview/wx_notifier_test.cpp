@@ -67,9 +67,9 @@ TEST(WxNotifier, AMessageWithALongPathReadsAsWritten) {
     izav::test::CModalDriver driver;
     driver.AnswerMessage(wxID_OK);
     izav::CWxNotifier notifier;
-    EXPECT_EQ(
-        notifier.MessageBox(text, izav::MsgButtons::OK, izav::MsgIcon::Warning, std::string()),
-        izav::MsgAnswer::OK);
+    EXPECT_EQ(notifier.MessageBox(izav::CMessageText::Composed(text), izav::MsgButtons::OK,
+                                  izav::MsgIcon::Warning, std::string()),
+              izav::MsgAnswer::OK);
     ASSERT_EQ(driver.Shown().size(), 1u);
     EXPECT_EQ(driver.Shown()[0].message, text);
 }
@@ -109,7 +109,7 @@ TEST(WxNotifier, TheBoxShowsItsIconAndItsWholeTitle) {
             box->EndModal(wxID_OK);
         });
         izav::CWxNotifier notifier;
-        notifier.MessageBox("Download Ok", izav::MsgButtons::OK, c.icon,
+        notifier.MessageBox(izav::IDS_DOWNLOAD_OK, izav::MsgButtons::OK, c.icon,
                             "Download of the configuration file");
         EXPECT_EQ(picture, c.picture) << static_cast<int>(c.icon);
         EXPECT_GE(width, wanted) << static_cast<int>(c.icon);
@@ -158,7 +158,8 @@ TEST(WxNotifier, ALongMessageIsWrappedToTheScreen) {
             d->EndModal(wxID_OK);
         });
         izav::CWxNotifier notifier;
-        notifier.MessageBox(text, izav::MsgButtons::OK, izav::MsgIcon::Warning, std::string());
+        notifier.MessageBox(izav::CMessageText::Composed(text), izav::MsgButtons::OK,
+                            izav::MsgIcon::Warning, std::string());
         ASSERT_EQ(driver.Shown().size(), 1u);
         EXPECT_EQ(driver.Shown()[0].message, text);
         // Where the box stands is the window manager's choice; it fits.

@@ -457,7 +457,7 @@ TEST_F(E2e, DamagedZevGivesOneMessageAndNoWindow) {
     PumpUntil([&] { return m_modals.Pending() == 0; });
     EXPECT_TRUE(E2eSession::Documents().empty());
     ASSERT_EQ(m_modals.Shown().size(), before + 3);
-    EXPECT_EQ(m_modals.Shown()[before + 1].message, izav::kImportRefusedText);
+    EXPECT_EQ(m_modals.Shown()[before + 1].message, izav::LoadString(izav::IDS_IMPORT_REFUSED));
     EXPECT_EQ(m_modals.Shown()[before + 2].className, "wxFileDialog");
     EXPECT_TRUE(ImportLeftovers().empty()) << ImportLeftovers().front();
 }

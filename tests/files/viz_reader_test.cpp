@@ -16,6 +16,8 @@
 #include "editor/model/model.h"
 #include "platform/app_paths.h"
 #include "platform/image.h"
+#include "platform/message_ids.h"
+#include "platform/string_table.h"
 #include "support/case_names.h"
 #include "support/files/fake_config_document.h"
 #include "support/files/trace_capture.h"
@@ -537,7 +539,7 @@ TEST_F(VizRead, UnknownModuleTypeIsReportedOnceAndDropped) {
     struct ProgressNotifier : ScriptedNotifier {
         std::atomic<float>* progress;
         std::vector<float> seen;
-        MsgAnswer MessageBox(const std::string& text, MsgButtons b, MsgIcon i,
+        MsgAnswer MessageBox(const izav::CMessageText& text, MsgButtons b, MsgIcon i,
                              const std::string& c) override {
             seen.push_back(progress->load());
             return ScriptedNotifier::MessageBox(text, b, i, c);
@@ -547,7 +549,7 @@ TEST_F(VizRead, UnknownModuleTypeIsReportedOnceAndDropped) {
     ASSERT_TRUE(Load(Doc(HomeWith({}) + Label(3, "A") + Module(2, "8010", 3, 0) + Label(4, "B") +
                          Module(3, "8008", 4, 0))));
     ASSERT_EQ(boxes.History().size(), 1u);
-    EXPECT_EQ(boxes.History()[0].text, kVizUnknownModuleMessage);
+    EXPECT_EQ(boxes.History()[0].text, izav::LoadString(izav::IDS_VIZ_UNKNOWN_MODULE));
     EXPECT_EQ(boxes.History()[0].buttons, MsgButtons::OK);
     EXPECT_EQ(boxes.History()[0].icon, MsgIcon::None);
     EXPECT_FLOAT_EQ(boxes.seen[0], 50.0f); // the walk is done, the assembly starts
@@ -735,7 +737,7 @@ TEST_F(VizRead, CancelDuringTheAssemblyStopsAtTheNextModule) {
     // pressed meanwhile.
     struct CancellingNotifier : ScriptedNotifier {
         std::atomic<bool>* cancel;
-        MsgAnswer MessageBox(const std::string& text, MsgButtons b, MsgIcon i,
+        MsgAnswer MessageBox(const izav::CMessageText& text, MsgButtons b, MsgIcon i,
                              const std::string& c) override {
             cancel->store(true);
             return ScriptedNotifier::MessageBox(text, b, i, c);

@@ -36,7 +36,8 @@ TEST(Notifier, ScriptedAnswersThenCancelling) {
     test::ScriptedNotifier n;
     n.Answer(MsgAnswer::Yes);
     EXPECT_EQ(Notifier().MessageBox(61452, MsgButtons::YesNo, MsgIcon::Warning), MsgAnswer::Yes);
-    EXPECT_EQ(Notifier().MessageBox("second", MsgButtons::YesNoCancel), MsgAnswer::Cancel);
+    EXPECT_EQ(Notifier().MessageBox(CMessageText::Composed("second"), MsgButtons::YesNoCancel),
+              MsgAnswer::Cancel);
     ASSERT_EQ(n.Texts().size(), 2u);
     EXPECT_EQ(n.Texts()[0], LoadString(61452));
     EXPECT_EQ(n.History()[0].icon, MsgIcon::Warning);

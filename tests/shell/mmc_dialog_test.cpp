@@ -14,6 +14,8 @@
 
 #include "editor/shell/dlg_mmc.h"
 #include "editor/shell/import_rules.h"
+#include "platform/message_ids.h"
+#include "platform/string_table.h"
 #include "support/gui/gui_environment.h"
 #include "support/gui/pixels.h"
 #include "support/scripted_notifier.h"
@@ -130,12 +132,12 @@ TEST_F(MmcDialogs, ExportNameRulesSetTheNameBack) {
     EXPECT_EQ(dialog.GetNameEdit()->GetValue(), "Home");
     EXPECT_EQ(dialog.GetFileName(), "Home");
     ASSERT_EQ(m_notifier.History().size(), 1u);
-    EXPECT_EQ(m_notifier.History()[0].text, izav::kExportInvalidText);
+    EXPECT_EQ(m_notifier.History()[0].text, izav::LoadString(izav::IDS_EXPORT_INVALID_NAME));
     EXPECT_EQ(m_notifier.History()[0].caption, "Export to MMC");
 
     dialog.GetNameEdit()->SetValue(std::string(251, 'a'));
     EXPECT_EQ(dialog.GetNameEdit()->GetValue(), "Home");
-    EXPECT_EQ(m_notifier.History().back().text, izav::kExportTooLongText);
+    EXPECT_EQ(m_notifier.History().back().text, izav::LoadString(izav::IDS_EXPORT_NAME_TOO_LONG));
     const std::string longViz = std::string(247, 'a') + ".VIZ";
     dialog.GetNameEdit()->SetValue(longViz);
     EXPECT_EQ(dialog.GetFileName(), longViz);
@@ -165,7 +167,7 @@ TEST_F(MmcDialogs, ExportOkCompletesTheNameAndAsksBeforeOverwriting) {
         dialog.OnOK();
         EXPECT_NE(dialog.GetReturnCode(), wxID_OK);
         ASSERT_EQ(m_notifier.History().size(), 1u);
-        EXPECT_EQ(m_notifier.History()[0].text, izav::kExportOverwriteText);
+        EXPECT_EQ(m_notifier.History()[0].text, izav::LoadString(izav::IDS_EXPORT_OVERWRITE));
         m_notifier.Answer(MsgAnswer::OK);
         dialog.OnOK();
         EXPECT_EQ(dialog.GetReturnCode(), wxID_OK);

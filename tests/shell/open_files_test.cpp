@@ -278,8 +278,8 @@ TEST_F(OpenFiles, AFailedOpenLeavesTheMessagePaneIdle) {
     struct TickingNotifier : izav::test::ScriptedNotifier {
         CStatusBarPosition* bar = nullptr;
         using ScriptedNotifier::MessageBox;
-        MsgAnswer MessageBox(const std::string& text, izav::MsgButtons buttons, izav::MsgIcon icon,
-                             const std::string& caption) override {
+        MsgAnswer MessageBox(const izav::CMessageText& text, izav::MsgButtons buttons,
+                             izav::MsgIcon icon, const std::string& caption) override {
             if (bar)
                 bar->RefreshPanes();
             return ScriptedNotifier::MessageBox(text, buttons, icon, caption);

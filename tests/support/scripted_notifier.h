@@ -21,10 +21,10 @@ public:
     };
 
     using INotifier::MessageBox;
-    MsgAnswer MessageBox(const std::string& text, MsgButtons buttons, MsgIcon icon,
+    MsgAnswer MessageBox(const izav::CMessageText& text, MsgButtons buttons, MsgIcon icon,
                          const std::string& caption) override {
         std::lock_guard lock(m_mutex);
-        m_shown.push_back({text, buttons, icon, caption});
+        m_shown.push_back({text.Text(), buttons, icon, caption});
         if (!m_answers.empty()) {
             const MsgAnswer a = m_answers.front();
             m_answers.pop_front();

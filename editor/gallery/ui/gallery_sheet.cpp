@@ -563,7 +563,8 @@ CPropShtGallery::CPropShtGallery(const wxString& caption, wxWindow* parent, int 
         // by the open itself).
         if (const std::string why = izav::DatabaseOpenFailure(izav::GalleryConnectText());
             app && !why.empty())
-            izav::Notifier().MessageBox(why, izav::MsgButtons::OK, izav::MsgIcon::Error);
+            izav::Notifier().MessageBox(izav::CMessageText::Composed(why), izav::MsgButtons::OK,
+                                        izav::MsgIcon::Error);
     }
 }
 

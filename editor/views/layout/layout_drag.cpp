@@ -39,6 +39,7 @@
 #include "editor/views/layout/scroll_view_riv4100.h"
 #include "editor/views/selection/ce_selection.h"
 #include "editor/views/selection/selection_pages.h"
+#include "platform/message_ids.h"
 #include "platform/notifier.h"
 #include "platform/registry.h"
 
@@ -54,12 +55,6 @@ namespace {
 constexpr int kFirstTreeKind = 100;
 
 constexpr const char* kMoveLinksCaption = "Moving and Copying an Object";
-constexpr const char* kMoveLinksText =
-    "The object you want to move or copy contains one or more   \n"
-    "links and jumps.  The links and jumps will be removed when you   \n"
-    "move or copy the selected object to another configuration file. \n"
-    "\n"
-    "Do you want to continue?";
 
 // The view that started the drag in progress (the drop may remove the
 // dragged items from a page of another view), and the view the pointer is
@@ -793,7 +788,7 @@ bool CLayoutMouse::OnDrop(DragEffect effect, int x, int y) {
     bool refused = false;
     if (clip.IsActionsPresent() && sourceDocument != targetDocument && !transfer->IsHighlight() &&
         !AltHeld() &&
-        Notifier().MessageBox(kMoveLinksText, MsgButtons::YesNo, MsgIcon::Warning,
+        Notifier().MessageBox(izav::IDS_MOVE_LINKS, MsgButtons::YesNo, MsgIcon::Warning,
                               kMoveLinksCaption) != MsgAnswer::Yes) {
         refused = true;
         ShowAllItems(source);
