@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -906,6 +907,56 @@ TEST_F(TreeEdit, APageDraggedOntoAnotherDeviceKeepsEveryLinkToItAndAsksNothing) 
         EXPECT_TRUE(f.notifier.Texts().empty());
         EXPECT_EQ(c.Links(), V{});
     }
+}
+
+// Pages dragged at random between the devices of one configuration, with
+// jumps and links into them: the link counts hold after every drop, Undo
+// goes back to the start step by step and Redo forward to the end.
+TEST_F(TreeEdit, RandomPageDragsKeepTheLinksAndUndoToTheStart) {
+    DragFixture f;
+    Config& c = f.a;
+    CWidgetButton* picture = c.AddButton(c.Page("TV", 1), "Picture");
+    c.AddJump(c.AddButton(c.Page("Radio", 0), "Go"), c.Device("TV"), c.Page("TV", 1));
+    c.AddLink(c.AddButton(c.Page("Game", 0), "Press"), c.Device("TV"), c.Page("TV", 1), picture);
+    c.AddJump(c.AddButton(c.Page("Home", 0), "Sky"), c.Device("Sat"), c.Page("Sat", 0));
+    const V names = {"Main", "Extra", "Tuner", "Disc", "Sky",  "Play", "Home Page",
+                     "TV",   "Radio", "DVD",   "Sat",  "Game", "Home"};
+    std::vector<std::string> models{c.Snapshot()};
+    std::vector<V> trees{c.Dump()};
+    std::mt19937 random(7);
+    int moves = 0;
+    for (int step = 0; step < 40; ++step) {
+        const std::string source = names[random() % 7];
+        const std::string target = names[random() % names.size()];
+        SCOPED_TRACE(std::to_string(step) + ": " + source + " onto " + target);
+        const int entries = c.Entries();
+        Drag(c, c.Item(source), c, c.Item(target));
+        TreeDragState().Clear();
+        ASSERT_EQ(c.Links(), V{});
+        if (c.Entries() == entries)
+            continue;
+        ASSERT_EQ(c.Entries(), entries + 1);
+        moves += LastDrop(c)[0] == UNDO_TREE_MOVE_PAGE;
+        models.push_back(c.Snapshot());
+        trees.push_back(c.Dump());
+    }
+    ASSERT_GT(models.size(), 10u);
+    for (size_t i = models.size() - 1; i-- > 0;) {
+        c.doc->OnEditUndo();
+        ASSERT_EQ(c.Snapshot(), models[i]) << "undo to " << i;
+        ASSERT_EQ(c.Dump(), trees[i]) << "undo to " << i;
+        ASSERT_EQ(c.Links(), V{});
+    }
+    for (size_t i = 1; i < models.size(); ++i) {
+        c.doc->OnEditRedo();
+        ASSERT_EQ(c.Snapshot(), models[i]) << "redo to " << i;
+        ASSERT_EQ(c.Dump(), trees[i]) << "redo to " << i;
+    }
+    EXPECT_GT(moves, 5) << "moves to other devices";
+    // Nothing is asked; the only message is the home device's refusal to
+    // give up its last page.
+    for (const std::string& text : f.notifier.Texts())
+        EXPECT_EQ(text, "You cannot delete this page. Vevarud should have at least one home page.");
 }
 
 // Between two configurations the page does leave its own: the move asks
