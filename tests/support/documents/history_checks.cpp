@@ -382,20 +382,16 @@ void DeepFolder(std::ostringstream& out, CFolder& folder, const std::string& ind
             else
                 out << indent << "  null item\n";
         }
-        // The frames as a set: a group deleted and put back comes last in the
-        // page's list; which groups there are is compared, not their order.
-        std::vector<std::string> frames;
+        // The frames in the page's list order: a group put back goes where
+        // it was.
         for (int f = 0; f < page->GetNrOfWidgetFrames(); ++f) {
             CWidgetFrame* frame = page->GetWidgetFrame(f);
             // Its rectangle is the union of the members' zoomed ones.
             std::string line = indent + "  frame members";
             for (int m = 0; frame && m < frame->GetNrOfMembers(); ++m)
                 line += " " + paths.Of(frame->GetMember(m));
-            frames.push_back(frame ? line : indent + "  null frame");
+            out << (frame ? line : indent + "  null frame") << "\n";
         }
-        std::sort(frames.begin(), frames.end());
-        for (const std::string& line : frames)
-            out << line << "\n";
     }
     for (int f = 0; f < folder.GetNrOfFolders(); ++f) {
         if (CFolder* sub = folder.GetFolder(f))
