@@ -65,5 +65,6 @@ inline constexpr int IDS_FILE_CHANGED = 61520;         // %s: the file about to 
 inline constexpr int IDS_MERGE_SOURCE_CHANGED = 61521; // %s: the file being merged
 inline constexpr int IDS_CANNOT_SAVE_THERE = 61522;    // %s: why, in a sentence
 inline constexpr int IDS_UPLOAD_NOT_WRITABLE = 61523;  // %s: why, in a sentence
+inline constexpr int IDS_FILE_GONE = 61524;            // %s: the file no longer there
 
 } // namespace izav

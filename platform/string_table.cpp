@@ -128,6 +128,10 @@ constexpr std::pair<int, std::string_view> kStrings[] = {
     {IDS_UPLOAD_NOT_WRITABLE,
      "The configuration cannot be fetched from the Vevarud: %s\nNothing was asked of the "
      "Vevarud."},
+    {IDS_FILE_GONE,
+     "%s has been deleted or renamed by another program since this configuration was opened "
+     "or last saved.\nDo you want to save this configuration under that name again?\n\n"
+     "Choose No to save it under another name."},
 };
 
 static_assert(std::is_sorted(std::begin(kStrings), std::end(kStrings),
