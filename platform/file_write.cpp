@@ -216,10 +216,10 @@ void CReplacementFile::RequireTarget(const std::optional<FileIdentity>& identity
 
 namespace {
 
-// The regular file at `path` opened and locked against every other commit
-// onto it: when the lock was waited for, the holder may have put another
-// file there, which is then locked in its place. -1 with errno ENOENT when
-// there is no file, and with errno set on any other failure.
+// The file at `path` opened and locked against every other commit onto it:
+// when the lock was waited for, the holder may have put another file there,
+// which is then locked in its place. -1 with errno ENOENT when there is no
+// file, and with errno set when it cannot be opened or locked.
 int LockTarget(const fs::path& path, struct stat* st) {
     for (int attempt = 0; attempt < 100; ++attempt) {
         const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
@@ -262,9 +262,16 @@ bool CReplacementFile::CheckedRename() {
     };
     struct stat before {};
     const int fd = LockTarget(m_target, &before);
-    if (fd < 0) {
-        if (errno != ENOENT)
+    bool there = fd >= 0;
+    if (fd < 0 && errno != ENOENT) {
+        // A file this process may not read, or a file system without locks:
+        // checked as below, only without the lock.
+        if (::stat(m_target.c_str(), &before) == 0)
+            there = true;
+        else if (errno != ENOENT)
             return false;
+    }
+    if (!there) {
         if (m_required)
             return changed();
         // No file: the new one goes there only if none has appeared since.
@@ -283,7 +290,10 @@ bool CReplacementFile::CheckedRename() {
     }
     struct Unlock {
         int fd;
-        ~Unlock() { ::close(fd); }
+        ~Unlock() {
+            if (fd >= 0)
+                ::close(fd);
+        }
     } unlock{fd};
     if (!S_ISREG(before.st_mode) || !m_required || IdentityOf(before) != *m_required)
         return changed();
@@ -298,9 +308,9 @@ bool CReplacementFile::CheckedRename() {
     // The swap changed the old file's status-change time, not its content.
     struct stat out {};
     struct stat after {};
-    if (::lstat(m_path.c_str(), &out) == 0 && ::fstat(fd, &after) == 0 &&
-        out.st_dev == before.st_dev && out.st_ino == before.st_ino &&
-        SameContentState(before, after)) {
+    const bool same = ::lstat(m_path.c_str(), &out) == 0 && SameContentState(before, out) &&
+                      (fd < 0 || (::fstat(fd, &after) == 0 && SameContentState(before, after)));
+    if (same) {
         ::unlink(m_path.c_str()); // the file replaced
         return true;
     }

@@ -351,17 +351,6 @@ void ChangeFile(const fs::path& file, Change change) {
     }
 }
 
-// Runs what another program does at the moment a job starts (a save's,
-// once its questions are answered), then the job.
-struct DuringTheJob : izav::IProgressHost {
-    std::function<void()> action;
-    int RunModal(CJobRunner& job) override {
-        if (auto act = std::exchange(action, nullptr))
-            act();
-        return job.RunBlocking();
-    }
-};
-
 // The temporary files a save left in `folder`.
 std::vector<std::string> TemporariesIn(const fs::path& folder) {
     std::vector<std::string> names;
@@ -404,7 +393,7 @@ TEST_P(FileChangedOnDisk, IsReplacedOnlyAtTheUsersWord) {
     ASSERT_TRUE(doc().SaveFile(true));
     OpenedDocument opened(fx.app.log);
     ASSERT_TRUE(izav::OpenConfigurationFile(opened.doc, file.string(), false));
-    DuringTheJob during;
+    izav::test::DuringTheJob during;
     izav::CScopedProgressHost host(&during);
     std::string before;
     const auto change = [&] {
@@ -494,7 +483,7 @@ struct TwoEditors : FilesFixture {
 TEST_F(TwoEditors, OfTwoSavesOfOneFileAtOnceTheSecondAsks) {
     first.doc.SetModified(true);
     second.doc.SetModified(true);
-    DuringTheJob during;
+    izav::test::DuringTheJob during;
     izav::CScopedProgressHost host(&during);
     bool secondSaved = false;
     during.action = [&] { secondSaved = second.doc.SaveFile(false); };
