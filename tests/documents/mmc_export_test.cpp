@@ -41,6 +41,22 @@ protected:
     CDocRIV4100& doc() { return *f.doc; }
     // The dialog answers OK with this target.
     void Choose(const fs::path& target) { f.app.mmcTarget = target.string(); }
+    // The card file "VIZ/living.viz" this document was exported to, without a
+    // question.
+    fs::path ExportedOnce() {
+        const fs::path target = card / "VIZ" / "living.viz";
+        fs::create_directories(target.parent_path());
+        Choose(target);
+        doc().OnExportMmc();
+        EXPECT_TRUE(notifier.History().empty());
+        return target;
+    }
+    // Another editor's export put in place of `target`.
+    static void Overwrite(const fs::path& target) {
+        const fs::path other = target.parent_path() / "other.tmp";
+        std::ofstream(other) << "another editor's export";
+        fs::rename(other, target);
+    }
 
     DocFixture f;
     FakeResources resources;
@@ -191,17 +207,8 @@ TEST_F(MmcExportTest, ExportedButtonsCarryTheirDelays) {
 // another editor: an export over it asks first; No keeps it and shows the
 // export dialog again, Cancel writes nothing.
 TEST_F(MmcExportTest, ACardFileChangedSinceTheLastExportIsReplacedOnlyAtTheUsersWord) {
-    const fs::path folder = card / "VIZ";
-    fs::create_directories(folder);
-    const fs::path target = folder / "living.viz";
-    Choose(target);
-    doc().OnExportMmc();
-    ASSERT_TRUE(notifier.History().empty());
-    auto overwrite = [&] {
-        const fs::path other = folder / "other.tmp";
-        std::ofstream(other) << "another editor's export";
-        fs::rename(other, target);
-    };
+    const fs::path target = ExportedOnce();
+    auto overwrite = [&] { Overwrite(target); };
     auto dialogs = [&] { return f.app.log.Count("CreateMmcExportDialog"); };
 
     overwrite();
@@ -234,19 +241,10 @@ TEST_F(MmcExportTest, ACardFileChangedSinceTheLastExportIsReplacedOnlyAtTheUsers
 // found at the rename, the file is replaced only at the user's word, as a
 // change found before the export.
 TEST_F(MmcExportTest, ACardFileReplacedDuringTheExportIsReplacedOnlyAtTheUsersWord) {
-    const fs::path folder = card / "VIZ";
-    fs::create_directories(folder);
-    const fs::path target = folder / "living.viz";
-    Choose(target);
-    doc().OnExportMmc();
-    ASSERT_TRUE(notifier.History().empty());
+    const fs::path target = ExportedOnce();
     izav::test::DuringTheJob during;
     izav::CScopedProgressHost host(&during);
-    auto overwrite = [&] {
-        const fs::path other = folder / "other.tmp";
-        std::ofstream(other) << "another editor's export";
-        fs::rename(other, target);
-    };
+    auto overwrite = [&] { Overwrite(target); };
     const std::string asked = izav::FileChangedText(target.string());
 
     notifier.Answer(izav::MsgAnswer::Cancel);
@@ -268,7 +266,7 @@ TEST_F(MmcExportTest, ACardFileReplacedDuringTheExportIsReplacedOnlyAtTheUsersWo
     EXPECT_EQ(notifier.Texts(), (std::vector<std::string>{asked, asked}));
     EXPECT_EQ(CFactory().GetDocumentType(target), 4);
     EXPECT_FALSE(doc().GetModified());
-    EXPECT_FALSE(fs::exists(folder / "other.tmp"));
+    EXPECT_FALSE(fs::exists(target.parent_path() / "other.tmp"));
 }
 
 } // namespace
