@@ -260,7 +260,7 @@ private:
     // The file noted by RememberFileIdentity and what it was then.
     std::string m_rememberedFile;
     std::optional<izav::FileIdentity> m_rememberedIdentity;
-    // See RequireSaveTarget and SetSaveMetChangedTarget.
+    // See SaveTargetRequirement and SetSaveMetChangedTarget.
     std::optional<std::optional<izav::FileIdentity>> m_saveTarget;
     bool m_saveMetChangedTarget = false;
     // How a save job ended.
