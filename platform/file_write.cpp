@@ -44,17 +44,27 @@ void IgnoreFileSizeSignal() {
     ::sigaction(SIGXFSZ, &ignore, nullptr);
 }
 
-std::optional<FileIdentity> ReadFileIdentity(const fs::path& path) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0)
-        return std::nullopt;
+namespace {
+
+FileIdentity IdentityOf(const struct stat& st) {
     FileIdentity id;
     id.device = static_cast<std::uint64_t>(st.st_dev);
     id.inode = static_cast<std::uint64_t>(st.st_ino);
     id.size = static_cast<std::uint64_t>(st.st_size);
     id.modifiedNs = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 +
                     static_cast<std::int64_t>(st.st_mtim.tv_nsec);
+    id.changedNs = static_cast<std::int64_t>(st.st_ctim.tv_sec) * 1'000'000'000 +
+                   static_cast<std::int64_t>(st.st_ctim.tv_nsec);
     return id;
+}
+
+} // namespace
+
+std::optional<FileIdentity> ReadFileIdentity(const fs::path& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        return std::nullopt;
+    return IdentityOf(st);
 }
 
 mode_t CurrentUmask() {
@@ -125,7 +135,7 @@ bool CReplacementFile::Open(const fs::path& linkOrTarget, mode_t newFileMode,
     if (target.empty())
         return false;
     const std::string name =
-        pattern.empty() ? "." + target.filename().string() + ".XXXXXX" : pattern;
+        pattern.empty() ? "." + target.filename().string() + kReplacementMark + ".XXXXXX" : pattern;
     const std::size_t x = name.rfind("XXXXXX");
     if (target.filename().empty() || x == std::string::npos ||
         name.find('/') != std::string::npos) {
@@ -144,6 +154,9 @@ bool CReplacementFile::Open(const fs::path& linkOrTarget, mode_t newFileMode,
     m_fd = fd;
     m_path = path;
     m_target = target;
+    m_checkTarget = false;
+    m_required.reset();
+    m_targetChanged = false;
     if (::fchmod(fd, m_mode) != 0) {
         const int error = errno;
         Abandon();
@@ -179,8 +192,8 @@ bool CReplacementFile::Commit() {
         if (ok)
             ok = CloseKeepingError(fd, ::fchmod(fd, m_mode) == 0 && ::fsync(fd) == 0);
     }
-    if (ok && ::rename(m_path.c_str(), m_target.c_str()) != 0)
-        ok = false;
+    if (ok)
+        ok = m_checkTarget ? CheckedRename() : ::rename(m_path.c_str(), m_target.c_str()) == 0;
     if (!ok) {
         const int error = errno;
         Abandon();
@@ -194,6 +207,118 @@ bool CReplacementFile::Commit() {
     // Some file systems cannot sync a folder; their entries are as durable as they get.
     const bool synced = ::fsync(dir) == 0 || errno == EINVAL || errno == ENOTSUP;
     return CloseKeepingError(dir, synced);
+}
+
+void CReplacementFile::RequireTarget(const std::optional<FileIdentity>& identity) {
+    m_checkTarget = true;
+    m_required = identity;
+}
+
+namespace {
+
+// The file at `path` opened and locked against every other commit onto it:
+// when the lock was waited for, the holder may have put another file there,
+// which is then locked in its place. -1 with errno ENOENT when there is no
+// file, and with errno set when it cannot be opened or locked.
+int LockTarget(const fs::path& path, struct stat* st) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+        if (fd < 0)
+            return -1;
+        int locked = 0;
+        while ((locked = ::flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
+        }
+        struct stat now {};
+        if (locked == 0 && ::fstat(fd, st) == 0 && ::stat(path.c_str(), &now) == 0 &&
+            now.st_dev == st->st_dev && now.st_ino == st->st_ino)
+            return fd;
+        const int error = errno;
+        ::close(fd);
+        if (locked != 0) {
+            errno = error;
+            return -1;
+        }
+    }
+    errno = EBUSY;
+    return -1;
+}
+
+bool Exchange(const fs::path& a, const fs::path& b) {
+    return ::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE) == 0;
+}
+
+bool SameContentState(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+           a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
+}
+
+} // namespace
+
+bool CReplacementFile::CheckedRename() {
+    const auto changed = [this] {
+        m_targetChanged = true;
+        errno = ESTALE;
+        return false;
+    };
+    struct stat before {};
+    const int fd = LockTarget(m_target, &before);
+    bool there = fd >= 0;
+    if (fd < 0 && errno != ENOENT) {
+        // A file this process may not read, or a file system without locks:
+        // checked as below, only without the lock.
+        if (::stat(m_target.c_str(), &before) == 0)
+            there = true;
+        else if (errno != ENOENT)
+            return false;
+    }
+    if (!there) {
+        if (m_required)
+            return changed();
+        // No file: the new one goes there only if none has appeared since.
+        if (::renameat2(AT_FDCWD, m_path.c_str(), AT_FDCWD, m_target.c_str(), RENAME_NOREPLACE) ==
+            0)
+            return true;
+        if (errno == EEXIST)
+            return changed();
+        if (errno != EINVAL && errno != ENOSYS)
+            return false;
+        // A file system without the flag: a link fails as well on a name taken.
+        if (::link(m_path.c_str(), m_target.c_str()) != 0)
+            return errno == EEXIST ? changed() : false;
+        ::unlink(m_path.c_str());
+        return true;
+    }
+    struct Unlock {
+        int fd;
+        ~Unlock() {
+            if (fd >= 0)
+                ::close(fd);
+        }
+    } unlock{fd};
+    if (!S_ISREG(before.st_mode) || !m_required || IdentityOf(before) != *m_required)
+        return changed();
+    if (!Exchange(m_path, m_target)) {
+        if (errno != EINVAL && errno != ENOSYS)
+            return false;
+        // A file system that cannot swap two names: the lock still keeps
+        // every other commit out, and the check above is as late as a plain
+        // rename allows.
+        return ::rename(m_path.c_str(), m_target.c_str()) == 0;
+    }
+    // The swap changed the old file's status-change time, not its content.
+    struct stat out {};
+    struct stat after {};
+    const bool same = ::lstat(m_path.c_str(), &out) == 0 && SameContentState(before, out) &&
+                      (fd < 0 || (::fstat(fd, &after) == 0 && SameContentState(before, after)));
+    if (same) {
+        ::unlink(m_path.c_str()); // the file replaced
+        return true;
+    }
+    // Another program put its file there (or wrote into the one compared)
+    // after the check: it goes back, this one stays the replacement.
+    if (!Exchange(m_path, m_target))
+        m_path.clear(); // what is at that name now is not this program's to remove
+    return changed();
 }
 
 void CReplacementFile::Abandon() {
@@ -221,21 +346,49 @@ bool EndsWithNoCase(std::string_view text, std::string_view tail) {
            ::strncasecmp(text.data() + text.size() - tail.size(), tail.data(), tail.size()) == 0;
 }
 
-// How many ".XXXXXX" parts `name` carries after ".<stem><extension>" (1 for
-// a replacement file, 2 for what a library made of one); 0 for any other name.
+// How many ".XXXXXX" parts `name` carries after
+// ".<stem><extension>~DuvorudIzav" (1 for a replacement file, 2 for what a
+// library made of one); 0 for any other name.
 int ReplacementDepth(std::string_view name, std::string_view extension) {
     if (name.size() < 2 || name.front() != '.')
         return 0;
     name.remove_prefix(1);
+    const std::string_view mark = kReplacementMark;
     for (int depth = 1; depth <= 2; ++depth) {
         if (name.size() < 7 || name[name.size() - 7] != '.' ||
             !IsUniquePart(name.substr(name.size() - 6)))
             return 0;
         name.remove_suffix(7);
-        if (name.size() > extension.size() && EndsWithNoCase(name, extension))
+        if (name.size() > mark.size() + extension.size() && name.ends_with(mark) &&
+            EndsWithNoCase(name.substr(0, name.size() - mark.size()), extension))
             return depth;
     }
     return 0;
+}
+
+// The first bytes of the regular file `path`, up to `count`; nothing when
+// it cannot be read.
+std::optional<std::string> FirstBytes(const fs::path& path, std::size_t count) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    std::string bytes(count, '\0');
+    std::size_t got = 0;
+    while (got < count) {
+        const ssize_t n = ::read(fd, bytes.data() + got, count - got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (n == 0)
+            break;
+        got += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    bytes.resize(got);
+    return bytes;
 }
 
 // Whether a running replacement holds the regular file `path` (a writer's
@@ -251,7 +404,9 @@ bool IsHeld(const fs::path& path) {
 
 } // namespace
 
-std::size_t RemoveStaleReplacementFiles(const fs::path& target, std::chrono::seconds minAge) {
+std::size_t RemoveStaleReplacementFiles(const fs::path& target,
+                                        const std::function<bool(std::string_view)>& madeHere,
+                                        std::chrono::seconds minAge) {
     const fs::path file = FinalTarget(target);
     const std::string extension = file.extension().string();
     if (file.empty() || extension.size() < 2)
@@ -272,6 +427,9 @@ std::size_t RemoveStaleReplacementFiles(const fs::path& target, std::chrono::sec
         // The replacement file a library's file belongs to holds the lock.
         const fs::path holder = depth == 1 ? it->path() : folder / name.substr(0, name.size() - 7);
         if (IsHeld(holder))
+            continue;
+        const std::optional<std::string> head = FirstBytes(it->path(), 64);
+        if (!head || !madeHere(*head))
             continue;
         if (::unlink(it->path().c_str()) == 0)
             ++removed;

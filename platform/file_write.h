@@ -12,20 +12,26 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <sys/types.h>
 
 namespace izav {
 
 // What tells one state of a file from another: a file put in its place (a
 // new device or inode), or one written in place (its size or its
-// modification time, to the nanosecond).
+// modification time, to the nanosecond). The status-change time, which no
+// program can set, catches what the others miss: a rewrite of the same size
+// that puts the old modification time back (cp -p, rsync -t, unzip), or a
+// file made anew that got the freed inode number back.
 struct FileIdentity {
     std::uint64_t device = 0;
     std::uint64_t inode = 0;
     std::uint64_t size = 0;
     std::int64_t modifiedNs = 0;
+    std::int64_t changedNs = 0;
     bool operator==(const FileIdentity&) const = default;
 };
 
@@ -57,8 +63,10 @@ public:
     CReplacementFile(const CReplacementFile&) = delete; // owns a file on the disk
     CReplacementFile& operator=(const CReplacementFile&) = delete;
 
-    // Creates the file in the target's folder, named ".<target name>.XXXXXX",
-    // or after `pattern` when given ("tmp-XXXXXX.zip": the six X, before an
+    // Creates the file in the target's folder, named
+    // ".<target name>~DuvorudIzav.XXXXXX" (kReplacementMark: a name that
+    // says who made it, so that a clean-up never takes a user's file for
+    // one), or after `pattern` when given ("tmp-XXXXXX.zip": the six X, before an
     // optional suffix, are made unique). `newFileMode` applies only when no
     // target exists yet. A target that is a symbolic link stays one: the
     // file it leads to (through every link of the chain) is replaced, and
@@ -72,31 +80,58 @@ public:
     // Appends to the file through Fd(); false with errno set.
     bool Write(const void* data, std::size_t size);
 
+    // Makes Commit put the file in place only while the target is still the
+    // file `identity` describes (none: while there is no file there), checked
+    // at the moment of the rename itself. See Commit.
+    void RequireTarget(const std::optional<FileIdentity>& identity);
+
     // Syncs what is at Path() with the target's mode, renames it over the
     // target and syncs the folder. On failure returns false with errno set,
     // the file is removed and the target is untouched (only a failing sync of
     // the folder after the rename leaves the new file in place, unconfirmed).
+    //
+    // After RequireTarget, a target that is not the required one fails the
+    // commit with errno ESTALE (TargetChanged() tells it), the target left as
+    // it is. The check holds against every writer, up to the rename: the
+    // target is locked (flock, which every commit takes, so two commits onto
+    // one file run one after the other and the second sees the first's
+    // file), its identity compared, and the new file swapped in
+    // (RENAME_EXCHANGE); the file that came out must be the one compared,
+    // unchanged, or the two are swapped back. Without a file there, the new
+    // one is put in place only if none appeared (RENAME_NOREPLACE).
     bool Commit();
+    bool TargetChanged() const { return m_targetChanged; }
 
     // Removes the file now; the target stays as it is.
     void Abandon();
 
 private:
+    bool CheckedRename();
+
     std::filesystem::path m_target;
     std::filesystem::path m_path;
     mode_t m_mode = 0;
     int m_fd = -1;
+    bool m_checkTarget = false;
+    std::optional<FileIdentity> m_required;
+    bool m_targetChanged = false;
 };
 
+// What the name of every replacement file carries after its target's name.
+inline constexpr const char* kReplacementMark = "~DuvorudIzav";
+
 // Removes what replacements that never ended (a killed save) left beside
-// the file `target` leads to: the files ".<name>.XXXXXX" of every name there
-// with the target's extension (any case), and ".<name>.XXXXXX.XXXXXX", which
-// a library writing by name makes of one. Spared are what is no regular
-// file, a file its writer holds locked (flock, on a descriptor of its own;
-// a library's file counts as held with the one it was made of) and one
-// written in the last `minAge` (one may be just being renamed).
-// Returns how many files were removed.
+// the file `target` leads to: the files ".<name>~DuvorudIzav.XXXXXX" of
+// every name there with the target's extension (any case), and
+// ".<name>~DuvorudIzav.XXXXXX.XXXXXX", which a library writing by name makes
+// of one, where `madeHere` confirms from the file's first bytes (up to 64)
+// that it is what the writer makes. Spared are every other name, what is no
+// regular file, a file its writer holds locked (flock, on a descriptor of
+// its own; a library's file counts as held with the one it was made of), one
+// written in the last `minAge` (one may be just being renamed) and one whose
+// bytes `madeHere` does not know. Returns how many files were removed.
 std::size_t RemoveStaleReplacementFiles(const std::filesystem::path& target,
+                                        const std::function<bool(std::string_view)>& madeHere,
                                         std::chrono::seconds minAge = std::chrono::minutes(2));
 
 // Writes `bytes` through a CReplacementFile: the whole new `file`, or false

@@ -99,5 +99,6 @@ inline constexpr int IDS_EXPORT_NAME_TOO_LONG = 61554;
 inline constexpr int IDS_REVERT_QUESTION = 61555;   // %s: the file
 inline constexpr int IDS_SETTINGS_UNUSABLE = 61556; // %s: the settings file, then what failed
 inline constexpr int IDS_SETTINGS_LEFT_AS_IT_IS = 61557;
+inline constexpr int IDS_FILE_GONE = 61558; // %s: the file no longer there
 
 } // namespace izav

@@ -126,8 +126,14 @@ std::string UnescapeValue(std::string_view s) {
     for (; i < s.size(); ++i) {
         const char c = s[i];
         if (c == '\\') {
-            if (++i == s.size())
+            // A backslash that escapes nothing is a character of the value
+            // ("C:\Ärger" as the installed defaults have it): dropping it,
+            // or the first byte of a letter after it, would change the value
+            // at every read.
+            if (++i == s.size()) {
+                out += '\\';
                 break;
+            }
             switch (s[i]) {
             case 'n':
                 out += '\n';
@@ -145,7 +151,9 @@ std::string UnescapeValue(std::string_view s) {
                 out += '"';
                 break;
             default:
-                break; // an unknown escape stands for nothing
+                out += '\\';
+                out += s[i];
+                break;
             }
         } else if (c != '"' || !quoted) {
             out += c;

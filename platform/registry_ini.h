@@ -1,7 +1,9 @@
 // The text of the settings file: groups ("[Software/Direruv Electronics]")
 // holding "name=value" lines, written with the escapes the file has always
 // used (a backslash before unusual characters of a name; \n, \r, \t, \\ and
-// quotes in values). Names compare without regard to ASCII letter case.
+// quotes in values, where a backslash before any other character, or at
+// the end, stands for itself). Names compare without regard to ASCII letter
+// case.
 //
 // Reading never gives up on the whole text: a line that cannot be read (a
 // zero byte, no '=', a broken group line, and the lines of a group whose

@@ -196,6 +196,10 @@ constexpr std::pair<int, std::string_view> kStrings[] = {
      "The settings file %s %s.\nThe program starts with the default settings; changes to the "
      "settings are not saved."},
     {IDS_SETTINGS_LEFT_AS_IT_IS, " The file is left as it is."},
+    {IDS_FILE_GONE,
+     "%s has been deleted or renamed by another program since this configuration was opened "
+     "or last saved.\nDo you want to save this configuration under that name again?\n\n"
+     "Choose No to save it under another name."},
 };
 
 static_assert(std::is_sorted(std::begin(kStrings), std::end(kStrings),

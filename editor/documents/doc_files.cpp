@@ -98,6 +98,10 @@ std::string FileChangedText(const std::string& path) {
     return MessageWith(IDS_FILE_CHANGED, PathInModelText(path));
 }
 
+std::string FileGoneText(const std::string& path) {
+    return MessageWith(IDS_FILE_GONE, PathInModelText(path));
+}
+
 std::string FileNamePart(const std::string& path) {
     const size_t at = path.find_last_of("/\\");
     return at == std::string::npos ? path : path.substr(at + 1);
@@ -231,16 +235,33 @@ bool CDocRIV4100::SaveFile(bool saveAs) {
         ask = IsReadOnlyFile() || !why.empty();
     }
     const std::string previousName = GetFileName();
+    bool changedAtRename = false;
     for (;;) {
         if (ask && !AskSaveFileName(saveAs))
             return false;
-        if (!ChangedSinceRemembered(GetFileName()))
-            break;
-        const izav::MsgAnswer answer = izav::Notifier().MessageBox(
-            izav::CMessageText::Composed(izav::FileChangedText(GetFileName())),
-            izav::MsgButtons::YesNoCancel, izav::MsgIcon::Warning);
-        if (answer == izav::MsgAnswer::Yes)
-            break;
+        const izav::MsgAnswer answer = AskAboutChangedTarget(GetFileName(), changedAtRename);
+        changedAtRename = false;
+        if (answer == izav::MsgAnswer::OK || answer == izav::MsgAnswer::Yes) {
+            WarnSystemPagesNotKept();
+            AddDummyDelayAction();
+            const SaveJobResult result = RunSaveJob();
+            if (result == SaveJobResult::Saved)
+                break;
+            if (result == SaveJobResult::Failed) {
+                IZAV_TRACE(TRACE_ERROR, "ERROR: CDocRIV4100::SaveFile: the file was not written");
+                // Nothing was written under the new name: keep the one the
+                // document had, so the next Save asks again rather than aim
+                // at the failed name.
+                if (GetFileName() != previousName)
+                    SetFileName(previousName);
+                return false;
+            }
+            // Another program changed the file while this one was written:
+            // the same question, about the file as it is now.
+            changedAtRename = true;
+            ask = false;
+            continue;
+        }
         if (GetFileName() != previousName)
             SetFileName(previousName);
         if (answer != izav::MsgAnswer::No)
@@ -248,25 +269,25 @@ bool CDocRIV4100::SaveFile(bool saveAs) {
         // Both files are kept: this configuration goes under another name.
         ask = true;
     }
-
-    WarnSystemPagesNotKept();
-    AddDummyDelayAction();
-    CJobRunner job;
-    job.SetProgressType(PROG_SAVE);
-    job.SetDocument(this);
-    if (izav::RunProgressJob(job) != kProgressOK) {
-        IZAV_TRACE(TRACE_ERROR, "ERROR: CDocRIV4100::SaveFile: the file was not written");
-        // Nothing was written under the new name: keep the one the document
-        // had, so the next Save asks again rather than aim at the failed name.
-        if (GetFileName() != previousName)
-            SetFileName(previousName);
-        return false;
-    }
     RememberFileIdentity(GetFileName());
     SetModified(false);
     SetUntitled(false);
     ReleaseRecoveryCopy(); // what was recovered is in the user's file now
     return true;
+}
+
+CDocRIV4100::SaveJobResult CDocRIV4100::RunSaveJob() {
+    // What the file is now, the user having been asked about any change:
+    // what the new file may replace at the rename, and nothing else.
+    m_saveTarget = izav::ReadFileIdentity(GetFileName());
+    CJobRunner job;
+    job.SetProgressType(PROG_SAVE);
+    job.SetDocument(this);
+    const bool saved = izav::RunProgressJob(job) == kProgressOK;
+    m_saveTarget.reset();
+    if (saved)
+        return SaveJobResult::Saved;
+    return SaveMetChangedTarget() ? SaveJobResult::TargetChanged : SaveJobResult::Failed;
 }
 
 void CDocRIV4100::RememberFileIdentity(const std::string& file) {
@@ -277,9 +298,21 @@ void CDocRIV4100::RememberFileIdentity(const std::string& file) {
 bool CDocRIV4100::ChangedSinceRemembered(const std::string& target) const {
     if (target.empty() || target != m_rememberedFile)
         return false;
-    // A file that is gone loses nothing when it is written again.
-    const std::optional<izav::FileIdentity> now = izav::ReadFileIdentity(target);
-    return now && now != m_rememberedIdentity;
+    // A file that is gone is a change too: the user may have moved it on
+    // purpose, and a save would put the configuration back where it was.
+    return izav::ReadFileIdentity(target) != m_rememberedIdentity;
+}
+
+izav::MsgAnswer CDocRIV4100::AskAboutChangedTarget(const std::string& target, bool atRename,
+                                                   const std::string& caption) const {
+    if (!atRename && !ChangedSinceRemembered(target))
+        return izav::MsgAnswer::OK;
+    const bool gone =
+        target == m_rememberedFile && m_rememberedIdentity && !izav::ReadFileIdentity(target);
+    const auto text = izav::CMessageText::Composed(gone ? izav::FileGoneText(target)
+                                                        : izav::FileChangedText(target));
+    return izav::Notifier().MessageBox(text, izav::MsgButtons::YesNoCancel, izav::MsgIcon::Warning,
+                                       caption);
 }
 
 void CDocRIV4100::KeepRecoveryCopy(const fs::path& file) {

@@ -25,6 +25,11 @@ std::string MessageWith(int stringId, const std::string& value);
 // choose another name (No), or write nothing (Cancel)?
 std::string FileChangedText(const std::string& path);
 
+// Message IDS_FILE_GONE for the file `path`: another program removed or
+// renamed it since the document read or wrote it; save there all the same
+// (Yes), choose another name (No), or write nothing (Cancel)?
+std::string FileGoneText(const std::string& path);
+
 // The text after the last path separator ('/' here, '\' in names that
 // come from the original platform).
 std::string FileNamePart(const std::string& path);

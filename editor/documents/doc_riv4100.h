@@ -16,6 +16,7 @@
 #include "editor/documents/doc_base.h"
 #include "editor/model/records.h"
 #include "platform/file_write.h"
+#include "platform/notifier.h"
 
 class CFolderDevice;
 class ILoadReader;
@@ -157,9 +158,28 @@ public:
     // from it, and after each write of the document to it.
     void RememberFileIdentity(const std::string& file);
     // Whether `target` is the file noted last and something else has
-    // changed it since (put another file in its place, written it): a write
-    // over it would destroy what the document never read.
+    // changed it since (put another file in its place, written it, removed
+    // or renamed it): a write over it would destroy what the document never
+    // read, and a write where it was may not be what the user wants.
     bool ChangedSinceRemembered(const std::string& target) const;
+    // The question before replacing `target` when it changed since it was
+    // noted (or, with `atRename`, when a save found it changed as the new
+    // file was to take its place): IDS_FILE_GONE for a noted file that is
+    // gone, IDS_FILE_CHANGED else. Yes: write it there all the same; No:
+    // keep that file (or its absence) and choose another name; Cancel: write
+    // nothing. OK when there is nothing to ask.
+    izav::MsgAnswer AskAboutChangedTarget(const std::string& target, bool atRename,
+                                          const std::string& caption = {}) const;
+    // What the save job's target must still be when the new file takes its
+    // place (izav::CCompression::RequireTarget): the file as it was when the
+    // user's save went ahead, none when there was none. Set by RunSaveJob.
+    const std::optional<std::optional<izav::FileIdentity>>& SaveTargetRequirement() const {
+        return m_saveTarget;
+    }
+    // Set by the save job when the target was found changed at the rename
+    // (nothing written, nothing shown); cleared when a save job starts.
+    void SetSaveMetChangedTarget(bool met) { m_saveMetChangedTarget = met; }
+    bool SaveMetChangedTarget() const { return m_saveMetChangedTarget; }
     // Gives every button without actions and every hard key of the home
     // device without actions one delay action of 0.1 seconds (the remote
     // needs an action on each). Does not mark the document modified.
@@ -240,6 +260,14 @@ private:
     // The file noted by RememberFileIdentity and what it was then.
     std::string m_rememberedFile;
     std::optional<izav::FileIdentity> m_rememberedIdentity;
+    // See SaveTargetRequirement and SetSaveMetChangedTarget.
+    std::optional<std::optional<izav::FileIdentity>> m_saveTarget;
+    bool m_saveMetChangedTarget = false;
+    // How a save job ended.
+    enum class SaveJobResult { Saved, Failed, TargetChanged };
+    // Runs the save job onto the document's file, which must be as it is
+    // now (ReadFileIdentity) when the new file takes its place.
+    SaveJobResult RunSaveJob();
     // The reader of the running load, for the progress query.
     std::atomic<ILoadReader*> m_loadReader{nullptr};
 };

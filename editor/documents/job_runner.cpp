@@ -107,6 +107,9 @@ void CProgressThread::Run() {
         if (document) {
             CDocConfigAdapter config(*document);
             izav::CShownMessages shown;
+            document->SetSaveMetChangedTarget(false);
+            if (const auto& required = document->SaveTargetRequirement())
+                m_factory->RequireTarget(*required);
             try {
                 saved = m_factory->SaveArchitecture(&config, m_pack);
             } catch (const CFileException& e) {
@@ -116,8 +119,12 @@ void CProgressThread::Run() {
                 izav::Notifier().MessageBox(izav::CMessageText::Composed(e.what()),
                                             izav::MsgButtons::OK, izav::MsgIcon::Error);
             }
+            // A target another program changed meanwhile is the command's
+            // question, not an error.
+            if (!saved && m_factory->TargetChanged())
+                document->SetSaveMetChangedTarget(true);
             // A failure the writer only traced still reaches the user once.
-            if (!saved && !shown.Any())
+            else if (!saved && !shown.Any())
                 izav::ReportFileException(izav::MakeFileException(0, document->GetFileName()));
         }
         // The real outcome, so that a failed write keeps the document modified.

@@ -6,8 +6,6 @@
 
 #include "editor/documents/doc_files.h"
 #include "editor/documents/doc_riv4100.h"
-#include "editor/documents/job_runner.h"
-#include "editor/documents/progress_jobs.h"
 #include "editor/documents/shell_services.h"
 #include "editor/model/trace_log.h"
 #include "platform/message_ids.h"
@@ -65,70 +63,74 @@ void CDocRIV4100::OnExportMmc() {
     }
 
     std::string target;
+    bool changedAtRename = false;
     for (;;) {
-        std::unique_ptr<IMmcExportDialog> dialog = app->CreateMmcExportDialog();
-        if (!dialog) {
-            ready();
-            return;
+        if (!changedAtRename) {
+            std::unique_ptr<IMmcExportDialog> dialog = app->CreateMmcExportDialog();
+            if (!dialog) {
+                ready();
+                return;
+            }
+            dialog->SetFileName(izav::ProposedSaveName(GetFileName()));
+            if (!dialog->DoModal()) {
+                ready();
+                return;
+            }
+
+            SetReadOnlyFile(false);
+            target = izav::WithExtension(dialog->GetTargetPath(), app->GetExtension());
+            if (target.find('>') != std::string::npos) {
+                Warn(izav::CMessageText::Formatted(izav::IDS_FILE_NAME_INVALID, target));
+                ready();
+                return;
+            }
+            const size_t cut = target.find_last_of("/\\");
+            const std::string folder =
+                cut == std::string::npos ? std::string() : target.substr(0, cut);
+            if (!folder.empty() && !MakeTargetFolder(folder)) {
+                ready();
+                return;
+            }
         }
-        dialog->SetFileName(izav::ProposedSaveName(GetFileName()));
-        if (!dialog->DoModal()) {
+        // The card's file that this document was written to has been changed
+        // since (another editor exported to it), or while this export wrote
+        // it: replaced only at the user's word.
+        const izav::MsgAnswer answer =
+            AskAboutChangedTarget(target, changedAtRename, kExportCaption);
+        changedAtRename = false;
+        if (answer == izav::MsgAnswer::No)
+            continue; // that file stays, the export asks for another name
+        if (answer != izav::MsgAnswer::OK && answer != izav::MsgAnswer::Yes) {
             ready();
             return;
         }
 
-        SetReadOnlyFile(false);
-        target = izav::WithExtension(dialog->GetTargetPath(), app->GetExtension());
-        if (target.find('>') != std::string::npos) {
+        // The document is named by the file on the card once that file can
+        // be written there, and keeps that name only when it was.
+        const std::string previousName = GetFileName();
+        const bool previousUntitled = IsUntitled();
+        if (!SetFileName(target)) {
             Warn(izav::CMessageText::Formatted(izav::IDS_FILE_NAME_INVALID, target));
             ready();
             return;
         }
-        const size_t cut = target.find_last_of("/\\");
-        const std::string folder = cut == std::string::npos ? std::string() : target.substr(0, cut);
-        if (!folder.empty() && !MakeTargetFolder(folder)) {
-            ready();
-            return;
-        }
-        // The card's file that this document was written to has been changed
-        // since (another editor exported to it): replaced only at the user's word.
-        if (!ChangedSinceRemembered(target))
+        WarnSystemPagesNotKept();
+        AddDummyDelayAction();
+        const SaveJobResult result = RunSaveJob();
+        if (result == SaveJobResult::Saved) {
+            RememberFileIdentity(target);
+            SetModified(false);
+            SetUntitled(false);
             break;
-        const izav::MsgAnswer answer = izav::Notifier().MessageBox(
-            izav::CMessageText::Composed(izav::FileChangedText(target)),
-            izav::MsgButtons::YesNoCancel, izav::MsgIcon::Warning, kExportCaption);
-        if (answer == izav::MsgAnswer::Yes)
-            break;
-        if (answer != izav::MsgAnswer::No) {
-            ready();
-            return;
         }
-        // No: that file stays, the export asks for another name.
-    }
-
-    // The document is named by the file on the card once that file can be
-    // written there, and keeps that name only when it was.
-    const std::string previousName = GetFileName();
-    const bool previousUntitled = IsUntitled();
-    if (!SetFileName(target)) {
-        Warn(izav::CMessageText::Formatted(izav::IDS_FILE_NAME_INVALID, target));
-        ready();
-        return;
-    }
-    WarnSystemPagesNotKept();
-    AddDummyDelayAction();
-    CJobRunner job;
-    job.SetProgressType(PROG_SAVE);
-    job.SetDocument(this);
-    if (izav::RunProgressJob(job) == kProgressOK) {
-        RememberFileIdentity(target);
-        SetModified(false);
-        SetUntitled(false);
-    } else {
-        IZAV_TRACE(TRACE_ERROR, "ERROR: OnExportMmc: the file was not written");
         if (!previousName.empty())
             SetFileName(previousName);
         SetUntitled(previousUntitled);
+        if (result == SaveJobResult::Failed) {
+            IZAV_TRACE(TRACE_ERROR, "ERROR: OnExportMmc: the file was not written");
+            break;
+        }
+        changedAtRename = true;
     }
     ready();
 }

@@ -493,8 +493,16 @@ bool CCompression::Compress(fs::path folder, fs::path archive, std::string comme
     });
 }
 
+bool IsArchiveStart(std::string_view head) {
+    // Empty is the file libzip has not yet put its archive in place of; a
+    // local header starts what libzip writes, an end record the empty
+    // archive written here.
+    return head.empty() || head.starts_with(std::string_view("PK\x03\x04", 4)) ||
+           head.starts_with(std::string_view("PK\x05\x06", 4));
+}
+
 std::size_t RemoveKilledSaveFiles(const fs::path& file) {
-    const std::size_t stale = RemoveStaleReplacementFiles(file);
+    const std::size_t stale = RemoveStaleReplacementFiles(file, IsArchiveStart);
     if (stale)
         IZAV_TRACE(TRACE_ERROR, "CCompression: removed " + std::to_string(stale) +
                                     " temporary files a killed save left beside " + file.string());
@@ -503,6 +511,7 @@ std::size_t RemoveKilledSaveFiles(const fs::path& file) {
 
 bool CCompression::Replace(const fs::path& archive,
                            const std::function<bool(CReplacementFile&)>& write) {
+    m_targetChanged = false;
     const std::string archiveName = archive.string();
     // What a killed save into this folder left behind goes first.
     RemoveKilledSaveFiles(archive);
@@ -518,9 +527,25 @@ bool CCompression::Replace(const fs::path& archive,
         ::flock(held.Get(), LOCK_EX | LOCK_NB);
     if (!write(temp))
         return false;
-    if (!temp.Commit())
+    if (m_requireTarget)
+        temp.RequireTarget(m_required);
+    m_targetChanged = false;
+    if (!temp.Commit()) {
+        if (temp.TargetChanged()) {
+            IZAV_TRACE(TRACE_ERROR, "CCompression: " + archiveName +
+                                        " was changed by another program during the save; "
+                                        "it is left as it is");
+            m_targetChanged = true;
+            return false;
+        }
         throw MakeFileException(errno, archiveName);
+    }
     return true;
+}
+
+void CCompression::RequireTarget(const std::optional<FileIdentity>& identity) {
+    m_requireTarget = true;
+    m_required = identity;
 }
 
 namespace {

@@ -5,7 +5,8 @@
 // exports and the archives made from imported files are all such archives.
 //
 // Each call opens and closes its own archive; the object keeps nothing
-// between calls but its extraction limits. Errors follow the file/archive
+// between calls but its extraction limits and what a replaced target must
+// still be (RequireTarget). Errors follow the file/archive
 // split of the callers: a file that cannot be opened, read or written raises
 // CFileException, a damaged or unsafe archive raises CArchiveException or
 // gives false, as each operation says.
@@ -15,10 +16,13 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
+
+#include "platform/file_write.h"
 
 class CArchiveException;
 
@@ -81,7 +85,6 @@ private:
 };
 
 class CArchiveReader;
-class CReplacementFile;
 
 class CCompression {
 public:
@@ -144,13 +147,25 @@ public:
     // cannot be opened (missing, unreadable, not a regular file).
     std::string GetGlobalComment(const std::filesystem::path& archive);
 
+    // Makes Compress and Pack replace their target only while it is still
+    // the file `identity` describes (none: while there is no file there),
+    // checked at the rename itself (CReplacementFile::RequireTarget). A
+    // target found changed is left as it is: the call returns false, and
+    // TargetChanged() tells why.
+    void RequireTarget(const std::optional<FileIdentity>& identity);
+    bool TargetChanged() const { return m_targetChanged; }
+
 private:
     // Puts the archive that `write` writes into the temporary file in place
-    // of `archive`, as Compress and Pack do; false when `write` says so.
-    static bool Replace(const std::filesystem::path& archive,
-                        const std::function<bool(CReplacementFile&)>& write);
+    // of `archive`, as Compress and Pack do; false when `write` says so or
+    // the target was found changed.
+    bool Replace(const std::filesystem::path& archive,
+                 const std::function<bool(CReplacementFile&)>& write);
 
     ExtractLimits m_limits;
+    bool m_requireTarget = false;
+    std::optional<FileIdentity> m_required;
+    bool m_targetChanged = false;
 };
 
 // An archive read in place: the checks Extract makes before it writes
@@ -234,9 +249,14 @@ private:
 // and the noted load failure. False.
 bool ArchiveDamaged(const CArchiveException& e, const std::string& archiveName, const char* who);
 
+// Whether `head`, the first bytes of a file, begins as the temporary
+// files of an archive's save do: empty, or a ZIP archive.
+bool IsArchiveStart(std::string_view head);
+
 // Removes what killed saves left beside `file` (RemoveStaleReplacementFiles:
-// this program's temporaries only, none locked or written in the last two
-// minutes) and traces how many went. Every save runs it before it writes, and
+// this program's temporaries only, known by their name and by their first
+// bytes (IsArchiveStart), none locked or written in the last two minutes)
+// and traces how many went. Every save runs it before it writes, and
 // every opening of a configuration file, so that a folder the user only
 // opens from is cleared too. Returns how many files were removed.
 std::size_t RemoveKilledSaveFiles(const std::filesystem::path& file);

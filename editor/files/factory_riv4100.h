@@ -24,6 +24,7 @@
 
 #include "editor/files/factory.h"
 #include "editor/files/viz_format.h"
+#include "platform/file_write.h"
 
 class CAction;
 class CActionSet;
@@ -80,6 +81,17 @@ public:
     // the user-interface thread polls it while a job runs.
     static float GetProgressValue() { return s_progress.load(std::memory_order_relaxed); }
     static void ResetProgressValue() { s_progress.store(0.0f, std::memory_order_relaxed); }
+
+    // Makes the next packed save replace its target only while it is still
+    // the file `identity` describes (none: while there is no file there),
+    // checked at the rename itself (izav::CCompression::RequireTarget). A
+    // target found changed is left as it is, with no message: the save
+    // returns false and TargetChanged() tells why, for the caller to ask.
+    void RequireTarget(const std::optional<izav::FileIdentity>& identity) {
+        m_requireTarget = true;
+        m_required = identity;
+    }
+    bool TargetChanged() const { return m_targetChanged; }
 
     // Replaces the clock (tests write with a fixed time).
     void SetClock(Clock clock) { m_clock = std::move(clock); }
@@ -181,6 +193,9 @@ private:
     // While packing: the document goes to its deflated form, and each bitmap
     // waits, by its entry name, to be encoded when the archive takes it.
     bool m_packing = false;
+    bool m_requireTarget = false;
+    std::optional<izav::FileIdentity> m_required;
+    bool m_targetChanged = false;
     izav::CDeflater* m_deflater = nullptr;
     struct PackedBitmap {
         std::string entry; // "Bitmaps\Bitmap_id1.bmp"

@@ -198,11 +198,15 @@ bool CFactoryRIV4100::SavePacked(const fs::path& archive) {
                                return false;
                            }});
     }
+    m_targetChanged = false;
     try {
         std::string why;
-        if (izav::CCompression().Pack(entries, archive,
-                                      izav::MakeArchiveComment(CONFIG_DOC_RIV4100), &why))
+        izav::CCompression compression;
+        if (m_requireTarget)
+            compression.RequireTarget(m_required);
+        if (compression.Pack(entries, archive, izav::MakeArchiveComment(CONFIG_DOC_RIV4100), &why))
             return true;
+        m_targetChanged = compression.TargetChanged();
         // An archive the readers would refuse never replaces the target.
         if (!why.empty()) {
             IZAV_TRACE(TRACE_ERROR, "CFactoryRIV4100::SaveArchitecture: " + why);

@@ -171,11 +171,37 @@ fs::path UserOdbcIni(const fs::path& own) {
     return home && *home ? fs::path(home) / ".odbc.ini" : fs::path();
 }
 
+// Whether `line` (with its line end) begins a section of an ini file.
+bool IsSectionHeader(const std::string& line) {
+    const size_t at = line.find_first_not_of(" \t");
+    return at != std::string::npos && line[at] == '[';
+}
+
+// Whether the lines `body` below the header "[<dsn>]" are exactly what an
+// earlier version wrote there: its four lines (the last one perhaps without
+// its line end, at the end of the file), then nothing but empty lines (the
+// one before the next section it appended).
+bool IsEarlierSourceBody(const std::string& dsn, const std::vector<std::string>& body) {
+    if (body.size() < 4 || body[0] != "Description=DuvorudIzav " + dsn + "\n" ||
+        body[1] != std::string("Driver=") + kDriverName + "\n" ||
+        body[2].rfind("Database=", 0) != 0 || body[2].back() != '\n' ||
+        (body[3] != "NoCreat=1\n" && body[3] != "NoCreat=1"))
+        return false;
+    for (size_t i = 4; i < body.size(); ++i)
+        if (body[i] != "\n")
+            return false;
+    return true;
+}
+
 // Earlier versions of the editor appended its three sources to the user's
 // own file, naming the application folder of that run; they would mislead
-// any program that reads them. A section exactly as they wrote it (with the
-// blank line before it) is taken out again; every other byte of the file
-// stays, and a file without one is not written.
+// any program that reads them. A section is taken out again only when the
+// whole of it, from its header to the next one or the end of the file, is
+// exactly what they wrote (with the blank line they put before it); a
+// section under one of those names that holds anything else (a line or a
+// comment of the user's) stays whole, and the trace says once why. Every
+// other byte of the file stays; a file without such a section is not
+// written, and one with it is replaced whole, keeping its mode.
 void RemoveEarlierSources(const fs::path& userIni) {
     std::error_code ec;
     if (userIni.empty() || !fs::is_regular_file(userIni, ec))
@@ -186,38 +212,48 @@ void RemoveEarlierSources(const fs::path& userIni) {
     // The editor's own file (of another application folder) is not the user's.
     if (ec || !text || ::stat(file.c_str(), &st) != 0 || text->rfind(kOwnSourcesHeader, 0) == 0)
         return;
-    std::vector<std::string> lines; // each with its line end
+    // The lines before the first header, then one entry for each section.
+    std::vector<std::vector<std::string>> sections(1);
     for (size_t at = 0; at < text->size();) {
         const size_t end = text->find('\n', at);
         const size_t next = end == std::string::npos ? text->size() : end + 1;
-        lines.push_back(text->substr(at, next - at));
+        std::string line = text->substr(at, next - at);
+        if (IsSectionHeader(line))
+            sections.emplace_back();
+        sections.back().push_back(std::move(line));
         at = next;
     }
-    auto ours = [&](size_t i) {
-        for (const char* dsn : {kGalleryDsn, kImportDsn, kIrCodeDsn}) {
-            const std::string name = dsn;
-            if (i + 5 <= lines.size() && lines[i] == "[" + name + "]\n" &&
-                lines[i + 1] == "Description=DuvorudIzav " + name + "\n" &&
-                lines[i + 2] == std::string("Driver=") + kDriverName + "\n" &&
-                lines[i + 3].rfind("Database=", 0) == 0 && lines[i + 4] == "NoCreat=1\n")
-                return true;
-        }
-        return false;
-    };
     std::string kept;
     bool removed = false;
-    for (size_t i = 0; i < lines.size(); ++i) {
-        if (ours(i)) {
-            if (!kept.empty() && kept.size() >= 2 && kept.compare(kept.size() - 2, 2, "\n\n") == 0)
+    std::string leftWhole;
+    for (size_t i = 0; i < sections.size(); ++i) {
+        const std::vector<std::string>& lines = sections[i];
+        const char* earlier = nullptr;
+        for (const char* dsn : {kGalleryDsn, kImportDsn, kIrCodeDsn})
+            if (i > 0 && lines.front() == "[" + std::string(dsn) + "]\n")
+                earlier = dsn;
+        const std::vector<std::string> body(lines.begin() + (earlier ? 1 : 0), lines.end());
+        if (earlier && IsEarlierSourceBody(earlier, body)) {
+            // The blank line written before the section goes with it; the
+            // one before the next section stays for that one.
+            if (kept.size() >= 2 && kept.compare(kept.size() - 2, 2, "\n\n") == 0)
                 kept.pop_back();
             else if (kept == "\n")
                 kept.clear();
-            i += 4;
+            for (size_t b = 4; b < body.size(); ++b)
+                kept += body[b];
             removed = true;
             continue;
         }
-        kept += lines[i];
+        if (earlier)
+            leftWhole += (leftWhole.empty() ? "[" : ", [") + std::string(earlier) + "]";
+        for (const std::string& line : lines)
+            kept += line;
     }
+    if (!leftWhole.empty())
+        IZAV_TRACE(TRACE_ERROR, "SetUpDatabases: " + file.string() + ": " + leftWhole +
+                                    " left as they are: they hold lines that no earlier version "
+                                    "of the editor wrote there, so they are the user's");
     if (!removed)
         return;
     if (!ReplaceFileAtomically(file, kept.data(), kept.size(), st.st_mode & 07777))

@@ -6,7 +6,9 @@
 // database, not a picture. The three data sources are the editor's own, in
 // its application folder (EditorOdbcIni), named by ODBCINI for its process:
 // they always name this folder's databases, and the user's ~/.odbc.ini,
-// which other programs share, is left alone.
+// which other programs share, is left alone but for the sections earlier
+// versions appended there, taken out when each holds exactly what they
+// wrote (one that holds anything of the user's stays whole).
 #pragma once
 
 #include <filesystem>

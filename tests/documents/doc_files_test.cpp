@@ -11,9 +11,12 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <ctime>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <utility>
 
 #include "editor/documents/doc_files.h"
 #include "editor/documents/job_runner.h"
@@ -24,6 +27,7 @@
 #include "editor/model/widget_button.h"
 #include "editor/model/widget_panel.h"
 #include "platform/app_paths.h"
+#include "platform/file_write.h"
 #include "platform/registry.h"
 #include "support/case_names.h"
 #include "support/documents/doc_fixture.h"
@@ -156,10 +160,18 @@ TEST_F(FilesFixture, SaveOfAModifiedDocumentAsksNamesWritesAndListsIt) {
 TEST_F(FilesFixture, ASavedDocumentIsSavedAgainWithoutAsking) {
     AnswerSaveAs(Root() / "Den.viz");
     ASSERT_TRUE(doc().SaveFile(false));
-    fs::remove(Root() / "Den.viz");
     doc().SetModified(true);
     EXPECT_TRUE(doc().SaveFile(false));
     EXPECT_EQ(Asked(), 1);
+    EXPECT_TRUE(notifier.History().empty());
+    // A file deleted meanwhile is a change: asked about, not the file dialog.
+    fs::remove(Root() / "Den.viz");
+    doc().SetModified(true);
+    notifier.Answer(izav::MsgAnswer::Yes);
+    EXPECT_TRUE(doc().SaveFile(false));
+    EXPECT_EQ(Asked(), 1);
+    EXPECT_EQ(notifier.Texts(),
+              std::vector<std::string>{izav::FileGoneText((Root() / "Den.viz").string())});
     EXPECT_TRUE(fs::exists(Root() / "Den.viz"));
     // Save As always asks.
     EXPECT_FALSE(doc().SaveFile(true));
@@ -310,8 +322,9 @@ struct OpenedDocument {
 };
 
 // What another program does to the file while it is open: put another file
-// in its place, or write into it.
-enum class Change { None, Replaced, RewrittenInPlace };
+// in its place, write into it, write into it bytes of the same size and put
+// the old time back (cp -p, rsync -t, unzip), or delete it.
+enum class Change { None, Replaced, RewrittenInPlace, RewrittenKeepingTheTime, Deleted };
 
 void ChangeFile(const fs::path& file, Change change) {
     if (change == Change::Replaced) {
@@ -320,7 +333,31 @@ void ChangeFile(const fs::path& file, Change change) {
         fs::rename(other, file);
     } else if (change == Change::RewrittenInPlace) {
         std::ofstream(file, std::ios::trunc) << "the other program's configuration";
+    } else if (change == Change::RewrittenKeepingTheTime) {
+        struct stat st {};
+        ASSERT_EQ(::stat(file.c_str(), &st), 0);
+        std::string bytes(static_cast<std::size_t>(st.st_size), 'x');
+        // The file system's clock must pass the file's last change first.
+        for (timespec now{};
+             ::clock_gettime(CLOCK_REALTIME_COARSE, &now) == 0 &&
+             (now.tv_sec < st.st_ctim.tv_sec ||
+              (now.tv_sec == st.st_ctim.tv_sec && now.tv_nsec <= st.st_ctim.tv_nsec));) {
+        }
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+        const timespec times[2] = {st.st_atim, st.st_mtim};
+        ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+    } else if (change == Change::Deleted) {
+        fs::remove(file);
     }
+}
+
+// The temporary files a save left in `folder`.
+std::vector<std::string> TemporariesIn(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (entry.path().filename().string().find(izav::kReplacementMark) != std::string::npos)
+            names.push_back(entry.path().filename().string());
+    return names;
 }
 
 std::string ReadAll(const fs::path& file) {
@@ -332,14 +369,17 @@ struct ChangedCase {
     Change change;
     izav::MsgAnswer answer;
     bool asked;
-    bool replaced;     // the user's file holds this configuration afterwards
-    bool savedAsOther; // and this one went under the name the dialog gave
+    bool replaced;              // the user's file holds this configuration afterwards
+    bool savedAsOther;          // and this one went under the name the dialog gave
+    bool duringTheSave = false; // the change comes after the save's first look
 };
 
 void PrintTo(const ChangedCase& c, std::ostream* os) {
-    static const char* const kChanges[] = {"unchanged", "replaced", "rewritten"};
+    static const char* const kChanges[] = {"unchanged", "replaced", "rewritten",
+                                           "rewritten keeping the time", "deleted"};
     static const char* const kAnswers[] = {"OK", "Cancel", "Yes", "No"};
-    *os << kChanges[static_cast<int>(c.change)] << ", " << kAnswers[static_cast<int>(c.answer)];
+    *os << kChanges[static_cast<int>(c.change)] << ", " << kAnswers[static_cast<int>(c.answer)]
+        << (c.duringTheSave ? ", during the save" : "");
 }
 
 class FileChangedOnDisk : public FilesFixture, public ::testing::WithParamInterface<ChangedCase> {};
@@ -353,8 +393,17 @@ TEST_P(FileChangedOnDisk, IsReplacedOnlyAtTheUsersWord) {
     ASSERT_TRUE(doc().SaveFile(true));
     OpenedDocument opened(fx.app.log);
     ASSERT_TRUE(izav::OpenConfigurationFile(opened.doc, file.string(), false));
-    ChangeFile(file, c.change);
-    const std::string before = ReadAll(file);
+    izav::test::DuringTheJob during;
+    izav::CScopedProgressHost host(&during);
+    std::string before;
+    const auto change = [&] {
+        ChangeFile(file, c.change);
+        before = ReadAll(file);
+    };
+    if (c.duringTheSave)
+        during.action = change;
+    else
+        change();
     notifier.Clear();
     notifier.Answer(c.answer);
     AnswerSaveAs(Root() / "mine.viz");
@@ -365,7 +414,9 @@ TEST_P(FileChangedOnDisk, IsReplacedOnlyAtTheUsersWord) {
     EXPECT_EQ(saved, c.replaced || c.savedAsOther);
     if (c.asked) {
         ASSERT_EQ(notifier.History().size(), 1u);
-        EXPECT_EQ(notifier.History()[0].text, izav::FileChangedText(file.string()));
+        EXPECT_EQ(notifier.History()[0].text, c.change == Change::Deleted
+                                                  ? izav::FileGoneText(file.string())
+                                                  : izav::FileChangedText(file.string()));
         EXPECT_EQ(notifier.History()[0].buttons, izav::MsgButtons::YesNoCancel);
     } else {
         EXPECT_TRUE(notifier.History().empty());
@@ -373,8 +424,10 @@ TEST_P(FileChangedOnDisk, IsReplacedOnlyAtTheUsersWord) {
     // A configuration file is a ZIP archive; the other program's is not.
     EXPECT_EQ(ReadAll(file).rfind("PK", 0) == 0, c.replaced);
     if (!c.replaced) {
+        EXPECT_EQ(fs::exists(file), c.change != Change::Deleted);
         EXPECT_EQ(ReadAll(file), before);
     }
+    EXPECT_EQ(TemporariesIn(Root()), std::vector<std::string>{});
     EXPECT_EQ(fs::exists(Root() / "mine.viz"), c.savedAsOther);
     EXPECT_EQ(opened.doc.GetFileName(),
               (Root() / (c.savedAsOther ? "mine.viz" : "doc.viz")).string());
@@ -389,19 +442,65 @@ INSTANTIATE_TEST_SUITE_P(
         ChangedCase{Change::Replaced, izav::MsgAnswer::No, true, false, true},
         ChangedCase{Change::Replaced, izav::MsgAnswer::Cancel, true, false, false},
         ChangedCase{Change::RewrittenInPlace, izav::MsgAnswer::Yes, true, true, false},
-        ChangedCase{Change::RewrittenInPlace, izav::MsgAnswer::Cancel, true, false, false}));
+        ChangedCase{Change::RewrittenInPlace, izav::MsgAnswer::Cancel, true, false, false},
+        ChangedCase{Change::RewrittenKeepingTheTime, izav::MsgAnswer::Yes, true, true, false},
+        ChangedCase{Change::RewrittenKeepingTheTime, izav::MsgAnswer::Cancel, true, false, false},
+        ChangedCase{Change::Deleted, izav::MsgAnswer::Yes, true, true, false},
+        ChangedCase{Change::Deleted, izav::MsgAnswer::No, true, false, true},
+        ChangedCase{Change::Deleted, izav::MsgAnswer::Cancel, true, false, false}));
+
+// Another program changes the file after the save's first look at it, while
+// the configuration is being written: found at the rename, the file is
+// replaced only at the user's word, as a change found before.
+INSTANTIATE_TEST_SUITE_P(
+    DuringTheSave, FileChangedOnDisk,
+    ::testing::Values(
+        ChangedCase{Change::Replaced, izav::MsgAnswer::Yes, true, true, false, true},
+        ChangedCase{Change::Replaced, izav::MsgAnswer::No, true, false, true, true},
+        ChangedCase{Change::Replaced, izav::MsgAnswer::Cancel, true, false, false, true},
+        ChangedCase{Change::RewrittenKeepingTheTime, izav::MsgAnswer::Cancel, true, false, false,
+                    true},
+        ChangedCase{Change::Deleted, izav::MsgAnswer::Yes, true, true, false, true},
+        ChangedCase{Change::Deleted, izav::MsgAnswer::Cancel, true, false, false, true}));
+
+// Two editors with one saved file open in both.
+struct TwoEditors : FilesFixture {
+    const fs::path file = Root() / "shared.viz";
+    OpenedDocument first{fx.app.log}, second{fx.app.log};
+
+    void SetUp() override {
+        AnswerSaveAs(file);
+        ASSERT_TRUE(doc().SaveFile(true));
+        ASSERT_TRUE(izav::OpenConfigurationFile(first.doc, file.string(), false));
+        ASSERT_TRUE(izav::OpenConfigurationFile(second.doc, file.string(), false));
+        notifier.Clear();
+    }
+};
+
+// Two editors save one file at the same moment: both looked at it before
+// either wrote; the one that comes second finds the first one's file at its
+// rename and asks, and nothing of the first one's save is lost.
+TEST_F(TwoEditors, OfTwoSavesOfOneFileAtOnceTheSecondAsks) {
+    first.doc.SetModified(true);
+    second.doc.SetModified(true);
+    izav::test::DuringTheJob during;
+    izav::CScopedProgressHost host(&during);
+    bool secondSaved = false;
+    during.action = [&] { secondSaved = second.doc.SaveFile(false); };
+
+    EXPECT_FALSE(first.doc.SaveFile(false)); // the question is cancelled
+    EXPECT_TRUE(secondSaved);
+    EXPECT_EQ(notifier.Texts(), std::vector<std::string>{izav::FileChangedText(file.string())});
+    EXPECT_FALSE(second.doc.ChangedSinceRemembered(file.string())); // the second one's file
+    EXPECT_TRUE(first.doc.GetModified());
+    EXPECT_FALSE(second.doc.GetModified());
+    EXPECT_EQ(TemporariesIn(Root()), std::vector<std::string>{});
+}
 
 // Two editors with the same file open: the second save is told that the
 // first one has replaced the file, and each save makes its own file the one
 // the next save compares with.
-TEST_F(FilesFixture, TheSecondOfTwoEditorsSavingOneFileIsAsked) {
-    const fs::path file = Root() / "shared.viz";
-    AnswerSaveAs(file);
-    ASSERT_TRUE(doc().SaveFile(true));
-    OpenedDocument first(fx.app.log), second(fx.app.log);
-    ASSERT_TRUE(izav::OpenConfigurationFile(first.doc, file.string(), false));
-    ASSERT_TRUE(izav::OpenConfigurationFile(second.doc, file.string(), false));
-    notifier.Clear();
+TEST_F(TwoEditors, TheSecondOfTwoEditorsSavingOneFileIsAsked) {
     first.doc.SetModified(true);
     ASSERT_TRUE(first.doc.SaveFile(false));
     EXPECT_TRUE(notifier.History().empty());
@@ -542,26 +641,35 @@ TEST_F(FilesFixture, AnImportedFileLoadsThroughTheImportReader) {
 
 // A save killed mid-way leaves its temporary beside the file; opening a file
 // of that folder removes such files as a save there would: this program's
-// names only, none that a running save holds or wrote in the last minutes.
+// names over what it writes only, none that a running save holds or wrote in
+// the last minutes. The user's own hidden files stay, however alike.
 TEST_F(FilesFixture, OpeningAFileRemovesWhatKilledSavesLeftInItsFolder) {
     AnswerSaveAs(Root() / "den.viz");
     ASSERT_TRUE(doc().SaveFile(true));
     const auto longAgo = fs::file_time_type::clock::now() - std::chrono::minutes(3);
-    const auto leave = [&](const std::string& name, bool old) {
-        std::ofstream(Root() / name) << "left by a killed save";
+    const auto leave = [&](const std::string& name, const std::string& bytes, bool old) {
+        std::ofstream(Root() / name, std::ios::binary) << bytes;
         if (old)
             fs::last_write_time(Root() / name, longAgo);
     };
-    const std::vector<std::string> stale = {".den.viz.Ab12Cd", ".den.viz.Ab12Cd.x9Y8z7",
-                                            ".other.VIZ.QwErTy"};
-    const std::vector<std::string> spared = {".den.viz.Fresh1", ".den.viz.bak", "den.viz.Ab12Cd",
-                                             ".den.txt.Ab12Cd", ".den.viz.Held12"};
+    const std::string part = "PK\x03\x04 part of an archive";
+    const std::vector<std::string> stale = {".den.viz~DuvorudIzav.Ab12Cd",
+                                            ".den.viz~DuvorudIzav.Ab12Cd.x9Y8z7",
+                                            ".other.VIZ~DuvorudIzav.QwErTy"};
+    const std::vector<std::string> spared = {".den.viz~DuvorudIzav.Fresh1",
+                                             ".den.viz~DuvorudIzav.Held12",
+                                             ".den.viz.Ab12Cd",
+                                             ".den.viz.bak",
+                                             ".remote.viz.backup",
+                                             "den.viz~DuvorudIzav.Ab12Cd",
+                                             ".den.txt~DuvorudIzav.Ab12Cd"};
     for (const std::string& name : stale)
-        leave(name, true);
+        leave(name, part, true);
     for (const std::string& name : spared)
-        leave(name, name != ".den.viz.Fresh1");
-    fs::create_directory(Root() / ".den.viz.Folder");
-    const int held = ::open((Root() / ".den.viz.Held12").c_str(), O_RDONLY | O_CLOEXEC);
+        leave(name, part, name != ".den.viz~DuvorudIzav.Fresh1");
+    leave(".den.viz~DuvorudIzav.Mine12", "x\n", true); // named so by the user
+    fs::create_directory(Root() / ".den.viz~DuvorudIzav.Folder");
+    const int held = ::open((Root() / ".den.viz~DuvorudIzav.Held12").c_str(), O_RDONLY | O_CLOEXEC);
     ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0); // a save that is running
 
     OpenedDocument opened(fx.app.log);
@@ -570,7 +678,8 @@ TEST_F(FilesFixture, OpeningAFileRemovesWhatKilledSavesLeftInItsFolder) {
         EXPECT_FALSE(fs::exists(Root() / name)) << name;
     for (const std::string& name : spared)
         EXPECT_TRUE(fs::exists(Root() / name)) << name;
-    EXPECT_TRUE(fs::is_directory(Root() / ".den.viz.Folder"));
+    EXPECT_EQ(ReadAll(Root() / ".den.viz~DuvorudIzav.Mine12"), "x\n");
+    EXPECT_TRUE(fs::is_directory(Root() / ".den.viz~DuvorudIzav.Folder"));
     ::close(held);
 }
 

@@ -8,6 +8,7 @@
 #include "editor/documents/commands.h"
 #include "editor/documents/doc_files.h"
 #include "editor/documents/doc_riv4100.h"
+#include "editor/documents/job_runner.h"
 #include "editor/files/factory.h"
 #include "editor/model/action.h"
 #include "editor/model/folder_page.h"
@@ -15,6 +16,7 @@
 #include "platform/notifier.h"
 #include "support/documents/doc_fixture.h"
 #include "support/documents/fake_bitmap_resources.h"
+#include "support/documents/fake_jobs.h"
 #include "support/scripted_notifier.h"
 #include "support/temp_home.h"
 
@@ -39,6 +41,22 @@ protected:
     CDocRIV4100& doc() { return *f.doc; }
     // The dialog answers OK with this target.
     void Choose(const fs::path& target) { f.app.mmcTarget = target.string(); }
+    // The card file "VIZ/living.viz" this document was exported to, without a
+    // question.
+    fs::path ExportedOnce() {
+        const fs::path target = card / "VIZ" / "living.viz";
+        fs::create_directories(target.parent_path());
+        Choose(target);
+        doc().OnExportMmc();
+        EXPECT_TRUE(notifier.History().empty());
+        return target;
+    }
+    // Another editor's export put in place of `target`.
+    static void Overwrite(const fs::path& target) {
+        const fs::path other = target.parent_path() / "other.tmp";
+        std::ofstream(other) << "another editor's export";
+        fs::rename(other, target);
+    }
 
     DocFixture f;
     FakeResources resources;
@@ -189,17 +207,8 @@ TEST_F(MmcExportTest, ExportedButtonsCarryTheirDelays) {
 // another editor: an export over it asks first; No keeps it and shows the
 // export dialog again, Cancel writes nothing.
 TEST_F(MmcExportTest, ACardFileChangedSinceTheLastExportIsReplacedOnlyAtTheUsersWord) {
-    const fs::path folder = card / "VIZ";
-    fs::create_directories(folder);
-    const fs::path target = folder / "living.viz";
-    Choose(target);
-    doc().OnExportMmc();
-    ASSERT_TRUE(notifier.History().empty());
-    auto overwrite = [&] {
-        const fs::path other = folder / "other.tmp";
-        std::ofstream(other) << "another editor's export";
-        fs::rename(other, target);
-    };
+    const fs::path target = ExportedOnce();
+    auto overwrite = [&] { Overwrite(target); };
     auto dialogs = [&] { return f.app.log.Count("CreateMmcExportDialog"); };
 
     overwrite();
@@ -226,6 +235,38 @@ TEST_F(MmcExportTest, ACardFileChangedSinceTheLastExportIsReplacedOnlyAtTheUsers
     notifier.Clear();
     doc().OnExportMmc();
     EXPECT_TRUE(notifier.History().empty());
+}
+
+// Another editor exports to the card's file while this export writes it:
+// found at the rename, the file is replaced only at the user's word, as a
+// change found before the export.
+TEST_F(MmcExportTest, ACardFileReplacedDuringTheExportIsReplacedOnlyAtTheUsersWord) {
+    const fs::path target = ExportedOnce();
+    izav::test::DuringTheJob during;
+    izav::CScopedProgressHost host(&during);
+    auto overwrite = [&] { Overwrite(target); };
+    const std::string asked = izav::FileChangedText(target.string());
+
+    notifier.Answer(izav::MsgAnswer::Cancel);
+    during.action = overwrite;
+    doc().SetModified(true);
+    doc().OnExportMmc();
+    EXPECT_EQ(notifier.Texts(), std::vector<std::string>{asked});
+    EXPECT_EQ(notifier.History()[0].caption, "Export to MMC");
+    EXPECT_NE(CFactory().GetDocumentType(target), 4); // the other editor's file stays
+    EXPECT_TRUE(doc().GetModified());
+
+    // Yes to the file as it is before the export, and again to the one put
+    // there while it ran: this export replaces it.
+    notifier.Clear();
+    notifier.Answer(izav::MsgAnswer::Yes);
+    notifier.Answer(izav::MsgAnswer::Yes);
+    during.action = overwrite;
+    doc().OnExportMmc();
+    EXPECT_EQ(notifier.Texts(), (std::vector<std::string>{asked, asked}));
+    EXPECT_EQ(CFactory().GetDocumentType(target), 4);
+    EXPECT_FALSE(doc().GetModified());
+    EXPECT_FALSE(fs::exists(target.parent_path() / "other.tmp"));
 }
 
 } // namespace

@@ -190,41 +190,79 @@ TEST_F(Compression, AnArchiveSavedThroughALinkReplacesTheFileTheLinksLeadTo) {
     }
 }
 
+// What a killed save leaves: its own file, empty or a whole archive, and the
+// library's file made of it, a part of an archive.
+constexpr const char* kPartArchive = "PK\x03\x04\x14\x00part of an archive";
+
 TEST_F(Compression, ASaveRemovesOnlyTheTemporariesKilledSavesLeftInItsFolder) {
     WriteFileBytes(src / "ConfigEdit.xml", "new");
     const auto longAgo = fs::file_time_type::clock::now() - std::chrono::hours(1);
-    const auto leave = [&](const fs::path& file, bool old) {
-        WriteFileBytes(file, "left");
+    const auto leave = [&](const fs::path& file, const std::string& bytes, bool old) {
+        WriteFileBytes(file, bytes);
         if (old)
             fs::last_write_time(file, longAgo);
     };
-    const std::vector<std::string> stale = {".a.viz.Ab12Cd", ".a.viz.Ab12Cd.x9Y8z7",
-                                            ".other.VIZ.QwErTy"};
-    for (const std::string& name : stale)
-        leave(root / name, true);
-    const std::vector<std::string> spared = {".a.viz.Fresh1", ".a.viz.abc12", "a.viz.Ab12Cd",
-                                             ".a.txt.Ab12Cd", ".a.viz",       ".viz.Ab12Cd"};
-    for (const std::string& name : spared)
-        leave(root / name, name != ".a.viz.Fresh1");
-    fs::create_directory(root / ".b.viz.Folder");
+    const std::vector<std::pair<std::string, std::string>> stale = {
+        {".a.viz~DuvorudIzav.Ab12Cd", ""},
+        {".a.viz~DuvorudIzav.Ab12Cd.x9Y8z7", kPartArchive},
+        {".other.VIZ~DuvorudIzav.QwErTy", "PK\x05\x06 an empty archive"}};
+    for (const auto& [name, bytes] : stale)
+        leave(root / name, bytes, true);
+    // The user's own files, however like a temporary they look: other names,
+    // and this program's name over what it never writes.
+    const std::vector<std::pair<std::string, std::string>> spared = {
+        {".a.viz~DuvorudIzav.Fresh1", ""},
+        {".a.viz~DuvorudIzav.Mine12", "the user's notes"},
+        {".a.viz~DuvorudIzav.abc12", ""},
+        {"a.viz~DuvorudIzav.Ab12Cd", ""},
+        {".a.txt~DuvorudIzav.Ab12Cd", ""},
+        {".a.viz.Ab12Cd", kPartArchive},
+        {".a.viz.backup", "x"},
+        {".a.viz~Other.Ab12Cd", ""},
+        {".a.viz", ""},
+        {".viz~DuvorudIzav.Ab12Cd", ""}};
+    for (const auto& [name, bytes] : spared)
+        leave(root / name, bytes, name != ".a.viz~DuvorudIzav.Fresh1");
+    fs::create_directory(root / ".b.viz~DuvorudIzav.Folder");
     // A save that is running (long): its file, locked, and its library's.
-    const fs::path running = root / ".c.viz.Run123";
-    leave(running, true);
+    const fs::path running = root / ".c.viz~DuvorudIzav.Run123";
+    leave(running, "", true);
     const int lock = ::open(running.c_str(), O_RDONLY | O_CLOEXEC);
     ASSERT_EQ(::flock(lock, LOCK_EX | LOCK_NB), 0);
     const fs::path library = running.string() + ".Lib123";
-    leave(library, true);
+    leave(library, kPartArchive, true);
 
     ASSERT_TRUE(CCompression().Compress(src, root / "a.viz", kComment));
-    for (const std::string& name : stale)
+    for (const auto& [name, bytes] : stale)
         EXPECT_FALSE(fs::exists(root / name)) << name;
-    for (const std::string& name : spared)
-        EXPECT_TRUE(fs::exists(root / name)) << name;
-    EXPECT_TRUE(fs::is_directory(root / ".b.viz.Folder"));
+    for (const auto& [name, bytes] : spared) {
+        ASSERT_TRUE(fs::exists(root / name)) << name;
+        EXPECT_EQ(ReadFileBytes(root / name), bytes) << name;
+    }
+    EXPECT_TRUE(fs::is_directory(root / ".b.viz~DuvorudIzav.Folder"));
     EXPECT_TRUE(fs::exists(running));
     EXPECT_TRUE(fs::exists(library));
     EXPECT_EQ(ReadZip(root / "a.viz").at(0).data, "new");
     ::close(lock);
+}
+
+// The temporary file of a save is named and filled as the clean-up knows
+// it: killed before its rename, the next save removes it.
+TEST_F(Compression, TheTemporaryOfAKilledSaveIsRemovedByTheNextSave) {
+    WriteFileBytes(src / "ConfigEdit.xml", "new");
+    CReplacementFile killed;
+    ASSERT_TRUE(killed.Open(root / "a.viz"));
+    const fs::path left = killed.Path();
+    ASSERT_TRUE(CCompression().Compress(src, left, kComment)); // as libzip had written it
+    fs::last_write_time(left, fs::file_time_type::clock::now() - std::chrono::minutes(3));
+    const fs::path partial = left.string() + ".Ab12Cd";
+    WriteFileBytes(partial, ReadFileBytes(left).substr(0, 40));
+    fs::last_write_time(partial, fs::file_time_type::clock::now() - std::chrono::minutes(3));
+
+    EXPECT_EQ(RemoveKilledSaveFiles(root / "a.viz"), 2u);
+    EXPECT_FALSE(fs::exists(left));
+    EXPECT_FALSE(fs::exists(partial));
+    killed.Abandon();
 }
 
 TEST_F(Compression, CommentLongerThanZipAllowsIsAnArchiveError) {

@@ -18,9 +18,11 @@
 #include "editor/gallery/ircode_database.h"
 #include "editor/gallery/odbc_connection.h"
 #include "editor/model/values.h"
+#include "platform/file_write.h"
 #include "platform/image.h"
 #include "platform/message_ids.h"
 #include "platform/string_table.h"
+#include "support/files/trace_capture.h"
 #include "support/gallery/gallery_fixture.h"
 #include "support/scripted_notifier.h"
 
@@ -225,6 +227,89 @@ TEST_F(DatabaseSetupTest, TheDatabasesAreAlwaysThoseOfTheCurrentApplicationFolde
     }
     EXPECT_TRUE(prompt.History().empty());
 }
+
+// A section as an earlier version of the editor appended it to the user's
+// file (after a blank line).
+std::string EarlierSection(const std::string& dsn) {
+    return "\n[" + dsn + "]\nDescription=DuvorudIzav " + dsn +
+           "\nDriver=SQLite3\nDatabase=/home/old/.local/share/DuvorudIzav/x.db\nNoCreat=1\n";
+}
+
+struct UserIniCase {
+    const char* name;
+    std::string before, after;
+    bool traced; // the trace says why a section under the editor's name stays
+};
+
+void PrintTo(const UserIniCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class UserOdbcIni : public DatabaseSetupTest, public ::testing::WithParamInterface<UserIniCase> {};
+
+// A start takes out of the user's ~/.odbc.ini the sections an earlier
+// version wrote, only when all of each is what it wrote; anything else of
+// the file, a section under the editor's name that holds a line of the
+// user's included, stays byte for byte, and the file keeps its mode.
+TEST_P(UserOdbcIni, OnlyWhatEarlierVersionsWroteIsTakenOut) {
+    const UserIniCase& c = GetParam();
+    std::ofstream(fx.OdbcIni(), std::ios::binary) << c.before;
+    ASSERT_EQ(::chmod(fx.OdbcIni().c_str(), 0640), 0);
+    izav::test::TraceCapture trace;
+
+    ASSERT_TRUE(izav::SetUpDatabases(GalleryFixture::InstallFolder(), fx.AppFolder()));
+
+    EXPECT_EQ(ReadAll(fx.OdbcIni()), c.after);
+    struct stat st {};
+    ASSERT_EQ(::stat(fx.OdbcIni().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    int said = 0;
+    for (const std::string& line : trace.Lines())
+        said += line.find("left as they are") != std::string::npos;
+    EXPECT_EQ(said, c.traced ? 1 : 0);
+    for (const auto& entry : fs::directory_iterator(fx.OdbcIni().parent_path()))
+        EXPECT_EQ(entry.path().filename().string().find(izav::kReplacementMark), std::string::npos)
+            << entry.path();
+}
+
+const std::string kForeign = "[Foreign]\nDriver=Other\nDatabase=/srv/foreign.db\n";
+const std::string kRiv = EarlierSection("RIV4100DAT");
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UserOdbcIni,
+    ::testing::Values(
+        UserIniCase{"AnExactEarlierSection", kForeign + kRiv, kForeign, false},
+        UserIniCase{"AllThreeEarlierSections",
+                    kForeign + EarlierSection("VEVARUD_EDIT_GALLERY") +
+                        EarlierSection("VEVARUD_EDIT_IMPORT") + kRiv,
+                    kForeign, false},
+        UserIniCase{"ASectionWithAUsersLine", kForeign + kRiv + "ReadOnly=1\n",
+                    kForeign + kRiv + "ReadOnly=1\n", true},
+        UserIniCase{"ASectionWithAComment",
+                    kForeign + "\n[RIV4100DAT]\n; the remote's codes\n" +
+                        kRiv.substr(kRiv.find("Description=")),
+                    kForeign + "\n[RIV4100DAT]\n; the remote's codes\n" +
+                        kRiv.substr(kRiv.find("Description=")),
+                    true},
+        UserIniCase{"ACommentAfterASection", kForeign + kRiv + "; keep\n",
+                    kForeign + kRiv + "; keep\n", true},
+        UserIniCase{"FollowedByAnotherProgramsSection", kForeign + kRiv + "[Next]\nDriver=Next\n",
+                    kForeign + "[Next]\nDriver=Next\n", false},
+        UserIniCase{"FollowedByABlankLineAndAnotherSection",
+                    kForeign + kRiv + "\n[Next]\nDriver=Next\n",
+                    kForeign + "\n[Next]\nDriver=Next\n", false},
+        UserIniCase{"AnEarlierSectionWithoutItsLastLineEnd",
+                    kForeign + kRiv.substr(0, kRiv.size() - 1), kForeign, false},
+        UserIniCase{"AUsersLineWithoutALineEnd", kForeign + kRiv + "ReadOnly=1",
+                    kForeign + kRiv + "ReadOnly=1", true},
+        UserIniCase{"AFileOfTheUsersOwnWithoutALineEnd", kForeign + "Trace=1", kForeign + "Trace=1",
+                    false},
+        UserIniCase{
+            "AnotherDescription",
+            kForeign + "\n[RIV4100DAT]\nDescription=mine\n" + kRiv.substr(kRiv.find("Driver=")),
+            kForeign + "\n[RIV4100DAT]\nDescription=mine\n" + kRiv.substr(kRiv.find("Driver=")),
+            true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Why a database cannot be opened names its file and the reason; the open
 // itself stays quiet about it (it runs at every look-up), and once put

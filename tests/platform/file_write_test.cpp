@@ -4,11 +4,16 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <ctime>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "platform/file_write.h"
 #include "support/temp_home.h"
@@ -56,6 +61,46 @@ TEST_F(FileWriteTest, AFilesIdentityChangesWithEveryChangeOfTheFile) {
     fs::remove(file);
     EXPECT_FALSE(izav::ReadFileIdentity(file).has_value());
     EXPECT_FALSE(izav::ReadFileIdentity(m_dir / "link.viz").has_value());
+}
+
+// Waits until the clock the file system stamps with has passed the
+// status-change time of `file`, so that a change made next shows in it.
+void PassStatusChangeTimeOf(const fs::path& file) {
+    struct stat st {};
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    for (;;) {
+        timespec now{};
+        ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+        if (now.tv_sec > st.st_ctim.tv_sec ||
+            (now.tv_sec == st.st_ctim.tv_sec && now.tv_nsec > st.st_ctim.tv_nsec))
+            return;
+    }
+}
+
+// Writes `bytes` into `file` in place and puts its old modification time
+// back, as cp -p, rsync -t and unzip do.
+void RewriteKeepingTheTime(const fs::path& file, const std::string& bytes) {
+    struct stat st {};
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    PassStatusChangeTimeOf(file);
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+    const timespec times[2] = {st.st_atim, st.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+}
+
+// A rewrite of the same size that puts the old time back changes nothing
+// but the status-change time, and that tells it.
+TEST_F(FileWriteTest, ASameSizeRewriteWithItsTimePutBackIsAnotherIdentity) {
+    const fs::path file = m_dir / "a.viz";
+    std::ofstream(file) << "first";
+    const auto first = izav::ReadFileIdentity(file);
+    RewriteKeepingTheTime(file, "other");
+    const auto rewritten = izav::ReadFileIdentity(file);
+    ASSERT_TRUE(rewritten.has_value());
+    EXPECT_EQ(rewritten->inode, first->inode);
+    EXPECT_EQ(rewritten->size, first->size);
+    EXPECT_EQ(rewritten->modifiedNs, first->modifiedNs);
+    EXPECT_NE(rewritten, first);
 }
 
 TEST_F(FileWriteTest, WriteAllWritesEveryByte) {
@@ -206,6 +251,164 @@ TEST_F(FileWriteTest, AScratchFileIsWrittenInPlace) {
     errno = 0;
     EXPECT_FALSE(izav::WriteScratchFile(m_dir / "none" / "f", "abc", 3));
     EXPECT_EQ(errno, ENOENT);
+}
+
+// What another program does to a file between a save's look at it and the
+// save's rename.
+enum class Meddling { None, RenamedOver, RewrittenKeepingTheTime, Removed, Made };
+
+struct RequiredCase {
+    const char* name;
+    bool fileBefore; // a file at the target when the save looked
+    Meddling meddling;
+    bool committed;
+};
+
+void PrintTo(const RequiredCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class RequiredTarget : public FileWriteTest, public ::testing::WithParamInterface<RequiredCase> {};
+
+// A commit that requires its target puts the new file in place only while
+// the target is what was required: otherwise the target is left exactly as
+// the other program left it, and no temporary file stays behind.
+TEST_P(RequiredTarget, IsReplacedOnlyWhileItIsTheFileRequired) {
+    const RequiredCase c = GetParam();
+    const fs::path file = m_dir / "big.viz";
+    if (c.fileBefore)
+        std::ofstream(file) << "as read";
+    const std::optional<izav::FileIdentity> looked = izav::ReadFileIdentity(file);
+    izav::CReplacementFile out;
+    ASSERT_TRUE(out.Open(file));
+    ASSERT_TRUE(out.Write("new", 3));
+    out.RequireTarget(looked);
+    switch (c.meddling) {
+    case Meddling::None:
+        break;
+    case Meddling::RenamedOver:
+        std::ofstream(m_dir / "theirs") << "theirs";
+        fs::rename(m_dir / "theirs", file);
+        break;
+    case Meddling::RewrittenKeepingTheTime:
+        RewriteKeepingTheTime(file, "theirs!");
+        break;
+    case Meddling::Removed:
+        fs::remove(file);
+        break;
+    case Meddling::Made:
+        std::ofstream(file) << "theirs";
+        break;
+    }
+    const std::string before = fs::exists(file) ? ReadAll(file) : "(none)";
+
+    errno = 0;
+    EXPECT_EQ(out.Commit(), c.committed);
+    EXPECT_EQ(out.TargetChanged(), !c.committed);
+    if (c.committed) {
+        EXPECT_EQ(ReadAll(file), "new");
+    } else {
+        EXPECT_EQ(errno, ESTALE);
+        EXPECT_EQ(fs::exists(file) ? ReadAll(file) : "(none)", before);
+    }
+    EXPECT_EQ(EntriesIn(m_dir), fs::exists(file) ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Meddlings, RequiredTarget,
+    ::testing::Values(RequiredCase{"Unchanged", true, Meddling::None, true},
+                      RequiredCase{"RenamedOver", true, Meddling::RenamedOver, false},
+                      RequiredCase{"SameSizeRewriteWithItsTimePutBack", true,
+                                   Meddling::RewrittenKeepingTheTime, false},
+                      RequiredCase{"DeletedOrRenamedAway", true, Meddling::Removed, false},
+                      RequiredCase{"StillNoFile", false, Meddling::None, true},
+                      RequiredCase{"AFileMadeWhereThereWasNone", false, Meddling::Made, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Two saves onto one file at the same moment (two editors on one file): of
+// each pair exactly one replaces the file both read, the other finds it
+// changed, whichever comes first.
+TEST_F(FileWriteTest, OfTwoCommitsOntoOneFileAtOnceOneReplacesItTheOtherIsRefused) {
+    const fs::path file = m_dir / "shared.viz";
+    for (int round = 0; round < 200; ++round) {
+        std::ofstream(file, std::ios::trunc) << "round " << round;
+        const std::optional<izav::FileIdentity> read = izav::ReadFileIdentity(file);
+        izav::CReplacementFile first, second;
+        ASSERT_TRUE(first.Open(file) && first.Write("first", 5));
+        ASSERT_TRUE(second.Open(file) && second.Write("second", 6));
+        first.RequireTarget(read);
+        second.RequireTarget(read);
+        std::atomic<int> ready{0};
+        bool firstDone = false, secondDone = false;
+        const auto commit = [&](izav::CReplacementFile& out, bool& done) {
+            ++ready;
+            while (ready.load() < 2) {
+            }
+            done = out.Commit();
+        };
+        std::thread a(commit, std::ref(first), std::ref(firstDone));
+        std::thread b(commit, std::ref(second), std::ref(secondDone));
+        a.join();
+        b.join();
+        ASSERT_NE(firstDone, secondDone) << "round " << round;
+        EXPECT_EQ(ReadAll(file), firstDone ? "first" : "second") << "round " << round;
+        EXPECT_EQ(EntriesIn(m_dir), 1u) << "round " << round;
+    }
+}
+
+// Another program renames its files over the target while saves commit onto
+// it: a save that succeeds has replaced the file it required, never one of
+// the other program's, which each stays at the target.
+TEST_F(FileWriteTest, AFileRenamedOverDuringACommitIsNeverLost) {
+    const fs::path file = m_dir / "big.viz";
+    const fs::path keep = m_dir / "kept";
+    fs::create_directory(keep);
+    // How long a commit takes here: the other program's renames are spread
+    // over it, round by round.
+    std::ofstream(file) << "as read";
+    const auto started = std::chrono::steady_clock::now();
+    {
+        izav::CReplacementFile out;
+        ASSERT_TRUE(out.Open(file) && out.Write("saved", 5));
+        out.RequireTarget(izav::ReadFileIdentity(file));
+        ASSERT_TRUE(out.Commit());
+    }
+    const auto commitTime = std::chrono::steady_clock::now() - started;
+    constexpr int kRounds = 600;
+    for (int round = 0; round < kRounds; ++round) {
+        std::ofstream(file, std::ios::trunc) << "as read";
+        const std::optional<izav::FileIdentity> read = izav::ReadFileIdentity(file);
+        izav::CReplacementFile out;
+        ASSERT_TRUE(out.Open(file) && out.Write("saved", 5));
+        out.RequireTarget(read);
+        // Theirs, with a second name that shows whether it survived.
+        const fs::path theirs = m_dir / "theirs";
+        const fs::path theirsKept = keep / std::to_string(round);
+        std::ofstream(theirs) << "theirs";
+        fs::create_hard_link(theirs, theirsKept);
+        std::atomic<bool> go{false};
+        bool committed = false;
+        std::thread saver([&] {
+            while (!go.load()) {
+            }
+            committed = out.Commit();
+        });
+        // A little later each round, to meet the commit at every point of
+        // its end, where it looks at the target and renames.
+        const auto renameAt =
+            std::chrono::steady_clock::now() + commitTime / 2 + commitTime * round / kRounds;
+        go = true;
+        while (std::chrono::steady_clock::now() < renameAt) {
+        }
+        fs::rename(theirs, file);
+        saver.join();
+        struct stat st {};
+        ASSERT_EQ(::stat(theirsKept.c_str(), &st), 0);
+        EXPECT_EQ(st.st_nlink, 2u) << "round " << round << ": their file was removed";
+        // Theirs came last, whether the save went before it or was refused.
+        EXPECT_EQ(ReadAll(file), "theirs") << "round " << round << (committed ? ", saved" : "");
+        EXPECT_EQ(EntriesIn(m_dir), 2u) << "round " << round; // the target and the folder kept
+    }
 }
 
 } // namespace

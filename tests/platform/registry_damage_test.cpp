@@ -17,6 +17,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "platform/codepage.h"
 #include "platform/registry.h"
 #include "platform/registry_ini.h"
 #include "platform/trace_hook.h"
@@ -401,6 +402,82 @@ TEST(SettingsFileRoundTrip, ReadWriteReadGivesBackWhatWasThere) {
     const std::string* back = reread.Find("", "\xEF\xBB\xBFname ");
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(*back, "a\r\r");
+}
+
+// Every byte value, as a letter of a name and of a value, plain and after a
+// backslash: a file read and written back gives the same bytes, and the
+// values it held read back from it unchanged. Letters above 127 stand as
+// the file holds them, in UTF-8 (the code-page letter of that byte).
+TEST(SettingsFileRoundTrip, EveryByteValueIsReadAndWrittenBackExactly) {
+    for (int b = 1; b < 256; ++b) {
+        if (b == '\n')
+            continue; // it ends the line
+        SCOPED_TRACE(b);
+        const std::string letter = b < 0x80 ? std::string(1, static_cast<char>(b))
+                                            : CodePageToUtf8(std::string(1, static_cast<char>(b)));
+        const std::string file = kGroupLine + "\nn" + letter + "m=sz:C:\\" + letter + "rger\n" +
+                                 "p\\" + letter + "q=a" + letter + "z\\\n" + "t=end\\\n";
+        CRegistryIni::Damage damage;
+        const CRegistryIni read = CRegistryIni::Parse(file, &damage);
+        if (damage.Any())
+            continue; // a line the reader leaves out has no value to keep
+        EXPECT_EQ(read.Serialize(), file);
+        const ValueList values = ValuesOf(read);
+        CRegistryIni rewritten;
+        read.ForEach([&](const std::string& group) { rewritten.AddGroup(group); },
+                     [&](const std::string& group, const std::string& name,
+                         const std::string& value) { rewritten.Set(group, name, value); });
+        const std::string written = rewritten.Serialize();
+        EXPECT_EQ(ValuesOf(CRegistryIni::Parse(written)), values);
+        EXPECT_EQ(CRegistryIni::Parse(written).Serialize(), written);
+    }
+}
+
+// The store's own texts of every byte value come back as they were written,
+// and a file of them is written back byte for byte by the next write.
+TEST(SettingsFileRoundTrip, EveryByteOfAStoredTextComesBack) {
+    test::TempHome home;
+    CRegistryStore store(home.Registry());
+    ASSERT_TRUE(store.CreateKey(kKey));
+    for (int b = 1; b < 256; ++b) {
+        const char c = static_cast<char>(b);
+        ASSERT_TRUE(
+            store.WriteText(kKey, "v" + std::to_string(b), std::string("C:\\") + c + c + "\\"));
+    }
+    const std::string before = ReadBytes(home.Registry());
+    CRegistryStore again(home.Registry());
+    for (int b = 1; b < 256; ++b) {
+        const char c = static_cast<char>(b);
+        const std::optional<std::string> value = again.ReadRaw(kKey, "v" + std::to_string(b));
+        ASSERT_TRUE(value) << b;
+        EXPECT_EQ(*value, std::string("C:\\") + c + c + "\\" + '\0') << b;
+    }
+    ASSERT_TRUE(again.WriteText(kKey, "last", "x"));
+    const std::string after = ReadBytes(home.Registry());
+    EXPECT_EQ(after.substr(0, before.size()), before);
+    EXPECT_FALSE(fs::exists(home.Registry().string() + ".bad"));
+}
+
+// Installed defaults with a backslash before a letter outside ASCII, merged
+// at every start: the first start adds the value, later ones find it there
+// and leave the file as it is, with no copy of a damaged file.
+TEST(SettingsFileRoundTrip, ADefaultWithABackslashBeforeALetterIsMergedOnce) {
+    test::TempHome home;
+    const fs::path defaults = home.Root() / "defaults.ini";
+    WriteBytes(defaults, kGroupLine + "\nImportPfad\xC3\x84=sz:C:\\\xC3\x84rger\n");
+    CRegistryStore first(home.Registry());
+    ASSERT_TRUE(first.ImportMissing(defaults));
+    const std::string once = ReadBytes(home.Registry());
+    for (int start = 0; start < 3; ++start) {
+        CRegistryStore next(home.Registry());
+        ASSERT_TRUE(next.ImportMissing(defaults));
+        const std::optional<std::string> value = next.ReadRaw(kKey, "ImportPfad\xC4");
+        ASSERT_TRUE(value);
+        EXPECT_EQ(*value, std::string("C:\\\xC4rger") + '\0');
+    }
+    EXPECT_EQ(ReadBytes(home.Registry()), once);
+    for (const auto& entry : fs::directory_iterator(home.Registry().parent_path()))
+        EXPECT_EQ(entry.path().filename().string().find(".bad"), std::string::npos) << entry.path();
 }
 
 // A write that would carry the file past what the store reads fails as on a

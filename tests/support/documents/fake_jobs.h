@@ -10,6 +10,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "editor/documents/job_runner.h"
@@ -116,5 +117,17 @@ inline int PollToEnd(CJobRunner& job, std::chrono::milliseconds limit = std::chr
     }
     return job.GetAnswer();
 }
+
+// A progress host that runs what another program does at the moment a job
+// starts (a save's, once its questions are answered: after the save's first
+// look at its file), then the job. The action runs once.
+struct DuringTheJob : IProgressHost {
+    std::function<void()> action;
+    int RunModal(CJobRunner& job) override {
+        if (auto act = std::exchange(action, nullptr))
+            act();
+        return job.RunBlocking();
+    }
+};
 
 } // namespace izav::test
