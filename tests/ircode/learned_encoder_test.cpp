@@ -393,6 +393,12 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"616a 0000 0000 0001 0012 0034"},
         // NEC with its 9 ms leader.
         TextCase{"900a 006d 0000 0001 1234 5678"},
+        // The other NEC frame types play the frames their text shows.
+        TextCase{"900b 006d 0000 0001 1234 abcd"},
+        TextCase{"900c 0068 0000 0002 1234 abcd 0f0f 81f0"},
+        TextCase{"900d 006d 0000 0002 8d8b fd30 8d8b fd30"},
+        TextCase{"900d 0068 0000 0002 1234 abcd 0f0f 81f0"},
+        TextCase{"900e 006d 0000 0002 1234 abcd 0f0f 81f0"},
         // A thomson1 table code.
         TextCase{"7000 007b 0000 0008 000a 000d 0010 0001 0017 0002 0001 0002 0002 0001 0002 "
                  "0001 0002 0001 0000 0000"}),

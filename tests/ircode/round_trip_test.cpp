@@ -111,7 +111,14 @@ INSTANTIATE_TEST_SUITE_P(
         // About 455 kHz: table entries in the long unit.
         RoundTripCase{"Carrier455kHz", "0000 0009 0000 0002 00c8 07d0 00c8 7530"},
         RoundTripCase{"RC5", "5000 0000 0000 0001 0005 0023"},
-        RoundTripCase{"Nec900a", "900a 006d 0000 0001 1234 5678"}),
+        RoundTripCase{"Nec900a", "900a 006d 0000 0001 1234 5678"},
+        // Every NEC frame type plays the frames its text shows, and reads
+        // back as that text and that SIF.
+        RoundTripCase{"Nec900b", "900b 006d 0000 0001 1234 abcd"},
+        RoundTripCase{"Nec900c", "900c 0068 0000 0002 1234 abcd 0f0f 81f0"},
+        RoundTripCase{"Nec900d", "900d 006d 0000 0002 8d8b fd30 8d8b fd30"},
+        RoundTripCase{"Nec900dCarrier104", "900d 0068 0000 0002 1234 abcd 0f0f 81f0"},
+        RoundTripCase{"Nec900e", "900e 006d 0000 0002 1234 abcd 0f0f 81f0"}),
     [](const ::testing::TestParamInfo<RoundTripCase>& info) { return info.param.name; });
 
 // Any timing code the library takes: its first round's text is never refused
