@@ -152,25 +152,14 @@ public:
         return int64_t(c.value & 0x7F) * ((c.value & 0x80) ? m_p.gapUnits.big : m_p.gapUnits.small);
     }
 
+    // True when `word` is what the decoder gives for the code `d` is written
+    // as: a duration that pulse shaping already gave its shortest length.
+    bool WrittenAs(int64_t word, const Duration& d) const {
+        return m_ownWords && ReadBack(Of(d)) == word;
+    }
+
     // The fixed pulse of the unmodulated kind as the decoder writes it.
     bool IsFixedPulse(int64_t word) const { return m_ownWords && word == m_units.FixedPulse(); }
-
-    // True when every duration of the code is a word the decoder gives.
-    bool ReadsBackExactly(const IRDCB& code) const {
-        if (!m_ownWords)
-            return false;
-        const int n = code.DataWordCount();
-        for (int i = 0; i < n; ++i) {
-            const int64_t word = code.data[std::size_t(i)];
-            if (i + 1 == n) {
-                if (code.repeatCtr > 0 && ExactGap(word) <= 0)
-                    return false;
-            } else if (ExactEntry(word) <= 0 && ExactGap(word) < 0) {
-                return false;
-            }
-        }
-        return true;
-    }
 
 private:
     static bool Same(const Code& a, const Code& b) { return a.gap == b.gap && a.value == b.value; }
@@ -257,7 +246,25 @@ private:
     bool m_ownWords;
 };
 
-bool ChooseProfile(const IRDCB& code, Profile& p) {
+// The unit multiplier of a modulated code: its carrier period in the 274 ns
+// base unit, rounded to nearest.
+int64_t NearestMultiplier(int carrier) {
+    return (int64_t(carrier) * kPeriodNs + 137) / 274;
+}
+
+// The carrier word that the nearest multiplier reads back as is below the
+// code's own when the period lies less than half a unit above a multiple of
+// 274 ns; only the next multiplier reads back as the code's carrier word.
+bool HasNextMultiplier(const IRDCB& code) {
+    const int64_t m = NearestMultiplier(code.carrier);
+    return code.details == kTypeLearned && code.carrier > 1 && m < 255 &&
+           CarrierWord(0x68, uint8_t(m)) != code.carrier &&
+           CarrierWord(0x68, uint8_t(m + 1)) == code.carrier;
+}
+
+// `nextMultiplier`: the modulated code's multiplier is one above the
+// nearest, which only a code read back from such a SIF asks for (below).
+bool ChooseProfile(const IRDCB& code, Profile& p, bool nextMultiplier) {
     if (code.carrier == 0 || code.DataWordCount() == 0)
         return false;
     for (int i = 0; i < code.DataWordCount(); i += 2) {
@@ -269,22 +276,14 @@ bool ChooseProfile(const IRDCB& code, Profile& p) {
     // long pulses without carrier reads back, and makes one again.
     const bool longPulses = code.carrier == 1;
     if (code.details == kTypeLearned && !longPulses) {
-        const int64_t m = (int64_t(code.carrier) * kPeriodNs + 137) / 274;
+        const int64_t m = NearestMultiplier(code.carrier) + (nextMultiplier ? 1 : 0);
         if (m < 1 || m > 255)
             return false;
         p = ModulatedProfile(m);
-        // The nearest multiplier can read back as a smaller carrier word.
-        // A code that this library wrote with the next multiplier (whose
-        // carrier word is this one) gets that multiplier again, or every
-        // conversion would lower its carrier.
-        if (CarrierWord(p.flags, p.multiplier) != code.carrier && m < 255) {
-            const Profile next = ModulatedProfile(m + 1);
-            if (CarrierWord(next.flags, next.multiplier) == code.carrier &&
-                Quantiser(next, code).ReadsBackExactly(code))
-                p = next;
-        }
-        return true;
+        return !nextMultiplier || HasNextMultiplier(code);
     }
+    if (nextMultiplier)
+        return false;
     if (firstPulse < 100000 && !longPulses) {
         // Short pulses: only the off-times count.
         p.flags = 0x98;
@@ -332,6 +331,11 @@ Variant Durations(const IRDCB& code, const Profile& p, const Quantiser& q) {
         const bool last = i + 1 == pairs;
         // The last off-time travels in the gap code (at least one gap unit)
         // or not at all: its pair needs no shaping.
+        // A duration shorter than the remote may play gets its shortest
+        // length, from the other duration of its pair. One that reads back
+        // as what shaping writes was shaped when the library wrote it: the
+        // other duration keeps its length, or each conversion would take
+        // from it again.
         if (p.unmodulated && !last) {
             // The remote plays a fixed pulse; the rest of the pair goes to
             // the off-time. The decoder's own pulse word stands for it.
@@ -344,15 +348,19 @@ Variant Durations(const IRDCB& code, const Profile& p, const Quantiser& q) {
             on = {35000, -1, true};
         } else if (p.shapeOffTimes && !last) {
             off.minNs = 250000;
+            const Duration shortest{off.minNs, -1, false, off.minNs};
             if (!q.Of(off).exact && off.ns < off.minNs) {
-                on = {std::max<int64_t>(on.ns - (off.minNs - off.ns), p.entryUnit), -1, true};
-                off = {off.minNs, -1, false, off.minNs};
+                if (!q.WrittenAs(offWord, shortest))
+                    on = {std::max<int64_t>(on.ns - (off.minNs - off.ns), p.entryUnit), -1, true};
+                off = shortest;
             }
         } else if (p.shapeOnTimes && !last) {
             on.minNs = 49000;
+            const Duration shortest{on.minNs, -1, true, on.minNs};
             if (!q.Of(on).exact && on.ns < on.minNs) {
-                off = {std::max<int64_t>(off.ns - (on.minNs - on.ns), p.entryUnit), -1, false};
-                on = {on.minNs, -1, true, on.minNs};
+                if (!q.WrittenAs(onWord, shortest))
+                    off = {std::max<int64_t>(off.ns - (on.minNs - on.ns), p.entryUnit), -1, false};
+                on = shortest;
             }
         }
         auto& part = i < code.onceCtr ? v.once : v.repeat;
@@ -465,9 +473,10 @@ bool Carries(const Item& item, const Quantiser& q, const Profile& p) {
 }
 
 // Writes the SIF of one code, or of two toggle variants.
-bool AnalyseLearned(const IRDCB& first, const IRDCB* second, std::vector<uint8_t>& sif) {
+bool AnalyseLearned(const IRDCB& first, const IRDCB* second, std::vector<uint8_t>& sif,
+                    bool nextMultiplier = false) {
     Profile p;
-    if (!ChooseProfile(first, p))
+    if (!ChooseProfile(first, p, nextMultiplier))
         return false;
     const Quantiser q(p, first);
     std::vector<Variant> variants = {Durations(first, p, q)};
@@ -480,8 +489,12 @@ bool AnalyseLearned(const IRDCB& first, const IRDCB* second, std::vector<uint8_t
             for (const Item& item : *part) {
                 if (item.d.on && !Carries(item, q, p))
                     return false;
+                // The shortest an entry may play is at most the largest entry:
+                // where even that is too short, the largest entry stands.
                 if (!item.code.gap)
-                    table.Count(item.code.value, (item.d.minNs + p.entryUnit - 1) / p.entryUnit);
+                    table.Count(item.code.value,
+                                std::min<int64_t>((item.d.minNs + p.entryUnit - 1) / p.entryUnit,
+                                                  item.code.value));
             }
         }
     }
@@ -650,7 +663,33 @@ bool EncodeCore(const IRDCB& code, uint8_t& toggleCounter, std::vector<uint8_t>&
     IRDCB first, second;
     if (!TimingCopy(code, first, toggleCounter) || !TimingCopy(code, second, toggleCounter))
         return false;
-    return AnalyseLearned(first, CodesDiffer(first, second) ? &second : nullptr, sif);
+    const IRDCB* other = CodesDiffer(first, second) ? &second : nullptr;
+    // A code read back from a SIF whose multiplier was one above the nearest
+    // for the carrier it reads back as gets that multiplier again, when the
+    // SIF it makes reads back as every word of the code: the code is then
+    // the one the library wrote, not a code as learned.
+    if (other == nullptr && HasNextMultiplier(first)) {
+        std::vector<uint8_t> next;
+        if (AnalyseLearned(first, nullptr, next, true) && WordsNotReadBack(first, next) == 0) {
+            sif = std::move(next);
+            return true;
+        }
+    }
+    return AnalyseLearned(first, other, sif);
+}
+
+int WordsNotReadBack(const IRDCB& code, const std::vector<uint8_t>& sif) {
+    std::vector<uint8_t> unpacked = sif;
+    uint8_t toggle = 0;
+    IRDCB back;
+    if (!UnpackSIF(unpacked, toggle) || !SIFToIRDCB(unpacked, back) ||
+        back.onceCtr != code.onceCtr || back.repeatCtr != code.repeatCtr ||
+        back.carrier != code.carrier)
+        return code.DataWordCount() + 1;
+    int differ = 0;
+    for (int i = 0; i < code.DataWordCount(); ++i)
+        differ += back.data[std::size_t(i)] != code.data[std::size_t(i)] ? 1 : 0;
+    return differ;
 }
 
 bool EncodeLearned(const IRDCB& code, uint8_t& toggleCounter, std::vector<uint8_t>& sif) {
@@ -658,7 +697,24 @@ bool EncodeLearned(const IRDCB& code, uint8_t& toggleCounter, std::vector<uint8_
     std::vector<uint8_t> best;
     if (!TimingCopy(code, timing, toggleCounter) || !EncodeCore(code, toggleCounter, best))
         return false;
-    if (timing.repeatCtr == 0 && best.size() >= kLearnedGoalSize) {
+    // The cleanup finds the repeated frame of a code as learned. A code whose
+    // SIF reads back as all its words, or all but one (a word edited after
+    // the library wrote the text), is what the library wrote: cleaning it
+    // again would change a signal the user has seen, or that one edit would
+    // rewrite the whole code.
+    bool asWritten = best.size() < kLearnedLimitSize && WordsNotReadBack(timing, best) <= 1;
+    if (!asWritten && timing.repeatCtr == 0 && best.size() >= kLearnedGoalSize &&
+        HasNextMultiplier(timing)) {
+        // The same for a code the library wrote with the next multiplier:
+        // an edited word keeps it from reading back exactly.
+        std::vector<uint8_t> next;
+        if (AnalyseLearned(timing, nullptr, next, true) && next.size() < kLearnedLimitSize &&
+            WordsNotReadBack(timing, next) <= 1) {
+            best = std::move(next);
+            asWritten = true;
+        }
+    }
+    if (timing.repeatCtr == 0 && best.size() >= kLearnedGoalSize && !asWritten) {
         // Cleaned copies, each from the code as given; the last level tried stands.
         std::vector<std::vector<uint8_t>> levels;
         for (int level = 0; level < 3; ++level) {
