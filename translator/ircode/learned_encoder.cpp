@@ -101,7 +101,8 @@ struct Duration {
 };
 
 // What a duration becomes in one profile's SIF: a table entry or a gap code.
-// A word that the decoder gives for one of them is written as that one, so
+// For a code read back from a SIF, a word that the decoder gives for one of
+// them is written as that one, so
 // that a text this library wrote comes back as the SIF it came from; any
 // other duration gets the nearest value the remote plays.
 class Quantiser {
@@ -112,9 +113,11 @@ public:
         bool exact = false; // the word is what the decoder reads back
     };
 
-    Quantiser(const Profile& p, const IRDCB& code)
+    // `readBack`: the code is taken as read back from a SIF of this profile,
+    // its words as the decoder's; otherwise each duration gets the nearest.
+    Quantiser(const Profile& p, const IRDCB& code, bool readBack)
         : m_p(p), m_units(p.flags, p.multiplier),
-          m_ownWords(int64_t(code.carrier) == m_units.carrierWord) {}
+          m_ownWords(readBack && int64_t(code.carrier) == m_units.carrierWord) {}
 
     Code Of(const Duration& d) const {
         Code exact;
@@ -388,37 +391,64 @@ public:
         c.floor = std::max(c.floor, floor);
     }
 
-    void Build() {
-        for (const auto& [value, c] : m_counts)
-            m_clusters.push_back({value, value, value * c.count, c.count, c.floor});
-        for (;;) {
-            std::size_t merge = m_clusters.size(), closest = m_clusters.size();
-            double mergeRatio = 0, closestRatio = 0;
-            for (std::size_t i = 0; i + 1 < m_clusters.size(); ++i) {
-                const int64_t a = m_clusters[i].Value(), b = m_clusters[i + 1].Value();
-                const double ratio = double(b) / double(a);
-                if (closest == m_clusters.size() || ratio < closestRatio) {
-                    closest = i;
-                    closestRatio = ratio;
+    // `keepEntries`: every distinct entry stands for itself (merged only
+    // while more than 15 remain), for a code whose words a SIF of those
+    // entries reads back as.
+    void Build(bool keepEntries) {
+        for (const auto& [value, c] : m_counts) {
+            if (keepEntries || m_clusters.empty() ||
+                value >
+                    m_clusters.back().low + std::max<int64_t>(1, m_clusters.back().low * 4 / 100))
+                m_clusters.push_back({value, value, 0, 0, 0});
+            Cluster& cluster = m_clusters.back();
+            cluster.high = value;
+            cluster.weighted += value * c.count;
+            cluster.count += c.count;
+            cluster.floor = std::max(cluster.floor, c.floor);
+        }
+        while (m_clusters.size() > std::size_t(sif::kMaxTableEntries)) {
+            if (keepEntries) {
+                // The rarest entry (a word edited in the text) joins its
+                // nearer neighbour, which keeps its value: every other word
+                // stays what it was.
+                std::size_t rarest = 0;
+                for (std::size_t i = 1; i < m_clusters.size(); ++i) {
+                    if (m_clusters[i].count < m_clusters[rarest].count)
+                        rarest = i;
                 }
-                const bool close = b - a <= std::max<int64_t>(1, a * 4 / 100);
-                if (close && (merge == m_clusters.size() || ratio < mergeRatio)) {
-                    merge = i;
-                    mergeRatio = ratio;
+                std::size_t into = rarest == 0 ? 1 : rarest - 1;
+                if (rarest > 0 && rarest + 1 < m_clusters.size() &&
+                    m_clusters[rarest + 1].low - m_clusters[rarest].high <
+                        m_clusters[rarest].low - m_clusters[rarest - 1].high)
+                    into = rarest + 1;
+                Cluster& keep = m_clusters[into];
+                const Cluster& gone = m_clusters[rarest];
+                const int64_t value = keep.Value();
+                keep.low = std::min(keep.low, gone.low);
+                keep.high = std::max(keep.high, gone.high);
+                keep.count += gone.count;
+                keep.weighted = value * keep.count;
+                keep.floor = std::max(keep.floor, gone.floor);
+                m_clusters.erase(m_clusters.begin() + long(rarest));
+                continue;
+            }
+            std::size_t closest = 0;
+            double best = 0;
+            for (std::size_t i = 0; i + 1 < m_clusters.size(); ++i) {
+                const double ratio =
+                    double(m_clusters[i + 1].Value()) / double(m_clusters[i].Value());
+                if (i == 0 || ratio < best) {
+                    best = ratio;
+                    closest = i;
                 }
             }
-            if (merge == m_clusters.size() &&
-                m_clusters.size() > std::size_t(sif::kMaxTableEntries))
-                merge = closest;
-            if (merge == m_clusters.size())
-                break;
-            Cluster& a = m_clusters[merge];
-            const Cluster& b = m_clusters[merge + 1];
+            Cluster& a = m_clusters[closest];
+            const Cluster& b = m_clusters[closest + 1];
             a.high = b.high;
             a.weighted += b.weighted;
             a.count += b.count;
             a.floor = std::max(a.floor, b.floor);
-            m_clusters.erase(m_clusters.begin() + long(merge) + 1);
+            m_clusters.erase(m_clusters.begin() + long(closest) + 1);
         }
         std::vector<std::size_t> order(m_clusters.size());
         for (std::size_t i = 0; i < order.size(); ++i)
@@ -474,11 +504,11 @@ bool Carries(const Item& item, const Quantiser& q, const Profile& p) {
 
 // Writes the SIF of one code, or of two toggle variants.
 bool AnalyseLearned(const IRDCB& first, const IRDCB* second, std::vector<uint8_t>& sif,
-                    bool nextMultiplier = false) {
+                    bool nextMultiplier = false, bool keepEntries = false) {
     Profile p;
     if (!ChooseProfile(first, p, nextMultiplier))
         return false;
-    const Quantiser q(p, first);
+    const Quantiser q(p, first, keepEntries);
     std::vector<Variant> variants = {Durations(first, p, q)};
     if (second != nullptr)
         variants.push_back(Durations(*second, p, q));
@@ -498,7 +528,7 @@ bool AnalyseLearned(const IRDCB& first, const IRDCB* second, std::vector<uint8_t
             }
         }
     }
-    table.Build();
+    table.Build(keepEntries);
     const int entries = int(table.Entries().size());
     const SymbolWidth width = WidthForTableSize(std::max(entries, 1));
     const int widthCode = int(width); // PutSymbol's n: 3 is the variable width
@@ -664,18 +694,24 @@ bool EncodeCore(const IRDCB& code, uint8_t& toggleCounter, std::vector<uint8_t>&
     if (!TimingCopy(code, first, toggleCounter) || !TimingCopy(code, second, toggleCounter))
         return false;
     const IRDCB* other = CodesDiffer(first, second) ? &second : nullptr;
-    // A code read back from a SIF whose multiplier was one above the nearest
-    // for the carrier it reads back as gets that multiplier again, when the
-    // SIF it makes reads back as every word of the code: the code is then
-    // the one the library wrote, not a code as learned.
-    if (other == nullptr && HasNextMultiplier(first)) {
-        std::vector<uint8_t> next;
-        if (AnalyseLearned(first, nullptr, next, true) && WordsNotReadBack(first, next) == 0) {
-            sif = std::move(next);
-            return true;
-        }
+    // A code read back from a SIF gets that SIF again: its words are the
+    // decoder's, each table entry stands for itself, and the multiplier may
+    // be one above the nearest for the carrier word it reads back as. Such
+    // a SIF is taken only where it reads back as every word of the code;
+    // any other code is written as learned.
+    std::vector<uint8_t> exact;
+    if (other == nullptr && HasNextMultiplier(first) &&
+        AnalyseLearned(first, nullptr, exact, true, true) && WordsNotReadBack(first, exact) == 0) {
+        sif = std::move(exact);
+        return true;
     }
-    return AnalyseLearned(first, other, sif);
+    const bool learned = AnalyseLearned(first, other, sif);
+    if (other == nullptr && (!learned || WordsNotReadBack(first, sif) != 0) &&
+        AnalyseLearned(first, nullptr, exact, false, true) && WordsNotReadBack(first, exact) == 0) {
+        sif = std::move(exact);
+        return true;
+    }
+    return learned;
 }
 
 int WordsNotReadBack(const IRDCB& code, const std::vector<uint8_t>& sif) {
@@ -703,14 +739,16 @@ bool EncodeLearned(const IRDCB& code, uint8_t& toggleCounter, std::vector<uint8_
     // again would change a signal the user has seen, or that one edit would
     // rewrite the whole code.
     bool asWritten = best.size() < kLearnedLimitSize && WordsNotReadBack(timing, best) <= 1;
-    if (!asWritten && timing.repeatCtr == 0 && best.size() >= kLearnedGoalSize &&
-        HasNextMultiplier(timing)) {
-        // The same for a code the library wrote with the next multiplier:
-        // an edited word keeps it from reading back exactly.
-        std::vector<uint8_t> next;
-        if (AnalyseLearned(timing, nullptr, next, true) && next.size() < kLearnedLimitSize &&
-            WordsNotReadBack(timing, next) <= 1) {
-            best = std::move(next);
+    for (bool next : {false, true}) {
+        // The same for the SIF such a text was read from (its own entries,
+        // the next multiplier): an edited word keeps it from reading back
+        // exactly.
+        std::vector<uint8_t> kept;
+        if (!asWritten && timing.repeatCtr == 0 && best.size() >= kLearnedGoalSize &&
+            (!next || HasNextMultiplier(timing)) &&
+            AnalyseLearned(timing, nullptr, kept, next, true) && kept.size() < kLearnedLimitSize &&
+            WordsNotReadBack(timing, kept) <= 1) {
+            best = std::move(kept);
             asWritten = true;
         }
     }
