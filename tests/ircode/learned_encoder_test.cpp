@@ -157,6 +157,16 @@ TEST(EncodeLearned, CarrierGivesTheUnitMultiplier) {
 // gap word 100 at multiplier 102) but whose SIF, of at most 15 entries,
 // would not give them all. Only a code that such a SIF reads back as word
 // for word is its text, and gets the next multiplier again.
+// 20 pairs of 40 different words (on-times 20 to 39, off-times 60 to 79)
+// and the last off-time `last`: more than a table of 15 entries holds.
+std::vector<uint16_t> Spread(uint16_t last) {
+    std::vector<uint16_t> words;
+    for (uint16_t i = 0; i < 20; ++i)
+        words.insert(words.end(), {uint16_t(20 + i), uint16_t(60 + i)});
+    words.back() = last;
+    return words;
+}
+
 struct MultiplierCase {
     const char* name;
     uint16_t carrier;
@@ -177,22 +187,8 @@ TEST_P(UnitMultiplier, IsTheNearest) {
 INSTANTIATE_TEST_SUITE_P(
     Carriers, UnitMultiplier,
     ::testing::Values(MultiplierCase{"36kHz", 115, 0, 2, {32, 32, 64, 3000}, 101},
-                      MultiplierCase{"36kHzJittered",
-                                     115,
-                                     0,
-                                     20,
-                                     {20, 60, 21, 61, 22, 62, 23, 63, 24, 64, 25, 65, 26, 66,
-                                      27, 67, 28, 68, 29, 69, 30, 70, 31, 71, 32, 72, 33, 73,
-                                      34, 74, 35, 75, 36, 76, 37, 77, 38, 78, 39, 100},
-                                     101},
-                      MultiplierCase{"36kHzOnceJittered",
-                                     115,
-                                     20,
-                                     0,
-                                     {20, 60, 21, 61, 22, 62, 23, 63, 24, 64, 25, 65, 26, 66,
-                                      27, 67, 28, 68, 29, 69, 30, 70, 31, 71, 32, 72, 33, 73,
-                                      34, 74, 35, 75, 36, 76, 37, 77, 38, 78, 39, 20},
-                                     101},
+                      MultiplierCase{"36kHzJittered", 115, 0, 20, Spread(100), 101},
+                      MultiplierCase{"36kHzOnceJittered", 115, 20, 0, Spread(20), 101},
                       MultiplierCase{"36kHzReadBackOfTheNext", 115, 0, 2, {32, 32, 64, 100}, 102},
                       MultiplierCase{"38kHz", 109, 0, 2, {22, 21, 22, 1500}, 96},
                       MultiplierCase{"40kHz", 104, 0, 2, {22, 21, 22, 1500}, 91},
