@@ -106,6 +106,12 @@ INSTANTIATE_TEST_SUITE_P(
                       "0014 0013 0018 0013 0017 0016 0014 0016 0018 003f 0018 0042 0014 0016 "
                       "0014 003f 0017 0014 0018 0040 0017 0014 0018 0042 0017 0041 0017 0014 "
                       "0016 05f8"},
+        // A carrier word of 3 with saturated words: the off-times under
+        // 250 us, which no entry or gap code of this unit can lengthen to
+        // 250 us, take no more from their on-times at each conversion.
+        RoundTripCase{"ShortUnitSaturatedWords",
+                      "0000 0003 0002 0007 010f ffff 0120 0104 ffff 0110 0001 ffff 010f 0104 "
+                      "ffff 0120 0110 ffff 010f 0104 ffff 0120"},
         // Unmodulated: the remote's fixed pulse reads back as 3 words.
         RoundTripCase{"UnmodulatedPulses", "0100 000d 0000 0003 000a 012c 000a 0258 000a 1388"},
         RoundTripCase{"UnmodulatedLongPulses", "0100 000d 0000 0002 0028 00c8 0050 0bb8"},
