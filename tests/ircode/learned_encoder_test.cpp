@@ -151,6 +151,117 @@ TEST(EncodeLearned, CarrierGivesTheUnitMultiplier) {
     EXPECT_EQ(sif[2] & 0xC0, 0x40);
 }
 
+// The unit multiplier is the carrier period in 274 ns units, rounded to the
+// nearest, for every code as learned or typed: also for one whose words are
+// each a word that a SIF with the next multiplier gives (20 to 79 and the
+// gap word 100 at multiplier 102) but whose SIF, of at most 15 entries,
+// would not give them all. Only a code that such a SIF reads back as word
+// for word is its text, and gets the next multiplier again.
+// 20 pairs of 40 different words (on-times 20 to 39, off-times 60 to 79)
+// and the last off-time `last`: more than a table of 15 entries holds.
+std::vector<uint16_t> Spread(uint16_t last) {
+    std::vector<uint16_t> words;
+    for (uint16_t i = 0; i < 20; ++i)
+        words.insert(words.end(), {uint16_t(20 + i), uint16_t(60 + i)});
+    words.back() = last;
+    return words;
+}
+
+struct MultiplierCase {
+    const char* name;
+    uint16_t carrier;
+    uint16_t once, repeat;
+    std::vector<uint16_t> words;
+    int multiplier;
+};
+class UnitMultiplier : public ::testing::TestWithParam<MultiplierCase> {};
+
+TEST_P(UnitMultiplier, IsTheNearest) {
+    const MultiplierCase& c = GetParam();
+    uint8_t counter = 0;
+    std::vector<uint8_t> sif;
+    ASSERT_TRUE(EncodeLearned(Learned(c.carrier, c.once, c.repeat, c.words), counter, sif));
+    EXPECT_EQ(sif[4], c.multiplier);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Carriers, UnitMultiplier,
+    ::testing::Values(MultiplierCase{"36kHz", 115, 0, 2, {32, 32, 64, 3000}, 101},
+                      MultiplierCase{"36kHzJittered", 115, 0, 20, Spread(100), 101},
+                      MultiplierCase{"36kHzOnceJittered", 115, 20, 0, Spread(20), 101},
+                      MultiplierCase{"36kHzReadBackOfTheNext", 115, 0, 2, {32, 32, 64, 100}, 102},
+                      MultiplierCase{"38kHz", 109, 0, 2, {22, 21, 22, 1500}, 96},
+                      MultiplierCase{"40kHz", 104, 0, 2, {22, 21, 22, 1500}, 91},
+                      MultiplierCase{"39kHz", 105, 0, 2, {22, 21, 22, 1500}, 92},
+                      MultiplierCase{"56kHz", 74, 0, 2, {22, 21, 22, 1500}, 65}),
+    izav::test::CaseName);
+
+// A code read back from a SIF whose multiplier lies above the nearest for
+// the carrier word it reads back as (101 gives carrier word 114, whose
+// nearest is 100) gets the multiplier and the SIF it was read from.
+TEST(EncodeLearned, ACodeReadBackGetsItsMultiplierAgain) {
+    std::mt19937 random(115);
+    for (int i = 0; i < 50; ++i) {
+        std::vector<uint16_t> words = RandomPairs(random, 12, 20, 40, 20, 90);
+        words.back() = 3000;
+        uint8_t counter = 0;
+        std::vector<uint8_t> first, second;
+        ASSERT_TRUE(EncodeLearned(Learned(115, 4, 8, words), counter, first));
+        ASSERT_EQ(first[4], 101);
+        const IRDCB back = DecodeTiming(first);
+        ASSERT_EQ(back.carrier, 114);
+        ASSERT_TRUE(EncodeLearned(back, counter, second));
+        EXPECT_EQ(second, first);
+    }
+}
+
+// Long codes as learned (up to eight frames, jittered, no repeat part) whose
+// SIF stays above the size goal without repeat part, with room below the
+// hard limit: what the library wrote is stored as it is, not cleaned
+// again, and an edit of one word never changes the code's layout.
+TEST(EncodeLearned, AnEditOfOneWordOfALongCodeKeepsItsLayout) {
+    std::mt19937 random(8);
+    int tried = 0;
+    for (int n = 0; n < 6000 && tried < 3; ++n) {
+        const int frames = 1 + int(random() % 8), bits = 4 + int(random() % 20);
+        const int one = 20 + int(random() % 40), jitter = 1 + int(random() % 6);
+        std::vector<int> frame = {150 + int(random() % 200), 80 + int(random() % 100)};
+        for (int bit = 0; bit < bits; ++bit)
+            frame.insert(frame.end(), {30, random() % 2 ? one : 3 * one});
+        frame.insert(frame.end(), {30, 1000 + int(random() % 2000)});
+        std::vector<uint16_t> words;
+        for (int f = 0; f < frames; ++f)
+            for (int w : frame)
+                words.push_back(
+                    uint16_t(std::max(1, w + int(random() % unsigned(2 * jitter + 1)) - jitter)));
+        uint8_t counter = 0;
+        std::vector<uint8_t> first, again;
+        const uint16_t pairs = uint16_t(words.size() / 2);
+        if (!EncodeLearned(Learned(uint16_t(100 + random() % 20), pairs, 0, words), counter, first))
+            continue;
+        const IRDCB written = DecodeTiming(first);
+        // (A SIF at the hard limit has no room for an edit: the code is
+        // shortened then. A full table has no room for the edited word's
+        // value: its rarest value joins the nearest.)
+        if (first.size() < kLearnedGoalSize || first.size() > kLearnedLimitSize - 8 ||
+            written.repeatCtr != 0 || (first[3] & 0x1F) >= 14)
+            continue;
+        ++tried;
+        ASSERT_TRUE(EncodeLearned(written, counter, again));
+        EXPECT_EQ(again, first);
+        for (int at : {5, written.DataWordCount() / 2, written.DataWordCount() - 1}) {
+            IRDCB edited = written;
+            ++edited.data[std::size_t(at)];
+            std::vector<uint8_t> sif;
+            ASSERT_TRUE(EncodeLearned(edited, counter, sif));
+            const IRDCB back = DecodeTiming(sif);
+            ASSERT_EQ(back.onceCtr, written.onceCtr) << at;
+            ASSERT_EQ(back.repeatCtr, written.repeatCtr) << at;
+        }
+    }
+    EXPECT_EQ(tried, 3);
+}
+
 TEST(EncodeLearned, ModulatedTimingComesBackWithinOneTimeUnit) {
     std::mt19937 random(11);
     for (int trial = 0; trial < 50; ++trial) {
@@ -393,6 +504,12 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"616a 0000 0000 0001 0012 0034"},
         // NEC with its 9 ms leader.
         TextCase{"900a 006d 0000 0001 1234 5678"},
+        // The other NEC frame types play the frames their text shows.
+        TextCase{"900b 006d 0000 0001 1234 abcd"},
+        TextCase{"900c 0068 0000 0002 1234 abcd 0f0f 81f0"},
+        TextCase{"900d 006d 0000 0002 8d8b fd30 8d8b fd30"},
+        TextCase{"900d 0068 0000 0002 1234 abcd 0f0f 81f0"},
+        TextCase{"900e 006d 0000 0002 1234 abcd 0f0f 81f0"},
         // A thomson1 table code.
         TextCase{"7000 007b 0000 0008 000a 000d 0010 0001 0017 0002 0001 0002 0002 0001 0002 "
                  "0001 0002 0001 0000 0000"}),

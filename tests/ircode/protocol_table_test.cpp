@@ -341,8 +341,10 @@ TEST(TimingGenerators, NecFramesLastTheirPeriod) {
     EXPECT_EQ(code.repeatCtr, 2);
     EXPECT_EQ(code.data[71], 3536);
     ASSERT_TRUE(TimingCopy(Typed(0x900E, {1, 2, 3, 4}, 109), code, counter));
-    EXPECT_EQ(code.onceCtr, 68);
+    EXPECT_EQ(code.onceCtr, 0); // both frames repeated, as its row reads them
     EXPECT_EQ(code.repeatCtr, 68);
+    EXPECT_EQ(Sum(code, 0, 68), 4106);
+    EXPECT_EQ(Sum(code, 68, 136), 4106);
 }
 
 TEST(TimingGenerators, NecFramesWithAnotherCarrierPassThrough) {
@@ -355,27 +357,86 @@ TEST(TimingGenerators, NecFramesWithAnotherCarrierPassThrough) {
     EXPECT_EQ(code, expected);
 }
 
-// The frame layouts that the generators give 0x900B, 0x900D and 0x900E (the
-// first frame once and repeated, two frames once then one or both repeated)
-// are not the layouts of their rows' patterns, so only 0x900A and 0x900C come
-// back as themselves.
-TEST(TimingGenerators, NecFramesAreRecognisedAgain) {
-    for (uint16_t type : {0x900A, 0x900C}) {
-        IRDCB code;
-        uint8_t counter = 0;
-        const IRDCB typed = Typed(type, {0x1234, 0xABCD, 0x0F0F, 0x8001}, 104);
-        ASSERT_TRUE(TimingCopy(typed, code, counter));
-        ASSERT_TRUE(RecogniseProtocol(code)) << std::hex << type;
-        EXPECT_EQ(code.details, type);
-        EXPECT_EQ(code.carrier, 104);
-        EXPECT_EQ(code.data[0], 0x1234);
-        EXPECT_EQ(code.data[1], 0xABCD);
-        if (type >= 0x900C) {
-            EXPECT_EQ(code.data[2], 0x0F0F);
-            EXPECT_EQ(code.data[3], 0x8001);
-        }
+// Each NEC frame type is built in the layout its recognition rows read (A
+// and B the frames of words 4-5 and 6-7, R the repeat burst, | the start of
+// the repeat part), so that the timing comes back as the same type and
+// fields at both carriers.
+struct NecFrameCase {
+    const char* name;
+    uint16_t type;
+    uint16_t carrier;
+    int once, repeat; // burst pairs
+};
+class NecFrameLayout : public ::testing::TestWithParam<NecFrameCase> {};
+
+TEST_P(NecFrameLayout, IsTheLayoutItsRowReadsBack) {
+    const NecFrameCase& c = GetParam();
+    IRDCB code;
+    uint8_t counter = 0;
+    // 15 and 14 bits 1, so that both frame ends lie within the rows' window
+    // (below) at both carriers.
+    const IRDCB typed = Typed(c.type, {0x1234, 0xABCD, 0x0F0F, 0x81F0}, c.carrier);
+    ASSERT_TRUE(TimingCopy(typed, code, counter));
+    EXPECT_EQ(code.onceCtr, c.once);
+    EXPECT_EQ(code.repeatCtr, c.repeat);
+    ASSERT_TRUE(RecogniseProtocol(code));
+    EXPECT_EQ(code.details, c.type);
+    EXPECT_EQ(code.carrier, c.carrier);
+    EXPECT_EQ(code.data[0], 0x1234);
+    EXPECT_EQ(code.data[1], 0xABCD);
+    if (c.type >= 0x900C) {
+        EXPECT_EQ(code.data[2], 0x0F0F);
+        EXPECT_EQ(code.data[3], 0x81F0);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Types, NecFrameLayout,
+                         ::testing::Values(NecFrameCase{"A_R_109", 0x900A, 109, 34, 2},
+                                           NecFrameCase{"A_R_104", 0x900A, 104, 34, 2},
+                                           NecFrameCase{"_A_109", 0x900B, 109, 0, 34},
+                                           NecFrameCase{"_A_104", 0x900B, 104, 0, 34},
+                                           NecFrameCase{"AB_R_109", 0x900C, 109, 68, 2},
+                                           NecFrameCase{"AB_R_104", 0x900C, 104, 68, 2},
+                                           NecFrameCase{"A_B_109", 0x900D, 109, 34, 34},
+                                           NecFrameCase{"A_B_104", 0x900D, 104, 34, 34},
+                                           NecFrameCase{"_AB_109", 0x900E, 109, 0, 68},
+                                           NecFrameCase{"_AB_104", 0x900E, 104, 0, 68}),
+                         izav::test::CaseName);
+
+// A frame of period P ends (P - 1912 - 43k) periods after its stop burst,
+// k being its number of 1 bits; the rows' frame end reads 1511 periods less
+// or more 14 % (1300 to 1722). So a frame reads back as its type at carrier
+// 109 (2194 - 43k) for k from 11 to 20, and at carrier 104 (2074 - 43k) for
+// k from 9 to 18; any other frame reads back as timing.
+struct NecFrameEndCase {
+    const char* name;
+    uint16_t carrier;
+    uint16_t a, b;
+    int ones;
+    bool recognised;
+};
+class NecFrameEnd : public ::testing::TestWithParam<NecFrameEndCase> {};
+
+TEST_P(NecFrameEnd, DecidesWhetherTheFrameReadsBackAsItsType) {
+    const NecFrameEndCase& c = GetParam();
+    IRDCB code;
+    uint8_t counter = 0;
+    ASSERT_TRUE(TimingCopy(Typed(0x900A, {c.a, c.b}, c.carrier), code, counter));
+    EXPECT_EQ(code.data[67], (c.carrier == 104 ? 2074 : 2194) - 43 * c.ones);
+    EXPECT_EQ(RecogniseProtocol(code), c.recognised);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Carriers, NecFrameEnd,
+    ::testing::Values(NecFrameEndCase{"C104_Ones8", 104, 0x00FF, 0x0000, 8, false},
+                      NecFrameEndCase{"C104_Ones9", 104, 0x01FF, 0x0000, 9, true},
+                      NecFrameEndCase{"C104_Ones18", 104, 0xFFFF, 0x0300, 18, true},
+                      NecFrameEndCase{"C104_Ones19", 104, 0xFFFF, 0x0700, 19, false},
+                      NecFrameEndCase{"C109_Ones10", 109, 0x03FF, 0x0000, 10, false},
+                      NecFrameEndCase{"C109_Ones11", 109, 0x07FF, 0x0000, 11, true},
+                      NecFrameEndCase{"C109_Ones20", 109, 0xFFFF, 0x0F00, 20, true},
+                      NecFrameEndCase{"C109_Ones21", 109, 0xFFFF, 0x1F00, 21, false}),
+    izav::test::CaseName);
 
 TEST(TimingGenerators, Rc6AndRc5xAreRecognisedAgain) {
     IRDCB code = Timing(Typed(kTypeRC6, {0x12, 0x34}));

@@ -4,6 +4,7 @@
 // it wrote itself.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <iterator>
 #include <ostream>
@@ -105,13 +106,26 @@ INSTANTIATE_TEST_SUITE_P(
                       "0014 0013 0018 0013 0017 0016 0014 0016 0018 003f 0018 0042 0014 0016 "
                       "0014 003f 0017 0014 0018 0040 0017 0014 0018 0042 0017 0041 0017 0014 "
                       "0016 05f8"},
+        // A carrier word of 3 with saturated words: the off-times under
+        // 250 us, which no entry or gap code of this unit can lengthen to
+        // 250 us, take no more from their on-times at each conversion.
+        RoundTripCase{"ShortUnitSaturatedWords",
+                      "0000 0003 0002 0007 010f ffff 0120 0104 ffff 0110 0001 ffff 010f 0104 "
+                      "ffff 0120 0110 ffff 010f 0104 ffff 0120"},
         // Unmodulated: the remote's fixed pulse reads back as 3 words.
         RoundTripCase{"UnmodulatedPulses", "0100 000d 0000 0003 000a 012c 000a 0258 000a 1388"},
         RoundTripCase{"UnmodulatedLongPulses", "0100 000d 0000 0002 0028 00c8 0050 0bb8"},
         // About 455 kHz: table entries in the long unit.
         RoundTripCase{"Carrier455kHz", "0000 0009 0000 0002 00c8 07d0 00c8 7530"},
         RoundTripCase{"RC5", "5000 0000 0000 0001 0005 0023"},
-        RoundTripCase{"Nec900a", "900a 006d 0000 0001 1234 5678"}),
+        RoundTripCase{"Nec900a", "900a 006d 0000 0001 1234 5678"},
+        // Every NEC frame type plays the frames its text shows, and reads
+        // back as that text and that SIF.
+        RoundTripCase{"Nec900b", "900b 006d 0000 0001 1234 abcd"},
+        RoundTripCase{"Nec900c", "900c 0068 0000 0002 1234 abcd 0f0f 81f0"},
+        RoundTripCase{"Nec900d", "900d 006d 0000 0002 8d8b fd30 8d8b fd30"},
+        RoundTripCase{"Nec900dCarrier104", "900d 0068 0000 0002 1234 abcd 0f0f 81f0"},
+        RoundTripCase{"Nec900e", "900e 006d 0000 0002 1234 abcd 0f0f 81f0"}),
     [](const ::testing::TestParamInfo<RoundTripCase>& info) { return info.param.name; });
 
 // Any timing code the library takes: its first round's text is never refused
@@ -152,6 +166,98 @@ TEST(RepeatedConversion, EveryTextTheLibraryWroteStaysWhatItIs) {
         }
     }
     EXPECT_GT(taken, 1500);
+}
+
+// Any text of a form the parser takes: learned and unmodulated codes with
+// carrier words from 1 to 0xffff, up to 256 pairs, durations clustered
+// around a few values with outliers and saturated words (ffff), and typed
+// protocol codes with random fields.
+std::string AnyText(std::mt19937& random) {
+    static const int typed[] = {0x5000, 0x5001, 0x6000, 0x606A, 0x616A, 0x4000, 0x9000,
+                                0x9001, 0x900A, 0x900B, 0x900C, 0x900D, 0x900E};
+    std::vector<int> words;
+    if (random() % 8 == 0) {
+        const int type = typed[random() % std::size(typed)];
+        const int carrier = random() % 3 == 0 ? 104 : random() % 2 == 0 ? 109 : 0;
+        words = {type, carrier, 0, 2};
+        for (int i = 0; i < 4; ++i)
+            words.push_back(int(random() % 0x10000));
+    } else {
+        const bool unmodulated = random() % 4 == 0;
+        int carrier = 13 + int(random() % 400);
+        if (random() % 6 == 0)
+            carrier = 1 + int(random() % 20);
+        else if (random() % 6 == 0)
+            carrier = int(random() % 0x10000);
+        int once = int(random() % 8), repeat = int(random() % 8);
+        if (random() % 5 == 0)
+            once = int(random() % 120);
+        if (random() % 7 == 0)
+            repeat = int(random() % 60);
+        if (once + repeat == 0)
+            repeat = 1;
+        once = std::min(once, 256 - repeat);
+        words = {unmodulated ? 0x100 : 0, unmodulated && random() % 2 ? 13 : carrier, once, repeat};
+        const int scale = 1 << (random() % 14);
+        std::vector<int> values(1 + random() % 6);
+        for (int& v : values)
+            v = 1 + int(random() % unsigned(3 * scale));
+        for (int i = 0; i < 2 * (once + repeat); ++i) {
+            int v = values[random() % values.size()] + int(random() % 5) - 2;
+            switch (random() % 12) {
+            case 0:
+                v = 0xFFFF;
+                break;
+            case 1:
+                v = 1 + int(random() % 0xFFFF);
+                break;
+            case 2:
+                v = 1;
+                break;
+            default:
+                break;
+            }
+            words.push_back(std::clamp(v, 1, 0xFFFF));
+        }
+    }
+    std::string text;
+    char word[8];
+    for (int w : words) {
+        std::snprintf(word, sizeof word, text.empty() ? "%04x" : " %04x", unsigned(w));
+        text += word;
+    }
+    return text;
+}
+
+// Whatever text the library takes, the text and the SIF bytes it writes
+// convert to themselves again: the second round equals the first, and no
+// later round refuses a text the library wrote. A learned code that reads
+// back as a protocol code, or a typed one that reads back as timing, is
+// another code in its first round's text: from there its text and bytes
+// stay what the second round gave. A code with a toggle that each encoding
+// advances (the 0x616A code) starts its two variants the other way round
+// each time, so only its text is compared.
+TEST(RepeatedConversion, EveryAcceptedTextConvertsToItsFirstRoundAgain) {
+    std::mt19937 random(20261226);
+    int taken = 0;
+    for (int i = 0; i < 6000; ++i) {
+        const std::string text = AnyText(random);
+        const std::vector<Conversion> rounds = Rounds(text, 3);
+        if (!rounds[0].error.empty())
+            continue;
+        ++taken;
+        ASSERT_EQ(rounds.size(), 3u)
+            << text << "\nround " << rounds.size() << ": " << rounds.back().error;
+        ASSERT_EQ(rounds[1].text, rounds[0].text) << text;
+        const bool sameType = rounds[0].text.compare(0, 4, text, 0, 4) == 0;
+        const std::size_t from = sameType ? 0 : 1;
+        const bool toggles = (rounds[from].sif[2] & 0x02) != 0 && text.compare(0, 4, "616a") == 0;
+        if (!toggles) {
+            ASSERT_EQ(rounds[from + 1].sif, rounds[from].sif) << text;
+        }
+        ASSERT_EQ(rounds[2].text, rounds[1].text) << text;
+    }
+    EXPECT_GT(taken, 1800);
 }
 
 // A NEC-like code as a learner records it: leader, 32 bits, stop burst and

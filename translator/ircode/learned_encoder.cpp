@@ -101,7 +101,8 @@ struct Duration {
 };
 
 // What a duration becomes in one profile's SIF: a table entry or a gap code.
-// A word that the decoder gives for one of them is written as that one, so
+// For a code read back from a SIF, a word that the decoder gives for one of
+// them is written as that one, so
 // that a text this library wrote comes back as the SIF it came from; any
 // other duration gets the nearest value the remote plays.
 class Quantiser {
@@ -112,9 +113,11 @@ public:
         bool exact = false; // the word is what the decoder reads back
     };
 
-    Quantiser(const Profile& p, const IRDCB& code)
+    // `readBack`: the code is taken as read back from a SIF of this profile,
+    // its words as the decoder's; otherwise each duration gets the nearest.
+    Quantiser(const Profile& p, const IRDCB& code, bool readBack)
         : m_p(p), m_units(p.flags, p.multiplier),
-          m_ownWords(int64_t(code.carrier) == m_units.carrierWord) {}
+          m_ownWords(readBack && int64_t(code.carrier) == m_units.carrierWord) {}
 
     Code Of(const Duration& d) const {
         Code exact;
@@ -152,25 +155,14 @@ public:
         return int64_t(c.value & 0x7F) * ((c.value & 0x80) ? m_p.gapUnits.big : m_p.gapUnits.small);
     }
 
+    // True when `word` is what the decoder gives for the code `d` is written
+    // as: a duration that pulse shaping already gave its shortest length.
+    bool WrittenAs(int64_t word, const Duration& d) const {
+        return m_ownWords && ReadBack(Of(d)) == word;
+    }
+
     // The fixed pulse of the unmodulated kind as the decoder writes it.
     bool IsFixedPulse(int64_t word) const { return m_ownWords && word == m_units.FixedPulse(); }
-
-    // True when every duration of the code is a word the decoder gives.
-    bool ReadsBackExactly(const IRDCB& code) const {
-        if (!m_ownWords)
-            return false;
-        const int n = code.DataWordCount();
-        for (int i = 0; i < n; ++i) {
-            const int64_t word = code.data[std::size_t(i)];
-            if (i + 1 == n) {
-                if (code.repeatCtr > 0 && ExactGap(word) <= 0)
-                    return false;
-            } else if (ExactEntry(word) <= 0 && ExactGap(word) < 0) {
-                return false;
-            }
-        }
-        return true;
-    }
 
 private:
     static bool Same(const Code& a, const Code& b) { return a.gap == b.gap && a.value == b.value; }
@@ -257,7 +249,25 @@ private:
     bool m_ownWords;
 };
 
-bool ChooseProfile(const IRDCB& code, Profile& p) {
+// The unit multiplier of a modulated code: its carrier period in the 274 ns
+// base unit, rounded to nearest.
+int64_t NearestMultiplier(int carrier) {
+    return (int64_t(carrier) * kPeriodNs + 137) / 274;
+}
+
+// The carrier word that the nearest multiplier reads back as is below the
+// code's own when the period lies less than half a unit above a multiple of
+// 274 ns; only the next multiplier reads back as the code's carrier word.
+bool HasNextMultiplier(const IRDCB& code) {
+    const int64_t m = NearestMultiplier(code.carrier);
+    return code.details == kTypeLearned && code.carrier > 1 && m < 255 &&
+           CarrierWord(0x68, uint8_t(m)) != code.carrier &&
+           CarrierWord(0x68, uint8_t(m + 1)) == code.carrier;
+}
+
+// `nextMultiplier`: the modulated code's multiplier is one above the
+// nearest, which only a code read back from such a SIF asks for (below).
+bool ChooseProfile(const IRDCB& code, Profile& p, bool nextMultiplier) {
     if (code.carrier == 0 || code.DataWordCount() == 0)
         return false;
     for (int i = 0; i < code.DataWordCount(); i += 2) {
@@ -269,22 +279,14 @@ bool ChooseProfile(const IRDCB& code, Profile& p) {
     // long pulses without carrier reads back, and makes one again.
     const bool longPulses = code.carrier == 1;
     if (code.details == kTypeLearned && !longPulses) {
-        const int64_t m = (int64_t(code.carrier) * kPeriodNs + 137) / 274;
+        const int64_t m = NearestMultiplier(code.carrier) + (nextMultiplier ? 1 : 0);
         if (m < 1 || m > 255)
             return false;
         p = ModulatedProfile(m);
-        // The nearest multiplier can read back as a smaller carrier word.
-        // A code that this library wrote with the next multiplier (whose
-        // carrier word is this one) gets that multiplier again, or every
-        // conversion would lower its carrier.
-        if (CarrierWord(p.flags, p.multiplier) != code.carrier && m < 255) {
-            const Profile next = ModulatedProfile(m + 1);
-            if (CarrierWord(next.flags, next.multiplier) == code.carrier &&
-                Quantiser(next, code).ReadsBackExactly(code))
-                p = next;
-        }
-        return true;
+        return !nextMultiplier || HasNextMultiplier(code);
     }
+    if (nextMultiplier)
+        return false;
     if (firstPulse < 100000 && !longPulses) {
         // Short pulses: only the off-times count.
         p.flags = 0x98;
@@ -332,6 +334,11 @@ Variant Durations(const IRDCB& code, const Profile& p, const Quantiser& q) {
         const bool last = i + 1 == pairs;
         // The last off-time travels in the gap code (at least one gap unit)
         // or not at all: its pair needs no shaping.
+        // A duration shorter than the remote may play gets its shortest
+        // length, from the other duration of its pair. One that reads back
+        // as what shaping writes was shaped when the library wrote it: the
+        // other duration keeps its length, or each conversion would take
+        // from it again.
         if (p.unmodulated && !last) {
             // The remote plays a fixed pulse; the rest of the pair goes to
             // the off-time. The decoder's own pulse word stands for it.
@@ -344,15 +351,19 @@ Variant Durations(const IRDCB& code, const Profile& p, const Quantiser& q) {
             on = {35000, -1, true};
         } else if (p.shapeOffTimes && !last) {
             off.minNs = 250000;
+            const Duration shortest{off.minNs, -1, false, off.minNs};
             if (!q.Of(off).exact && off.ns < off.minNs) {
-                on = {std::max<int64_t>(on.ns - (off.minNs - off.ns), p.entryUnit), -1, true};
-                off = {off.minNs, -1, false, off.minNs};
+                if (!q.WrittenAs(offWord, shortest))
+                    on = {std::max<int64_t>(on.ns - (off.minNs - off.ns), p.entryUnit), -1, true};
+                off = shortest;
             }
         } else if (p.shapeOnTimes && !last) {
             on.minNs = 49000;
+            const Duration shortest{on.minNs, -1, true, on.minNs};
             if (!q.Of(on).exact && on.ns < on.minNs) {
-                off = {std::max<int64_t>(off.ns - (on.minNs - on.ns), p.entryUnit), -1, false};
-                on = {on.minNs, -1, true, on.minNs};
+                if (!q.WrittenAs(onWord, shortest))
+                    off = {std::max<int64_t>(off.ns - (on.minNs - on.ns), p.entryUnit), -1, false};
+                on = shortest;
             }
         }
         auto& part = i < code.onceCtr ? v.once : v.repeat;
@@ -380,37 +391,64 @@ public:
         c.floor = std::max(c.floor, floor);
     }
 
-    void Build() {
-        for (const auto& [value, c] : m_counts)
-            m_clusters.push_back({value, value, value * c.count, c.count, c.floor});
-        for (;;) {
-            std::size_t merge = m_clusters.size(), closest = m_clusters.size();
-            double mergeRatio = 0, closestRatio = 0;
-            for (std::size_t i = 0; i + 1 < m_clusters.size(); ++i) {
-                const int64_t a = m_clusters[i].Value(), b = m_clusters[i + 1].Value();
-                const double ratio = double(b) / double(a);
-                if (closest == m_clusters.size() || ratio < closestRatio) {
-                    closest = i;
-                    closestRatio = ratio;
+    // `keepEntries`: every distinct entry stands for itself (merged only
+    // while more than 15 remain), for a code whose words a SIF of those
+    // entries reads back as.
+    void Build(bool keepEntries) {
+        for (const auto& [value, c] : m_counts) {
+            if (keepEntries || m_clusters.empty() ||
+                value >
+                    m_clusters.back().low + std::max<int64_t>(1, m_clusters.back().low * 4 / 100))
+                m_clusters.push_back({value, value, 0, 0, 0});
+            Cluster& cluster = m_clusters.back();
+            cluster.high = value;
+            cluster.weighted += value * c.count;
+            cluster.count += c.count;
+            cluster.floor = std::max(cluster.floor, c.floor);
+        }
+        while (m_clusters.size() > std::size_t(sif::kMaxTableEntries)) {
+            if (keepEntries) {
+                // The rarest entry (a word edited in the text) joins its
+                // nearer neighbour, which keeps its value: every other word
+                // stays what it was.
+                std::size_t rarest = 0;
+                for (std::size_t i = 1; i < m_clusters.size(); ++i) {
+                    if (m_clusters[i].count < m_clusters[rarest].count)
+                        rarest = i;
                 }
-                const bool close = b - a <= std::max<int64_t>(1, a * 4 / 100);
-                if (close && (merge == m_clusters.size() || ratio < mergeRatio)) {
-                    merge = i;
-                    mergeRatio = ratio;
+                std::size_t into = rarest == 0 ? 1 : rarest - 1;
+                if (rarest > 0 && rarest + 1 < m_clusters.size() &&
+                    m_clusters[rarest + 1].low - m_clusters[rarest].high <
+                        m_clusters[rarest].low - m_clusters[rarest - 1].high)
+                    into = rarest + 1;
+                Cluster& keep = m_clusters[into];
+                const Cluster& gone = m_clusters[rarest];
+                const int64_t value = keep.Value();
+                keep.low = std::min(keep.low, gone.low);
+                keep.high = std::max(keep.high, gone.high);
+                keep.count += gone.count;
+                keep.weighted = value * keep.count;
+                keep.floor = std::max(keep.floor, gone.floor);
+                m_clusters.erase(m_clusters.begin() + long(rarest));
+                continue;
+            }
+            std::size_t closest = 0;
+            double best = 0;
+            for (std::size_t i = 0; i + 1 < m_clusters.size(); ++i) {
+                const double ratio =
+                    double(m_clusters[i + 1].Value()) / double(m_clusters[i].Value());
+                if (i == 0 || ratio < best) {
+                    best = ratio;
+                    closest = i;
                 }
             }
-            if (merge == m_clusters.size() &&
-                m_clusters.size() > std::size_t(sif::kMaxTableEntries))
-                merge = closest;
-            if (merge == m_clusters.size())
-                break;
-            Cluster& a = m_clusters[merge];
-            const Cluster& b = m_clusters[merge + 1];
+            Cluster& a = m_clusters[closest];
+            const Cluster& b = m_clusters[closest + 1];
             a.high = b.high;
             a.weighted += b.weighted;
             a.count += b.count;
             a.floor = std::max(a.floor, b.floor);
-            m_clusters.erase(m_clusters.begin() + long(merge) + 1);
+            m_clusters.erase(m_clusters.begin() + long(closest) + 1);
         }
         std::vector<std::size_t> order(m_clusters.size());
         for (std::size_t i = 0; i < order.size(); ++i)
@@ -465,11 +503,12 @@ bool Carries(const Item& item, const Quantiser& q, const Profile& p) {
 }
 
 // Writes the SIF of one code, or of two toggle variants.
-bool AnalyseLearned(const IRDCB& first, const IRDCB* second, std::vector<uint8_t>& sif) {
+bool AnalyseLearned(const IRDCB& first, const IRDCB* second, std::vector<uint8_t>& sif,
+                    bool nextMultiplier = false, bool keepEntries = false) {
     Profile p;
-    if (!ChooseProfile(first, p))
+    if (!ChooseProfile(first, p, nextMultiplier))
         return false;
-    const Quantiser q(p, first);
+    const Quantiser q(p, first, keepEntries);
     std::vector<Variant> variants = {Durations(first, p, q)};
     if (second != nullptr)
         variants.push_back(Durations(*second, p, q));
@@ -480,12 +519,16 @@ bool AnalyseLearned(const IRDCB& first, const IRDCB* second, std::vector<uint8_t
             for (const Item& item : *part) {
                 if (item.d.on && !Carries(item, q, p))
                     return false;
+                // The shortest an entry may play is at most the largest entry:
+                // where even that is too short, the largest entry stands.
                 if (!item.code.gap)
-                    table.Count(item.code.value, (item.d.minNs + p.entryUnit - 1) / p.entryUnit);
+                    table.Count(item.code.value,
+                                std::min<int64_t>((item.d.minNs + p.entryUnit - 1) / p.entryUnit,
+                                                  item.code.value));
             }
         }
     }
-    table.Build();
+    table.Build(keepEntries);
     const int entries = int(table.Entries().size());
     const SymbolWidth width = WidthForTableSize(std::max(entries, 1));
     const int widthCode = int(width); // PutSymbol's n: 3 is the variable width
@@ -650,7 +693,39 @@ bool EncodeCore(const IRDCB& code, uint8_t& toggleCounter, std::vector<uint8_t>&
     IRDCB first, second;
     if (!TimingCopy(code, first, toggleCounter) || !TimingCopy(code, second, toggleCounter))
         return false;
-    return AnalyseLearned(first, CodesDiffer(first, second) ? &second : nullptr, sif);
+    const IRDCB* other = CodesDiffer(first, second) ? &second : nullptr;
+    // A code read back from a SIF gets that SIF again: its words are the
+    // decoder's, each table entry stands for itself, and the multiplier may
+    // be one above the nearest for the carrier word it reads back as. Such
+    // a SIF is taken only where it reads back as every word of the code;
+    // any other code is written as learned.
+    std::vector<uint8_t> exact;
+    if (other == nullptr && HasNextMultiplier(first) &&
+        AnalyseLearned(first, nullptr, exact, true, true) && WordsNotReadBack(first, exact) == 0) {
+        sif = std::move(exact);
+        return true;
+    }
+    const bool learned = AnalyseLearned(first, other, sif);
+    if (other == nullptr && (!learned || WordsNotReadBack(first, sif) != 0) &&
+        AnalyseLearned(first, nullptr, exact, false, true) && WordsNotReadBack(first, exact) == 0) {
+        sif = std::move(exact);
+        return true;
+    }
+    return learned;
+}
+
+int WordsNotReadBack(const IRDCB& code, const std::vector<uint8_t>& sif) {
+    std::vector<uint8_t> unpacked = sif;
+    uint8_t toggle = 0;
+    IRDCB back;
+    if (!UnpackSIF(unpacked, toggle) || !SIFToIRDCB(unpacked, back) ||
+        back.onceCtr != code.onceCtr || back.repeatCtr != code.repeatCtr ||
+        back.carrier != code.carrier)
+        return code.DataWordCount() + 1;
+    int differ = 0;
+    for (int i = 0; i < code.DataWordCount(); ++i)
+        differ += back.data[std::size_t(i)] != code.data[std::size_t(i)] ? 1 : 0;
+    return differ;
 }
 
 bool EncodeLearned(const IRDCB& code, uint8_t& toggleCounter, std::vector<uint8_t>& sif) {
@@ -658,7 +733,26 @@ bool EncodeLearned(const IRDCB& code, uint8_t& toggleCounter, std::vector<uint8_
     std::vector<uint8_t> best;
     if (!TimingCopy(code, timing, toggleCounter) || !EncodeCore(code, toggleCounter, best))
         return false;
-    if (timing.repeatCtr == 0 && best.size() >= kLearnedGoalSize) {
+    // The cleanup finds the repeated frame of a code as learned. A code whose
+    // SIF reads back as all its words, or all but one (a word edited after
+    // the library wrote the text), is what the library wrote: cleaning it
+    // again would change a signal the user has seen, or that one edit would
+    // rewrite the whole code.
+    bool asWritten = best.size() < kLearnedLimitSize && WordsNotReadBack(timing, best) <= 1;
+    for (bool next : {false, true}) {
+        // The same for the SIF such a text was read from (its own entries,
+        // the next multiplier): an edited word keeps it from reading back
+        // exactly.
+        std::vector<uint8_t> kept;
+        if (!asWritten && timing.repeatCtr == 0 && best.size() >= kLearnedGoalSize &&
+            (!next || HasNextMultiplier(timing)) &&
+            AnalyseLearned(timing, nullptr, kept, next, true) && kept.size() < kLearnedLimitSize &&
+            WordsNotReadBack(timing, kept) <= 1) {
+            best = std::move(kept);
+            asWritten = true;
+        }
+    }
+    if (timing.repeatCtr == 0 && best.size() >= kLearnedGoalSize && !asWritten) {
         // Cleaned copies, each from the code as given; the last level tried stands.
         std::vector<std::vector<uint8_t>> levels;
         for (int level = 0; level < 3; ++level) {

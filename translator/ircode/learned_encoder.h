@@ -38,6 +38,10 @@ int CleanupLearned(IRDCB& code, const KPS_TolerancePair& tolerance, bool recogni
 // analysed into a SIF. False when the code cannot be written as a SIF.
 bool EncodeCore(const IRDCB& code, uint8_t& toggleCounter, std::vector<uint8_t>& sif);
 
+// How many data words of `code` the SIF reads back as other words (every
+// word and one more when the counts or the carrier differ).
+int WordsNotReadBack(const IRDCB& code, const std::vector<uint8_t>& sif);
+
 // The encoding with the size rules: cleanup levels, then folding the repeat
 // part into the once part and dropping pairs from the end.
 bool EncodeLearned(const IRDCB& code, uint8_t& toggleCounter, std::vector<uint8_t>& sif);

@@ -187,10 +187,14 @@ bool GenerateNecFrames(const IRDCB& code, IRDCB& out) {
         return true; // other carriers keep the copied words
     const std::vector<int> first = NecFrameBits(code.data[0], code.data[1]);
     const std::vector<int> second = NecFrameBits(code.data[2], code.data[3]);
-    const bool twoFrames = code.details >= 0x900C;
+    // Each type is built as the recognition reads it back, so that a code
+    // plays what its text shows and converts to itself again:
+    //   900A  A | R      900B  | A      900C  A B | R
+    //   900D  A | B      900E  | A B    (R: the repeat burst)
     std::vector<uint16_t> words;
-    AppendNecFrame(words, first, period);
-    if (twoFrames)
+    if (code.details != 0x900B && code.details != 0x900E)
+        AppendNecFrame(words, first, period);
+    if (code.details == 0x900C)
         AppendNecFrame(words, second, period);
     const std::size_t once = words.size();
     switch (code.details) {
