@@ -2,9 +2,10 @@
 // buttons, 2000 full-screen bitmaps of which half repeat another, action
 // lists of 255 actions, one on each page) against a bare loop that reads the
 // same bytes and writes as many bytes into as many files on the same disk,
-// unsynced: the translation should take at most four times as long (the
-// headline `ratio`, wall time, the median of five turns' own ratios;
-// `cpu_ratio` is the processor time's), and its
+// unsynced: the translation should take at most three times as long on a
+// free machine and four times with both sides on the same two cores
+// (`taskset -c 0,1`) (the headline `ratio`, wall time, the median of five
+// turns' own ratios; `cpu_ratio` is the processor time's), and its
 // peak memory, each side measured in a fresh process, be at most twice the
 // loop's. The same loop with the XML file's share synced to the disk, as the
 // translator's replacement file is, is reported beside it (`synced_ratio`):
@@ -19,6 +20,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -37,6 +39,7 @@ using namespace izav::test::zev;
 
 // The sizes can be made smaller for a quick run: IZAV_BENCH_MODULES,
 // IZAV_BENCH_PAGES, IZAV_BENCH_BUTTONS, IZAV_BENCH_BITMAPS, IZAV_BENCH_ACTIONS.
+// With IZAV_BENCH_TURNS set, each turn's three times go to the error output.
 // With IZAV_BENCH_KEEP set to a folder, each benchmark leaves its input and
 // what it translated there (to compare the output of two builds).
 int Env(const char* name, int fallback) {
@@ -233,9 +236,40 @@ void BM_TranslateV2AgainstBareCopy(benchmark::State& state) {
     // machine's slow spells disturb less than sums.
     std::vector<double> ratios, cpuRatios, syncedRatios, translated, bare, synced, translateCpus;
     uintmax_t outBytes = 0, outFiles = 0, xmlBytes = 0;
-    for (auto _ : state) {
+    const auto measureOutput = [&] {
+        xmlBytes = fs::file_size(out / "ConfigEdit.xml");
+        outBytes = outFiles = 0;
+        for (const auto& e : fs::recursive_directory_iterator(out))
+            if (e.is_regular_file()) {
+                outBytes += e.file_size();
+                ++outFiles;
+            }
+    };
+    // Each side starts in an empty folder, right after as many bytes as it
+    // writes went through the page cache and were freed again. A page the
+    // kernel hands out is zeroed first; in a virtual machine that gives the
+    // memory it frees back to the host, a page the host took back costs a
+    // fault on the host as well, several times the page's copy. Memory freed
+    // a while ago has gone back, memory freed just now has not: without this
+    // the floor after the translation wrote its pages into memory gone back
+    // in some turns (and took up to ten times as long) while the synced floor
+    // after it reused the floor's own, and either side's time hung on that.
+    const auto freshFolder = [&] {
         fs::remove_all(out);
         fs::create_directories(out);
+        if (outBytes == 0)
+            return;
+        BareCopy(zev, out, outBytes, outFiles, xmlBytes, false);
+        fs::remove_all(out);
+        fs::create_directories(out);
+    };
+    // A first translation, untimed, tells how many bytes and files to write.
+    fs::remove_all(out);
+    fs::create_directories(out);
+    if (TRX_ZEV2XML_V_2_0(zev.c_str(), (out / "ConfigEdit.xml").c_str(), "LZK1700") == 1)
+        measureOutput();
+    for (auto _ : state) {
+        freshFolder();
         const double c0 = izav::bench::ProcessCpuSeconds();
         const auto t0 = std::chrono::steady_clock::now();
         const unsigned char ok =
@@ -249,24 +283,16 @@ void BM_TranslateV2AgainstBareCopy(benchmark::State& state) {
             break;
         }
         Keep("large", zev, out);
-        xmlBytes = fs::file_size(out / "ConfigEdit.xml");
-        outBytes = outFiles = 0;
-        for (const auto& e : fs::recursive_directory_iterator(out))
-            if (e.is_regular_file()) {
-                outBytes += e.file_size();
-                ++outFiles;
-            }
+        measureOutput();
 
         // The bare loop: the same bytes in, as many bytes out in as many files.
-        fs::remove_all(out);
-        fs::create_directories(out);
+        freshFolder();
         const double d0 = izav::bench::ProcessCpuSeconds();
         const auto u0 = std::chrono::steady_clock::now();
         BareCopy(zev, out, outBytes, outFiles, xmlBytes, false);
         const auto u1 = std::chrono::steady_clock::now();
         const double unsyncedCpu = izav::bench::ProcessCpuSeconds() - d0;
-        fs::remove_all(out);
-        fs::create_directories(out);
+        freshFolder();
         const auto b0 = std::chrono::steady_clock::now();
         BareCopy(zev, out, outBytes, outFiles, xmlBytes, true);
         const auto b1 = std::chrono::steady_clock::now();
@@ -282,6 +308,9 @@ void BM_TranslateV2AgainstBareCopy(benchmark::State& state) {
         cpuRatios.push_back(unsyncedCpu > 0 ? translateCpu / unsyncedCpu : 0);
         syncedRatios.push_back(b > 0 ? t / b : 0);
         state.SetIterationTime(t);
+        if (std::getenv("IZAV_BENCH_TURNS"))
+            std::fprintf(stderr, "turn: translate %.3f s, floor %.3f s, synced floor %.3f s\n", t,
+                         u, b);
     }
     using izav::bench::Median;
     state.counters["input_MB"] = static_cast<double>(fs::file_size(zev)) / 1e6;

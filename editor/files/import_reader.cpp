@@ -397,7 +397,9 @@ void CImportReader::MoveRootPagesHome(CFolderDevice* root, CFolderDevice* home) 
     // and page overview templates, then the system page, which the system
     // properties edit. Only what follows them is a home page. A shorter set
     // cannot be the system pages (the system page is the third); the
-    // translator's home-page rule puts the old home page there alone.
+    // translator's home-page rule puts the old home page there alone. The
+    // translator puts nothing else there (it writes an older file's system
+    // list as ordinary devices), so only a hand-made file brings the set.
     constexpr int kSystemPageTypes[] = {FOLDER_DEVICE_OVERVIEW_TEMPLATE,
                                         FOLDER_PAGE_OVERVIEW_TEMPLATE, FOLDER_SYSTEM_PAGE};
     constexpr int kNrOfSystemPages = 3;

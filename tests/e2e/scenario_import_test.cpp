@@ -191,6 +191,35 @@ std::string WhatAVizKeeps(const std::string& snapshot) {
     return out;
 }
 
+// Selects the root of the tree and opens the Properties window on it.
+CPropShtProperties* OpenRootProperties(CTreeViewRIV4100& tree) {
+    wxTreeItemIdValue cookie;
+    const wxTreeItemId top = tree.GetFirstChild(tree.GetRootItem(), cookie);
+    if (!top.IsOk())
+        return nullptr;
+    tree.SelectItem(top);
+    izav::test::PumpUntilIdle();
+    return OpenProperties();
+}
+
+// Save As `file` through the file dialog, then close it and File > Open it
+// again: the reopened document, or null when a step did not end.
+CDocRIV4100* SaveAsAndReopen(CModalDriver& modals, CDocRIV4100& doc, const fs::path& file) {
+    modals.ChooseFile(file).Watch([](wxDialog*) {});
+    E2eSession::Send(ID_FILE_SAVEAS_DOC);
+    if (!PumpUntil([&] { return !doc.GetModified(); }))
+        return nullptr;
+    E2eSession::Send(ID_FILE_CLOSE_DOC);
+    if (!E2eSession::Documents().empty())
+        return nullptr;
+    modals.ChooseFile(file).Watch([](wxDialog*) {});
+    E2eSession::Send(ID_FILE_OPEN_DOC);
+    if (!PumpUntil([] { return !E2eSession::Documents().empty(); }))
+        return nullptr;
+    PumpUntil([&] { return modals.Pending() == 0; });
+    return E2eSession::Documents().size() == 1 ? E2eSession::Documents().front() : nullptr;
+}
+
 // File > Import of `zev`: the file dialog chooses it, the warning is
 // confirmed, the conversion and the opening run under their progress windows.
 void ImportThroughTheMenu(CModalDriver& modals, const fs::path& zev) {
@@ -350,17 +379,9 @@ TEST_F(E2e, ImportedHiddenPageKeepsItsNameThroughEditUndoAndSaving) {
     EXPECT_TRUE(second->IsHidden());
 
     // A VIZ file keeps the name, not the hidden mark.
-    const fs::path file = folder / "hidden.viz";
-    m_modals.ChooseFile(file).Watch([](wxDialog*) {});
-    E2eSession::Send(ID_FILE_SAVEAS_DOC);
-    ASSERT_TRUE(PumpUntil([&] { return !doc->GetModified(); }));
-    E2eSession::Send(ID_FILE_CLOSE_DOC);
-    ASSERT_TRUE(E2eSession::Documents().empty());
-    m_modals.ChooseFile(file).Watch([](wxDialog*) {});
-    E2eSession::Send(ID_FILE_OPEN_DOC);
-    ASSERT_TRUE(PumpUntil([] { return !E2eSession::Documents().empty(); }));
-    PumpUntil([&] { return m_modals.Pending() == 0; });
-    CFolderPage* reopened = PageOf(*E2eSession::Documents().front(), 1, 1);
+    CDocRIV4100* again = SaveAsAndReopen(m_modals, *doc, folder / "hidden.viz");
+    ASSERT_NE(again, nullptr);
+    CFolderPage* reopened = PageOf(*again, 1, 1);
     ASSERT_NE(reopened, nullptr);
     EXPECT_EQ(reopened->GetFolderName(), "[second]");
 }
@@ -476,12 +497,7 @@ TEST_F(E2e, ImportedConfigurationsRootShowsItsSystemProperties) {
     CFrameBase* child = E2eSession::ChildOf(doc);
     ASSERT_NE(child, nullptr);
     CTreeViewRIV4100& tree = *child->GetTreeView();
-    wxTreeItemIdValue cookie;
-    const wxTreeItemId top = tree.GetFirstChild(tree.GetRootItem(), cookie);
-    ASSERT_TRUE(top.IsOk());
-    tree.SelectItem(top);
-    izav::test::PumpUntilIdle();
-    CPropShtProperties* sheet = OpenProperties();
+    CPropShtProperties* sheet = OpenRootProperties(tree);
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(sheet->GetSelection(), SET_HOME);
     CloseProperties();
@@ -512,5 +528,95 @@ TEST_F(E2e, AnImportedSystemPageShowsItsTabInAdvancedMode) {
     EXPECT_TRUE(sheet->GetPage(CPropShtProperties::PAGE_SYSTEM)->IsInserted());
     CloseProperties();
     doc->SetModified(false);
+    CRegistry().SaveRegistryValue("Advanced Mode", 0);
+}
+
+namespace {
+
+// An older file whose system list is one module, "Macros", with four pages
+// (a button on each), beside a home module and the device "TV" with a page
+// each.
+std::vector<uint8_t> SystemListZev() {
+    zev::ZevBuilder b(0x00060001);
+    const uint32_t play = b.AddButton({40, 20, 0, b.AddString("Play"), 0, 3, {}, {}});
+    const uint32_t homePage = b.AddPanel({0, b.AddString("start"), false, {{10, 10, play, 1}}});
+    const uint32_t tvPage = b.AddPanel({0, b.AddString("tv"), false, {{20, 20, play, 1}}});
+    uint32_t next = 0;
+    for (int n = 4; n >= 1; --n) {
+        const std::string name = "Macro " + std::to_string(n);
+        const uint32_t button = b.AddButton({40, 20, 0, b.AddString(name), 0, 3, {}, {}});
+        next = b.AddPanel(
+            {next, b.AddString("macros " + std::to_string(n)), false, {{5, 5, button, 1}}});
+    }
+    zev::ModuleRecord home, tv, macros;
+    home.name = b.AddString("Home");
+    home.firstPanel = homePage;
+    tv.name = b.AddString("TV");
+    tv.firstPanel = tvPage;
+    macros.name = b.AddString("Macros");
+    macros.firstPanel = next;
+    b.SetChain(0, b.AddModule(home));
+    b.SetChain(1, b.AddModule(tv));
+    b.SetChain(2, b.AddModule(macros));
+    b.SetHeaderRecord(b.AddHeaderRecord(0));
+    return b.Bytes();
+}
+
+} // namespace
+
+// The translator writes an older file's system list as ordinary modules after
+// the devices, and its own "System" module (the editor's root) holds the home
+// keys only. So the list's pages come in as a device of their own, all of them
+// kept by the saved file, and no root page is there to warn about: in advanced
+// mode the root's System Properties have no System Page tab.
+TEST_F(E2e, AnOlderFilesSystemListArrivesAsADeviceThatSavingKeeps) {
+    CRegistry().SaveRegistryValue("Advanced Mode", 1);
+    const fs::path folder = E2eSession::Workspace("system-list");
+    const fs::path zev = folder / "macros.zev";
+    WriteBytes(zev, SystemListZev());
+    ImportThroughTheMenu(m_modals, zev);
+    ASSERT_EQ(E2eSession::Documents().size(), 1u);
+    CDocRIV4100* doc = E2eSession::Documents().front();
+
+    const auto expectTree = [](CDocRIV4100& d) {
+        ASSERT_EQ(d.GetNrOfFolders(), 4);
+        EXPECT_EQ(d.GetFolder(0)->GetFolderType(), FOLDER_ROOT);
+        EXPECT_EQ(d.GetFolder(0)->GetNrOfFolders(), 0);
+        EXPECT_EQ(d.GetSystemPage(), nullptr);
+        EXPECT_EQ(d.GetFolder(2)->GetFolderName(), "TV");
+        CFolder* macros = d.GetFolder(3);
+        EXPECT_EQ(macros->GetFolderName(), "Macros");
+        EXPECT_EQ(macros->GetFolderType(), FOLDER_DEVICE);
+        ASSERT_EQ(macros->GetNrOfFolders(), 4);
+        for (int n = 0; n < 4; ++n) {
+            CFolderPage* page = PageOf(d, 3, n);
+            ASSERT_NE(page, nullptr);
+            EXPECT_EQ(page->GetFolderName(), "macros " + std::to_string(n + 1));
+            EXPECT_EQ(page->GetFolderType(), FOLDER_PAGE);
+            ASSERT_EQ(page->GetNrOfWidgets(), 1);
+            EXPECT_EQ(LabelOf(*page, 0), "Macro " + std::to_string(n + 1));
+        }
+    };
+    expectTree(*doc);
+
+    CFrameBase* child = E2eSession::ChildOf(doc);
+    ASSERT_NE(child, nullptr);
+    CTreeViewRIV4100& tree = *child->GetTreeView();
+    const wxTreeItemId macros = FindItem(tree, tree.GetRootItem(), "Macros");
+    ASSERT_TRUE(macros.IsOk());
+    EXPECT_TRUE(FindItem(tree, macros, "macros 4").IsOk());
+    CPropShtProperties* sheet = OpenRootProperties(tree);
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_TRUE(sheet->GetPage(CPropShtProperties::PAGE_GENERAL)->IsInserted());
+    EXPECT_TRUE(sheet->GetPage(CPropShtProperties::PAGE_SETTINGS)->IsInserted());
+    EXPECT_FALSE(sheet->GetPage(CPropShtProperties::PAGE_SYSTEM)->IsInserted());
+    CloseProperties();
+
+    // The first save has nothing to warn about, and the file keeps every page.
+    const size_t before = m_modals.Shown().size();
+    CDocRIV4100* reopened = SaveAsAndReopen(m_modals, *doc, folder / "macros.viz");
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(CountShown(m_modals, "wxMessageDialog", before), 0u);
+    expectTree(*reopened);
     CRegistry().SaveRegistryValue("Advanced Mode", 0);
 }

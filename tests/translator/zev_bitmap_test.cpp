@@ -211,6 +211,11 @@ TEST(ZEVBitmapRender, SolidOneBitAndTwoBitLevels) {
     const auto one = ZEVBitmapGreyToDevice(Record(10, 1, 0x1A, 0, {0xA5, 0x40}));
     ASSERT_TRUE(one);
     EXPECT_EQ(Pixels(*one), (Bytes{3, 1, 3, 1, 1, 3, 1, 3, 1, 3}));
+    // Whole bytes of a wider picture, row after row (0-bits black, 1-bits white).
+    const auto wide = ZEVBitmapGreyToDevice(Record(16, 2, 0x18, 0, {0xF0, 0x0F, 0x81, 0x7E}));
+    ASSERT_TRUE(wide);
+    EXPECT_EQ(Pixels(*wide), (Bytes{3, 3, 3, 3, 0, 0, 0, 0, 0, 0, 0, 0, 3, 3, 3, 3,
+                                    3, 0, 0, 0, 0, 0, 0, 3, 0, 3, 3, 3, 3, 3, 3, 0}));
     const auto two = ZEVBitmapGreyToDevice(Record(5, 1, 0x01, 0, {0x1B, 0xC0}));
     ASSERT_TRUE(two);
     EXPECT_EQ(Pixels(*two), (Bytes{0, 1, 2, 3, 3}));

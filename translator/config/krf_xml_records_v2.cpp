@@ -1,5 +1,7 @@
 // The V_2_0 writers of the small records (bitmaps, strings, jumps), of
 // actions and action lists, and the value helpers they share.
+#include <sched.h>
+
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -187,6 +189,20 @@ KRFXmlV2Job::WriteBitmapFile(CKRFBitmap& bitmap, const std::filesystem::path& ta
     return made;
 }
 
+namespace {
+
+// The processors this process may run on (its affinity; a process started
+// under taskset has fewer than the machine), at least 1.
+size_t UsableProcessors() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (::sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
+        return static_cast<size_t>(CPU_COUNT(&set));
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
+} // namespace
+
 // The numbering pass's bitmap files, made by a few helpers while the
 // numbering thread goes on with the records; it joins them at the end.
 class KRFBitmapFiles {
@@ -197,9 +213,12 @@ public:
         : m_bitmaps(bitmaps), m_targets(std::move(targets)), m_colour(colour),
           m_made(bitmaps.size(), BitmapFile::kFailed) {
         // A few helpers: the files go into one folder, whose entries the
-        // file system adds one at a time anyway.
-        const size_t helpers = std::min<size_t>(
-            {3, std::max(1u, std::thread::hardware_concurrency()) - 1, bitmaps.size() / 16});
+        // file system adds one at a time anyway. No more than the processors
+        // this process may run on leave beside the numbering thread: on two
+        // of them one helper, on one none (the numbering thread makes them
+        // all at the end). More would only take turns with the numbering
+        // thread and the XML file's writer, and spin on the folder's lock.
+        const size_t helpers = std::min<size_t>({3, UsableProcessors() - 1, bitmaps.size() / 16});
         for (size_t t = 0; t < helpers; ++t) {
             try {
                 m_threads.emplace_back([this] { Help(); });

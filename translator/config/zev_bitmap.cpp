@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <new>
 #include <string>
@@ -190,6 +191,15 @@ std::optional<ZEVImage> Render(std::span<const uint8_t> record, bool colourWay) 
     image.pixels.assign(static_cast<size_t>(h.width) * h.height, 0);
     const size_t rowBytes = ZEVRowBytes(form, h.width);
     const auto width = static_cast<size_t>(h.width);
+    // A one-bit picture takes the eight pixels of a byte at once: what each
+    // byte value becomes is worked out once for the picture.
+    std::array<std::array<uint8_t, 8>, 256> eight{};
+    if (form == ZEVBitmapForm::kOneBit) {
+        const uint8_t levels[2] = {h.ZeroLevel(), h.OneLevel()};
+        for (size_t b = 0; b < eight.size(); ++b)
+            for (size_t bit = 0; bit < 8; ++bit)
+                eight[b][bit] = levels[(b >> (7 - bit)) & 1];
+    }
     // A row at a time, the form chosen once for the whole picture.
     for (int y = 0; y < h.height; ++y) {
         const uint8_t* row = data->data() + static_cast<size_t>(y) * rowBytes;
@@ -199,9 +209,11 @@ std::optional<ZEVImage> Render(std::span<const uint8_t> record, bool colourWay) 
             std::fill(out, out + width, h.SolidLevel());
             break;
         case ZEVBitmapForm::kOneBit: {
-            const uint8_t levels[2] = {h.ZeroLevel(), h.OneLevel()};
-            for (size_t x = 0; x < width; ++x)
-                out[x] = levels[(row[x / 8] >> (7 - x % 8)) & 1];
+            size_t x = 0;
+            for (; x + 8 <= width; x += 8)
+                std::memcpy(out + x, eight[row[x / 8]].data(), 8);
+            for (; x < width; ++x)
+                out[x] = eight[row[x / 8]][x % 8];
             break;
         }
         case ZEVBitmapForm::kTwoBit:
