@@ -107,18 +107,7 @@ public:
              n + std::to_string(kButtons * kCodeBytes - 1) +
                  ") INSERT INTO ACT_COD SELECT i, 2 * (i / " + std::to_string(kCodeBytes) +
                  ") + 1, i, i % " + std::to_string(kCodeBytes) + " FROM n"});
-        fs::create_directories(fx.GalleryBitmaps());
-        std::vector<std::uint32_t> pixels(kSide * kSide);
-        for (int p = 0; p < kPictures; ++p) {
-            // Distinct pictures: nothing is shared in the store.
-            for (int y = 0; y < kSide; ++y)
-                for (int x = 0; x < kSide; ++x)
-                    pixels[y * kSide + x] = 0xff000000u | (static_cast<std::uint32_t>(p) << 8) |
-                                            static_cast<std::uint32_t>((x * 7 + y * 3) & 0xff);
-            const fs::path file = fx.GalleryBitmaps() / ("bmp" + std::to_string(p) + ".png");
-            izav::test::WriteBytes(file, izav::test::MakePng(kSide, kSide, pixels, false));
-            files.push_back(file);
-        }
+        files = izav::test::WriteGalleryPictures(fx.GalleryBitmaps(), kPictures, kSide);
         c = Odbc(fx.gallery.OpenDatabase("DSN=VEVARUD_EDIT_GALLERY"));
     }
 

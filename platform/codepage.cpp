@@ -1,5 +1,7 @@
 #include "platform/codepage.h"
 
+#include <algorithm>
+
 namespace izav {
 namespace {
 
@@ -109,6 +111,13 @@ std::string CodePageToUtf8(std::string_view text) {
 }
 
 std::string Utf8ToCodePage(std::string_view utf8, char replacement, bool* lossless) {
+    // ASCII, most text read from files and databases, is the same in both.
+    if (std::all_of(utf8.begin(), utf8.end(),
+                    [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        if (lossless)
+            *lossless = true;
+        return std::string(utf8);
+    }
     std::string out;
     out.reserve(utf8.size());
     bool clean = true;

@@ -83,17 +83,9 @@ std::vector<CategoryItem> CBitmapPageLogic::Categories() const {
 }
 
 std::vector<std::string> CBitmapPageLogic::Bitmaps(std::optional<int> category) const {
-    std::vector<std::string> out;
     if (!m_c)
-        return out;
-    if (!category) {
-        for (const auto& row : ReadAllBitmaps(m_c))
-            out.push_back(row.bitmap.BMP_FILENAME);
-    } else {
-        for (const auto& row : ReadCategoryBitmaps(m_c, *category))
-            out.push_back(row.bitmap.BMP_FILENAME);
-    }
-    return out;
+        return {};
+    return category ? ReadCategoryBitmapNames(m_c, *category) : ReadAllBitmapNames(m_c);
 }
 
 std::optional<int> CBitmapPageLogic::FindCategory(const std::string& name) const {

@@ -83,6 +83,14 @@ constexpr const char* kAllBitmaps =
 constexpr const char* kCategoryBitmaps =
     "SELECT " IZAV_BITMAP_COLUMNS " FROM BITMAPS, CAT_BMP WHERE CBM_CAT_ID = ? AND "
     "CBM_BMP_ID = BMP_ID";
+// The file names alone, from the same tables and conditions as the two
+// above (the same rows in the same order): a list of pictures reads no more,
+// and a driver that keeps each row's values costs by the column.
+constexpr const char* kAllBitmapNames =
+    "SELECT BMP_FILENAME FROM BITMAPS, CAT_BMP, GRP_CAT "
+    "WHERE CBM_BMP_ID = BMP_ID AND CBM_CAT_ID = GC_CAT_ID AND GC_GRP_ID = 0";
+constexpr const char* kCategoryBitmapNames =
+    "SELECT BMP_FILENAME FROM BITMAPS, CAT_BMP WHERE CBM_CAT_ID = ? AND CBM_BMP_ID = BMP_ID";
 constexpr const char* kCategoryBitmapsWithGroup =
     "SELECT " IZAV_BITMAP_COLUMNS ", GC_ID, GC_GRP_ID, GC_CAT_ID FROM BITMAPS, CAT_BMP, GRP_CAT "
     "WHERE BMP_ID = CBM_BMP_ID AND CBM_CAT_ID = GC_CAT_ID AND GC_CAT_ID = ?";
@@ -280,6 +288,15 @@ std::vector<CRecSetGalJoinBitmapsCatBmp> ReadCategoryBitmaps(COdbcConnection* c,
     return List<CRecSetGalJoinBitmapsCatBmp>(c, kCategoryBitmaps, {category}, [](CStatement& s) {
         return CRecSetGalJoinBitmapsCatBmp{ReadBitmapColumns(s, 1), ReadCatBmpColumns(s, 3)};
     });
+}
+
+std::vector<std::string> ReadAllBitmapNames(COdbcConnection* c) {
+    return List<std::string>(c, kAllBitmapNames, {}, [](CStatement& s) { return s.GetText(1); });
+}
+
+std::vector<std::string> ReadCategoryBitmapNames(COdbcConnection* c, int category) {
+    return List<std::string>(c, kCategoryBitmapNames, {category},
+                             [](CStatement& s) { return s.GetText(1); });
 }
 
 std::vector<CRecSetGalJoinBitmapsCatBmpGrpCat> ReadCategoryBitmapsWithGroup(COdbcConnection* c,

@@ -61,6 +61,11 @@ std::optional<CRecSetImpGalJoinCatGrp> FindCategory(COdbcConnection* c, int grou
 std::vector<CRecSetGalJoinBitmapsCatBmpGrpCat> ReadAllBitmaps(COdbcConnection* c);
 // The bitmaps filed in one category.
 std::vector<CRecSetGalJoinBitmapsCatBmp> ReadCategoryBitmaps(COdbcConnection* c, int category);
+// Only the file names of the two above, in their order: what a list of the
+// pictures needs, read without the other columns (a category may hold
+// thousands).
+std::vector<std::string> ReadAllBitmapNames(COdbcConnection* c);
+std::vector<std::string> ReadCategoryBitmapNames(COdbcConnection* c, int category);
 // The bitmaps of one category with its group row (to delete the category).
 std::vector<CRecSetGalJoinBitmapsCatBmpGrpCat> ReadCategoryBitmapsWithGroup(COdbcConnection* c,
                                                                             int category);

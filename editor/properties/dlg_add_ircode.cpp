@@ -10,6 +10,7 @@
 
 #include "editor/dialogs/action_icons.h"
 #include "editor/dialogs/action_values.h"
+#include "editor/dialogs/list_type_ahead.h"
 #include "editor/documents/doc_base.h"
 #include "editor/documents/shell_services.h"
 #include "editor/docview/wx_text.h"
@@ -178,7 +179,7 @@ CDlgAddIRCodeRIV4100::CDlgAddIRCodeRIV4100(wxWindow* parent, bool databaseCode)
     grid->AddGrowableCol(1);
     auto choice = [&](int id, const char* label) {
         grid->Add(new wxStaticText(box, wxID_ANY, label), 0, wxALIGN_CENTER_VERTICAL);
-        auto* c = new wxChoice(box, id, wxDefaultPosition, wxSize(220, -1));
+        auto* c = new izav::dialogs::CDropDownList(box, id, wxSize(220, -1));
         c->Disable(); // the code set is the device's
         grid->Add(c, 1, wxEXPAND);
         return c;
@@ -203,6 +204,7 @@ CDlgAddIRCodeRIV4100::CDlgAddIRCodeRIV4100(wxWindow* parent, bool databaseCode)
     SetSizerAndFit(sizer);
 
     m_functions->Bind(wxEVT_LISTBOX, [this](wxCommandEvent&) { OnSelchangeFunctions(); });
+    izav::dialogs::AttachTypeAhead(m_functions);
     m_nameEdit->Bind(wxEVT_TEXT, [this](wxCommandEvent&) {
         m_name = izav::Utf8ToCodePage(m_nameEdit->GetValue().utf8_string());
     });
@@ -278,15 +280,17 @@ void CDlgAddIRCodeRIV4100::FillLists(ICodeDatabase* db) {
     // then counts); an empty list leaves the next ones empty.
     auto fill = [](wxItemContainer* list, std::vector<int>& ids, int& id, const auto& rows,
                    auto idOf, auto nameOf) {
-        list->Clear();
         ids.clear();
+        wxArrayString names;
+        names.reserve(rows.size());
         int found = wxNOT_FOUND;
         for (const auto& row : rows) {
             if (idOf(row) == id)
                 found = static_cast<int>(ids.size());
             ids.push_back(idOf(row));
-            list->Append(izav::WxFromText(nameOf(row)));
+            names.push_back(izav::WxFromText(nameOf(row)));
         }
+        list->Set(names); // in one call: a list told of each entry on its own redoes its work
         if (ids.empty()) {
             id = -1;
             return false;
@@ -316,11 +320,13 @@ void CDlgAddIRCodeRIV4100::FillLists(ICodeDatabase* db) {
     m_functionNames.clear();
     if (!codeSet)
         return;
+    wxArrayString names;
     for (const auto& row : ReadFunctions(db, m_ids.device, m_ids.brand, m_ids.codeSet)) {
         m_functionIds.push_back(row.FUN_ID);
         m_functionNames.push_back(row.FUN_NAME);
-        m_functions->Append(izav::WxFromText(row.FUN_NAME));
+        names.push_back(izav::WxFromText(row.FUN_NAME));
     }
+    m_functions->Set(names);
     if (m_mode != MODE_DATABASE || m_functionIds.empty())
         return;
     int at = 0;

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include <wx/choice.h>
 #include <wx/dialog.h>
 #include <wx/listbox.h>
 #include <wx/textctrl.h>
 
+#include "editor/dialogs/drop_down_list.h"
 #include "editor/model/values.h"
 
 class CActionIRCode;
@@ -87,9 +87,9 @@ public:
     bool OnOK();
     void OnCancel();
 
-    wxChoice* Devices() const { return m_devices; }
-    wxChoice* Brands() const { return m_brands; }
-    wxChoice* CodeSets() const { return m_codeSets; }
+    izav::dialogs::CDropDownList* Devices() const { return m_devices; }
+    izav::dialogs::CDropDownList* Brands() const { return m_brands; }
+    izav::dialogs::CDropDownList* CodeSets() const { return m_codeSets; }
     wxListBox* Functions() const { return m_functions; }
     wxTextCtrl* NameEdit() const { return m_nameEdit; }
 
@@ -99,9 +99,9 @@ private:
     void ShowName();
     int Selected(const wxItemContainer* list, const std::vector<int>& ids) const;
 
-    wxChoice* m_devices;
-    wxChoice* m_brands;
-    wxChoice* m_codeSets;
+    izav::dialogs::CDropDownList* m_devices;
+    izav::dialogs::CDropDownList* m_brands;
+    izav::dialogs::CDropDownList* m_codeSets;
     wxListBox* m_functions;
     wxTextCtrl* m_nameEdit;
     std::string m_name;

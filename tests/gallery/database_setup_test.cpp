@@ -99,6 +99,18 @@ TEST_F(DatabaseSetupTest, AnEmptyHomeGetsDatabasesPicturesAndSources) {
     EXPECT_EQ(def->button.BUT_ID, general->GEN_DEFAULT_BUTTON_ID);
     const auto bitmaps = gal::ReadAllBitmaps(g);
     EXPECT_EQ(bitmaps.size(), 7u);
+    // A list reads the names alone: the same ones, in the same order.
+    std::vector<std::string> names;
+    for (const auto& row : bitmaps)
+        names.push_back(row.bitmap.BMP_FILENAME);
+    EXPECT_EQ(gal::ReadAllBitmapNames(g), names);
+    for (const auto& category : gal::ReadCategories(g, 0)) {
+        names.clear();
+        for (const auto& row : gal::ReadCategoryBitmaps(g, category.category.CAT_ID))
+            names.push_back(row.bitmap.BMP_FILENAME);
+        EXPECT_FALSE(names.empty());
+        EXPECT_EQ(gal::ReadCategoryBitmapNames(g, category.category.CAT_ID), names);
+    }
     // Every picture the gallery names is there and is a picture.
     for (const auto& row : gal::ReadButtons(g, std::nullopt)) {
         for (int state = 0; state < 4; ++state) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 
 // Before any wx header: wx defines UNICODE, which would make the fixture's
 // ODBC calls the wide ones.
@@ -251,6 +252,30 @@ TEST_F(IRCodeDialogs, TheStartingIdsGiveWayToTheCodeSetOfTheFirstDatabaseCode) {
     page.OnAddircode();
     EXPECT_EQ(f.button->GetNrOfActions(), 1);
     EXPECT_EQ(f.Device()->GetExtendedData().GetCodeSetId().GetCodeSetId(), 9000);
+}
+
+TEST_F(IRCodeDialogs, TypingAFunctionsFirstLettersChoosesItAndNamesTheCode) {
+    IRFixture f;
+    f.modals.Drive([](wxDialog* dialog) {
+        auto* d = dynamic_cast<CDlgAddIRCodeRIV4100*>(dialog);
+        ASSERT_NE(d, nullptr);
+        ASSERT_EQ(d->Functions()->GetStringSelection(), "Mute"); // the first, by name
+        for (const char c : std::string("vO")) {
+            wxKeyEvent key(wxEVT_CHAR);
+            key.SetEventObject(d->Functions());
+            key.m_uniChar = static_cast<wxChar>(c);
+            key.m_keyCode = static_cast<unsigned char>(c);
+            EXPECT_TRUE(d->Functions()->GetEventHandler()->ProcessEvent(key));
+        }
+        EXPECT_EQ(d->Functions()->GetStringSelection(), "Vol +");
+        EXPECT_EQ(d->NameEdit()->GetValue(), "Vol +");
+        EXPECT_FALSE(d->NameEdit()->IsEnabled());
+        ASSERT_TRUE(d->OnOK());
+        d->EndModal(wxID_OK);
+    });
+    f.ButtonPage().OnAddircode();
+    EXPECT_EQ(f.FirstItem(), "IR Code    - Vol +");
+    EXPECT_EQ(f.button->GetFunctionID().GetFunctionId(), 6);
 }
 
 TEST_F(IRCodeDialogs, WithoutADatabaseNothingIsAdded) {

@@ -133,4 +133,22 @@ std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& path) {
     return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
 }
 
+std::vector<std::filesystem::path> WriteGalleryPictures(const std::filesystem::path& folder,
+                                                        int count, int side) {
+    std::filesystem::create_directories(folder);
+    std::vector<std::filesystem::path> files;
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(side) * side);
+    for (int p = 0; p < count; ++p) {
+        // Distinct pictures: nothing can be shared between them.
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; ++x)
+                pixels[static_cast<std::size_t>(y) * side + x] =
+                    0xff000000u | (static_cast<std::uint32_t>(p) << 8) |
+                    static_cast<std::uint32_t>((x * 7 + y * 3) & 0xff);
+        files.push_back(folder / ("bmp" + std::to_string(p) + ".png"));
+        WriteBytes(files.back(), MakePng(side, side, pixels, false));
+    }
+    return files;
+}
+
 } // namespace izav::test

@@ -44,6 +44,10 @@ std::vector<std::uint8_t> MakeJpeg(int width, int height, const std::vector<std:
 Image MakeRgbaImage(int width, int height, const std::vector<std::uint32_t>& pixels, bool alpha);
 
 void WriteBytes(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
+// `count` distinct opaque PNG pictures of `side` x `side` in `folder`, named
+// as the gallery names its files ("bmp0.png", "bmp1.png", ...); their paths.
+std::vector<std::filesystem::path> WriteGalleryPictures(const std::filesystem::path& folder,
+                                                        int count, int side);
 std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& path);
 
 // 16 distinct grey-blue colours.

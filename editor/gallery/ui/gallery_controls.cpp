@@ -141,27 +141,37 @@ CListBoxODBitmaps::CListBoxODBitmaps(wxWindow* parent, wxWindowID id)
     : CGalleryListBox(parent, id, wxSize(260, 300), "CListBoxODBitmaps") {}
 
 int CListBoxODBitmaps::AddEntry(const std::string& text) {
-    m_entries.push_back({text, -1});
+    m_entries.push_back({text, {}});
     SetItemCount(m_entries.size());
     return Count() - 1;
+}
+
+void CListBoxODBitmaps::AddEntries(std::vector<std::string> names,
+                                   const std::filesystem::path& folder) {
+    const std::string prefix = (folder / "").string();
+    if (prefix != m_folder) {
+        for (Entry& e : m_entries)
+            if (e.inFolder)
+                e = {e.text, PathOf(e), false};
+        m_folder = prefix;
+    }
+    m_entries.reserve(m_entries.size() + names.size());
+    for (std::string& name : names)
+        m_entries.push_back({std::move(name), {}, true});
+    // The count once: the list measures its rows again at every change of it.
+    SetItemCount(m_entries.size());
+    Refresh();
+}
+
+std::string CListBoxODBitmaps::PathOf(const Entry& entry) const {
+    return entry.inFolder ? m_folder + entry.text : entry.path;
 }
 
 void CListBoxODBitmaps::SetItemBitmap(int entry, const std::string& path) {
     if (entry < 0 || entry >= Count())
         return;
-    auto found = m_loaded.find(path);
-    if (found == m_loaded.end()) {
-        wxBitmap picture;
-        wxImage image;
-        {
-            wxLogNull quiet; // a damaged file is drawn empty, not announced
-            if (image.LoadFile(wxString::FromUTF8(path)))
-                picture = wxBitmap(image);
-        }
-        m_pictures.push_back(picture);
-        found = m_loaded.emplace(path, static_cast<int>(m_pictures.size()) - 1).first;
-    }
-    m_entries[entry].picture = found->second;
+    m_entries[entry].path = path;
+    m_entries[entry].inFolder = false;
     RefreshRow(entry);
 }
 
@@ -175,8 +185,6 @@ void CListBoxODBitmaps::DeleteEntry(int entry) {
 
 void CListBoxODBitmaps::ResetContent() {
     m_entries.clear();
-    m_pictures.clear();
-    m_loaded.clear();
     SetItemCount(0);
     Refresh();
 }
@@ -185,19 +193,24 @@ std::string CListBoxODBitmaps::GetText(int entry) const {
     return entry >= 0 && entry < Count() ? m_entries[entry].text : std::string();
 }
 
-const wxBitmap& CListBoxODBitmaps::GetPicture(int entry) const {
-    static const wxBitmap none;
-    if (entry < 0 || entry >= Count() || m_entries[entry].picture < 0)
-        return none;
-    return m_pictures[m_entries[entry].picture];
+wxBitmap CListBoxODBitmaps::GetPicture(int entry) const {
+    if (entry < 0 || entry >= Count())
+        return {};
+    const std::string path = PathOf(m_entries[entry]);
+    return path.empty() ? wxBitmap() : m_pictures.Picture(path);
 }
 
 void CListBoxODBitmaps::OnDrawItem(wxDC& dc, const wxRect& rect, size_t n) const {
-    const wxBitmap& picture = GetPicture(static_cast<int>(n));
+    if (n >= m_entries.size())
+        return;
+    const std::string path = PathOf(m_entries[n]);
+    const wxBitmap picture = path.empty() ? wxBitmap() : m_pictures.Picture(path);
     if (!picture.IsOk())
         return;
     const wxRect left(rect.x, rect.y, rect.width / 2, rect.height);
-    ui::DrawPicture(dc, picture, ui::OutputBitmap(left, picture.GetSize(), rect.x));
+    const wxRect to = ui::OutputBitmap(left, picture.GetSize(), rect.x);
+    if (!to.IsEmpty())
+        dc.DrawBitmap(m_pictures.Scaled(path, to.GetSize()), to.GetTopLeft(), true);
     const wxRect right(rect.x + rect.width / 2, rect.y, rect.width - rect.width / 2, rect.height);
     dc.SetTextForeground(wxSystemSettings::GetColour(IsSelected(n) ? wxSYS_COLOUR_HIGHLIGHTTEXT
                                                                    : wxSYS_COLOUR_WINDOWTEXT));

@@ -4,6 +4,7 @@
 // editor's own drag manager; the content waits in the one CDragDropData.
 #pragma once
 
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <optional>
@@ -17,6 +18,7 @@
 
 #include "editor/docview/drag_manager.h"
 #include "editor/gallery/bitmap_page_logic.h"
+#include "editor/gallery/ui/picture_cache.h"
 
 class CBitmapSet;
 class CCeBitmap;
@@ -82,15 +84,20 @@ public:
 
     // Appends an entry; its index.
     int AddEntry(const std::string& text);
-    // Loads the picture of an entry (a file already loaded is shared); an
-    // entry without a loadable picture is drawn empty.
+    // Appends an entry per file name of `folder`, pictures set, in one step.
+    void AddEntries(std::vector<std::string> names, const std::filesystem::path& folder);
+    // The file of an entry's picture. It is decoded when its row is first
+    // drawn (and kept, Pictures()); an entry whose file does not decode is
+    // drawn empty.
     void SetItemBitmap(int entry, const std::string& path);
     void DeleteEntry(int entry);
+    // Empties the list; the decoded pictures are kept for the next entries.
     void ResetContent();
     std::string GetText(int entry) const;
     int Count() const { return static_cast<int>(m_entries.size()); }
     // The picture of an entry, or an invalid bitmap.
-    const wxBitmap& GetPicture(int entry) const;
+    wxBitmap GetPicture(int entry) const;
+    const izav::gallery::ui::CPictureCache& Pictures() const { return m_pictures; }
 
     void DeleteSelected() override;
     // Fills the transfer object as a drag of the selected entry does.
@@ -106,11 +113,16 @@ private:
 
     struct Entry {
         std::string text;
-        int picture = -1;
+        std::string path;      // of the picture; empty for none
+        bool inFolder = false; // the picture is the file `text` of m_folder instead
     };
+    std::string PathOf(const Entry& entry) const;
     std::vector<Entry> m_entries;
-    std::vector<wxBitmap> m_pictures;
-    std::map<std::string, int> m_loaded;
+    // The folder (with its separator) of the entries AddEntries added: their
+    // paths are made when drawn, not for every entry of a long list.
+    std::string m_folder;
+    // Drawing a row decodes its picture: the store changes under a const draw.
+    mutable izav::gallery::ui::CPictureCache m_pictures;
     CPropShtGallery* m_sheet = nullptr;
     CPropPgeGalBitmap* m_page = nullptr;
     int m_dragged = -1; // the entry of the drag in progress

@@ -171,12 +171,8 @@ void CPropPgeGalBitmap::OnSelchangedCategories() {
     const bool all = ShowsAll();
     m_import->Enable(!all);
     const auto folder = CPropShtGallery::GetPathBitmaps();
-    m_list->Freeze();
-    for (const auto& name : Logic().Bitmaps(all ? std::nullopt : ShownCategory())) {
-        const int entry = m_list->AddEntry(name);
-        m_list->SetItemBitmap(entry, (folder / name).string());
-    }
-    m_list->Thaw();
+    // Only the rows shown are decoded, when they are drawn.
+    m_list->AddEntries(Logic().Bitmaps(all ? std::nullopt : ShownCategory()), folder);
 }
 
 void CPropPgeGalBitmap::OnSelchangeListBitmaps() {
@@ -199,10 +195,7 @@ void CPropPgeGalBitmap::ImportFiles(const std::vector<std::filesystem::path>& fi
     if (!category)
         return;
     const auto folder = CPropShtGallery::GetPathBitmaps();
-    for (const auto& name : Logic().Import(files, *category)) {
-        const int entry = m_list->AddEntry(name);
-        m_list->SetItemBitmap(entry, (folder / name).string());
-    }
+    m_list->AddEntries(Logic().Import(files, *category), folder);
 }
 
 void CPropPgeGalBitmap::OnNewCat(wxCommandEvent&) {
