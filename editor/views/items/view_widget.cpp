@@ -121,27 +121,21 @@ void CViewWidget::PaintLabel(wxDC& dc, const char* trace, COLORREF text, const s
         return;
     const float zoom = izav::EffectiveZoom(ZoomOf(m_document));
     const double points = izav::views::LabelPointSize(model->GetFontSize(), zoom);
-    dc.SetFont(izav::views::FaceFont(points));
-    dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
-    dc.SetTextForeground(izav::views::ColourFromRef(text));
     LabelLayout& layout = m_labelLayout;
     if (layout.points != points || layout.text != label) {
-        // Measured as wxDC::DrawLabel measures a line it centres.
         layout.text = label;
         layout.points = points;
-        layout.line = SingleLine(label);
-        dc.GetMultiLineTextExtent(layout.line, &layout.width, &layout.height);
-        dc.GetTextExtent(layout.line, &layout.lineWidth, nullptr);
+        layout.shape.Shape(dc, SingleLine(label), points);
     }
+    const izav::views::CShapedLine& shape = layout.shape;
+    if (shape.Line().empty())
+        return;
     const wxRect r(m_rect.left, m_rect.top, m_rect.Width(), m_rect.Height());
     wxDCClipper clip(dc, r);
-    if (layout.line.empty())
-        return;
-    // Placed as wxDC::DrawLabel places it with wxALIGN_CENTER.
-    const wxCoord x =
-        (r.GetLeft() + r.GetRight() + 1 - layout.width) / 2 + (layout.width - layout.lineWidth) / 2;
-    const wxCoord y = (r.GetTop() + r.GetBottom() + 1 - layout.height) / 2;
-    dc.DrawText(layout.line, x, y);
+    // Placed as wxDC::DrawLabel places a single line with wxALIGN_CENTER.
+    const wxCoord x = (r.GetLeft() + r.GetRight() + 1 - shape.Width()) / 2;
+    const wxCoord y = (r.GetTop() + r.GetBottom() + 1 - shape.Height()) / 2;
+    shape.Draw(dc, x, y, izav::views::ColourFromRef(text));
 }
 
 void CViewWidget::PaintBitmap(wxDC& dc, const char* trace, int index) {

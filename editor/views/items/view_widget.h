@@ -13,6 +13,7 @@
 
 #include "editor/model/geometry.h"
 #include "editor/model/widget.h"
+#include "editor/views/drawing/shaped_line.h"
 
 class CCeBitmap;
 class CDocBase;
@@ -84,14 +85,13 @@ private:
     CRect m_rect;
     bool m_hidden = false;
     CViewPage* m_viewPage = nullptr;
-    // The label's line and its measured extents, kept until the label's
-    // text or point size (font size and zoom) changes; where it goes in the
-    // item is worked out from the item's rectangle at each paint.
+    // The label's line shaped and measured, kept until the label's text or
+    // point size (font size and zoom) changes; where it goes in the item is
+    // worked out from the item's rectangle at each paint.
     struct LabelLayout {
         std::string text;
         double points = -1.0;
-        wxString line;
-        wxCoord width = 0, height = 0, lineWidth = 0;
+        izav::views::CShapedLine shape;
     };
     LabelLayout m_labelLayout;
 };
