@@ -2,8 +2,9 @@
 // 10,000 buttons, with 1 and with 30 buttons selected: the click that makes
 // the selection (a Ctrl+click adding the 30th), an arrow-key move, its Undo
 // and Redo, a mouse drag of the selection, a paste of a copy of it and the
-// deletion of what was pasted, and Center Vertically. Each step ends when the
-// shown window's paint event has run.
+// deletion of what was pasted, and Center Vertically (of the selection
+// grouped, for 30). Each step ends when the shown window's paint event has
+// run.
 //
 // Every size runs in a process of its own (forked before wx starts), with its
 // page alone in a layout view of its own, so that no size pays for another's
@@ -201,11 +202,18 @@ std::array<double, kEdits> MeasureEdits(int items, int selected) {
         fx.Undo(kUntimed);
         fx.Undo(kUntimed);
         fx.Select();
+        // Several buttons are centred as a group: they are grouped first.
+        if (selected > 1) {
+            fx.f->view->Arrange().OnLayOutGroup();
+            fx.Paint(kUntimed);
+        }
         samples[kAlign].push_back(Milliseconds([&] {
             fx.f->view->Arrange().OnToolsCenterVert();
             fx.Paint();
         }));
         fx.Undo(kUntimed);
+        if (selected > 1)
+            fx.Undo(kUntimed);
     }
     for (int e = 0; e < kEdits; ++e)
         result[static_cast<size_t>(e)] = izav::bench::Median(samples[static_cast<size_t>(e)]);

@@ -110,7 +110,8 @@ BENCHMARK(BM_Floor200BlitsAndLabels)->Unit(benchmark::kMillisecond);
 // A whole render of a page of 5,000 labelled buttons, and Select All with
 // an arrow-key move on it (with the render the move asks for), against a
 // floor measured in turns in the same run: the page's body and the same
-// 5,000 rectangles filled, and the same labels drawn from Pango layouts
+// 5,000 rectangles filled, and the same labels drawn (clipped at their
+// buttons) from Pango layouts
 // shaped before the run, into a picture of the page's size. Each may cost at
 // most twice the floor; a run above that is reported as an error.
 namespace {
@@ -151,6 +152,9 @@ struct ManyFixture {
         }
         f->view->OpenPage(page, true);
         view = f->PageView(page);
+        // The first button selected as a click on it selects it.
+        const CRect first = f->view->RecalculateRect(view->GetWidget(0)->GetScrnCoordinates());
+        f->view->SetSelection(first.left + 2, first.top + 2);
         const CRect area = view->GetBufferRect();
         target.Create(area.Width(), area.Height(), 24);
         shown.Create(16, 16, 24);
@@ -220,10 +224,16 @@ struct ManyFixture {
         auto* cr = static_cast<cairo_t*>(dc.GetGraphicsContext()->GetNativeContext());
         for (const Label& label : labels) {
             izav::views::FillPixels(dc, at(label.rect), label.face);
+            // Clipped at the button, as every label is.
+            const CRect box = at(label.rect);
+            cairo_save(cr);
+            cairo_rectangle(cr, box.left, box.top, box.Width(), box.Height());
+            cairo_clip(cr);
             cairo_set_source_rgb(cr, label.text.Red() / 255.0, label.text.Green() / 255.0,
                                  label.text.Blue() / 255.0);
             cairo_move_to(cr, label.x, label.y);
             pango_cairo_show_layout(cr, label.layout);
+            cairo_restore(cr);
         }
     }
 };

@@ -10,9 +10,12 @@
 
 #include <wx/colour.h>
 #include <wx/dc.h>
+#include <wx/gdicmn.h>
 #include <wx/string.h>
 
 struct _PangoLayout;
+struct _cairo;
+struct _cairo_font_options;
 
 namespace izav::views {
 
@@ -37,6 +40,8 @@ public:
     // context's clipping region. The context's font and text colour may be
     // left as they were.
     void Draw(wxDC& dc, wxCoord x, wxCoord y, const wxColour& colour) const;
+    // The same within `clip` too, as inside a wxDCClipper of it.
+    void Draw(wxDC& dc, const wxRect& clip, wxCoord x, wxCoord y, const wxColour& colour) const;
     // Lets go of the shape; the next Shape shapes again.
     void Reset();
 
@@ -44,10 +49,18 @@ public:
     static long long Shapings();
 
 private:
+    // Whether the layout was laid out for what `cr` draws with (its
+    // surface's and its own font options and its transformation but for
+    // the offset); when not, it is laid out for it.
+    void Fit(_cairo* cr) const;
+
     wxString m_line;
     double m_points = -1.0;
-    wxCoord m_width = 0, m_height = 0;
+    mutable wxCoord m_width = 0, m_height = 0;
     _PangoLayout* m_layout = nullptr;
+    // What the layout was laid out for.
+    mutable _cairo_font_options* m_options = nullptr;
+    mutable double m_matrix[4] = {1.0, 0.0, 0.0, 1.0};
 };
 
 } // namespace izav::views

@@ -127,8 +127,31 @@ int CViewPage::AddWidget(std::unique_ptr<CViewWidget> widget) {
     if (!widget)
         return -1;
     m_repaint = true;
+    m_viewOfStale = true;
     widget->SetViewPage(this);
     return m_items.AddWidget(std::move(widget));
+}
+
+CViewWidget* CViewPage::FindItemView(const CWidget* model) const {
+    if (!model)
+        return nullptr;
+    for (int pass = 0; pass < 2; ++pass) {
+        if (m_viewOfStale) {
+            m_viewOf.clear();
+            m_viewOf.reserve(static_cast<size_t>(m_items.GetNrOfWidgets()));
+            for (int i = 0; i < m_items.GetNrOfWidgets(); ++i)
+                if (CViewWidget* item = m_items.GetWidget(i); item && item->GetModelWidget())
+                    m_viewOf.emplace(item->GetModelWidget(), item);
+            m_viewOfStale = false;
+        }
+        const auto it = m_viewOf.find(model);
+        if (it == m_viewOf.end())
+            return nullptr;
+        if (it->second->GetModelWidget() == model)
+            return it->second;
+        m_viewOfStale = true; // a view was given another item: the index is made again
+    }
+    return nullptr;
 }
 
 bool CViewPage::RemoveWidget(int index) {
@@ -137,6 +160,7 @@ bool CViewPage::RemoveWidget(int index) {
     if (index < 0 || index >= m_items.GetNrOfWidgets())
         return false;
     m_repaint = true;
+    m_viewOfStale = true;
     // No frame view may keep the item once it is gone.
     for (auto& frame : m_frames)
         frame->GetViewWidgetSet().Forget(item);
@@ -148,6 +172,8 @@ void CViewPage::RemoveAllWidgets() {
     // The frame views go first: they refer to the items.
     RemoveAllWidgetSets();
     m_items.RemoveAllWidgets();
+    m_viewOf.clear();
+    m_viewOfStale = true;
     m_tabOrder.DetachAllWidgets();
     m_tabOrderStale = true;
 }
@@ -334,6 +360,8 @@ void CViewPage::SyncWidgets() {
         view->SetViewPage(this);
         between.push_back(std::move(view));
     }
+    if (before < n - after || before < m - after)
+        m_viewOfStale = true; // views went or came between
     m_items.ReplaceRange(before, n - after, std::move(between));
     // The places of the items that went are rendered again; a new item's
     // place is, once RepositionWidgets gives it one.
@@ -554,6 +582,13 @@ void CViewPage::Draw(wxDC& dc) {
         m_repaint = true;
     }
     if (area != m_renderedArea)
+        m_repaint = true;
+    // Parts that together cover half the picture or more cost more than
+    // rendering it whole (the items where they overlap are drawn twice).
+    long long dirtyPixels = 0;
+    for (const CRect& part : m_dirty)
+        dirtyPixels += static_cast<long long>(part.Width()) * part.Height();
+    if (dirtyPixels * 2 >= w * h)
         m_repaint = true;
     if (m_repaint || !m_dirty.empty()) {
         const bool whole = m_repaint;

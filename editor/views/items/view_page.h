@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <wx/bitmap.h>
@@ -91,6 +92,10 @@ public:
     // where items came or went is rendered again (the whole picture when
     // the items that stay changed their order).
     void SyncWidgets();
+    // The first item view that shows `model`, or null; found through an
+    // index made again only after items came or went, so that finding the
+    // views of an edit's items does not cost a search of the page each.
+    CViewWidget* FindItemView(const CWidget* model) const;
     // The item view of the model page's last item; its index, 0 when the
     // page has no items, -1 when the item is of no drawn kind.
     int AddFinalWidget();
@@ -232,6 +237,8 @@ private:
     std::vector<CRect> m_dirty;
     CRect m_renderedArea;
     wxBitmap m_buffer;
+    mutable std::unordered_map<const CWidget*, CViewWidget*> m_viewOf;
+    mutable bool m_viewOfStale = true;
     mutable CWidgetRefs m_tabOrder;
     mutable bool m_tabOrderStale = true;
     IViewCanvas* m_canvas = nullptr;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <vector>
 
 #include <wx/dcclient.h>
 
@@ -62,22 +63,25 @@ void CViewWidget::DrawSelection(wxDC& dc) {
     const int x0 = m_rect.left - 1, y0 = m_rect.top - 1, x1 = m_rect.right, y1 = m_rect.bottom;
     using izav::views::kDotOff;
     using izav::views::kDotOn;
-    using izav::views::PatternLine;
+    // The four sides in one fill: an outline costs one fill, not one per dot.
+    std::vector<CRect> dots;
+    auto side = [&dots](int ax, int ay, int bx, int by) {
+        izav::views::PatternLineRects(ax, ay, bx, by, 1, kDotOn, kDotOff, dots);
+    };
     // Clipped at the item's own page: an item reaching into the caption
     // shows no top side there.
     const int pageTop = m_viewPage ? PageTop() - 1 : INT_MIN;
     if (!m_viewPage || y0 >= pageTop) {
-        PatternLine(dc, x0, y0, x1, y0, kOutlineColour, 1, kDotOn, kDotOff);
-        PatternLine(dc, x1, y0, x1, y1, kOutlineColour, 1, kDotOn, kDotOff);
-        PatternLine(dc, x1, y1, x0, y1, kOutlineColour, 1, kDotOn, kDotOff);
-        PatternLine(dc, x0, y1, x0, y0, kOutlineColour, 1, kDotOn, kDotOff);
-        return;
+        side(x0, y0, x1, y0);
+        side(x1, y0, x1, y1);
+        side(x1, y1, x0, y1);
+        side(x0, y1, x0, y0);
+    } else if (y1 >= pageTop) {
+        side(x0, pageTop, x0, y1);
+        side(x1, y1, x0, y1);
+        side(x1, pageTop, x1, y1);
     }
-    if (y1 < pageTop)
-        return; // wholly inside the caption
-    PatternLine(dc, x0, pageTop, x0, y1, kOutlineColour, 1, kDotOn, kDotOff);
-    PatternLine(dc, x1, y1, x0, y1, kOutlineColour, 1, kDotOn, kDotOff);
-    PatternLine(dc, x1, pageTop, x1, y1, kOutlineColour, 1, kDotOn, kDotOff);
+    izav::views::FillPixelRects(dc, dots, kOutlineColour);
 }
 
 void CViewWidget::DrawImage(wxDC& dc, CCeBitmap* bitmap, int left, int top, int right, int bottom) {
@@ -131,11 +135,11 @@ void CViewWidget::PaintLabel(wxDC& dc, const char* trace, COLORREF text, const s
     if (shape.Line().empty())
         return;
     const wxRect r(m_rect.left, m_rect.top, m_rect.Width(), m_rect.Height());
-    wxDCClipper clip(dc, r);
-    // Placed as wxDC::DrawLabel places a single line with wxALIGN_CENTER.
+    // Placed as wxDC::DrawLabel places a single line with wxALIGN_CENTER,
+    // clipped at the item.
     const wxCoord x = (r.GetLeft() + r.GetRight() + 1 - shape.Width()) / 2;
     const wxCoord y = (r.GetTop() + r.GetBottom() + 1 - shape.Height()) / 2;
-    shape.Draw(dc, x, y, izav::views::ColourFromRef(text));
+    shape.Draw(dc, r, x, y, izav::views::ColourFromRef(text));
 }
 
 void CViewWidget::PaintBitmap(wxDC& dc, const char* trace, int index) {
