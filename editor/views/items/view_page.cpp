@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <limits>
 #include <unordered_map>
+#include <utility>
 
 #include <wx/control.h>
 #include <wx/dcclient.h>
@@ -127,7 +128,8 @@ int CViewPage::AddWidget(std::unique_ptr<CViewWidget> widget) {
     if (!widget)
         return -1;
     m_repaint = true;
-    m_viewOfStale = true;
+    if (!m_viewOfStale && widget->GetModelWidget())
+        m_viewOf.emplace(widget->GetModelWidget(), widget.get());
     widget->SetViewPage(this);
     return m_items.AddWidget(std::move(widget));
 }
@@ -341,6 +343,7 @@ void CViewPage::SyncWidgets() {
             gone.push_back(std::move(view));
     }
     std::vector<std::unique_ptr<CViewWidget>> between;
+    std::vector<std::pair<const CWidget*, CViewWidget*>> made;
     int last = -1;
     for (int k = before; k < m - after; ++k) {
         CWidget* model = models[static_cast<size_t>(k)];
@@ -354,19 +357,27 @@ void CViewPage::SyncWidgets() {
             kept.erase(it);
         } else {
             view = MakeItemView(model);
+            if (view)
+                made.emplace_back(model, view.get());
         }
         if (!view)
             continue;
         view->SetViewPage(this);
         between.push_back(std::move(view));
     }
-    if (before < n - after || before < m - after)
-        m_viewOfStale = true; // views went or came between
     m_items.ReplaceRange(before, n - after, std::move(between));
     // The places of the items that went are rendered again; a new item's
     // place is, once RepositionWidgets gives it one.
     for (auto& [model, k] : kept)
         gone.push_back(std::move(k.view));
+    // The index forgets the views that go and learns the ones made (an
+    // item has one view on its page).
+    for (const auto& view : gone)
+        if (const CWidget* model = view ? view->GetModelWidget() : nullptr)
+            if (auto it = m_viewOf.find(model); it != m_viewOf.end() && it->second == view.get())
+                m_viewOf.erase(it);
+    for (const auto& [model, view] : made)
+        m_viewOf.insert_or_assign(model, view);
     for (const auto& view : gone)
         if (view && !view->GetScrnCoordinates().IsRectEmpty())
             InvalidateArea(Inflated(view->GetScrnCoordinates(), 1));
