@@ -704,13 +704,16 @@ std::vector<std::vector<int>> CViewPage::ItemsMeeting(const std::vector<CRect>& 
     for (const CRect& part : parts)
         all = CRect::Union(all, part);
     std::vector<const CViewFrame*> painted;
+    // Without groups an item reaches only its own outline (and the test
+    // for a member is not asked of each item).
+    const bool groups = !m_frames.empty();
     const int count = m_items.GetNrOfWidgets();
     for (int i = 0; i < count; ++i) {
         const CViewWidget* item = m_items.GetWidget(i);
         if (!item)
             continue;
         CRect reach;
-        if (!IsFrameMember(item)) {
+        if (!groups || !IsFrameMember(item)) {
             reach = Inflated(item->GetScrnCoordinates(), 1);
         } else {
             // A group is drawn where its first member stands, once.
