@@ -41,6 +41,7 @@ using izav::CDragManager;
 
 constexpr int kColumns = 100;
 constexpr int kSamples = 15;
+constexpr int kManySamples = 5;
 constexpr std::chrono::milliseconds kUntimed{100};
 
 enum Edit { kClick, kMove, kUndo, kRedo, kDrag, kPaste, kDelete, kAlign, kEdits };
@@ -220,8 +221,33 @@ std::array<double, kEdits> MeasureEdits(int items, int selected) {
     return result;
 }
 
-// The same in a fresh child process; zeros when it could not run.
-std::array<double, kEdits> MeasureInChild(int items, int selected) {
+// A paste of a copy of every button of a page of `items` (Select All, Copy,
+// Paste) and its Undo: the medians, as kPaste and kUndo.
+std::array<double, kEdits> MeasurePasteAll(int items) {
+    std::array<double, kEdits> result{};
+    EditFixture fx(items, 1);
+    if (!fx.f || !fx.canvas->IsShownOnScreen())
+        return result;
+    std::vector<double> paste, undo;
+    for (int i = 0; i < kManySamples; ++i) {
+        fx.Select();
+        fx.f->view->OnEditSelectAll();
+        fx.Paint(kUntimed);
+        fx.f->view->Clipboard().OnEditCopy();
+        paste.push_back(Milliseconds([&] {
+            fx.f->view->Clipboard().OnEditPaste();
+            fx.Paint();
+        }));
+        undo.push_back(Milliseconds([&] { fx.Undo(); }));
+    }
+    result[kPaste] = izav::bench::Median(paste);
+    result[kUndo] = izav::bench::Median(undo);
+    return result;
+}
+
+// What `measure` returns, measured in a fresh child process; zeros when it
+// could not run.
+template <class Measure> std::array<double, kEdits> InChild(Measure measure) {
     std::array<double, kEdits> result{};
     int fds[2];
     if (pipe(fds) != 0)
@@ -230,7 +256,7 @@ std::array<double, kEdits> MeasureInChild(int items, int selected) {
     const pid_t child = fork();
     if (child == 0) {
         close(fds[0]);
-        const std::array<double, kEdits> measured = MeasureEdits(items, selected);
+        const std::array<double, kEdits> measured = measure();
         const ssize_t written = write(fds[1], measured.data(), sizeof measured);
         _exit(written == static_cast<ssize_t>(sizeof measured) ? 0 : 1);
     }
@@ -262,7 +288,9 @@ const std::array<double, kEdits>& ResultsFor(int items, int selected) {
     const std::pair<int, int> key{items, selected};
     auto it = Results().find(key);
     if (it == Results().end())
-        it = Results().emplace(key, MeasureInChild(items, selected)).first;
+        it = Results()
+                 .emplace(key, InChild([=] { return MeasureEdits(items, selected); }))
+                 .first;
     return it->second;
 }
 
@@ -304,6 +332,43 @@ void BM_LayoutEdits(benchmark::State& state) {
 BENCHMARK(BM_LayoutEdits)
     ->ArgNames({"items", "selected"})
     ->ArgsProduct({{30, 5000, 10000}, {1, 30}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+} // namespace
+
+// A paste of 1,000 buttons and its Undo cost at most twice as much per
+// button as a paste of 30 and its Undo (each on a page of as many buttons,
+// in a process of its own).
+namespace {
+
+void BM_PasteAllButtons(benchmark::State& state) {
+    const int items = static_cast<int>(state.range(0));
+    static const std::array<double, kEdits> small = InChild([] { return MeasurePasteAll(30); });
+    std::array<double, kEdits> now{};
+    for (auto _ : state)
+        now = items == 30 ? small : InChild([=] { return MeasurePasteAll(items); });
+    if (now[kPaste] <= 0.0 || small[kPaste] <= 0.0) {
+        state.SkipWithError("no display");
+        return;
+    }
+    const double scale = items / 30.0;
+    const double pasteRatio = now[kPaste] / (small[kPaste] * scale);
+    const double undoRatio = now[kUndo] / (small[kUndo] * scale);
+    state.counters["paste_ms"] = now[kPaste];
+    state.counters["undo_ms"] = now[kUndo];
+    state.counters["paste_per_item_ratio"] = pasteRatio;
+    state.counters["undo_per_item_ratio"] = undoRatio;
+    std::fprintf(stderr,
+                 "paste of %d: %.2f ms (%.2fx per item of 30), its undo %.2f ms (%.2fx)\n",
+                 items, now[kPaste], pasteRatio, now[kUndo], undoRatio);
+    if (pasteRatio > 2.0 || undoRatio > 2.0)
+        state.SkipWithError("a paste or its undo costs more per button than twice the paste of 30");
+}
+BENCHMARK(BM_PasteAllButtons)
+    ->ArgName("items")
+    ->Arg(30)
+    ->Arg(1000)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
