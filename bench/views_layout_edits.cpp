@@ -288,9 +288,7 @@ const std::array<double, kEdits>& ResultsFor(int items, int selected) {
     const std::pair<int, int> key{items, selected};
     auto it = Results().find(key);
     if (it == Results().end())
-        it = Results()
-                 .emplace(key, InChild([=] { return MeasureEdits(items, selected); }))
-                 .first;
+        it = Results().emplace(key, InChild([=] { return MeasureEdits(items, selected); })).first;
     return it->second;
 }
 
@@ -359,8 +357,7 @@ void BM_PasteAllButtons(benchmark::State& state) {
     state.counters["undo_ms"] = now[kUndo];
     state.counters["paste_per_item_ratio"] = pasteRatio;
     state.counters["undo_per_item_ratio"] = undoRatio;
-    std::fprintf(stderr,
-                 "paste of %d: %.2f ms (%.2fx per item of 30), its undo %.2f ms (%.2fx)\n",
+    std::fprintf(stderr, "paste of %d: %.2f ms (%.2fx per item of 30), its undo %.2f ms (%.2fx)\n",
                  items, now[kPaste], pasteRatio, now[kUndo], undoRatio);
     if (pasteRatio > 2.0 || undoRatio > 2.0)
         state.SkipWithError("a paste or its undo costs more per button than twice the paste of 30");

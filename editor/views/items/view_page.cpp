@@ -530,13 +530,17 @@ void CViewPage::InvalidateArea(const CRect& layoutRect) {
         m_canvas->InvalidateRect(m_canvas->RecalculateRect(part), false);
     if (m_repaint)
         return;
-    // A part that meets or adjoins one waiting is taken into it when their
-    // union covers no more pixels than the two (the old and the new place of
-    // an item moved by a few pixels, the outline drawn around an item).
+    // A part that meets or adjoins one of the last ones waiting is taken
+    // into it when their union covers no more pixels than the two (the old
+    // and the new place of an item moved by a few pixels, the outline drawn
+    // around an item); only the last ones are looked at, so that an edit of
+    // very many items does not cost the square of their number.
     const auto area = [](const CRect& r) {
         return static_cast<long long>(r.Width()) * static_cast<long long>(r.Height());
     };
-    for (auto it = m_dirty.rbegin(); it != m_dirty.rend(); ++it) {
+    const size_t looked = std::min(m_dirty.size(), kMinDirtyParts);
+    for (auto it = m_dirty.rbegin(); it != m_dirty.rbegin() + static_cast<std::ptrdiff_t>(looked);
+         ++it) {
         const CRect both = CRect::Union(*it, part);
         if (area(both) <= area(*it) + area(part)) {
             *it = both;

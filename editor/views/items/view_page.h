@@ -154,7 +154,7 @@ public:
     // True while a part or the whole of the picture waits to be rendered.
     bool NeedsRender() const { return m_repaint || !m_dirty.empty(); }
     // The parts that wait to be rendered (a part that overlaps or adjoins
-    // another is taken into it when that costs no more pixels).
+    // one of the last ones is taken into it when that costs no more pixels).
     const std::vector<CRect>& DirtyParts() const { return m_dirty; }
     // More parts than this, or than a quarter of the page's items when that
     // is more, render the whole picture instead: each part costs about what

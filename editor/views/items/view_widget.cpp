@@ -176,12 +176,10 @@ CViewButton::CViewButton() {
 
 void CViewButton::SetWidgetButton(CWidgetButton* button) {
     IZAV_TRACE_FN("CViewButton::SetWidgetButton");
-    if (button)
+    if (button) {
         m_button = button;
-}
-
-CWidget* CViewButton::GetModelWidget() const {
-    return m_button;
+        SetModelWidget(button);
+    }
 }
 
 void CViewButton::Draw(wxDC& dc) {
@@ -212,12 +210,10 @@ CViewPanel::CViewPanel() {
 
 void CViewPanel::SetWidgetPanel(CWidgetPanel* panel) {
     IZAV_TRACE_FN("CViewPanel::SetWidgetPanel");
-    if (panel)
+    if (panel) {
         m_panel = panel;
-}
-
-CWidget* CViewPanel::GetModelWidget() const {
-    return m_panel;
+        SetModelWidget(panel);
+    }
 }
 
 void CViewPanel::Draw(wxDC& dc) {
@@ -246,12 +242,10 @@ CViewStatusField::CViewStatusField() {
 
 void CViewStatusField::SetWidgetStatus(CWidgetStatusField* field) {
     IZAV_TRACE_FN("CViewStatusField::SetWidgetStatus");
-    if (field)
+    if (field) {
         m_field = field;
-}
-
-CWidget* CViewStatusField::GetModelWidget() const {
-    return m_field;
+        SetModelWidget(field);
+    }
 }
 
 void CViewStatusField::Draw(wxDC& dc) {
@@ -310,11 +304,6 @@ void CViewWidgetSet::ReplaceRange(int from, int to,
     m_widgets.erase(m_widgets.begin() + from, m_widgets.begin() + to);
     m_widgets.insert(m_widgets.begin() + from, std::make_move_iterator(widgets.begin()),
                      std::make_move_iterator(widgets.end()));
-}
-
-CViewWidget* CViewWidgetSet::GetWidget(int index) const {
-    return index >= 0 && index < GetNrOfWidgets() ? m_widgets[static_cast<size_t>(index)].get()
-                                                  : nullptr;
 }
 
 std::unique_ptr<CViewWidget> CViewWidgetSet::SetWidgetToNULL(int index) {
