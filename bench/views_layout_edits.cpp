@@ -1,14 +1,18 @@
 // The layout view's edits on one page of labelled buttons, at 30, 5,000 and
-// 10,000 buttons: an arrow-key move, its Undo and Redo, a mouse drag of one
-// button, a paste of one button and its deletion, and Center Vertically.
-// Each step ends when the shown window's paint event has run.
+// 10,000 buttons, with 1 and with 30 buttons selected: the click that makes
+// the selection (a Ctrl+click adding the 30th), an arrow-key move, its Undo
+// and Redo, a mouse drag of the selection, a paste of a copy of it and the
+// deletion of what was pasted, and Center Vertically (of the selection
+// grouped, for 30). Each step ends when the shown window's paint event has
+// run.
 //
 // Every size runs in a process of its own (forked before wx starts), with its
 // page alone in a layout view of its own, so that no size pays for another's
-// page. The 30-button page is the floor: each edit at 5,000 and at 10,000
-// buttons may cost at most twice the same edit there (and a move at most
-// 16 ms); a run above that is reported as an error. Needs a display (make
-// bench runs it under Xvfb).
+// page. The 30-button page with as many buttons selected is the floor: each
+// edit at 5,000 and at 10,000 buttons may cost at most twice the same edit
+// there (and a move at most 16 ms), and the Undo of a move of 30 buttons at
+// most one and a half times the move; a run above that is reported as an
+// error. Needs a display (make bench runs it under Xvfb).
 #include <benchmark/benchmark.h>
 
 #include <sys/wait.h>
@@ -37,11 +41,12 @@ using izav::CDragManager;
 
 constexpr int kColumns = 100;
 constexpr int kSamples = 15;
+constexpr int kManySamples = 5;
 constexpr std::chrono::milliseconds kUntimed{100};
 
-enum Edit { kMove, kUndo, kRedo, kDrag, kPaste, kDelete, kAlign, kEdits };
-constexpr std::array<const char*, kEdits> kNames = {"move",  "undo",   "redo", "drag",
-                                                    "paste", "delete", "align"};
+enum Edit { kClick, kMove, kUndo, kRedo, kDrag, kPaste, kDelete, kAlign, kEdits };
+constexpr std::array<const char*, kEdits> kNames = {"click", "move",  "undo",   "redo",
+                                                    "drag",  "paste", "delete", "align"};
 
 template <class F> double Milliseconds(F&& run) {
     const auto start = std::chrono::steady_clock::now();
@@ -55,10 +60,11 @@ struct EditFixture {
     wxFrame* frame = nullptr;
     CLayoutCanvas* canvas = nullptr;
     CFolderPage* page = nullptr;
-    CWidgetButton* first = nullptr;
+    std::vector<CWidgetButton*> buttons;
+    int selected = 1;
     int paints = 0;
 
-    explicit EditFixture(int items) {
+    EditFixture(int items, int selectedItems) : selected(selectedItems) {
         if (!izav::test::StartWx())
             return;
         f = std::make_unique<izav::test::LayoutFixture>(1.0f, 1200);
@@ -70,8 +76,7 @@ struct EditFixture {
                 f->AddItem(page, 50 + (i % columns) * 48, 50 + (i / columns) * 32, 40, 30);
             b->SetLabel("Button " + std::to_string(i));
             b->SetFontSize(10);
-            if (i == 0)
-                first = b;
+            buttons.push_back(b);
         }
         frame = new wxFrame(nullptr, wxID_ANY, "edits", wxPoint(0, 0), wxSize(1200, 900));
         canvas = new CLayoutCanvas(frame, f->view.get());
@@ -89,7 +94,7 @@ struct EditFixture {
         });
         f->view->OpenPage(page, true);
         Paint();
-        SelectFirst();
+        Select();
     }
     ~EditFixture() {
         if (frame) {
@@ -102,17 +107,29 @@ struct EditFixture {
     EditFixture(const EditFixture&) = delete;
     EditFixture& operator=(const EditFixture&) = delete;
 
-    wxPoint FirstInClient(int dx = 2, int dy = 2) const {
-        const CRect r =
-            f->view->RecalculateRect(f->view->FindViewWidget(first)->GetScrnCoordinates());
+    wxPoint InClient(int index, int dx = 2, int dy = 2) const {
+        const CRect r = f->view->RecalculateRect(
+            f->view->FindViewWidget(buttons[static_cast<size_t>(index)])->GetScrnCoordinates());
         return wxPoint(r.left + dx, r.top + dy);
     }
 
-    // The first button selected as a click on it does.
-    void SelectFirst() {
-        const wxPoint at = FirstInClient();
-        f->view->SetSelection(at.x, at.y);
-        Paint(kUntimed);
+    void Click(int index, bool control) {
+        const wxPoint at = InClient(index);
+        Mouse(wxEVT_LEFT_DOWN, at, true, control);
+        Mouse(wxEVT_LEFT_UP, at, false, control);
+    }
+    // The first `selected` buttons of the first row selected as a click on
+    // the first and a Ctrl+click on each of the others do; the time of the
+    // last click and its paint.
+    double Select() {
+        for (int i = 0; i + 1 < selected; ++i) {
+            Click(i, i > 0);
+            Paint(kUntimed);
+        }
+        return Milliseconds([&] {
+            Click(selected - 1, selected > 1);
+            Paint();
+        });
     }
 
     // Asks the window to paint now and waits until its paint event has run
@@ -124,17 +141,18 @@ struct EditFixture {
             izav::test::DispatchUntil([&] { return paints != before; }, limit);
     }
 
-    void Mouse(wxEventType type, wxPoint at, bool left) {
+    void Mouse(wxEventType type, wxPoint at, bool left, bool control = false) {
         wxMouseEvent e(type);
         e.SetEventObject(canvas);
         e.SetPosition(at);
         e.m_leftDown = left;
+        e.m_controlDown = control;
         canvas->ProcessWindowEvent(e);
     }
-    // The first button dragged 8 pixels to the right and dropped.
+    // The selection dragged by its first button 8 pixels to the right and dropped.
     void Drag() {
         const int before = paints;
-        const wxPoint from = FirstInClient();
+        const wxPoint from = InClient(0);
         Mouse(wxEVT_LEFT_DOWN, from, true);
         Mouse(wxEVT_MOTION, from + wxPoint(CDragManager::Threshold().x + 1, 0), true);
         const wxPoint to = from + wxPoint(8, 0);
@@ -158,45 +176,78 @@ struct EditFixture {
     }
 };
 
-// The medians of every edit on a page of `items` buttons, in this process.
-std::array<double, kEdits> MeasureEdits(int items) {
+// The medians of every edit on a page of `items` buttons with `selected`
+// of them selected, in this process.
+std::array<double, kEdits> MeasureEdits(int items, int selected) {
     std::array<double, kEdits> result{};
-    EditFixture fx(items);
+    EditFixture fx(items, selected);
     if (!fx.f || !fx.canvas->IsShownOnScreen())
         return result;
     std::array<std::vector<double>, kEdits> samples;
     for (int i = 0; i < kSamples; ++i) {
-        fx.SelectFirst();
+        samples[kClick].push_back(fx.Select());
         samples[kMove].push_back(Milliseconds([&] { fx.Key(WXK_RIGHT); }));
         samples[kUndo].push_back(Milliseconds([&] { fx.Undo(); }));
         samples[kRedo].push_back(Milliseconds([&] { fx.Redo(); }));
         fx.Undo(kUntimed);
         samples[kDrag].push_back(Milliseconds([&] { fx.Drag(); }));
         fx.Undo(kUntimed);
-        fx.SelectFirst();
+        fx.Select();
         fx.f->view->Clipboard().OnEditCopy();
         samples[kPaste].push_back(Milliseconds([&] {
             fx.f->view->Clipboard().OnEditPaste();
             fx.Paint();
         }));
-        // The pasted button is the selection now.
+        // The pasted buttons are the selection now.
         samples[kDelete].push_back(Milliseconds([&] { fx.Key(WXK_DELETE); }));
         fx.Undo(kUntimed);
         fx.Undo(kUntimed);
-        fx.SelectFirst();
+        fx.Select();
+        // Several buttons are centred as a group: they are grouped first.
+        if (selected > 1) {
+            fx.f->view->Arrange().OnLayOutGroup();
+            fx.Paint(kUntimed);
+        }
         samples[kAlign].push_back(Milliseconds([&] {
             fx.f->view->Arrange().OnToolsCenterVert();
             fx.Paint();
         }));
         fx.Undo(kUntimed);
+        if (selected > 1)
+            fx.Undo(kUntimed);
     }
     for (int e = 0; e < kEdits; ++e)
         result[static_cast<size_t>(e)] = izav::bench::Median(samples[static_cast<size_t>(e)]);
     return result;
 }
 
-// The same in a fresh child process; zeros when it could not run.
-std::array<double, kEdits> MeasureInChild(int items) {
+// A paste of a copy of every button of a page of `items` (Select All, Copy,
+// Paste) and its Undo: the medians, as kPaste and kUndo.
+std::array<double, kEdits> MeasurePasteAll(int items) {
+    std::array<double, kEdits> result{};
+    EditFixture fx(items, 1);
+    if (!fx.f || !fx.canvas->IsShownOnScreen())
+        return result;
+    std::vector<double> paste, undo;
+    for (int i = 0; i < kManySamples; ++i) {
+        fx.Select();
+        fx.f->view->OnEditSelectAll();
+        fx.Paint(kUntimed);
+        fx.f->view->Clipboard().OnEditCopy();
+        paste.push_back(Milliseconds([&] {
+            fx.f->view->Clipboard().OnEditPaste();
+            fx.Paint();
+        }));
+        undo.push_back(Milliseconds([&] { fx.Undo(); }));
+    }
+    result[kPaste] = izav::bench::Median(paste);
+    result[kUndo] = izav::bench::Median(undo);
+    return result;
+}
+
+// What `measure` returns, measured in a fresh child process; zeros when it
+// could not run.
+template <class Measure> std::array<double, kEdits> InChild(Measure measure) {
     std::array<double, kEdits> result{};
     int fds[2];
     if (pipe(fds) != 0)
@@ -205,7 +256,7 @@ std::array<double, kEdits> MeasureInChild(int items) {
     const pid_t child = fork();
     if (child == 0) {
         close(fds[0]);
-        const std::array<double, kEdits> measured = MeasureEdits(items);
+        const std::array<double, kEdits> measured = measure();
         const ssize_t written = write(fds[1], measured.data(), sizeof measured);
         _exit(written == static_cast<ssize_t>(sizeof measured) ? 0 : 1);
     }
@@ -228,49 +279,93 @@ std::array<double, kEdits> MeasureInChild(int items) {
     return result;
 }
 
-std::map<int, std::array<double, kEdits>>& Results() {
-    static std::map<int, std::array<double, kEdits>> results;
+std::map<std::pair<int, int>, std::array<double, kEdits>>& Results() {
+    static std::map<std::pair<int, int>, std::array<double, kEdits>> results;
     return results;
 }
 
-const std::array<double, kEdits>& ResultsFor(int items) {
-    auto it = Results().find(items);
+const std::array<double, kEdits>& ResultsFor(int items, int selected) {
+    const std::pair<int, int> key{items, selected};
+    auto it = Results().find(key);
     if (it == Results().end())
-        it = Results().emplace(items, MeasureInChild(items)).first;
+        it = Results().emplace(key, InChild([=] { return MeasureEdits(items, selected); })).first;
     return it->second;
 }
 
 void BM_LayoutEdits(benchmark::State& state) {
     const int items = static_cast<int>(state.range(0));
-    const std::array<double, kEdits>& small = ResultsFor(30);
+    const int selected = static_cast<int>(state.range(1));
+    const std::array<double, kEdits>& small = ResultsFor(30, selected);
     std::array<double, kEdits> now{};
     for (auto _ : state)
-        now = ResultsFor(items);
+        now = ResultsFor(items, selected);
     if (now[kMove] <= 0.0 || small[kMove] <= 0.0) {
         state.SkipWithError("no display");
         return;
     }
     std::string over;
+    // A failed run's counters are not shown: every figure goes to the log too.
+    std::fprintf(stderr, "%5d items, %2d selected:", items, selected);
     for (int e = 0; e < kEdits; ++e) {
         const auto i = static_cast<size_t>(e);
+        std::fprintf(stderr, " %s %.2f ms (%.2fx)", kNames[i], now[i], now[i] / small[i]);
         state.counters[std::string(kNames[i]) + "_ms"] = now[i];
         state.counters[std::string(kNames[i]) + "_ratio"] = now[i] / small[i];
         if (items > 30 && now[i] > 2.0 * small[i])
             over += std::string(" ") + kNames[i] + " " + std::to_string(now[i]) + " ms against " +
                     std::to_string(small[i]) + " ms;";
     }
+    state.counters["undo_to_move"] = now[kUndo] / now[kMove];
+    std::fprintf(stderr, "; undo/move %.2f\n", now[kUndo] / now[kMove]);
     if (now[kMove] > 16.0)
         over += " a move above 16 ms;";
+    if (selected > 1 && now[kUndo] > 1.5 * now[kMove])
+        over += " an undo above 1.5 times the move;";
     if (!over.empty()) {
         static std::string message;
-        message = "more than twice the 30-button page:" + over;
+        message = "more than twice the 30-button page, or a slow move:" + over;
         state.SkipWithError(message.c_str());
     }
 }
 BENCHMARK(BM_LayoutEdits)
+    ->ArgNames({"items", "selected"})
+    ->ArgsProduct({{30, 5000, 10000}, {1, 30}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+} // namespace
+
+// A paste of 1,000 buttons and its Undo cost at most twice as much per
+// button as a paste of 30 and its Undo (each on a page of as many buttons,
+// in a process of its own).
+namespace {
+
+void BM_PasteAllButtons(benchmark::State& state) {
+    const int items = static_cast<int>(state.range(0));
+    static const std::array<double, kEdits> small = InChild([] { return MeasurePasteAll(30); });
+    std::array<double, kEdits> now{};
+    for (auto _ : state)
+        now = items == 30 ? small : InChild([=] { return MeasurePasteAll(items); });
+    if (now[kPaste] <= 0.0 || small[kPaste] <= 0.0) {
+        state.SkipWithError("no display");
+        return;
+    }
+    const double scale = items / 30.0;
+    const double pasteRatio = now[kPaste] / (small[kPaste] * scale);
+    const double undoRatio = now[kUndo] / (small[kUndo] * scale);
+    state.counters["paste_ms"] = now[kPaste];
+    state.counters["undo_ms"] = now[kUndo];
+    state.counters["paste_per_item_ratio"] = pasteRatio;
+    state.counters["undo_per_item_ratio"] = undoRatio;
+    std::fprintf(stderr, "paste of %d: %.2f ms (%.2fx per item of 30), its undo %.2f ms (%.2fx)\n",
+                 items, now[kPaste], pasteRatio, now[kUndo], undoRatio);
+    if (pasteRatio > 2.0 || undoRatio > 2.0)
+        state.SkipWithError("a paste or its undo costs more per button than twice the paste of 30");
+}
+BENCHMARK(BM_PasteAllButtons)
+    ->ArgName("items")
     ->Arg(30)
-    ->Arg(5000)
-    ->Arg(10000)
+    ->Arg(1000)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 

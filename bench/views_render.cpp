@@ -5,11 +5,20 @@
 // reported as an error. Needs a display (make bench runs it under Xvfb).
 #include <benchmark/benchmark.h>
 
+#include <pango/pangocairo.h>
+
 #include <memory>
+#include <string>
 #include <vector>
+
+#include <wx/fontutil.h>
+#include <wx/graphics.h>
 
 #include "bench/floor_timing.h"
 #include "editor/views/drawing/view_bitmap.h"
+#include "editor/views/drawing/view_drawing.h"
+#include "editor/views/items/view_page.h"
+#include "support/views/layout_fixture.h"
 #include "support/views/views_fixture.h"
 
 namespace {
@@ -95,5 +104,186 @@ void BM_Floor200BlitsAndLabels(benchmark::State& state) {
         fx.Floor();
 }
 BENCHMARK(BM_Floor200BlitsAndLabels)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+// A whole render of a page of 5,000 labelled buttons, and Select All with
+// an arrow-key move on it (with the render the move asks for), against a
+// floor measured in turns in the same run: the page's body and the same
+// 5,000 rectangles filled, and the same labels drawn (clipped at their
+// buttons) from Pango layouts
+// shaped before the run, into a picture of the page's size. Each may cost at
+// most twice the floor; a run above that is reported as an error.
+namespace {
+
+constexpr int kManyButtons = 5000;
+constexpr int kManyColumns = 100;
+
+struct ManyFixture {
+    std::unique_ptr<izav::test::LayoutFixture> f;
+    CFolderPage* page = nullptr;
+    CViewPage* view = nullptr;
+    // The floor draws into a picture of the page's size, as the render
+    // draws into the page view's own; the page view then copies its picture
+    // to `shown`, a small window stand-in, at next to no cost.
+    wxBitmap target;
+    wxBitmap shown;
+    // The floor's labels, shaped once, and where each goes.
+    struct Label {
+        PangoLayout* layout = nullptr;
+        CRect rect;
+        int x = 0, y = 0;
+        wxColour face, text;
+    };
+    std::vector<Label> labels;
+
+    ManyFixture() {
+        if (!izav::test::StartWx())
+            return;
+        f = std::make_unique<izav::test::LayoutFixture>(1.0f, 1200);
+        CFolder* device = f->AddDevice(0, 0, 0);
+        page =
+            f->AddPage(device, kManyColumns * 48 + 100, (kManyButtons / kManyColumns) * 32 + 100);
+        for (int i = 0; i < kManyButtons; ++i) {
+            CWidgetButton* b = f->AddItem(page, 50 + (i % kManyColumns) * 48,
+                                          50 + (i / kManyColumns) * 32, 40, 30);
+            b->SetLabel("Button " + std::to_string(i));
+            b->SetFontSize(10);
+        }
+        f->view->OpenPage(page, true);
+        view = f->PageView(page);
+        // The first button selected as a click on it selects it.
+        const CRect first = f->view->RecalculateRect(view->GetWidget(0)->GetScrnCoordinates());
+        f->view->SetSelection(first.left + 2, first.top + 2);
+        const CRect area = view->GetBufferRect();
+        target.Create(area.Width(), area.Height(), 24);
+        shown.Create(16, 16, 24);
+        Render();
+        // The same lines in the same face, shaped as the graphics context
+        // shapes what it draws, placed where the render centres them.
+        wxMemoryDC dc(target);
+        auto* cr = static_cast<cairo_t*>(dc.GetGraphicsContext()->GetNativeContext());
+        const wxFont& font = izav::views::FaceFont(izav::views::LabelPointSize(10, 1.0f));
+        for (int i = 0; i < view->GetNrOfWidgets(); ++i) {
+            auto* item = static_cast<CViewButton*>(view->GetWidget(i));
+            Label label;
+            label.rect = item->GetScrnCoordinates();
+            label.face = izav::views::ColourFromRef(
+                item->GetWidgetButton()->GetColor(BUTTON_ACTIVE_RELEASED));
+            label.text = izav::views::ColourFromRef(
+                item->GetWidgetButton()->GetColorText(BUTTON_ACTIVE_RELEASED));
+            label.layout = pango_cairo_create_layout(cr);
+            pango_layout_set_font_description(label.layout, font.GetNativeFontInfo()->description);
+            const wxScopedCharBuffer text =
+                wxString(item->GetWidgetButton()->GetLabel()).utf8_str();
+            pango_layout_set_text(label.layout, text.data(), static_cast<int>(text.length()));
+            int w = 0, h = 0;
+            pango_layout_get_pixel_size(label.layout, &w, &h);
+            label.x = (label.rect.left + label.rect.right - w) / 2 - area.left;
+            label.y = (label.rect.top + label.rect.bottom - h) / 2 - area.top;
+            labels.push_back(label);
+        }
+    }
+    ~ManyFixture() {
+        for (Label& label : labels)
+            g_object_unref(label.layout);
+    }
+    ManyFixture(const ManyFixture&) = delete;
+    ManyFixture& operator=(const ManyFixture&) = delete;
+
+    void Render() {
+        wxMemoryDC dc(shown);
+        const CRect area = view->GetBufferRect();
+        dc.SetDeviceOrigin(-area.left, -area.top);
+        view->Draw(dc);
+    }
+    void WholeRender() {
+        view->SetRepaint(true);
+        Render();
+    }
+
+    void SelectAllAndMove() {
+        f->view->OnEditSelectAll();
+        f->view->OnKeyDown(WXK_RIGHT, wxMOD_NONE);
+        Render();
+    }
+    void UndoMove() {
+        f->doc->OnEditUndo();
+        Render();
+    }
+
+    void Floor() {
+        wxMemoryDC dc(target);
+        const CRect area = view->GetBufferRect();
+        const CRect body = view->GetScrnCoordinates();
+        const auto at = [&](const CRect& r) {
+            return CRect{r.left - area.left, r.top - area.top, r.right - area.left,
+                         r.bottom - area.top};
+        };
+        izav::views::FillPixels(dc, at(body), *wxWHITE);
+        auto* cr = static_cast<cairo_t*>(dc.GetGraphicsContext()->GetNativeContext());
+        for (const Label& label : labels) {
+            izav::views::FillPixels(dc, at(label.rect), label.face);
+            // Clipped at the button, as every label is.
+            const CRect box = at(label.rect);
+            cairo_save(cr);
+            cairo_rectangle(cr, box.left, box.top, box.Width(), box.Height());
+            cairo_clip(cr);
+            cairo_set_source_rgb(cr, label.text.Red() / 255.0, label.text.Green() / 255.0,
+                                 label.text.Blue() / 255.0);
+            cairo_move_to(cr, label.x, label.y);
+            pango_cairo_show_layout(cr, label.layout);
+            cairo_restore(cr);
+        }
+    }
+};
+
+ManyFixture& Many() {
+    static ManyFixture fixture;
+    return fixture;
+}
+
+void BM_RenderPage5000LabelledButtons(benchmark::State& state) {
+    ManyFixture& fx = Many();
+    if (!fx.f) {
+        state.SkipWithError("no display");
+        return;
+    }
+    for (auto _ : state)
+        fx.WholeRender();
+    izav::bench::CheckAgainstFloor(
+        state, [&] { fx.WholeRender(); }, [] {}, [&] { fx.Floor(); }, [] {}, 15, 2.0,
+        "the whole render costs more than twice the pre-shaped floor");
+}
+BENCHMARK(BM_RenderPage5000LabelledButtons)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_SelectAllAndArrow5000Buttons(benchmark::State& state) {
+    ManyFixture& fx = Many();
+    if (!fx.f) {
+        state.SkipWithError("no display");
+        return;
+    }
+    for (auto _ : state) {
+        fx.SelectAllAndMove();
+        state.PauseTiming();
+        fx.UndoMove();
+        state.ResumeTiming();
+    }
+    izav::bench::CheckAgainstFloor(
+        state, [&] { fx.SelectAllAndMove(); }, [&] { fx.UndoMove(); }, [&] { fx.Floor(); }, [] {},
+        15, 2.0, "Select All and an arrow cost more than twice the pre-shaped floor");
+}
+BENCHMARK(BM_SelectAllAndArrow5000Buttons)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_FloorPreShaped5000Buttons(benchmark::State& state) {
+    ManyFixture& fx = Many();
+    if (!fx.f) {
+        state.SkipWithError("no display");
+        return;
+    }
+    for (auto _ : state)
+        fx.Floor();
+}
+BENCHMARK(BM_FloorPreShaped5000Buttons)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace

@@ -10,6 +10,9 @@ pkg_check_modules(ODBC REQUIRED IMPORTED_TARGET odbc)
 pkg_check_modules(ODBCINST REQUIRED IMPORTED_TARGET odbcinst)
 # The gallery looks at a locked database file without the ODBC driver's busy wait.
 pkg_check_modules(SQLITE3 REQUIRED IMPORTED_TARGET sqlite3)
+# Labels keep the Pango layout they were shaped into (wx draws through Pango
+# and cairo on GTK 3, but shapes every line anew at each draw).
+pkg_check_modules(PANGOCAIRO REQUIRED IMPORTED_TARGET pangocairo)
 
 # wxWidgets through wx-config: wx::base (no GUI) and wx::gui.
 find_program(WX_CONFIG wx-config REQUIRED)

@@ -4,6 +4,9 @@
 // follows its text, font size, zoom and item size.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include <wx/dcmemory.h>
@@ -11,6 +14,7 @@
 
 #include "editor/documents/undo_element.h"
 #include "editor/docview/command_ids.h"
+#include "editor/views/drawing/shaped_line.h"
 #include "editor/views/drawing/view_drawing.h"
 #include "editor/views/layout/layout_canvas.h"
 #include "support/gui/gui_environment.h"
@@ -213,8 +217,8 @@ TEST_F(LayoutPaint, TheShownWindowAfterAMoveEqualsAWholeRepaint) {
 }
 
 // A label is drawn as wxDC::DrawLabel centres it, after each change of its
-// text, font size, zoom or item size: its measured layout is not kept past
-// any of them.
+// text, font size, zoom or item size: its shaped layout is not kept past a
+// change of the text, font size or zoom, and is kept past anything else.
 TEST_F(LayoutPaint, TheLabelLayoutFollowsTextFontZoomAndSize) {
     PaintFixture f;
     CWidgetButton* button = f.buttons[2];
@@ -224,14 +228,15 @@ TEST_F(LayoutPaint, TheLabelLayoutFollowsTextFontZoomAndSize) {
     struct Case {
         const char* what;
         std::function<void()> change;
+        bool reshapes;
     };
     const std::vector<Case> cases = {
-        {"first", [] {}},
-        {"text", [&] { button->SetLabel("WWWWWWWWWW wide"); }},
-        {"font size", [&] { button->SetFontSize(18); }},
-        {"zoom", [&] { f.doc->SetZoomFactor(2.0f); }},
-        {"size", [&] { item->SetScrnCoordinates(10, 10, 140, 70); }},
-        {"text again", [&] { button->SetLabel("i"); }},
+        {"first", [] {}, true},
+        {"text", [&] { button->SetLabel("WWWWWWWWWW wide"); }, true},
+        {"font size", [&] { button->SetFontSize(18); }, true},
+        {"zoom", [&] { f.doc->SetZoomFactor(2.0f); }, true},
+        {"size", [&] { item->SetScrnCoordinates(10, 10, 140, 70); }, false},
+        {"text again", [&] { button->SetLabel("i"); }, true},
     };
     for (const Case& c : cases) {
         c.change();
@@ -257,11 +262,97 @@ TEST_F(LayoutPaint, TheLabelLayoutFollowsTextFontZoomAndSize) {
             dc.SelectObject(wxNullBitmap);
             return bitmap.ConvertToImage();
         };
-        // Twice, so that the second paint uses what the first measured.
+        // Twice, so that the second paint uses what the first shaped: only
+        // a change of the text, font size or zoom shapes the label again.
         for (int paint = 0; paint < 2; ++paint) {
-            const auto diff = izav::test::ComparePixels(draw(true), draw(false), 0);
+            const long long shapedBefore = izav::views::CShapedLine::Shapings();
+            const wxImage own = draw(true);
+            const long long shaped = izav::views::CShapedLine::Shapings() - shapedBefore;
+            EXPECT_EQ(shaped, paint == 0 && c.reshapes ? 1 : 0) << c.what << " paint " << paint;
+            const auto diff = izav::test::ComparePixels(own, draw(false), 0);
             EXPECT_TRUE(diff.Same()) << c.what << " paint " << paint << ": " << diff.Describe();
         }
+    }
+}
+
+// A whole render of a page shapes its labels once: a second one shapes none.
+TEST_F(LayoutPaint, AWholeRenderAgainShapesNoLabel) {
+    PaintFixture f;
+    wxBitmap target(700, 800, 24);
+    wxMemoryDC dc(target);
+    f.View()->Draw(dc);
+    const long long before = izav::views::CShapedLine::Shapings();
+    f.View()->SetRepaint(true);
+    f.View()->Draw(dc);
+    EXPECT_EQ(izav::views::CShapedLine::Shapings(), before);
+}
+
+// A page of 120 labelled buttons with the grid and the border shown, 30 of
+// them selected: each edit of the 30 renders only the parts it changed (it
+// does not fall back to rendering the whole page), and the picture after it
+// is the one a whole repaint draws.
+TEST_F(LayoutPaint, AnEditOfManyItemsRendersOnlyTheirPartsAndPaintsThemRight) {
+    LayoutFixture f(1.0f, 700);
+    for (const auto& [name, value] :
+         {std::pair{"Show Grid", 1}, std::pair{"Grid on top", 1}, std::pair{"Show Border", 1}})
+        izav::test::SetSetting(name, value);
+    CFolderPage* page = f.AddPage(f.AddDevice(0, 0, 0), 560, 520);
+    std::vector<CWidgetButton*> buttons;
+    for (int i = 0; i < 120; ++i) {
+        CWidgetButton* b = f.AddItem(page, 10 + (i % 10) * 52, 30 + (i / 10) * 40, 44, 32);
+        b->SetLabel("Button " + std::to_string(i));
+        b->SetFontSize(10);
+        buttons.push_back(b);
+    }
+    f.view->OpenPage(page, true);
+    CViewPage* view = f.PageView(page);
+    auto client = [&](const CWidget* item) {
+        const CRect r = f.view->RecalculateRect(f.view->FindViewWidget(item)->GetScrnCoordinates());
+        return CPoint{r.left + 3, r.top + 3};
+    };
+    auto pictureAndWhole = [&] {
+        wxBitmap target(700, 800, 24);
+        wxMemoryDC dc(target);
+        view->Draw(dc);
+        const wxImage now = view->GetBuffer().ConvertToImage();
+        view->SetRepaint(true);
+        view->Draw(dc);
+        return std::pair{now, view->GetBuffer().ConvertToImage()};
+    };
+    pictureAndWhole();
+    // The first three rows: a click on the first, Shift+click on the 30th.
+    f.view->OnLButtonDown(MK_LBUTTON, client(buttons[0]));
+    f.view->OnLButtonDown(MK_LBUTTON | MK_SHIFT, client(buttons[29]));
+    ASSERT_EQ(f.Selection().GetSelection(), SEL_SEVERAL);
+    ASSERT_EQ(std::count_if(buttons.begin(), buttons.end(),
+                            [](const CWidget* b) { return b->IsSelected(); }),
+              30);
+    pictureAndWhole();
+    struct Step {
+        const char* what;
+        std::function<void()> run;
+        bool partial;
+    };
+    const std::vector<Step> steps = {
+        {"right", [&] { f.view->OnKeyDown(WXK_RIGHT, wxMOD_NONE); }, true},
+        {"down", [&] { f.view->OnKeyDown(WXK_DOWN, wxMOD_NONE); }, true},
+        {"undo", [&] { f.doc->OnEditUndo(); }, true},
+        {"redo", [&] { f.doc->OnEditRedo(); }, true},
+        {"group", [&] { f.view->Arrange().OnLayOutGroup(); }, false},
+        {"centre the group", [&] { f.view->Arrange().OnToolsCenterVert(); }, true},
+        {"undo the centre", [&] { f.doc->OnEditUndo(); }, true},
+        {"group moved", [&] { f.view->OnKeyDown(WXK_LEFT, wxMOD_NONE); }, true},
+    };
+    for (const Step& s : steps) {
+        s.run();
+        if (s.partial) {
+            EXPECT_FALSE(view->NeedsRepaint()) << s.what;
+            EXPECT_TRUE(view->NeedsRender()) << s.what;
+        }
+        const auto [now, whole] = pictureAndWhole();
+        const auto diff = izav::test::ComparePixels(now, whole, 0);
+        EXPECT_TRUE(diff.Same()) << s.what << ": " << diff.Describe() << ", saved as "
+                                 << izav::test::SaveImage(now, "LayoutPaint.manyItems");
     }
 }
 

@@ -4,14 +4,24 @@
 #include <cstdlib>
 #include <map>
 
+#include <cairo.h>
+
 #include <wx/brush.h>
 #include <wx/fontenum.h>
+#include <wx/graphics.h>
 #include <wx/image.h>
 #include <wx/pen.h>
 
 #include "editor/model/geometry.h"
 
 namespace izav::views {
+
+cairo_t* CairoOf(const wxDC& dc) {
+    wxGraphicsContext* gc = dc.GetGraphicsContext();
+    if (!gc || gc->GetRenderer() != wxGraphicsRenderer::GetCairoRenderer())
+        return nullptr;
+    return static_cast<cairo_t*>(gc->GetNativeContext());
+}
 
 wxColour ColourFromRef(COLORREF colour) {
     return wxColour(static_cast<unsigned char>(colour & 0xff),
@@ -80,8 +90,38 @@ void FillPixels(wxDC& dc, const CRect& rect, const wxColour& colour) {
     dc.DrawRectangle(rect.left, rect.top, rect.Width(), rect.Height());
 }
 
+void FillPixelRects(wxDC& dc, const std::vector<CRect>& rects, const wxColour& colour) {
+    cairo_t* cr = CairoOf(dc);
+    if (!cr) {
+        for (const CRect& r : rects)
+            FillPixels(dc, r, colour);
+        return;
+    }
+    // One path of whole-pixel rectangles fills the same pixels as each
+    // filled alone, in the colour a brush of that colour applies.
+    bool any = false;
+    cairo_new_path(cr);
+    for (const CRect& r : rects)
+        if (!r.IsRectEmpty()) {
+            cairo_rectangle(cr, r.left, r.top, r.Width(), r.Height());
+            any = true;
+        }
+    if (!any)
+        return;
+    cairo_set_source_rgba(cr, colour.Red() / 255.0, colour.Green() / 255.0, colour.Blue() / 255.0,
+                          colour.Alpha() / 255.0);
+    cairo_fill(cr);
+}
+
 void PatternLine(wxDC& dc, int x0, int y0, int x1, int y1, const wxColour& colour, int width,
                  int on, int off) {
+    std::vector<CRect> rects;
+    PatternLineRects(x0, y0, x1, y1, width, on, off, rects);
+    FillPixelRects(dc, rects, colour);
+}
+
+void PatternLineRects(int x0, int y0, int x1, int y1, int width, int on, int off,
+                      std::vector<CRect>& out) {
     const int w = std::max(width, 1);
     const int lead = (w - 1) / 2; // a wide pen lies centred on the line
     const int sx = (x1 > x0) - (x1 < x0);
@@ -93,7 +133,7 @@ void PatternLine(wxDC& dc, int x0, int y0, int x1, int y1, const wxColour& colou
         // `count` pixels from (x, y) on in the direction of the line.
         int l = std::min(x, x + sx * (count - 1)), t = std::min(y, y + sy * (count - 1));
         int r = std::max(x, x + sx * (count - 1)) + 1, b = std::max(y, y + sy * (count - 1)) + 1;
-        FillPixels(dc, CRect{l - lead, t - lead, r - lead + w - 1, b - lead + w - 1}, colour);
+        out.push_back(CRect{l - lead, t - lead, r - lead + w - 1, b - lead + w - 1});
     };
     if (off <= 0 || period <= 0) {
         if (straight)

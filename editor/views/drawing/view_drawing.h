@@ -5,6 +5,8 @@
 // close-box picture. UI thread only.
 #pragma once
 
+#include <vector>
+
 #include <wx/bitmap.h>
 #include <wx/colour.h>
 #include <wx/dc.h>
@@ -13,7 +15,13 @@
 #include "editor/model/geometry.h"
 #include "editor/model/widget.h"
 
+struct _cairo;
+
 namespace izav::views {
+
+// The cairo context a device context draws through (every window and
+// picture of the GTK 3 build), or null when it draws otherwise.
+_cairo* CairoOf(const wxDC& dc);
 
 // A model colour (0x00BBGGRR) as a window colour.
 wxColour ColourFromRef(COLORREF colour);
@@ -47,12 +55,19 @@ inline const wxColour kCaptionText{255, 255, 255};
 // coordinates; nothing for an empty rectangle.
 void FillPixels(wxDC& dc, const CRect& rect, const wxColour& colour);
 
+// Fills exactly the pixels of each rectangle, as FillPixels fills them one
+// by one, in one fill (rectangles that overlap are filled once).
+void FillPixelRects(wxDC& dc, const std::vector<CRect>& rects, const wxColour& colour);
+
 // A line of `width` pixels (0 counts as 1) from (x0, y0) to (x1, y1), both
 // ends included, that is horizontal, vertical or diagonal at 45 degrees,
 // drawn in runs of `on` pixels separated by `off` pixels; off 0 draws it
 // solid. The pattern starts at (x0, y0).
 void PatternLine(wxDC& dc, int x0, int y0, int x1, int y1, const wxColour& colour, int width,
                  int on, int off);
+// The rectangles of the pixels PatternLine fills, appended to `out`.
+void PatternLineRects(int x0, int y0, int x1, int y1, int width, int on, int off,
+                      std::vector<CRect>& out);
 
 // The pen patterns, in pixels on and off.
 inline constexpr int kDotOn = 3, kDotOff = 3;

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <limits>
 #include <unordered_map>
+#include <utility>
 
 #include <wx/control.h>
 #include <wx/dcclient.h>
@@ -127,8 +128,32 @@ int CViewPage::AddWidget(std::unique_ptr<CViewWidget> widget) {
     if (!widget)
         return -1;
     m_repaint = true;
+    if (!m_viewOfStale && widget->GetModelWidget())
+        m_viewOf.emplace(widget->GetModelWidget(), widget.get());
     widget->SetViewPage(this);
     return m_items.AddWidget(std::move(widget));
+}
+
+CViewWidget* CViewPage::FindItemView(const CWidget* model) const {
+    if (!model)
+        return nullptr;
+    for (int pass = 0; pass < 2; ++pass) {
+        if (m_viewOfStale) {
+            m_viewOf.clear();
+            m_viewOf.reserve(static_cast<size_t>(m_items.GetNrOfWidgets()));
+            for (int i = 0; i < m_items.GetNrOfWidgets(); ++i)
+                if (CViewWidget* item = m_items.GetWidget(i); item && item->GetModelWidget())
+                    m_viewOf.emplace(item->GetModelWidget(), item);
+            m_viewOfStale = false;
+        }
+        const auto it = m_viewOf.find(model);
+        if (it == m_viewOf.end())
+            return nullptr;
+        if (it->second->GetModelWidget() == model)
+            return it->second;
+        m_viewOfStale = true; // a view was given another item: the index is made again
+    }
+    return nullptr;
 }
 
 bool CViewPage::RemoveWidget(int index) {
@@ -137,6 +162,7 @@ bool CViewPage::RemoveWidget(int index) {
     if (index < 0 || index >= m_items.GetNrOfWidgets())
         return false;
     m_repaint = true;
+    m_viewOfStale = true;
     // No frame view may keep the item once it is gone.
     for (auto& frame : m_frames)
         frame->GetViewWidgetSet().Forget(item);
@@ -148,6 +174,8 @@ void CViewPage::RemoveAllWidgets() {
     // The frame views go first: they refer to the items.
     RemoveAllWidgetSets();
     m_items.RemoveAllWidgets();
+    m_viewOf.clear();
+    m_viewOfStale = true;
     m_tabOrder.DetachAllWidgets();
     m_tabOrderStale = true;
 }
@@ -315,6 +343,7 @@ void CViewPage::SyncWidgets() {
             gone.push_back(std::move(view));
     }
     std::vector<std::unique_ptr<CViewWidget>> between;
+    std::vector<std::pair<const CWidget*, CViewWidget*>> made;
     int last = -1;
     for (int k = before; k < m - after; ++k) {
         CWidget* model = models[static_cast<size_t>(k)];
@@ -328,6 +357,8 @@ void CViewPage::SyncWidgets() {
             kept.erase(it);
         } else {
             view = MakeItemView(model);
+            if (view)
+                made.emplace_back(model, view.get());
         }
         if (!view)
             continue;
@@ -339,6 +370,14 @@ void CViewPage::SyncWidgets() {
     // place is, once RepositionWidgets gives it one.
     for (auto& [model, k] : kept)
         gone.push_back(std::move(k.view));
+    // The index forgets the views that go and learns the ones made (an
+    // item has one view on its page).
+    for (const auto& view : gone)
+        if (const CWidget* model = view ? view->GetModelWidget() : nullptr)
+            if (auto it = m_viewOf.find(model); it != m_viewOf.end() && it->second == view.get())
+                m_viewOf.erase(it);
+    for (const auto& [model, view] : made)
+        m_viewOf.insert_or_assign(model, view);
     for (const auto& view : gone)
         if (view && !view->GetScrnCoordinates().IsRectEmpty())
             InvalidateArea(Inflated(view->GetScrnCoordinates(), 1));
@@ -491,12 +530,33 @@ void CViewPage::InvalidateArea(const CRect& layoutRect) {
         m_canvas->InvalidateRect(m_canvas->RecalculateRect(part), false);
     if (m_repaint)
         return;
-    if (m_dirty.size() >= kMaxDirtyParts) {
+    // A part that meets or adjoins one of the last ones waiting is taken
+    // into it when their union covers no more pixels than the two (the old
+    // and the new place of an item moved by a few pixels, the outline drawn
+    // around an item); only the last ones are looked at, so that an edit of
+    // very many items does not cost the square of their number.
+    const auto area = [](const CRect& r) {
+        return static_cast<long long>(r.Width()) * static_cast<long long>(r.Height());
+    };
+    const size_t looked = std::min(m_dirty.size(), kMinDirtyParts);
+    for (auto it = m_dirty.rbegin(); it != m_dirty.rbegin() + static_cast<std::ptrdiff_t>(looked);
+         ++it) {
+        const CRect both = CRect::Union(*it, part);
+        if (area(both) <= area(*it) + area(part)) {
+            *it = both;
+            return;
+        }
+    }
+    if (m_dirty.size() >= MaxDirtyParts()) {
         m_dirty.clear();
         m_repaint = true;
         return;
     }
     m_dirty.push_back(part);
+}
+
+size_t CViewPage::MaxDirtyParts() const {
+    return std::max(kMinDirtyParts, static_cast<size_t>(m_items.GetNrOfWidgets()) / 4);
 }
 
 CRect CViewPage::ItemArea(const CViewWidget& item) const {
@@ -538,6 +598,13 @@ void CViewPage::Draw(wxDC& dc) {
     }
     if (area != m_renderedArea)
         m_repaint = true;
+    // Parts that together cover half the picture or more cost more than
+    // rendering it whole (the items where they overlap are drawn twice).
+    long long dirtyPixels = 0;
+    for (const CRect& part : m_dirty)
+        dirtyPixels += static_cast<long long>(part.Width()) * part.Height();
+    if (dirtyPixels * 2 >= w * h)
+        m_repaint = true;
     if (m_repaint || !m_dirty.empty()) {
         const bool whole = m_repaint;
         m_repaint = false;
@@ -545,17 +612,28 @@ void CViewPage::Draw(wxDC& dc) {
         parts.swap(m_dirty);
         if (m_page && dynamic_cast<CDocRIV4100*>(m_page->GetDocument())) {
             const std::string captionBefore = m_captionDrawn;
+            const RenderSettings settings{izav::settings::ReadShowGrid(),
+                                          izav::settings::ReadGridOnTop(),
+                                          izav::settings::ReadShowBorder()};
             {
                 wxMemoryDC memory(m_buffer);
                 memory.SetLogicalOrigin(area.left, area.top);
                 if (whole) {
-                    Render(memory, nullptr);
+                    Render(memory, settings, nullptr, nullptr);
                 } else {
-                    // Each part is rendered as the whole would render it there.
-                    for (const CRect& part : parts) {
+                    // Each part is rendered as the whole would render it
+                    // there, with only the items that reach into it.
+                    const std::vector<std::vector<int>> items = ItemsMeeting(parts);
+                    if (settings.grid) {
+                        const CRect outer = Inflated(GetScrnCoordinates(), 1);
+                        const CRect grid = settings.border ? BorderRect(outer) : outer;
+                        CalculateGridPoints(grid.left, grid.top, grid.right, grid.bottom);
+                    }
+                    for (size_t i = 0; i < parts.size(); ++i) {
+                        const CRect& part = parts[i];
                         memory.SetClippingRegion(
                             wxRect(part.left, part.top, part.Width(), part.Height()));
-                        Render(memory, &part);
+                        Render(memory, settings, &part, &items[i]);
                         memory.DestroyClippingRegion();
                     }
                 }
@@ -565,7 +643,8 @@ void CViewPage::Draw(wxDC& dc) {
             // only (a rename, its undo, another page becoming the active
             // one): a caption that reads otherwise now is redrawn too, or a
             // menu closing over it would uncover half of the new one.
-            if (!captionBefore.empty() && m_captionDrawn != captionBefore) {
+            if (!captionBefore.empty() &&
+                (whole ? m_captionDrawn : CaptionKey()) != captionBefore) {
                 if (!whole) { // the parts may have left the caption out
                     wxMemoryDC memory(m_buffer);
                     memory.SetLogicalOrigin(area.left, area.top);
@@ -578,7 +657,8 @@ void CViewPage::Draw(wxDC& dc) {
     dc.DrawBitmap(m_buffer, area.left, area.top, false);
 }
 
-void CViewPage::Render(wxDC& dc, const CRect* part) {
+void CViewPage::Render(wxDC& dc, const RenderSettings& settings, const CRect* part,
+                       const std::vector<int>* order) {
     const CRect r = GetScrnCoordinates();
     const CRect outer = Inflated(r, 1);
     const float z = Zoom();
@@ -597,16 +677,75 @@ void CViewPage::Render(wxDC& dc, const CRect* part) {
         izav::views::PatternLine(dc, x0, y0, x1 - 1, y1 + 1, kCornerMark, 1, izav::views::kDashOn,
                                  izav::views::kDashOff);
 
-    const bool showGrid = izav::settings::ReadShowGrid();
-    const uint32_t gridOnTop = izav::settings::ReadGridOnTop();
-    if (showGrid && gridOnTop == 0)
-        DrawGrid(dc, outer);
-    DrawAllWidgets(dc, part);
-    if (izav::settings::ReadShowBorder())
+    // A part's grid points were worked out for all parts before.
+    const auto grid = [&] {
+        if (part)
+            DrawGridPoints(dc, part);
+        else
+            DrawGrid(dc, outer);
+    };
+    if (settings.grid && settings.gridOnTop == 0)
+        grid();
+    if (order)
+        DrawItems(dc, *order);
+    else
+        DrawAllWidgets(dc, part);
+    if (settings.border)
         DrawBorder(dc, outer);
-    if (showGrid && gridOnTop == 1)
-        DrawGrid(dc, outer);
-    DrawCaption(dc);
+    if (settings.grid && settings.gridOnTop == 1)
+        grid();
+    // The caption only where the part reaches into it.
+    const CRect caption{r.left - 1, r.top - m_captionHeight, r.right + 1, r.top};
+    if (!part || Meets(*part, caption))
+        DrawCaption(dc);
+}
+
+std::vector<std::vector<int>> CViewPage::ItemsMeeting(const std::vector<CRect>& parts) const {
+    std::vector<std::vector<int>> result(parts.size());
+    if (parts.empty())
+        return result;
+    CRect all;
+    for (const CRect& part : parts)
+        all = CRect::Union(all, part);
+    std::vector<const CViewFrame*> painted;
+    // Without groups an item reaches only its own outline (and the test
+    // for a member is not asked of each item).
+    const bool groups = !m_frames.empty();
+    const int count = m_items.GetNrOfWidgets();
+    for (int i = 0; i < count; ++i) {
+        const CViewWidget* item = m_items.GetWidget(i);
+        if (!item)
+            continue;
+        CRect reach;
+        if (!groups || !IsFrameMember(item)) {
+            reach = Inflated(item->GetScrnCoordinates(), 1);
+        } else {
+            // A group is drawn where its first member stands, once.
+            const CViewFrame* frame = FindIndex(item);
+            if (!frame || std::find(painted.begin(), painted.end(), frame) != painted.end())
+                continue;
+            painted.push_back(frame);
+            reach = GroupArea(*frame);
+        }
+        if (!Meets(reach, all))
+            continue;
+        for (size_t p = 0; p < parts.size(); ++p)
+            if (Meets(reach, parts[p]))
+                result[p].push_back(i);
+    }
+    return result;
+}
+
+void CViewPage::DrawItems(wxDC& dc, const std::vector<int>& order) {
+    for (const int i : order) {
+        CViewWidget* item = m_items.GetWidget(i);
+        if (!item)
+            continue;
+        if (!IsFrameMember(item))
+            item->Draw(dc);
+        else if (CViewFrame* frame = FindIndex(item))
+            frame->Draw(dc);
+    }
 }
 
 void CViewPage::DrawAllWidgets(wxDC& dc, const CRect* part) {
@@ -656,9 +795,16 @@ void CViewPage::DrawGrid(wxDC& dc, const CRect& page) {
     IZAV_TRACE(TRACE_FREQUENT, "CViewPage::DrawGrid");
     const CRect area = izav::settings::ReadShowBorder() ? BorderRect(page) : page;
     CalculateGridPoints(area.left, area.top, area.right, area.bottom);
+    DrawGridPoints(dc, nullptr);
+}
+
+void CViewPage::DrawGridPoints(wxDC& dc, const CRect* part) {
     const int width = TruncToInt(Zoom());
+    // A point's square of `width` pixels lies within that much around it.
+    const CRect near = part ? Inflated(*part, std::max(width, 1)) : CRect{};
     for (const CPoint& p : m_gridPoints)
-        izav::views::PatternLine(dc, p.x, p.y, p.x, p.y, kGrid, width, 1, 0);
+        if (!part || (p.x >= near.left && p.x < near.right && p.y >= near.top && p.y < near.bottom))
+            izav::views::PatternLine(dc, p.x, p.y, p.x, p.y, kGrid, width, 1, 0);
 }
 
 void CViewPage::CalculateGridPoints(int left, int top, int right, int bottom) {
@@ -707,6 +853,12 @@ std::string CViewPage::CaptionText() const {
     return (device ? device->GetFolderName() : std::string()) + " - " + name;
 }
 
+std::string CViewPage::CaptionKey() const {
+    const CCeSelection* selection = izav::views::TheSelection();
+    const bool active = selection && selection->GetCtrlPage().GetViewPage() == this;
+    return CaptionText() + (active ? "\n1" : "\n0");
+}
+
 void CViewPage::DrawCaption(wxDC& dc) {
     IZAV_TRACE(TRACE_FREQUENT, "CViewPage::DrawCaption");
     const CRect r = GetScrnCoordinates();
@@ -731,7 +883,7 @@ void CViewPage::DrawCaption(wxDC& dc) {
         dc.DrawBitmap(close, m_rectClose.left, paintTop, false);
 
     const std::string text = CaptionText();
-    m_captionDrawn = text + (active ? "\n1" : "\n0");
+    m_captionDrawn = CaptionKey();
     const wxRect textRect(r.left + 4, r.top - H + 1, r.right - 20 - (r.left + 4), H - 2);
     if (textRect.width <= 0 || textRect.height <= 0)
         return;

@@ -7,8 +7,10 @@
 // page's items in Tab order (references only). UI thread only.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <wx/bitmap.h>
@@ -90,6 +92,10 @@ public:
     // where items came or went is rendered again (the whole picture when
     // the items that stay changed their order).
     void SyncWidgets();
+    // The first item view that shows `model`, or null; found through an
+    // index made again only after items came or went, so that finding the
+    // views of an edit's items does not cost a search of the page each.
+    CViewWidget* FindItemView(const CWidget* model) const;
     // The item view of the model page's last item; its index, 0 when the
     // page has no items, -1 when the item is of no drawn kind.
     int AddFinalWidget();
@@ -124,6 +130,7 @@ public:
     // item or its group with the outline) meets that layout rectangle.
     void DrawAllWidgets(wxDC& dc, const CRect* part = nullptr);
     void DrawBorder(wxDC& dc, const CRect& page);
+    // Works the grid points out for the page's rectangle `page` and draws them.
     void DrawGrid(wxDC& dc, const CRect& page);
     // The whole picture is rendered again at the next Draw.
     void SetRepaint(bool repaint) { m_repaint = repaint; }
@@ -146,8 +153,15 @@ public:
     void InvalidateItem(const CViewWidget& item) { InvalidateArea(ItemArea(item)); }
     // True while a part or the whole of the picture waits to be rendered.
     bool NeedsRender() const { return m_repaint || !m_dirty.empty(); }
-    // More parts than this render the whole picture instead.
-    static constexpr size_t kMaxDirtyParts = 64;
+    // The parts that wait to be rendered (a part that overlaps or adjoins
+    // one of the last ones is taken into it when that costs no more pixels).
+    const std::vector<CRect>& DirtyParts() const { return m_dirty; }
+    // More parts than this, or than a quarter of the page's items when that
+    // is more, render the whole picture instead: each part costs about what
+    // a few items cost, so an edit of many items on a small page renders
+    // the page and one of a few items on a large page renders only them.
+    static constexpr size_t kMinDirtyParts = 64;
+    size_t MaxDirtyParts() const;
 
     // --- Grid ---
     void CalculateGridPoints(int left, int top, int right, int bottom);
@@ -187,9 +201,24 @@ private:
     void PositionItem(CViewWidget& item, const CRect& page) const;
     float Zoom() const;
     CRect BorderRect(const CRect& page) const;
+    // What a render reads from the settings, once per Draw.
+    struct RenderSettings {
+        bool grid = false;
+        std::uint32_t gridOnTop = 0;
+        bool border = false;
+    };
     // The whole picture, or only what lies in `part` (the device context is
-    // clipped to it).
-    void Render(wxDC& dc, const CRect* part);
+    // clipped to it) with the items `order` names, in drawing order.
+    void Render(wxDC& dc, const RenderSettings& settings, const CRect* part,
+                const std::vector<int>* order);
+    // For each part, the items (or groups, at their first member's index)
+    // whose area meets it, found in one pass over the items.
+    std::vector<std::vector<int>> ItemsMeeting(const std::vector<CRect>& parts) const;
+    void DrawItems(wxDC& dc, const std::vector<int>& order);
+    void DrawGridPoints(wxDC& dc, const CRect* part);
+    // The caption's text and whether the page is the active one, as the
+    // caption shows them.
+    std::string CaptionKey() const;
     void InvalidateLayout(const CRect& layoutRect);
 
     CViewWidgetSet m_items;
@@ -208,6 +237,8 @@ private:
     std::vector<CRect> m_dirty;
     CRect m_renderedArea;
     wxBitmap m_buffer;
+    mutable std::unordered_map<const CWidget*, CViewWidget*> m_viewOf;
+    mutable bool m_viewOfStale = true;
     mutable CWidgetRefs m_tabOrder;
     mutable bool m_tabOrderStale = true;
     IViewCanvas* m_canvas = nullptr;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <vector>
 
 #include <wx/dcclient.h>
 
@@ -62,22 +63,25 @@ void CViewWidget::DrawSelection(wxDC& dc) {
     const int x0 = m_rect.left - 1, y0 = m_rect.top - 1, x1 = m_rect.right, y1 = m_rect.bottom;
     using izav::views::kDotOff;
     using izav::views::kDotOn;
-    using izav::views::PatternLine;
+    // The four sides in one fill: an outline costs one fill, not one per dot.
+    std::vector<CRect> dots;
+    auto side = [&dots](int ax, int ay, int bx, int by) {
+        izav::views::PatternLineRects(ax, ay, bx, by, 1, kDotOn, kDotOff, dots);
+    };
     // Clipped at the item's own page: an item reaching into the caption
     // shows no top side there.
     const int pageTop = m_viewPage ? PageTop() - 1 : INT_MIN;
     if (!m_viewPage || y0 >= pageTop) {
-        PatternLine(dc, x0, y0, x1, y0, kOutlineColour, 1, kDotOn, kDotOff);
-        PatternLine(dc, x1, y0, x1, y1, kOutlineColour, 1, kDotOn, kDotOff);
-        PatternLine(dc, x1, y1, x0, y1, kOutlineColour, 1, kDotOn, kDotOff);
-        PatternLine(dc, x0, y1, x0, y0, kOutlineColour, 1, kDotOn, kDotOff);
-        return;
+        side(x0, y0, x1, y0);
+        side(x1, y0, x1, y1);
+        side(x1, y1, x0, y1);
+        side(x0, y1, x0, y0);
+    } else if (y1 >= pageTop) {
+        side(x0, pageTop, x0, y1);
+        side(x1, y1, x0, y1);
+        side(x1, pageTop, x1, y1);
     }
-    if (y1 < pageTop)
-        return; // wholly inside the caption
-    PatternLine(dc, x0, pageTop, x0, y1, kOutlineColour, 1, kDotOn, kDotOff);
-    PatternLine(dc, x1, y1, x0, y1, kOutlineColour, 1, kDotOn, kDotOff);
-    PatternLine(dc, x1, pageTop, x1, y1, kOutlineColour, 1, kDotOn, kDotOff);
+    izav::views::FillPixelRects(dc, dots, kOutlineColour);
 }
 
 void CViewWidget::DrawImage(wxDC& dc, CCeBitmap* bitmap, int left, int top, int right, int bottom) {
@@ -121,27 +125,21 @@ void CViewWidget::PaintLabel(wxDC& dc, const char* trace, COLORREF text, const s
         return;
     const float zoom = izav::EffectiveZoom(ZoomOf(m_document));
     const double points = izav::views::LabelPointSize(model->GetFontSize(), zoom);
-    dc.SetFont(izav::views::FaceFont(points));
-    dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
-    dc.SetTextForeground(izav::views::ColourFromRef(text));
     LabelLayout& layout = m_labelLayout;
     if (layout.points != points || layout.text != label) {
-        // Measured as wxDC::DrawLabel measures a line it centres.
         layout.text = label;
         layout.points = points;
-        layout.line = SingleLine(label);
-        dc.GetMultiLineTextExtent(layout.line, &layout.width, &layout.height);
-        dc.GetTextExtent(layout.line, &layout.lineWidth, nullptr);
+        layout.shape.Shape(dc, SingleLine(label), points);
     }
-    const wxRect r(m_rect.left, m_rect.top, m_rect.Width(), m_rect.Height());
-    wxDCClipper clip(dc, r);
-    if (layout.line.empty())
+    const izav::views::CShapedLine& shape = layout.shape;
+    if (shape.Line().empty())
         return;
-    // Placed as wxDC::DrawLabel places it with wxALIGN_CENTER.
-    const wxCoord x =
-        (r.GetLeft() + r.GetRight() + 1 - layout.width) / 2 + (layout.width - layout.lineWidth) / 2;
-    const wxCoord y = (r.GetTop() + r.GetBottom() + 1 - layout.height) / 2;
-    dc.DrawText(layout.line, x, y);
+    const wxRect r(m_rect.left, m_rect.top, m_rect.Width(), m_rect.Height());
+    // Placed as wxDC::DrawLabel places a single line with wxALIGN_CENTER,
+    // clipped at the item.
+    const wxCoord x = (r.GetLeft() + r.GetRight() + 1 - shape.Width()) / 2;
+    const wxCoord y = (r.GetTop() + r.GetBottom() + 1 - shape.Height()) / 2;
+    shape.Draw(dc, r, x, y, izav::views::ColourFromRef(text));
 }
 
 void CViewWidget::PaintBitmap(wxDC& dc, const char* trace, int index) {
@@ -178,12 +176,10 @@ CViewButton::CViewButton() {
 
 void CViewButton::SetWidgetButton(CWidgetButton* button) {
     IZAV_TRACE_FN("CViewButton::SetWidgetButton");
-    if (button)
+    if (button) {
         m_button = button;
-}
-
-CWidget* CViewButton::GetModelWidget() const {
-    return m_button;
+        SetModelWidget(button);
+    }
 }
 
 void CViewButton::Draw(wxDC& dc) {
@@ -214,12 +210,10 @@ CViewPanel::CViewPanel() {
 
 void CViewPanel::SetWidgetPanel(CWidgetPanel* panel) {
     IZAV_TRACE_FN("CViewPanel::SetWidgetPanel");
-    if (panel)
+    if (panel) {
         m_panel = panel;
-}
-
-CWidget* CViewPanel::GetModelWidget() const {
-    return m_panel;
+        SetModelWidget(panel);
+    }
 }
 
 void CViewPanel::Draw(wxDC& dc) {
@@ -248,12 +242,10 @@ CViewStatusField::CViewStatusField() {
 
 void CViewStatusField::SetWidgetStatus(CWidgetStatusField* field) {
     IZAV_TRACE_FN("CViewStatusField::SetWidgetStatus");
-    if (field)
+    if (field) {
         m_field = field;
-}
-
-CWidget* CViewStatusField::GetModelWidget() const {
-    return m_field;
+        SetModelWidget(field);
+    }
 }
 
 void CViewStatusField::Draw(wxDC& dc) {
@@ -312,11 +304,6 @@ void CViewWidgetSet::ReplaceRange(int from, int to,
     m_widgets.erase(m_widgets.begin() + from, m_widgets.begin() + to);
     m_widgets.insert(m_widgets.begin() + from, std::make_move_iterator(widgets.begin()),
                      std::make_move_iterator(widgets.end()));
-}
-
-CViewWidget* CViewWidgetSet::GetWidget(int index) const {
-    return index >= 0 && index < GetNrOfWidgets() ? m_widgets[static_cast<size_t>(index)].get()
-                                                  : nullptr;
 }
 
 std::unique_ptr<CViewWidget> CViewWidgetSet::SetWidgetToNULL(int index) {

@@ -13,6 +13,7 @@
 
 #include "editor/model/geometry.h"
 #include "editor/model/widget.h"
+#include "editor/views/drawing/shaped_line.h"
 
 class CCeBitmap;
 class CDocBase;
@@ -58,8 +59,9 @@ public:
     CViewPage* GetViewPage() const { return m_viewPage; }
     void SetViewPage(CViewPage* page) { m_viewPage = page; }
 
-    // The model item shown; null for a frame.
-    virtual CWidget* GetModelWidget() const { return nullptr; }
+    // The model item shown; null for a frame. Not virtual: the page's
+    // loops over all its items ask it of each.
+    CWidget* GetModelWidget() const { return m_model; }
 
     virtual void Draw(wxDC& dc);
     // The dotted outline one pixel outside the item; it has no top side
@@ -69,6 +71,7 @@ public:
     void DrawImage(wxDC& dc, CCeBitmap* bitmap, int left, int top, int right, int bottom);
 
 protected:
+    void SetModelWidget(CWidget* model) { m_model = model; }
     // The steps a button and a panel share: outline, then (unless hidden)
     // the bitmap or the background fill, then the label.
     void DrawFace(wxDC& dc, const char* trace, int bitmap, COLORREF back, COLORREF text,
@@ -80,18 +83,18 @@ protected:
 
 private:
     CDocBase* m_document = nullptr;
+    CWidget* m_model = nullptr;
     int m_type = -1;
     CRect m_rect;
     bool m_hidden = false;
     CViewPage* m_viewPage = nullptr;
-    // The label's line and its measured extents, kept until the label's
-    // text or point size (font size and zoom) changes; where it goes in the
-    // item is worked out from the item's rectangle at each paint.
+    // The label's line shaped and measured, kept until the label's text or
+    // point size (font size and zoom) changes; where it goes in the item is
+    // worked out from the item's rectangle at each paint.
     struct LabelLayout {
         std::string text;
         double points = -1.0;
-        wxString line;
-        wxCoord width = 0, height = 0, lineWidth = 0;
+        izav::views::CShapedLine shape;
     };
     LabelLayout m_labelLayout;
 };
@@ -102,7 +105,6 @@ public:
     // A null button is ignored.
     void SetWidgetButton(CWidgetButton* button);
     CWidgetButton* GetWidgetButton() const { return m_button; }
-    CWidget* GetModelWidget() const override;
 
     void Draw(wxDC& dc) override;
     void DrawLabel(wxDC& dc);
@@ -117,7 +119,6 @@ public:
     CViewPanel();
     void SetWidgetPanel(CWidgetPanel* panel);
     CWidgetPanel* GetWidgetPanel() const { return m_panel; }
-    CWidget* GetModelWidget() const override;
 
     void Draw(wxDC& dc) override;
     void DrawLabel(wxDC& dc);
@@ -134,7 +135,6 @@ public:
     CViewStatusField();
     void SetWidgetStatus(CWidgetStatusField* field);
     CWidgetStatusField* GetWidgetStatus() const { return m_field; }
-    CWidget* GetModelWidget() const override;
 
     void Draw(wxDC& dc) override;
 
@@ -157,7 +157,10 @@ public:
     void RemoveAllWidgets();
     int GetNrOfWidgets() const { return static_cast<int>(m_widgets.size()); }
     // Null out of range or for an empty slot.
-    CViewWidget* GetWidget(int index) const;
+    CViewWidget* GetWidget(int index) const {
+        return index >= 0 && index < GetNrOfWidgets() ? m_widgets[static_cast<size_t>(index)].get()
+                                                      : nullptr;
+    }
     // Empties the slot and hands the item back; null out of range.
     std::unique_ptr<CViewWidget> SetWidgetToNULL(int index);
     // The index of the item, -1 when absent.

@@ -375,11 +375,11 @@ bool CLayoutArrange::CenterFrame(bool horizontal) {
             const CPoint at = member->GetPosition(true);
             member->SetPosition(horizontal ? at.x + d : at.x, horizontal ? at.y : at.y + d, true);
         }
+    // Only where the members and the group's outline were and are is
+    // rendered again.
     pageView->RepositionWidgets();
     if (CViewFrame* frameView = m_view.FindViewFrame(frame))
         frameView->UpdateScrnCoordinates();
-    pageView->SetRepaint(true);
-    m_view.InvalidateRect(m_view.RecalculateRect(pageView->GetScrnCoordinates()), false);
     frame->RecalculateFrameCoord();
     commit.Push();
     return true;

@@ -185,14 +185,15 @@ bool CScrollViewBase::TakeEraseRequest() {
 
 namespace {
 
-template <typename Match> CViewWidget* FindItem(const CViewFolderSet& views, Match match) {
+// The first page view's view of `model` that `match` takes.
+template <typename Match>
+CViewWidget* FindItem(const CViewFolderSet& views, const CWidget* model, Match match) {
     for (int i = 0; i < views.GetNrOfFolders(); ++i) {
         auto* page = dynamic_cast<CViewPage*>(views.GetFolder(i));
         if (!page)
             continue;
-        for (int k = 0; k < page->GetNrOfWidgets(); ++k)
-            if (CViewWidget* item = page->GetWidget(k); item && match(*item))
-                return item;
+        if (CViewWidget* item = page->FindItemView(model); item && match(*item))
+            return item;
     }
     return nullptr;
 }
@@ -202,26 +203,23 @@ template <typename Match> CViewWidget* FindItem(const CViewFolderSet& views, Mat
 CViewWidget* CScrollViewBase::FindViewButton(const CWidget* item) const {
     if (!item)
         return nullptr;
-    return FindItem(m_pageViews, [item](const CViewWidget& v) {
-        return (v.GetWidgetType() == VIEW_BUTTON || v.GetWidgetType() == VIEW_STATUSFIELD) &&
-               v.GetModelWidget() == item;
+    return FindItem(m_pageViews, item, [](const CViewWidget& v) {
+        return v.GetWidgetType() == VIEW_BUTTON || v.GetWidgetType() == VIEW_STATUSFIELD;
     });
 }
 
 CViewWidget* CScrollViewBase::FindViewPanel(const CWidget* item) const {
     if (!item)
         return nullptr;
-    return FindItem(m_pageViews, [item](const CViewWidget& v) {
-        return v.GetWidgetType() == VIEW_PANEL && v.GetModelWidget() == item;
-    });
+    return FindItem(m_pageViews, item,
+                    [](const CViewWidget& v) { return v.GetWidgetType() == VIEW_PANEL; });
 }
 
 CViewWidget* CScrollViewBase::FindViewStatusField(const CWidget* item) const {
     if (!item)
         return nullptr;
-    return FindItem(m_pageViews, [item](const CViewWidget& v) {
-        return v.GetWidgetType() == VIEW_STATUSFIELD && v.GetModelWidget() == item;
-    });
+    return FindItem(m_pageViews, item,
+                    [](const CViewWidget& v) { return v.GetWidgetType() == VIEW_STATUSFIELD; });
 }
 
 CViewFrame* CScrollViewBase::FindViewFrame(const CWidgetFrame* frame) const {
