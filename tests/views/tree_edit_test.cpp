@@ -909,6 +909,29 @@ TEST_F(TreeEdit, APageDraggedOntoAnotherDeviceKeepsEveryLinkToItAndAsksNothing) 
     }
 }
 
+// A copy of a jump in the clipboard names the moved page through its new
+// device too: pasted after the move, it jumps there and counts there.
+TEST_F(TreeEdit, AJumpCopiedBeforeAPageMovePastesToThePagesNewDevice) {
+    DragFixture f;
+    Config& c = f.a;
+    CWidgetButton* go = c.AddButton(c.Page("Radio", 0), "Go");
+    c.AddJump(go, c.Device("TV"), c.Page("TV", 1));
+    CClipboard clipboard;
+    clipboard.SetClipboardType(CB_BUTTON);
+    clipboard.SetWidgetButton(c.doc.get(), go);
+    ASSERT_TRUE(Drag(c, c.Item("Extra"), c, c.Item("Sat")));
+    std::unique_ptr<CWidgetButton> pasted = clipboard.GetWidgetButton(c.doc.get());
+    ASSERT_NE(pasted, nullptr);
+    ASSERT_EQ(pasted->GetActionSet().GetNrOfActions(), 1);
+    const CActionAlias* jump = izav::AsAlias(pasted->GetActionSet().GetAction(0));
+    ASSERT_NE(jump, nullptr);
+    EXPECT_EQ(jump->GetFolderDevice(), c.Device("Sat"));
+    EXPECT_EQ(jump->GetFolderPage(), c.Page("Sat", 0));
+    c.Page("Radio", 0)->AddWidget(std::move(pasted));
+    EXPECT_EQ(c.Device("Sat")->IsLinked(), 2);
+    EXPECT_EQ(c.Links(), V{});
+}
+
 // Pages dragged at random between the devices of one configuration, with
 // jumps and links into them: the link counts hold after every drop, Undo
 // goes back to the start step by step and Redo forward to the end.
