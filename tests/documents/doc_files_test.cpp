@@ -11,12 +11,9 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <ctime>
 
 #include <filesystem>
 #include <fstream>
-#include <functional>
-#include <utility>
 
 #include "editor/documents/doc_files.h"
 #include "editor/documents/job_runner.h"
@@ -32,6 +29,7 @@
 #include "support/case_names.h"
 #include "support/documents/doc_fixture.h"
 #include "support/documents/fake_jobs.h"
+#include "support/file_times.h"
 #include "support/scripted_notifier.h"
 #include "support/unprivileged.h"
 
@@ -334,18 +332,8 @@ void ChangeFile(const fs::path& file, Change change) {
     } else if (change == Change::RewrittenInPlace) {
         std::ofstream(file, std::ios::trunc) << "the other program's configuration";
     } else if (change == Change::RewrittenKeepingTheTime) {
-        struct stat st {};
-        ASSERT_EQ(::stat(file.c_str(), &st), 0);
-        std::string bytes(static_cast<std::size_t>(st.st_size), 'x');
-        // The file system's clock must pass the file's last change first.
-        for (timespec now{};
-             ::clock_gettime(CLOCK_REALTIME_COARSE, &now) == 0 &&
-             (now.tv_sec < st.st_ctim.tv_sec ||
-              (now.tv_sec == st.st_ctim.tv_sec && now.tv_nsec <= st.st_ctim.tv_nsec));) {
-        }
-        std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
-        const timespec times[2] = {st.st_atim, st.st_mtim};
-        ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+        const std::string bytes(static_cast<std::size_t>(fs::file_size(file)), 'x');
+        ASSERT_TRUE(izav::test::RewriteKeepingTheTime(file, bytes));
     } else if (change == Change::Deleted) {
         fs::remove(file);
     }
