@@ -11,12 +11,9 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <ctime>
 
 #include <filesystem>
 #include <fstream>
-#include <functional>
-#include <utility>
 
 #include "editor/documents/doc_files.h"
 #include "editor/documents/job_runner.h"
@@ -32,6 +29,7 @@
 #include "support/case_names.h"
 #include "support/documents/doc_fixture.h"
 #include "support/documents/fake_jobs.h"
+#include "support/file_times.h"
 #include "support/scripted_notifier.h"
 #include "support/unprivileged.h"
 
@@ -324,7 +322,14 @@ struct OpenedDocument {
 // What another program does to the file while it is open: put another file
 // in its place, write into it, write into it bytes of the same size and put
 // the old time back (cp -p, rsync -t, unzip), or delete it.
-enum class Change { None, Replaced, RewrittenInPlace, RewrittenKeepingTheTime, Deleted };
+enum class Change {
+    None,
+    Replaced,
+    RewrittenInPlace,
+    RewrittenKeepingTheTime,
+    Deleted,
+    RenamedAway
+};
 
 void ChangeFile(const fs::path& file, Change change) {
     if (change == Change::Replaced) {
@@ -334,20 +339,12 @@ void ChangeFile(const fs::path& file, Change change) {
     } else if (change == Change::RewrittenInPlace) {
         std::ofstream(file, std::ios::trunc) << "the other program's configuration";
     } else if (change == Change::RewrittenKeepingTheTime) {
-        struct stat st {};
-        ASSERT_EQ(::stat(file.c_str(), &st), 0);
-        std::string bytes(static_cast<std::size_t>(st.st_size), 'x');
-        // The file system's clock must pass the file's last change first.
-        for (timespec now{};
-             ::clock_gettime(CLOCK_REALTIME_COARSE, &now) == 0 &&
-             (now.tv_sec < st.st_ctim.tv_sec ||
-              (now.tv_sec == st.st_ctim.tv_sec && now.tv_nsec <= st.st_ctim.tv_nsec));) {
-        }
-        std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
-        const timespec times[2] = {st.st_atim, st.st_mtim};
-        ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+        const std::string bytes(static_cast<std::size_t>(fs::file_size(file)), 'x');
+        ASSERT_TRUE(izav::test::RewriteKeepingTheTime(file, bytes));
     } else if (change == Change::Deleted) {
         fs::remove(file);
+    } else if (change == Change::RenamedAway) {
+        fs::rename(file, file.string() + ".moved");
     }
 }
 
@@ -375,8 +372,9 @@ struct ChangedCase {
 };
 
 void PrintTo(const ChangedCase& c, std::ostream* os) {
-    static const char* const kChanges[] = {"unchanged", "replaced", "rewritten",
-                                           "rewritten keeping the time", "deleted"};
+    static const char* const kChanges[] = {"unchanged", "replaced",
+                                           "rewritten", "rewritten keeping the time",
+                                           "deleted",   "renamed away"};
     static const char* const kAnswers[] = {"OK", "Cancel", "Yes", "No"};
     *os << kChanges[static_cast<int>(c.change)] << ", " << kAnswers[static_cast<int>(c.answer)]
         << (c.duringTheSave ? ", during the save" : "");
@@ -411,12 +409,12 @@ TEST_P(FileChangedOnDisk, IsReplacedOnlyAtTheUsersWord) {
 
     const bool saved = opened.doc.SaveFile(false);
 
+    const bool gone = c.change == Change::Deleted || c.change == Change::RenamedAway;
     EXPECT_EQ(saved, c.replaced || c.savedAsOther);
     if (c.asked) {
         ASSERT_EQ(notifier.History().size(), 1u);
-        EXPECT_EQ(notifier.History()[0].text, c.change == Change::Deleted
-                                                  ? izav::FileGoneText(file.string())
-                                                  : izav::FileChangedText(file.string()));
+        EXPECT_EQ(notifier.History()[0].text,
+                  gone ? izav::FileGoneText(file.string()) : izav::FileChangedText(file.string()));
         EXPECT_EQ(notifier.History()[0].buttons, izav::MsgButtons::YesNoCancel);
     } else {
         EXPECT_TRUE(notifier.History().empty());
@@ -424,8 +422,12 @@ TEST_P(FileChangedOnDisk, IsReplacedOnlyAtTheUsersWord) {
     // A configuration file is a ZIP archive; the other program's is not.
     EXPECT_EQ(ReadAll(file).rfind("PK", 0) == 0, c.replaced);
     if (!c.replaced) {
-        EXPECT_EQ(fs::exists(file), c.change != Change::Deleted);
+        EXPECT_EQ(fs::exists(file), !gone);
         EXPECT_EQ(ReadAll(file), before);
+    }
+    // What the user moved away is never touched.
+    if (c.change == Change::RenamedAway) {
+        EXPECT_EQ(ReadAll(file.string() + ".moved").rfind("PK", 0), 0u);
     }
     EXPECT_EQ(TemporariesIn(Root()), std::vector<std::string>{});
     EXPECT_EQ(fs::exists(Root() / "mine.viz"), c.savedAsOther);
@@ -447,7 +449,9 @@ INSTANTIATE_TEST_SUITE_P(
         ChangedCase{Change::RewrittenKeepingTheTime, izav::MsgAnswer::Cancel, true, false, false},
         ChangedCase{Change::Deleted, izav::MsgAnswer::Yes, true, true, false},
         ChangedCase{Change::Deleted, izav::MsgAnswer::No, true, false, true},
-        ChangedCase{Change::Deleted, izav::MsgAnswer::Cancel, true, false, false}));
+        ChangedCase{Change::Deleted, izav::MsgAnswer::Cancel, true, false, false},
+        ChangedCase{Change::RenamedAway, izav::MsgAnswer::Yes, true, true, false},
+        ChangedCase{Change::RenamedAway, izav::MsgAnswer::No, true, false, true}));
 
 // Another program changes the file after the save's first look at it, while
 // the configuration is being written: found at the rename, the file is
@@ -461,7 +465,8 @@ INSTANTIATE_TEST_SUITE_P(
         ChangedCase{Change::RewrittenKeepingTheTime, izav::MsgAnswer::Cancel, true, false, false,
                     true},
         ChangedCase{Change::Deleted, izav::MsgAnswer::Yes, true, true, false, true},
-        ChangedCase{Change::Deleted, izav::MsgAnswer::Cancel, true, false, false, true}));
+        ChangedCase{Change::Deleted, izav::MsgAnswer::Cancel, true, false, false, true},
+        ChangedCase{Change::RenamedAway, izav::MsgAnswer::Cancel, true, false, false, true}));
 
 // Two editors with one saved file open in both.
 struct TwoEditors : FilesFixture {

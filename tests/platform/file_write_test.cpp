@@ -7,7 +7,6 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
-#include <ctime>
 #include <fstream>
 #include <iterator>
 #include <ostream>
@@ -16,6 +15,7 @@
 #include <vector>
 
 #include "platform/file_write.h"
+#include "support/file_times.h"
 #include "support/temp_home.h"
 
 namespace fs = std::filesystem;
@@ -63,38 +63,13 @@ TEST_F(FileWriteTest, AFilesIdentityChangesWithEveryChangeOfTheFile) {
     EXPECT_FALSE(izav::ReadFileIdentity(m_dir / "link.viz").has_value());
 }
 
-// Waits until the clock the file system stamps with has passed the
-// status-change time of `file`, so that a change made next shows in it.
-void PassStatusChangeTimeOf(const fs::path& file) {
-    struct stat st {};
-    ASSERT_EQ(::stat(file.c_str(), &st), 0);
-    for (;;) {
-        timespec now{};
-        ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
-        if (now.tv_sec > st.st_ctim.tv_sec ||
-            (now.tv_sec == st.st_ctim.tv_sec && now.tv_nsec > st.st_ctim.tv_nsec))
-            return;
-    }
-}
-
-// Writes `bytes` into `file` in place and puts its old modification time
-// back, as cp -p, rsync -t and unzip do.
-void RewriteKeepingTheTime(const fs::path& file, const std::string& bytes) {
-    struct stat st {};
-    ASSERT_EQ(::stat(file.c_str(), &st), 0);
-    PassStatusChangeTimeOf(file);
-    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
-    const timespec times[2] = {st.st_atim, st.st_mtim};
-    ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
-}
-
 // A rewrite of the same size that puts the old time back changes nothing
 // but the status-change time, and that tells it.
 TEST_F(FileWriteTest, ASameSizeRewriteWithItsTimePutBackIsAnotherIdentity) {
     const fs::path file = m_dir / "a.viz";
     std::ofstream(file) << "first";
     const auto first = izav::ReadFileIdentity(file);
-    RewriteKeepingTheTime(file, "other");
+    ASSERT_TRUE(izav::test::RewriteKeepingTheTime(file, "other"));
     const auto rewritten = izav::ReadFileIdentity(file);
     ASSERT_TRUE(rewritten.has_value());
     EXPECT_EQ(rewritten->inode, first->inode);
@@ -291,7 +266,7 @@ TEST_P(RequiredTarget, IsReplacedOnlyWhileItIsTheFileRequired) {
         fs::rename(m_dir / "theirs", file);
         break;
     case Meddling::RewrittenKeepingTheTime:
-        RewriteKeepingTheTime(file, "theirs!");
+        ASSERT_TRUE(izav::test::RewriteKeepingTheTime(file, "theirs!"));
         break;
     case Meddling::Removed:
         fs::remove(file);
