@@ -218,10 +218,11 @@ TEST(EncodeLearned, ACodeReadBackGetsItsMultiplierAgain) {
 // Long codes as learned (up to eight frames, jittered, no repeat part) whose
 // SIF stays above the size goal without repeat part, with room below the
 // hard limit: what the library wrote is stored as it is, not cleaned
-// again, and an edit of one word never changes the code's layout.
+// again, and an edit of one word never changes the code's layout; an edit
+// of a short duration changes that word only.
 TEST(EncodeLearned, AnEditOfOneWordOfALongCodeKeepsItsLayout) {
     std::mt19937 random(8);
-    int tried = 0;
+    int tried = 0, wordChecks = 0;
     for (int n = 0; n < 6000 && tried < 3; ++n) {
         const int frames = 1 + int(random() % 8), bits = 4 + int(random() % 20);
         const int one = 20 + int(random() % 40), jitter = 1 + int(random() % 6);
@@ -257,9 +258,24 @@ TEST(EncodeLearned, AnEditOfOneWordOfALongCodeKeepsItsLayout) {
             const IRDCB back = DecodeTiming(sif);
             ASSERT_EQ(back.onceCtr, written.onceCtr) << at;
             ASSERT_EQ(back.repeatCtr, written.repeatCtr) << at;
+            // An edit of a table entry's word (a short duration, not the
+            // unstored last off-time) of a code at its nearest multiplier
+            // changes no other word.
+            const bool nearest = first[4] == (written.carrier * 241 + 137) / 274;
+            if (!nearest || written.data[std::size_t(at)] >= 250 ||
+                at + 1 == written.DataWordCount())
+                continue;
+            ++wordChecks;
+            for (int i = 0; i < written.DataWordCount(); ++i) {
+                if (i != at) {
+                    EXPECT_EQ(back.data[std::size_t(i)], written.data[std::size_t(i)])
+                        << at << " " << i;
+                }
+            }
         }
     }
     EXPECT_EQ(tried, 3);
+    EXPECT_GT(wordChecks, 0);
 }
 
 TEST(EncodeLearned, ModulatedTimingComesBackWithinOneTimeUnit) {
