@@ -218,10 +218,11 @@ TEST(EncodeLearned, ACodeReadBackGetsItsMultiplierAgain) {
 // Long codes as learned (up to eight frames, jittered, no repeat part) whose
 // SIF stays above the size goal without repeat part, with room below the
 // hard limit: what the library wrote is stored as it is, not cleaned
-// again, and an edit of one word never changes the code's layout.
+// again, and an edit of one word never changes the code's layout; an edit
+// of a short duration changes that word only.
 TEST(EncodeLearned, AnEditOfOneWordOfALongCodeKeepsItsLayout) {
     std::mt19937 random(8);
-    int tried = 0;
+    int tried = 0, wordChecks = 0;
     for (int n = 0; n < 6000 && tried < 3; ++n) {
         const int frames = 1 + int(random() % 8), bits = 4 + int(random() % 20);
         const int one = 20 + int(random() % 40), jitter = 1 + int(random() % 6);
@@ -257,9 +258,55 @@ TEST(EncodeLearned, AnEditOfOneWordOfALongCodeKeepsItsLayout) {
             const IRDCB back = DecodeTiming(sif);
             ASSERT_EQ(back.onceCtr, written.onceCtr) << at;
             ASSERT_EQ(back.repeatCtr, written.repeatCtr) << at;
+            // An edit of a table entry's word (a short duration, not the
+            // unstored last off-time) changes no other word.
+            if (written.data[std::size_t(at)] >= 250 || at + 1 == written.DataWordCount())
+                continue;
+            ++wordChecks;
+            for (int i = 0; i < written.DataWordCount(); ++i) {
+                if (i != at) {
+                    EXPECT_EQ(back.data[std::size_t(i)], written.data[std::size_t(i)])
+                        << at << " " << i;
+                }
+            }
         }
     }
     EXPECT_EQ(tried, 3);
+    EXPECT_GT(wordChecks, 0);
+}
+
+// A text the library wrote with the multiplier one above the nearest (a
+// code learned at carrier word 116 gets multiplier 102 and reads back as
+// carrier word 115), with one short duration edited to 119, a word no
+// entry of that SIF reads back as: the code keeps its multiplier and every
+// other word, and the edited word gets the nearest entry.
+TEST(EncodeLearned, AnEditedTextKeepsTheMultiplierItWasWrittenWith) {
+    std::mt19937 random(116);
+    for (int n = 0; n < 20; ++n) {
+        std::vector<uint16_t> words;
+        for (int pair = 0; pair < 12; ++pair)
+            words.insert(words.end(), {uint16_t(random() % 2 ? 20 : 30),
+                                       uint16_t(random() % 2 ? 25 : 60 + 30 * (random() % 2))});
+        words.back() = 3000;
+        uint8_t counter = 0;
+        std::vector<uint8_t> first, sif;
+        ASSERT_TRUE(EncodeLearned(Learned(116, 0, 12, words), counter, first));
+        ASSERT_EQ(first[4], 102);
+        const IRDCB written = DecodeTiming(first);
+        ASSERT_EQ(written.carrier, 115);
+        IRDCB edited = written;
+        edited.data[4] = 119;
+        ASSERT_TRUE(EncodeLearned(edited, counter, sif));
+        EXPECT_EQ(sif[4], 102);
+        const IRDCB back = DecodeTiming(sif);
+        ASSERT_EQ(back.carrier, 115);
+        EXPECT_NEAR(back.data[4], 119, 1);
+        for (int i = 0; i < written.DataWordCount(); ++i) {
+            if (i != 4) {
+                EXPECT_EQ(back.data[std::size_t(i)], written.data[std::size_t(i)]) << i;
+            }
+        }
+    }
 }
 
 TEST(EncodeLearned, ModulatedTimingComesBackWithinOneTimeUnit) {

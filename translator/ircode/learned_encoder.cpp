@@ -689,6 +689,34 @@ int CleanupLearned(IRDCB& code, const KPS_TolerancePair& tolerance, bool recogni
     return 1;
 }
 
+// True when the SIF, whose table holds every entry of the code, reads back
+// as every word of a code of 8 pairs or more but one short duration: the
+// text the library wrote, with that word edited to one that no entry reads
+// back as.
+bool OneEntryEdited(const IRDCB& code, const std::vector<uint8_t>& sif) {
+    if (code.DataWordCount() < 16 || sif.size() < 6 || (sif[3] & 0x1F) >= sif::kMaxTableEntries)
+        return false;
+    std::vector<uint8_t> unpacked = sif;
+    uint8_t toggle = 0;
+    IRDCB back;
+    if (!UnpackSIF(unpacked, toggle) || !SIFToIRDCB(unpacked, back) ||
+        back.onceCtr != code.onceCtr || back.repeatCtr != code.repeatCtr ||
+        back.carrier != code.carrier)
+        return false;
+    int64_t largest = -1;
+    if (!WordUnits(sif[2], sif[4]).DurationWord(254, largest))
+        return false;
+    int differ = 0;
+    for (int i = 0; i < code.DataWordCount(); ++i) {
+        const int64_t a = code.data[std::size_t(i)], b = back.data[std::size_t(i)];
+        if (a == b)
+            continue;
+        if (++differ > 1 || a > largest || b > largest || i + 1 == code.DataWordCount())
+            return false;
+    }
+    return differ == 1;
+}
+
 bool EncodeCore(const IRDCB& code, uint8_t& toggleCounter, std::vector<uint8_t>& sif) {
     IRDCB first, second;
     if (!TimingCopy(code, first, toggleCounter) || !TimingCopy(code, second, toggleCounter))
@@ -701,13 +729,15 @@ bool EncodeCore(const IRDCB& code, uint8_t& toggleCounter, std::vector<uint8_t>&
     // any other code is written as learned.
     std::vector<uint8_t> exact;
     if (other == nullptr && HasNextMultiplier(first) &&
-        AnalyseLearned(first, nullptr, exact, true, true) && WordsNotReadBack(first, exact) == 0) {
+        AnalyseLearned(first, nullptr, exact, true, true) &&
+        (WordsNotReadBack(first, exact) == 0 || OneEntryEdited(first, exact))) {
         sif = std::move(exact);
         return true;
     }
     const bool learned = AnalyseLearned(first, other, sif);
     if (other == nullptr && (!learned || WordsNotReadBack(first, sif) != 0) &&
-        AnalyseLearned(first, nullptr, exact, false, true) && WordsNotReadBack(first, exact) == 0) {
+        AnalyseLearned(first, nullptr, exact, false, true) &&
+        (WordsNotReadBack(first, exact) == 0 || OneEntryEdited(first, exact))) {
         sif = std::move(exact);
         return true;
     }
