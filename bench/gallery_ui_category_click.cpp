@@ -3,7 +3,8 @@
 // pending. A category of 5,000 distinct pictures against one of 30, the two
 // in turns in the same run (each click starts from an empty category): the
 // large one should cost at most twice the small one, since the list shows
-// about seven rows either way. Beside it, each click alone, and decoding
+// about seven rows either way. Beside it, each click alone, a click after
+// the gallery changed (its names read again), the query alone, and decoding
 // every one of the 5,030 files once in a bare loop. Needs a display.
 #include <benchmark/benchmark.h>
 
@@ -21,6 +22,7 @@
 
 #include "bench/floor_timing.h"
 #include "editor/documents/shell_services.h"
+#include "editor/gallery/odbc_connection.h"
 #include "editor/gallery/ui/gallery_controls.h"
 #include "editor/gallery/ui/gallery_sheet.h"
 #include "support/gui/pump_events.h"
@@ -112,7 +114,9 @@ void BM_CategoryClick5000Against30(benchmark::State& state) {
 }
 BENCHMARK(BM_CategoryClick5000Against30)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// One category's click alone (range 0: its size), from an empty category.
+// One category's click alone (range 0: its size), from an empty category;
+// with range 1 = 1 after the gallery changed, so that its names are read
+// again (the first click of a category).
 void BM_CategoryClick(benchmark::State& state) {
     World& w = TheWorld();
     if (!Ready(state, w))
@@ -124,10 +128,17 @@ void BM_CategoryClick(benchmark::State& state) {
         if (w.Count() != state.range(0))
             state.SkipWithError("the list shows another number of pictures");
         w.Click("None");
+        if (state.range(1) == 1)
+            w.sheet->Connection()->Execute(
+                "UPDATE GENERAL SET GEN_DB_VERSION = 1 WHERE GEN_ID = 0");
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_CategoryClick)->Arg(kFew)->Arg(kMany)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_CategoryClick)
+    ->ArgNames({"pictures", "changed"})
+    ->ArgsProduct({{kFew, kMany}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 // The category's query alone (range 0: its size), as the click runs it.
 void BM_CategoryQuery(benchmark::State& state) {

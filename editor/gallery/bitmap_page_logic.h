@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class COdbcConnection;
@@ -46,6 +47,35 @@ struct DropQuery {
     bool fromGallery = false;  // a button of the gallery's list (a gallery id, no source view)
 };
 DropEffect DecideDrop(const DropQuery& q);
+
+// The file names of the categories a page showed (see
+// CBitmapPageLogic::Bitmaps), kept while the gallery stays as it was: a
+// click on a category of thousands of pictures reads it only once. Any
+// statement of this program that may write, or a commit of another
+// connection, drops them all; so does a connection that cannot tell
+// (COdbcConnection::GetChangeStamp), which reads at every click. At most
+// kMaxNames names are kept, of the categories asked for last.
+class CKeptBitmapNames {
+public:
+    static constexpr std::size_t kMaxNames = 100000;
+
+    // The names of `category`, or of every bitmap category when it is empty.
+    const std::vector<std::string>& Bitmaps(COdbcConnection* connection,
+                                            std::optional<int> category);
+    // The times the names were read from the database.
+    int Reads() const { return m_reads; }
+
+private:
+    struct Kept {
+        std::optional<int> category;
+        std::vector<std::string> names;
+    };
+    COdbcConnection* m_connection = nullptr;
+    std::optional<std::pair<long long, unsigned long long>> m_stamp;
+    std::vector<Kept> m_kept; // the most recently asked last
+    std::size_t m_count = 0;
+    int m_reads = 0;
+};
 
 class CBitmapPageLogic {
 public:

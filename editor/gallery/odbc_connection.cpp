@@ -186,6 +186,17 @@ izav::db::CStatement* COdbcConnection::Statement(const std::string& sql) {
     return it->second.get();
 }
 
+std::optional<COdbcConnection::ChangeStamp> COdbcConnection::GetChangeStamp() {
+    izav::db::CStatement* s = Statement("PRAGMA data_version");
+    if (!s || !s->Execute({}) || !s->Fetch())
+        return std::nullopt;
+    const std::optional<int> version = s->GetOptionalInt(1);
+    s->CloseCursor();
+    if (!version)
+        return std::nullopt;
+    return ChangeStamp{*version, m_changes};
+}
+
 bool COdbcConnection::Execute(const std::string& sql,
                               std::initializer_list<izav::db::Value> values) {
     izav::db::CStatement* statement = Statement(sql);

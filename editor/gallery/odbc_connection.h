@@ -9,6 +9,7 @@
 #include <initializer_list>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "editor/documents/code_database.h"
@@ -52,6 +53,20 @@ public:
     // Names the database file and what cannot be done without it, for the
     // user's messages; a connection without a name reports nothing.
     void SetUserFacingName(const std::string& file, const std::string& whatFails);
+    // What tells whether the database changed since an earlier answer: the
+    // count of this connection's statements that may write, with the
+    // database's own count of what other connections committed (SQLite's
+    // data_version). Nothing when the database cannot tell; equal stamps
+    // of one connection mean nothing was written in between.
+    struct ChangeStamp {
+        long long others = 0;
+        unsigned long long own = 0;
+        bool operator==(const ChangeStamp&) const = default;
+    };
+    std::optional<ChangeStamp> GetChangeStamp();
+    // Called by a statement that may write, before it runs.
+    void NoteChange() { ++m_changes; }
+
     // Called by a statement that failed, with the driver's text. A database
     // that stays locked or is damaged is told to the user, once for a run
     // of failing statements; after a locked one, the statements of the
@@ -73,6 +88,7 @@ private:
     SQLHDBC m_dbc = SQL_NULL_HDBC;
     bool m_connected = false;
     bool m_inTransaction = false;
+    unsigned long long m_changes = 0;
     std::string m_file, m_whatFails;
     // Until then a failure of the kind is not told again.
     std::chrono::steady_clock::time_point m_busyQuietUntil{}, m_damageQuietUntil{};

@@ -1,5 +1,7 @@
 #include "editor/gallery/odbc_statement.h"
 
+#include <strings.h>
+
 #include <sqlext.h>
 
 #include "editor/gallery/odbc_connection.h"
@@ -25,6 +27,10 @@ std::string CutText(std::string text, std::size_t maxChars) {
 
 CStatement::CStatement(SQLHDBC connection, const std::string& sql, COdbcConnection* owner)
     : m_owner(owner), m_sqlHead(sql.substr(0, 60)) {
+    const std::size_t start = sql.find_first_not_of(" \t\r\n");
+    const std::string head = start == std::string::npos ? std::string() : sql.substr(start, 6);
+    m_reads =
+        strncasecmp(head.c_str(), "SELECT", 6) == 0 || strncasecmp(head.c_str(), "PRAGMA", 6) == 0;
     if (connection == SQL_NULL_HDBC || !Ok(SQLAllocHandle(SQL_HANDLE_STMT, connection, &m_stmt))) {
         m_stmt = SQL_NULL_HSTMT;
         return;
@@ -97,6 +103,10 @@ bool CStatement::Execute(const std::vector<Value>& values) {
         if (!Ok(r))
             return Fail("bind");
     }
+    // Whether or not it lands, a statement that may write makes what was
+    // read before stale (COdbcConnection::ChangeStamp).
+    if (!m_reads && m_owner)
+        m_owner->NoteChange();
     const SQLRETURN r = SQLExecute(m_stmt);
     if (r == SQL_NO_DATA) { // a change that touched no row
         m_cursorOpen = true;

@@ -66,6 +66,7 @@ private:
     SQLHSTMT m_stmt = SQL_NULL_HSTMT;
     COdbcConnection* m_owner = nullptr;
     std::string m_sqlHead; // the start of the text, for the trace
+    bool m_reads = false;  // a SELECT or PRAGMA: running it changes nothing
     std::string m_error;
     // Parameter buffers; they stay put until the next Execute.
     std::vector<Value> m_values;

@@ -44,6 +44,37 @@ const std::vector<std::string> kTwoCategories = {
     "INSERT INTO BITMAPS VALUES (10, 'bmp10.bmp'), (11, 'bmp11.bmp')",
     "INSERT INTO CAT_BMP VALUES (1, 1, 10), (2, 1, 11), (3, 2, 11)"};
 
+TEST_F(BitmapPageLogicTest, KeptNamesAreReadOnceUntilTheGalleryChanges) {
+    Open(kTwoCategories);
+    gal::CKeptBitmapNames kept;
+    using Names = std::vector<std::string>;
+    EXPECT_EQ(kept.Bitmaps(c, 1), (Names{"bmp10.bmp", "bmp11.bmp"}));
+    EXPECT_EQ(kept.Bitmaps(c, std::nullopt), (Names{"bmp10.bmp", "bmp11.bmp", "bmp11.bmp"}));
+    EXPECT_EQ(kept.Bitmaps(c, 2), (Names{"bmp11.bmp"}));
+    EXPECT_EQ(kept.Reads(), 3);
+    EXPECT_EQ(kept.Bitmaps(c, 1), (Names{"bmp10.bmp", "bmp11.bmp"}));
+    EXPECT_EQ(kept.Bitmaps(c, std::nullopt).size(), 3u);
+    EXPECT_EQ(kept.Reads(), 3) << "nothing changed: nothing read again";
+
+    // A move by this program (through the same connection).
+    EXPECT_TRUE(logic->DragBitmap(2, "bmp10.bmp", false, 1));
+    EXPECT_EQ(kept.Bitmaps(c, 2), (Names{"bmp10.bmp", "bmp11.bmp"}));
+    EXPECT_EQ(kept.Bitmaps(c, 1), (Names{"bmp11.bmp"}));
+    EXPECT_EQ(kept.Reads(), 5);
+    // A write that failed makes them stale too (it may have done part of its work).
+    EXPECT_FALSE(c->Execute("INSERT INTO CAT_BMP VALUES (1, 1, 10)")); // the id is taken
+    kept.Bitmaps(c, 1);
+    EXPECT_EQ(kept.Reads(), 6);
+
+    // Another program's commit.
+    ASSERT_TRUE(
+        GalleryFixture::Exec(fx.GalleryFile(), {"UPDATE BITMAPS SET BMP_FILENAME = 'bmp12.bmp' "
+                                                "WHERE BMP_ID = 11"}));
+    EXPECT_EQ(kept.Bitmaps(c, 1), (Names{"bmp12.bmp"}));
+    EXPECT_EQ(kept.Reads(), 7);
+    EXPECT_TRUE(kept.Bitmaps(nullptr, 1).empty()) << "without a connection: none";
+}
+
 TEST_F(BitmapPageLogicTest, NewCategoryRefusesALeadingSpaceAndFindsAnExistingName) {
     Open(kTwoCategories);
     EXPECT_EQ(logic->NewCategory(" All").kind, gal::CBitmapPageLogic::NewCategoryResult::Refused);

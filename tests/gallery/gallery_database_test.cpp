@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
+
 #include "editor/gallery/odbc_connection.h"
+#include "editor/gallery/odbc_statement.h"
 #include "support/gallery/gallery_fixture.h"
 #include "support/scripted_notifier.h"
 
@@ -53,6 +57,39 @@ TEST_F(GalleryDatabaseTest, EachIdNameCountsItsOwnTable) {
                           gal::GetNewActionId(c), gal::GetNewButActID(c), gal::GetNewActCodId(c),
                           gal::GetNewCodeId(c)}),
         (std::vector<int>{2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
+}
+
+TEST_F(GalleryDatabaseTest, APicturesListReadsTheNamesOfTheFullRowsInTheirOrder) {
+    // More rows than one block of a fetch; names out of the ids' order, one
+    // of them beyond ASCII and one as long as a name may be.
+    Open({"INSERT INTO CATEGORIES VALUES (1, 'a'), (2, 'b')",
+          "INSERT INTO GRP_CAT VALUES (1, 0, 1), (2, 0, 2)",
+          "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 699) "
+          "INSERT INTO BITMAPS SELECT i, 'bmp' || ((i * 389) % 700) || '.png' FROM n",
+          "UPDATE BITMAPS SET BMP_FILENAME = 'B\xc3\xa4r.png' WHERE BMP_ID = 300",
+          "UPDATE BITMAPS SET BMP_FILENAME = printf('%.255c', 'w') WHERE BMP_ID = 301",
+          "INSERT INTO CAT_BMP SELECT BMP_ID, 1 + BMP_ID % 2, BMP_ID FROM BITMAPS ORDER BY "
+          "BMP_ID DESC"});
+    for (const std::optional<int> category : {std::optional<int>(), std::optional<int>(1)}) {
+        std::vector<std::string> names;
+        if (category)
+            for (const auto& row : gal::ReadCategoryBitmaps(c, *category))
+                names.push_back(row.bitmap.BMP_FILENAME);
+        else
+            for (const auto& row : gal::ReadAllBitmaps(c))
+                names.push_back(row.bitmap.BMP_FILENAME);
+        EXPECT_EQ(names.size(), category ? 350u : 700u);
+        EXPECT_EQ(category ? gal::ReadCategoryBitmapNames(c, *category)
+                           : gal::ReadAllBitmapNames(c),
+                  names);
+    }
+    const auto all = gal::ReadAllBitmapNames(c);
+    EXPECT_NE(std::find(all.begin(), all.end(), "B\xe4r.png"), all.end()) << "in the code page";
+    EXPECT_NE(std::find(all.begin(), all.end(), std::string(izav::db::kMaxText, 'w')), all.end());
+    // The statement reads single rows again afterwards.
+    EXPECT_EQ(gal::ReadBitmap(c, 7)->BMP_FILENAME, "bmp623.png");
+    EXPECT_TRUE(gal::ReadCategoryBitmapNames(c, 9).empty());
+    EXPECT_TRUE(gal::ReadAllBitmapNames(nullptr).empty());
 }
 
 TEST_F(GalleryDatabaseTest, ColumnsRoundTrip) {

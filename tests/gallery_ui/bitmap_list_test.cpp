@@ -140,7 +140,9 @@ TEST_F(BitmapListTest, RowsShowTheirPicturesAfterScrollsAndSwitchesAndOnlyWhatIs
     EXPECT_EQ(list->GetText(0), "bmp40.png");
     const int others = list->Pictures().Decodes() - afterScroll;
     EXPECT_EQ(others, 3);
+    const int reads = sheet->BitmapPage()->KeptNames().Reads();
     Select("Colours");
+    EXPECT_EQ(sheet->BitmapPage()->KeptNames().Reads(), reads) << "the names were kept too";
     EXPECT_EQ(list->GetVisibleRowsBegin(), 0u);
     EXPECT_TRUE(ShowsOwnPictures());
     EXPECT_EQ(list->Pictures().Decodes(), afterScroll + others) << "kept from the first click";

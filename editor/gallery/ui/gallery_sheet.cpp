@@ -172,7 +172,9 @@ void CPropPgeGalBitmap::OnSelchangedCategories() {
     m_import->Enable(!all);
     const auto folder = CPropShtGallery::GetPathBitmaps();
     // Only the rows shown are decoded, when they are drawn.
-    m_list->AddEntries(Logic().Bitmaps(all ? std::nullopt : ShownCategory()), folder);
+    m_list->AddEntries(m_names.Bitmaps(m_sheet ? m_sheet->Connection() : nullptr,
+                                       all ? std::nullopt : ShownCategory()),
+                       folder);
 }
 
 void CPropPgeGalBitmap::OnSelchangeListBitmaps() {

@@ -91,6 +91,7 @@ public:
 
     bool ShowsAll() const;
     CListBoxODBitmaps* List() const { return m_list; }
+    const izav::gallery::CKeptBitmapNames& KeptNames() const { return m_names; }
     wxButton* ImportButton() const { return m_import; }
     wxButton* NewCategoryButton() const { return m_new; }
 
@@ -104,6 +105,8 @@ private:
     CListBoxODBitmaps* m_list = nullptr;
     wxButton* m_new = nullptr;
     wxButton* m_import = nullptr;
+    // The names of the categories shown, while the gallery stays as it was.
+    izav::gallery::CKeptBitmapNames m_names;
 };
 
 // The button page: the button categories, the buttons of the chosen one,
