@@ -689,19 +689,26 @@ int CleanupLearned(IRDCB& code, const KPS_TolerancePair& tolerance, bool recogni
     return 1;
 }
 
+namespace {
+
+// The burst pairs the SIF reads back as; false unless they have the code's
+// carrier and counts.
+bool ReadsBackInLayout(const IRDCB& code, const std::vector<uint8_t>& sif, IRDCB& back) {
+    std::vector<uint8_t> unpacked = sif;
+    uint8_t toggle = 0;
+    return UnpackSIF(unpacked, toggle) && SIFToIRDCB(unpacked, back) &&
+           back.onceCtr == code.onceCtr && back.repeatCtr == code.repeatCtr &&
+           back.carrier == code.carrier;
+}
+
 // True when the SIF, whose table holds every entry of the code, reads back
 // as every word of a code of 8 pairs or more but one short duration: the
 // text the library wrote, with that word edited to one that no entry reads
 // back as.
 bool OneEntryEdited(const IRDCB& code, const std::vector<uint8_t>& sif) {
-    if (code.DataWordCount() < 16 || sif.size() < 6 || (sif[3] & 0x1F) >= sif::kMaxTableEntries)
-        return false;
-    std::vector<uint8_t> unpacked = sif;
-    uint8_t toggle = 0;
     IRDCB back;
-    if (!UnpackSIF(unpacked, toggle) || !SIFToIRDCB(unpacked, back) ||
-        back.onceCtr != code.onceCtr || back.repeatCtr != code.repeatCtr ||
-        back.carrier != code.carrier)
+    if (code.DataWordCount() < 16 || sif.size() < 6 || (sif[3] & 0x1F) >= sif::kMaxTableEntries ||
+        !ReadsBackInLayout(code, sif, back))
         return false;
     int64_t largest = -1;
     if (!WordUnits(sif[2], sif[4]).DurationWord(254, largest))
@@ -716,6 +723,8 @@ bool OneEntryEdited(const IRDCB& code, const std::vector<uint8_t>& sif) {
     }
     return differ == 1;
 }
+
+} // namespace
 
 bool EncodeCore(const IRDCB& code, uint8_t& toggleCounter, std::vector<uint8_t>& sif) {
     IRDCB first, second;
@@ -745,12 +754,8 @@ bool EncodeCore(const IRDCB& code, uint8_t& toggleCounter, std::vector<uint8_t>&
 }
 
 int WordsNotReadBack(const IRDCB& code, const std::vector<uint8_t>& sif) {
-    std::vector<uint8_t> unpacked = sif;
-    uint8_t toggle = 0;
     IRDCB back;
-    if (!UnpackSIF(unpacked, toggle) || !SIFToIRDCB(unpacked, back) ||
-        back.onceCtr != code.onceCtr || back.repeatCtr != code.repeatCtr ||
-        back.carrier != code.carrier)
+    if (!ReadsBackInLayout(code, sif, back))
         return code.DataWordCount() + 1;
     int differ = 0;
     for (int i = 0; i < code.DataWordCount(); ++i)
