@@ -382,20 +382,20 @@ void DeepFolder(std::ostringstream& out, CFolder& folder, const std::string& ind
             else
                 out << indent << "  null item\n";
         }
-        // The frames as a set: a group deleted and put back comes last in the
-        // page's list; which groups there are is compared, not their order.
-        std::vector<std::string> frames;
+        // The groups in the page's order (the file keeps it), each with its
+        // members in their order; its rectangle is the union of the members'
+        // zoomed ones and says nothing more.
         for (int f = 0; f < page->GetNrOfWidgetFrames(); ++f) {
             CWidgetFrame* frame = page->GetWidgetFrame(f);
-            // Its rectangle is the union of the members' zoomed ones.
-            std::string line = indent + "  frame members";
-            for (int m = 0; frame && m < frame->GetNrOfMembers(); ++m)
-                line += " " + paths.Of(frame->GetMember(m));
-            frames.push_back(frame ? line : indent + "  null frame");
+            if (!frame) {
+                out << indent << "  null frame\n";
+                continue;
+            }
+            out << indent << "  frame " << f << " members";
+            for (int m = 0; m < frame->GetNrOfMembers(); ++m)
+                out << " " << paths.Of(frame->GetMember(m));
+            out << "\n";
         }
-        std::sort(frames.begin(), frames.end());
-        for (const std::string& line : frames)
-            out << line << "\n";
     }
     for (int f = 0; f < folder.GetNrOfFolders(); ++f) {
         if (CFolder* sub = folder.GetFolder(f))
