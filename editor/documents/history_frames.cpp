@@ -58,8 +58,15 @@ void CHistoryStep::Regroup(CUndoRedoElement& e) {
                 member->SetGrouped(GROUP_FRAME_MEMBER);
         CWidget* first = frame->GetMember(0);
         frame->RecalculateFrameCoord();
-        page->AddWidgetFrame(std::move(frame));
         CUndoRedoElement& c = Counter(UNDO_FRAME_GROUP);
+        // Grouping put the members next to each other: the order it made
+        // comes back, and the counter-entry keeps the one it replaces.
+        if (e.GetWidgetSet().GetNrOfWidgets() > 0) {
+            c.SetWidgetSet(page->GetWidgetSet());
+            page->SetWidgetSet(
+                e.GetWidgetSet()); // refused unless it holds exactly the page's items
+        }
+        page->InsertWidgetFrameAt(e.GetFrameIndex(), std::move(frame));
         c.SetFolderPage(page);
         if (auto* button = dynamic_cast<CWidgetButton*>(first))
             c.SetWidgetButton(button);
@@ -87,13 +94,22 @@ void CHistoryStep::Ungroup(CUndoRedoElement& e) {
     if (ISelection* selection = Selection(); selection && selection->GetWidgetFrame() == found)
         selection->ForgetFrame();
     // The counter-entry keeps the dissolved frame, so that its Undo brings
-    // back the very object that other entries name.
+    // back the very object that other entries name, at its place in the
+    // page's list of frames.
+    const int frameIndex = page->GetWidgetFrameIndex(found);
     std::unique_ptr<CWidgetFrame> taken = page->DeleteFromGroup(found);
     if (!taken)
         return;
     CUndoRedoElement& c = Counter(UNDO_FRAME_UNGROUP);
     c.SetFolderPage(page);
+    c.SetFrameIndex(frameIndex);
     c.KeepFrame(std::move(taken));
+    // The items go back to the order they had before the grouping put the
+    // members next to each other (the page's order is its drawing order).
+    if (e.GetWidgetSet().GetNrOfWidgets() > 0) {
+        c.SetWidgetSet(page->GetWidgetSet());
+        page->SetWidgetSet(e.GetWidgetSet()); // refused unless it holds exactly the page's items
+    }
     Push();
     Hint(HINT_FRAME_CHANGED, page);
     Modified();
@@ -116,10 +132,12 @@ void CHistoryStep::RemoveFrame(CUndoRedoElement& e) {
         return;
     }
     CRemovedAliases removed = ClearIncomingLinks(linkedCheck, *page);
+    const int frameIndex = page->GetWidgetFrameIndex(frame);
     std::unique_ptr<CWidgetFrame> taken = page->DeleteFromGroup(frame);
     if (!taken)
         return; // not a frame of this page
     CUndoRedoElement& c = Counter(UNDO_FRAME_DELETE);
+    c.SetFrameIndex(frameIndex);
     c.KeepRemovedLinks(std::move(removed));
     c.SetFolderPage(page);
     c.SetFrameWidgetIndexes(*taken, *page);
@@ -179,7 +197,7 @@ void CHistoryStep::ReAddFrame(CUndoRedoElement& e) {
     for (CWidget* member : order)
         raw->AddWidget(member);
     raw->RecalculateFrameCoord();
-    page->AddWidgetFrame(std::move(frame));
+    page->InsertWidgetFrameAt(e.GetFrameIndex(), std::move(frame));
     e.RestoreRemovedLinks(&m_doc);
     CUndoRedoElement& c = Counter(UNDO_FRAME_ADD);
     c.SetFolderPage(page);
@@ -238,7 +256,7 @@ void CHistoryStep::RemoveSelection(CUndoRedoElement& e) {
             if (ISelection* selection = Selection();
                 selection && selection->GetWidgetFrame() == frame)
                 selection->UnSelectAll();
-            c.KeepSelectionFrame(page->DeleteWidgetFrame(i));
+            c.KeepSelectionFrame(page->DeleteWidgetFrame(i), i);
             break;
         }
     }
@@ -293,15 +311,26 @@ void CHistoryStep::ReAddSelection(CUndoRedoElement& e) {
         RestoreOutgoingLinks(*added[k], &m_doc);
         page->AddWidget(std::move(widgets[k])); // top of the z-order
     }
-    std::vector<CWidgetFrame*> regrouped;
-    for (auto& frame : frames) {
-        for (CWidget* member : frame->GetMembers().Items())
+    // The frames likewise: those whose places are known the last to leave
+    // first, then the others at the end of the page's list.
+    std::vector<CWidgetFrame*> regrouped(frames.size());
+    std::vector<int> framePlaces;
+    for (const auto& frame : frames)
+        framePlaces.push_back(e.GetKeptFrameIndex(frame.get()));
+    const auto putBack = [&](size_t k) {
+        for (CWidget* member : frames[k]->GetMembers().Items())
             if (member)
                 member->SetGrouped(GROUP_FRAME_MEMBER);
-        frame->RecalculateFrameCoord();
-        regrouped.push_back(frame.get());
-        page->AddWidgetFrame(std::move(frame));
-    }
+        frames[k]->RecalculateFrameCoord();
+        regrouped[k] = frames[k].get();
+        page->InsertWidgetFrameAt(framePlaces[k], std::move(frames[k]));
+    };
+    for (size_t k = frames.size(); k-- > 0;)
+        if (framePlaces[k] >= 0)
+            putBack(k);
+    for (size_t k = 0; k < frames.size(); ++k)
+        if (framePlaces[k] < 0)
+            putBack(k);
     e.RestoreRemovedLinks(&m_doc);
     c.SetSelection(added, regrouped);
     Push();

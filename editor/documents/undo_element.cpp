@@ -447,13 +447,22 @@ int CUndoRedoElement::GetKeptIndex(const CWidget* widget) const {
     return -1;
 }
 
-void CUndoRedoElement::KeepSelectionFrame(std::unique_ptr<CWidgetFrame> frame) {
+void CUndoRedoElement::KeepSelectionFrame(std::unique_ptr<CWidgetFrame> frame, int index) {
     if (!frame)
         return;
+    if (index >= 0)
+        m_keptFrameIndexes.emplace_back(frame.get(), index);
     if (std::find(m_selectionFrames.begin(), m_selectionFrames.end(), frame.get()) ==
         m_selectionFrames.end())
         m_selectionFrames.push_back(frame.get());
     m_keptFrames.push_back(std::move(frame));
+}
+
+int CUndoRedoElement::GetKeptFrameIndex(const CWidgetFrame* frame) const {
+    for (const auto& [kept, index] : m_keptFrameIndexes)
+        if (kept == frame)
+            return index;
+    return -1;
 }
 
 void CUndoRedoElement::TakeSelection(CDocBase* document,

@@ -87,6 +87,8 @@ enum UndoElementType : int {
     UNDO_TREE_MOVEDOWN = 552,
     UNDO_TREE_DROP_PAGE = 553,
     UNDO_TREE_DROP_DEVICE = 554,
+    // A page dragged to another device of the configuration.
+    UNDO_TREE_MOVE_PAGE = 555,
     // Several edits made by one user action (CHistoryGroup): one entry.
     UNDO_COMPOUND = 600,
 };
@@ -148,6 +150,16 @@ public:
     void SetTreeDropPageIndexes(int device, int from, int to) { m_drag = {from, to, device}; }
     void GetTreeDropPageIndexes(int& device, int& from, int& to) const {
         from = m_drag[0], to = m_drag[1], device = m_drag[2];
+    }
+    // A page move between two devices: applying the entry moves the page at
+    // (fromDevice, fromIndex) to (toDevice, toIndex), top-folder and page
+    // indexes.
+    void SetPageMoveIndexes(int fromDevice, int fromIndex, int toDevice, int toIndex) {
+        m_pageMove = {fromDevice, fromIndex, toDevice, toIndex};
+    }
+    void GetPageMoveIndexes(int& fromDevice, int& fromIndex, int& toDevice, int& toIndex) const {
+        fromDevice = m_pageMove[0], fromIndex = m_pageMove[1];
+        toDevice = m_pageMove[2], toIndex = m_pageMove[3];
     }
     void SetZoomFactor(float factor) { m_zoom = factor; }
     float GetZoomFactor() const { return m_zoom; }
@@ -261,6 +273,10 @@ public:
     // The point or index at a position; (0, 0) or -1 outside what was kept.
     CPoint GetFrameWidgetPosition(int index) const;
     int GetFrameWidgetIndex(int index) const;
+    // The frame's place in its page's list of frames when it left the list
+    // (the list's order is saved); -1 when unknown, and it then goes last.
+    void SetFrameIndex(int index) { m_frameIndex = index; }
+    int GetFrameIndex() const { return m_frameIndex; }
 
     // --- Selections of several widgets ---
     // The selected widgets and the frames among them (references); with a
@@ -279,7 +295,10 @@ public:
     // putting the selection back restores the places it knows.
     void KeepSelectionWidget(std::unique_ptr<CWidget> widget, CDocBase* document, int index = -1);
     int GetKeptIndex(const CWidget* widget) const;
-    void KeepSelectionFrame(std::unique_ptr<CWidgetFrame> frame);
+    // `index` is the frame's place in its page's list when it left (-1
+    // unknown).
+    void KeepSelectionFrame(std::unique_ptr<CWidgetFrame> frame, int index = -1);
+    int GetKeptFrameIndex(const CWidgetFrame* frame) const;
     // Hands the kept selection back: its widgets ready for `document`, in
     // selection order, then its frames.
     void TakeSelection(CDocBase* document, std::vector<std::unique_ptr<CWidget>>& widgets,
@@ -366,6 +385,7 @@ private:
     bool m_keepObjects = false;
     std::array<int, 2> m_pair{0, -1};
     std::array<int, 3> m_drag{-1, -1, -1};
+    std::array<int, 4> m_pageMove{-1, -1, -1, -1};
     float m_zoom = 1.0f;
 
     // The copy of the values an edit replaced.
@@ -401,6 +421,7 @@ private:
     std::vector<CWidgetFrame*> m_selectionFrames;
     std::vector<CPoint> m_positions;
     std::vector<int> m_widgetIndexes;
+    int m_frameIndex = -1;
     TreeItemHandle m_treeItem = kNoTreeItem;
 
     // Declared after everything that may refer into them and before the own
@@ -412,6 +433,7 @@ private:
     std::vector<std::unique_ptr<CWidget>> m_keptSelection;
     std::vector<std::pair<const CWidget*, int>> m_keptIndexes;
     std::vector<std::unique_ptr<CWidgetFrame>> m_keptFrames;
+    std::vector<std::pair<const CWidgetFrame*, int>> m_keptFrameIndexes;
     CRemovedAliases m_removedLinks;
     std::vector<std::unique_ptr<CUndoRedoElement>> m_parts;
 };

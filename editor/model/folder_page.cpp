@@ -126,6 +126,26 @@ int CFolderPage::AddWidgetFrame(std::unique_ptr<CWidgetFrame> frame) {
     return GetNrOfWidgetFrames() - 1;
 }
 
+int CFolderPage::InsertWidgetFrameAt(int index, std::unique_ptr<CWidgetFrame> frame) {
+    IZAV_TRACE_FN("CFolderPage::InsertWidgetFrameAt");
+    if (!frame)
+        return -1;
+    if (index < 0 || index > GetNrOfWidgetFrames())
+        index = GetNrOfWidgetFrames();
+    frame->SetParentFolder(this);
+    m_frames.insert(m_frames.begin() + index, std::move(frame));
+    return index;
+}
+
+int CFolderPage::GetWidgetFrameIndex(const CWidgetFrame* frame) const {
+    if (!frame)
+        return -1;
+    for (size_t i = 0; i < m_frames.size(); ++i)
+        if (m_frames[i].get() == frame)
+            return static_cast<int>(i);
+    return -1;
+}
+
 CWidgetFrame* CFolderPage::FindIndex(const CWidget* widget) const {
     IZAV_TRACE_FN("CFolderPage::FindIndex");
     if (!widget)

@@ -1362,17 +1362,6 @@ TEST_F(RandomHistory, ShrunkSequencesHold) {
         // Undo of the tools setting gives every top folder the page width,
         // also one that had none: the walk's device has its pages' size.
         {"tools off", {}, {{Op::General, 565, 659}}},
-        // A deleted group comes back last in its page's list of groups.
-        {"delete of a group among groups",
-         {},
-         {{Op::InsertPanel, 102, 368},
-          {Op::InsertPanel, 358, 404},
-          {Op::Group, 260, 650},
-          {Op::CopyPaste, 787, 67},
-          {Op::PasteFromOther, 857, 976},
-          {Op::InsertButton, 821, 515},
-          {Op::Center, 380, 626},
-          {Op::Delete, 183, 950}}},
     };
     for (const KeptSequence& k : kept)
         ExpectHistoryHolds(k.steps, k.name, k.options);
@@ -1411,6 +1400,25 @@ TEST_F(RandomHistory, ShrunkSequencesOfMendedFaultsHold) {
          {{Op::Group, 0, 0}, {Op::Move, 0, 0}, {Op::Ungroup, 0, 0}}},
         // Undo of the delete of a linked button leaves its links out.
         {"linked button deleted", {.linked = true}, {{Op::Delete, 0, 1}}},
+        // A deleted group came back last in its page's list of groups.
+        {"delete of a group among groups",
+         {},
+         {{Op::InsertPanel, 102, 368},
+          {Op::InsertPanel, 358, 404},
+          {Op::Group, 260, 650},
+          {Op::CopyPaste, 787, 67},
+          {Op::PasteFromOther, 857, 976},
+          {Op::InsertButton, 821, 515},
+          {Op::Center, 380, 626},
+          {Op::Delete, 183, 950}}},
+        // Undo of a delete of several items put them on top of the drawing
+        // order.
+        {"cut of an ungrouped selection",
+         {},
+         {{Op::Group, 980, 87},
+          {Op::InsertButton, 850, 919},
+          {Op::Ungroup, 373, 209},
+          {Op::Cut, 301, 680}}},
     };
     for (const KeptSequence& k : kept)
         ExpectHistoryHolds(k.steps, k.name, k.options);

@@ -72,11 +72,7 @@ struct CommandFixture : LayoutFixture {
         view->OpenPage(page, true);
         SelectPage();
     }
-    void SelectPage() {
-        Selection().GetCtrlPage().SetFolderPage(page);
-        Selection().GetCtrlPage().SetViewPage(PageView(page));
-        Selection().SetSelection(SEL_PAGE, doc.get());
-    }
+    void SelectPage() { LayoutFixture::SelectPage(page); }
     // Selects the item as a click on it does.
     void Click(CWidget* item) {
         const CRect r = view->FindViewWidget(item)->GetScrnCoordinates();

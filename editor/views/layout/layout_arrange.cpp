@@ -431,6 +431,11 @@ void CLayoutArrange::OnLayOutGroup() {
     const int start = std::clamp(anchor - before, 0, static_cast<int>(rest.size()));
     std::vector<CWidget*> order = rest;
     order.insert(order.begin() + start, members.begin(), members.end());
+    // The entry keeps the order before, for the Undo: the page's order is
+    // its drawing order, and it is saved.
+    CCommit commit(*m_view.Doc());
+    CUndoRedoElement& entry = commit.Modify(UNDO_FRAME_GROUP);
+    entry.SetWidgetSet(page->GetWidgetSet());
     if (!page->SetWidgetSet(CWidgetRefs{order}))
         return; // the page did not hold its items once each: nothing is changed
 
@@ -442,8 +447,6 @@ void CLayoutArrange::OnLayOutGroup() {
     }
     page->AddWidgetFrame(std::move(frame));
 
-    CCommit commit(*m_view.Doc());
-    CUndoRedoElement& entry = commit.Modify(UNDO_FRAME_GROUP);
     entry.SetFolderPage(page);
     if (auto* button = dynamic_cast<CWidgetButton*>(members.front()))
         entry.SetWidgetButton(button);
@@ -484,12 +487,14 @@ void CLayoutArrange::OnLayoutUngroup() {
     // history entry keeps it; its members stay where they are.
     selection->GetCtrlFrame().SetWidgetFrame(nullptr);
     selection->GetCtrlFrame().SetViewFrame(nullptr);
+    const int frameIndex = page->GetWidgetFrameIndex(frame);
     std::unique_ptr<CWidgetFrame> taken = page->DeleteFromGroup(frame);
     if (!taken)
         return;
     CCommit commit(*m_view.Doc());
     CUndoRedoElement& entry = commit.Modify(UNDO_FRAME_UNGROUP);
     entry.SetFolderPage(page);
+    entry.SetFrameIndex(frameIndex); // the list's order is saved
     entry.KeepFrame(std::move(taken));
     // The drawn group goes with it.
     std::unique_ptr<CViewFrame> droppedView = pageView->UnGroupFrame(frameView);

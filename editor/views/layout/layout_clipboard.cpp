@@ -172,19 +172,12 @@ CRemovedAliases ClearIncomingLinks(const std::vector<CWidget*>& items, CFolderPa
     return removed;
 }
 
-int FrameIndex(const CFolderPage& page, const CWidgetFrame* frame) {
-    for (int i = 0; i < page.GetNrOfWidgetFrames(); ++i)
-        if (page.GetWidgetFrame(i) == frame)
-            return i;
-    return -1;
-}
-
 } // namespace
 
 bool CLayoutClipboard::DeleteFrame(CWidgetFrame* frame) {
     IZAV_TRACE_FN("CLayoutClipboard::DeleteFrame");
     auto* page = frame ? dynamic_cast<CFolderPage*>(frame->GetParentFolder()) : nullptr;
-    if (!m_view.Doc() || !page || FrameIndex(*page, frame) < 0)
+    if (!m_view.Doc() || !page || page->GetWidgetFrameIndex(frame) < 0)
         return false;
     const std::vector<CWidget*> members = frame->GetMembers().Items();
     // A group's members are asked about as a single button is.
@@ -193,11 +186,13 @@ bool CLayoutClipboard::DeleteFrame(CWidgetFrame* frame) {
         return false;
     m_view.ForgetRemovedItem();
     CRemovedAliases removed = ClearIncomingLinks(members, page);
+    const int frameIndex = page->GetWidgetFrameIndex(frame);
     std::unique_ptr<CWidgetFrame> taken = page->DeleteFromGroup(frame);
     if (!taken)
         return false;
     CCommit commit(*m_view.Doc());
     CUndoRedoElement& entry = commit.Modify(UNDO_FRAME_DELETE);
+    entry.SetFrameIndex(frameIndex);
     entry.KeepRemovedLinks(std::move(removed));
     entry.SetFolderPage(page);
     entry.SetFrameWidgetIndexes(*taken, *page);
@@ -248,12 +243,15 @@ bool CLayoutClipboard::DeleteSelection(CFolderPage* page) {
     CUndoRedoElement& entry = commit.Modify(UNDO_SELECTION_DELETE);
     entry.KeepRemovedLinks(std::move(removed));
     entry.SetFolderPage(page);
+    // Each with its place as it leaves, so that Undo puts every item back
+    // at its place in the drawing order and every group at its place in
+    // the page's list (both are saved).
     for (CWidgetFrame* frame : frames)
-        if (const int i = FrameIndex(*page, frame); i >= 0)
-            entry.KeepSelectionFrame(page->DeleteWidgetFrame(i));
+        if (const int i = page->GetWidgetFrameIndex(frame); i >= 0)
+            entry.KeepSelectionFrame(page->DeleteWidgetFrame(i), i);
     for (CWidget* widget : widgets)
         if (const int index = page->GetWidgetIndex(widget); index >= 0)
-            entry.KeepSelectionWidget(page->DetachWidget(index), m_view.Doc());
+            entry.KeepSelectionWidget(page->DetachWidget(index), m_view.Doc(), index);
     commit.Hint(CUpdateHint{HINT_SELECTION_CHANGED, page, nullptr}).Push();
     m_view.SelectPage(page);
     return true;

@@ -137,6 +137,12 @@ struct LayoutFixture {
         return raw;
     }
     CViewPage* PageView(const CFolderPage* page) const { return view->FindPageView(page); }
+    // The page selected as a click on its background selects it.
+    void SelectPage(CFolderPage* page) {
+        Selection().GetCtrlPage().SetFolderPage(page);
+        Selection().GetCtrlPage().SetViewPage(PageView(page));
+        Selection().SetSelection(SEL_PAGE, doc.get());
+    }
 };
 
 } // namespace izav::test
