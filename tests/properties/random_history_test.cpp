@@ -1,18 +1,20 @@
 // The net under the one history: long random sequences of the edits a user
 // makes, each driven through the producer the program uses (the layout view's
-// commands, keys and clicks, the tree's commands, the Properties pages'
-// handlers, a paste from a second configuration), then every
-// step undone back to the start and redone to the end. At each step the whole
-// model (support/documents/history_checks.h, DeepModelDump) must be what it
-// was at that point of the history, the link counts must hold and the
-// modified mark must say whether the history stands at the saved point.
+// commands, keys, clicks and mouse drags, the tree's commands and drags, also
+// to and from a second configuration, the Properties pages' handlers with the
+// dialogs of the action lists, a paste from the second configuration), then
+// every step undone back to the start and redone to the end. At each step the
+// whole model (support/documents/history_checks.h, DeepModelDump: every value
+// and every order) must be what it was at that point of the history, the link
+// counts must hold and the modified mark must say whether the history stands
+// at the saved point.
 //
 // A model setter that some producer calls without recording it through a
 // CCommit shows here as a model that Undo does not give back. The sequences
-// come from fixed seeds; IZAV_HISTORY_SEEDS=<first>:<count> and
-// IZAV_HISTORY_STEPS=<n> run others, and a failing one is shrunk to the
-// shortest sequence that still fails, printed as a table to keep below as a
-// named regression case.
+// come from fixed seeds (see RandomHistoryShare below for the ones CI runs and
+// the variables that run others); a failing one is shrunk to the shortest
+// sequence that still fails, printed as a table to keep below as a named
+// regression case.
 #include <gtest/gtest.h>
 
 // Before any wx header: wx defines UNICODE, which would make the fixture's
@@ -1259,20 +1261,22 @@ int EnvInt(const char* name, int fallback) {
 }
 
 // Runs the walk; on a failure, shrinks the sequence and says it as a table.
-void ExpectHistoryHolds(const std::vector<Step>& steps, const std::string& name,
-                        WalkOptions options = {}) {
+// Unless `shrink` is false or IZAV_HISTORY_SHRINK=0: then it says the failure
+// alone. Answers whether the history held.
+bool ExpectHistoryHolds(const std::vector<Step>& steps, const std::string& name,
+                        WalkOptions options = {}, bool shrink = true) {
     const std::string problem = HistoryWalk(options).Run(steps);
     if (problem.empty())
-        return;
-    // IZAV_HISTORY_SHRINK=0 says the first failure only.
-    if (EnvInt("IZAV_HISTORY_SHRINK", 1) == 0) {
+        return true;
+    if (!shrink || EnvInt("IZAV_HISTORY_SHRINK", 1) == 0) {
         ADD_FAILURE() << name << ": " << problem;
-        return;
+        return false;
     }
     const std::vector<Step> shortest = Shrink(steps, options);
     ADD_FAILURE() << name << ": " << problem << "\nshortest failing sequence (" << shortest.size()
                   << " steps): " << HistoryWalk(options).Run(shortest) << "\n"
                   << Describe(shortest);
+    return false;
 }
 
 class RandomHistory : public ::testing::Test {
@@ -1288,7 +1292,7 @@ protected:
 // another length, and IZAV_HISTORY_SEQUENCE="Group 362 609, Cut 770 399"
 // walks that sequence alone (in share 0).
 #ifndef IZAV_HISTORY_SEEDS_PER_SHARE
-#define IZAV_HISTORY_SEEDS_PER_SHARE 5
+#define IZAV_HISTORY_SEEDS_PER_SHARE 6
 #endif
 constexpr int kShares = 8;
 constexpr int kSteps = 150;
@@ -1327,10 +1331,16 @@ TEST_P(RandomHistoryShare, EverySequenceUndoesToTheStartAndRedoesToTheEnd) {
         count = colon == std::string::npos ? 1 : std::atoi(text.substr(colon + 1).c_str());
     }
     const int length = EnvInt("IZAV_HISTORY_STEPS", kSteps);
+    // The first failing seed is shrunk; the others are named only (a shrink
+    // walks the sequence a few hundred times), each shrinks on its own with
+    // IZAV_HISTORY_SEEDS=<seed>:1.
+    bool shrink = true;
     for (int seed = first + share; seed < first + count; seed += kShares)
-        ExpectHistoryHolds(RandomSteps(static_cast<std::uint32_t>(seed), length, RandomKinds(true)),
-                           "seed " + std::to_string(seed) + " of " + std::to_string(length) +
-                               " steps");
+        if (!ExpectHistoryHolds(
+                RandomSteps(static_cast<std::uint32_t>(seed), length, RandomKinds(true)),
+                "seed " + std::to_string(seed) + " of " + std::to_string(length) + " steps", {},
+                shrink))
+            shrink = false;
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, RandomHistoryShare, ::testing::Range(0, kShares),
@@ -1411,6 +1421,26 @@ TEST_F(RandomHistory, ShrunkSequencesOfMendedFaultsHold) {
           {Op::InsertButton, 821, 515},
           {Op::Center, 380, 626},
           {Op::Delete, 183, 950}}},
+        // Undo of Group put the members next to each other.
+        {"group of two items among others", {}, {{Op::GroupSome, 903, 494}}},
+        {"group on the watch device's page after a save",
+         {},
+         {{Op::WatchDevice, 744, 32}, {Op::Save, 536, 233}, {Op::GroupSome, 681, 861}}},
+        // Undo of the delete of a group brought it back last among the groups.
+        {"pasted group centred and deleted",
+         {},
+         {{Op::Group, 775, 154},
+          {Op::CopyPaste, 783, 765},
+          {Op::Center, 694, 350},
+          {Op::Delete, 505, 70}}},
+        // Redo of a zoom after the tree's drop had closed the page it showed:
+        // the document kept its zoom.
+        {"zoom after a tree drop", {}, {{Op::TreeDrop, 108, 63}, {Op::Zoom, 305, 864}}},
+        // A page dropped from a configuration with other tools kept its
+        // width; Undo of the tools setting then gave it the setting's.
+        {"tools setting over a page of another configuration",
+         {},
+         {{Op::General, 600, 990}, {Op::TreeDropOther, 35, 635}, {Op::General, 751, 798}}},
         // Undo of a delete of several items put them on top of the drawing
         // order.
         {"cut of an ungrouped selection",
