@@ -62,9 +62,12 @@ void CCommit::Push() {
 }
 
 CHistoryGroup::CHistoryGroup(CDocBase& document)
-    : m_document(document), m_start(document.GetUndoRedo().GetNrOfUndoPushes()) {}
+    : m_document(document), m_start(document.GetUndoRedo().GetNrOfUndoPushes()) {
+    document.GetUndoRedo().OpenGroup();
+}
 
 CHistoryGroup::~CHistoryGroup() {
     CUndoRedo& history = m_document.GetUndoRedo();
     history.MergeNewest(static_cast<int>(history.GetNrOfUndoPushes() - m_start), &m_document);
+    history.CloseGroup();
 }

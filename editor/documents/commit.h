@@ -58,10 +58,11 @@ private:
     bool m_modifying = true;
 };
 
-// The edits that one user action makes through several commits (a page
-// dragged onto another device: its cut and its paste) become one history
-// entry when the group ends: one Undo takes them all back, one Redo makes
-// them all again.
+// The edits that one user action makes through several commits (items
+// dragged onto another page: their removal there and their copies here)
+// become one history entry when the group ends: one Undo takes them all
+// back, one Redo makes them all again. At the history's limit the group
+// costs one old entry, not one per edit.
 class CHistoryGroup {
 public:
     explicit CHistoryGroup(CDocBase& document);

@@ -77,6 +77,7 @@ const std::map<int, const char*>& StepNames() {
         {UNDO_TREE_MOVEDOWN, "move down tree item"},
         {UNDO_TREE_DROP_PAGE, "Drag Drop Tree Page"},
         {UNDO_TREE_DROP_DEVICE, "Drag Drop Tree Device"},
+        {UNDO_TREE_MOVE_PAGE, "Move Page To Device"},
         {UNDO_COMPOUND, "Several Changes"},
     };
     return names;
@@ -287,6 +288,9 @@ void CHistoryStep::Dispatch(CUndoRedoElement& e) {
     case UNDO_TREE_DROP_PAGE:
     case UNDO_TREE_DROP_DEVICE:
         TreeDrop(e);
+        break;
+    case UNDO_TREE_MOVE_PAGE:
+        PageToDevice(e);
         break;
     case UNDO_COMPOUND:
         Compound(e);

@@ -114,6 +114,7 @@ private:
     void ZOrder(CUndoRedoElement& e);
     void TreeSwap(CUndoRedoElement& e);
     void TreeDrop(CUndoRedoElement& e);
+    void PageToDevice(CUndoRedoElement& e);
 
     // A kept widget or folder ready for the document: from the entry, or from
     // the history entry that keeps it now (an entry of a drag move only

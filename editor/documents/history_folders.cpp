@@ -4,6 +4,7 @@
 
 #include "editor/documents/doc_riv4100.h"
 #include "editor/documents/history_engine.h"
+#include "editor/documents/page_move.h"
 #include "editor/documents/property_services.h"
 #include "editor/documents/shell_services.h"
 #include "editor/model/folder_device.h"
@@ -439,6 +440,22 @@ void CHistoryStep::TreeDrop(CUndoRedoElement& e) {
         c.SetTreeDropDeviceIndexes(backFrom, backTo);
         tree->MoveDevice(from, to, false);
     }
+    Modified();
+    Push();
+}
+
+void CHistoryStep::PageToDevice(CUndoRedoElement& e) {
+    int fromDevice = -1, fromIndex = -1, toDevice = -1, toIndex = -1;
+    e.GetPageMoveIndexes(fromDevice, fromIndex, toDevice, toIndex);
+    // The page must still be where the entry says; it keeps every link, so
+    // nothing is asked.
+    CFolder* from = m_doc.GetFolder(fromDevice);
+    if (!e.GetFolderPage() || !from || from->GetFolder(fromIndex) != e.GetFolderPage())
+        return;
+    const int at = MovePageToDevice(m_doc, fromDevice, fromIndex, toDevice, toIndex);
+    if (at < 0)
+        return;
+    RecordPageMove(Counter(UNDO_TREE_MOVE_PAGE), m_doc, fromDevice, fromIndex, toDevice, at);
     Modified();
     Push();
 }

@@ -61,10 +61,10 @@ void CHistoryStep::Regroup(CUndoRedoElement& e) {
         CUndoRedoElement& c = Counter(UNDO_FRAME_GROUP);
         // Grouping put the members next to each other: the order it made
         // comes back, and the counter-entry keeps the one it replaces.
+        // (SetWidgetSet refuses an order that is not exactly the page's items.)
         if (e.GetWidgetSet().GetNrOfWidgets() > 0) {
             c.SetWidgetSet(page->GetWidgetSet());
-            page->SetWidgetSet(
-                e.GetWidgetSet()); // refused unless it holds exactly the page's items
+            page->SetWidgetSet(e.GetWidgetSet());
         }
         page->InsertWidgetFrameAt(e.GetFrameIndex(), std::move(frame));
         c.SetFolderPage(page);

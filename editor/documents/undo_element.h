@@ -274,7 +274,8 @@ public:
     CPoint GetFrameWidgetPosition(int index) const;
     int GetFrameWidgetIndex(int index) const;
     // The frame's place in its page's list of frames when it left the list
-    // (the list's order is saved); -1 when unknown, and it then goes last.
+    // (the list's order is the page's state); -1 when unknown, and it then
+    // goes last.
     void SetFrameIndex(int index) { m_frameIndex = index; }
     int GetFrameIndex() const { return m_frameIndex; }
 

@@ -66,10 +66,24 @@ std::unique_ptr<CFolder> CUndoRedo::TakeKeptFolder(const CFolder* object, CDocBa
     return nullptr;
 }
 
+void CUndoRedo::Trim(Stack& stack, int limit) {
+    std::vector<std::unique_ptr<CUndoRedoElement>> doomed;
+    while (!stack.empty() && static_cast<int>(stack.size()) > limit) {
+        doomed.push_back(std::move(stack.front()));
+        stack.erase(stack.begin());
+    }
+    Destroy(std::move(doomed));
+}
+
 int CUndoRedo::Push(Stack& stack, int limit, std::unique_ptr<CUndoRedoElement> element) {
+    // The parts of an open group wait for the group's end.
+    if (&stack == &m_undo && m_openGroups > 0) {
+        stack.push_back(std::move(element));
+        return static_cast<int>(stack.size()) - 1;
+    }
     if (static_cast<int>(stack.size()) >= limit) {
-        // Drop the oldest entries until there is room (more than one only
-        // after a limit was lowered below the count).
+        // The new entry is on the stack before the oldest go, so that what
+        // they free is looked for among the remaining entries only.
         std::vector<std::unique_ptr<CUndoRedoElement>> doomed;
         while (!stack.empty() && static_cast<int>(stack.size()) >= limit) {
             doomed.push_back(std::move(stack.front()));
@@ -81,6 +95,13 @@ int CUndoRedo::Push(Stack& stack, int limit, std::unique_ptr<CUndoRedoElement> e
     }
     stack.push_back(std::move(element));
     return static_cast<int>(stack.size()) - 1;
+}
+
+void CUndoRedo::CloseGroup() {
+    if (m_openGroups > 0)
+        --m_openGroups;
+    if (m_openGroups == 0)
+        Trim(m_undo, m_undoLimit);
 }
 
 int CUndoRedo::AddElement(std::unique_ptr<CUndoRedoElement> element, bool toRedo, bool keepRedo) {

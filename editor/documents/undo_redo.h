@@ -46,6 +46,12 @@ public:
     // The newest `count` entries of the undo stack (as many as it holds)
     // become the parts of one UNDO_COMPOUND entry in their place.
     void MergeNewest(int count, CDocBase* document);
+    // While a group of edits is open (CHistoryGroup) the undo stack may hold
+    // more than its limit: the parts become one entry when the group ends,
+    // and only then is the oldest dropped, so a group costs the user one
+    // old entry, not one per part, and never a part of itself.
+    void OpenGroup() { ++m_openGroups; }
+    void CloseGroup();
 
     // Destroys an entry that is on neither stack (taken off, or never
     // pushed); every entry of the stacks that names an object it kept goes
@@ -66,6 +72,8 @@ private:
     using Stack = std::vector<std::unique_ptr<CUndoRedoElement>>;
     void Clear(Stack& stack);
     int Push(Stack& stack, int limit, std::unique_ptr<CUndoRedoElement> element);
+    // Drops the oldest entries until the stack holds at most `limit`.
+    void Trim(Stack& stack, int limit);
     // Destroys entries; then every other entry that names an object one of
     // them kept goes too, so no entry is left pointing at a freed object.
     void Destroy(std::vector<std::unique_ptr<CUndoRedoElement>> doomed);
@@ -73,6 +81,7 @@ private:
     Stack m_undo;
     Stack m_redo;
     long m_undoPushes = 0;
+    int m_openGroups = 0;
     int m_redoLimit = 5;
     int m_undoLimit = 5;
 };

@@ -59,8 +59,8 @@ public:
     // Makes the page the frame's parent and appends it; -1 for null.
     int AddWidgetFrame(std::unique_ptr<CWidgetFrame> frame);
     // The same at a place in the list (clamped to it; a negative index
-    // appends): the list's order is saved, so a frame put back goes where it
-    // was. The index it got; -1 for null.
+    // appends), so that a frame put back goes where it was. The index it
+    // got; -1 for null.
     int InsertWidgetFrameAt(int index, std::unique_ptr<CWidgetFrame> frame);
     // The frame's place in the list; -1 when it is not this page's.
     int GetWidgetFrameIndex(const CWidgetFrame* frame) const;

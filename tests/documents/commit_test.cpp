@@ -69,4 +69,36 @@ TEST_F(CommitTest, ACommitNeverPushedRecordsNothing) {
     EXPECT_TRUE(log.calls.empty());
 }
 
+// At the history's limit a group of edits costs the user one old entry, as
+// any single edit does: its parts wait for the group's end, become one
+// entry, and only then does the oldest entry go.
+TEST_F(CommitTest, AGroupAtTheLimitDropsOneOldEntryNotOnePerPart) {
+    CUndoRedo& history = doc.GetUndoRedo();
+    ASSERT_EQ(history.GetMaxUndo(), 50);
+    for (int i = 0; i < 50; ++i) {
+        CCommit commit(doc);
+        commit.Modify(UNDO_BUTTON_LABEL).SetButtonLabel("edit " + std::to_string(i));
+        commit.Push();
+    }
+    {
+        CHistoryGroup group(doc);
+        for (int part = 0; part < 3; ++part) {
+            CCommit commit(doc);
+            commit.Modify(UNDO_BUTTON_LABEL).SetButtonLabel("part " + std::to_string(part));
+            commit.Push();
+        }
+    }
+    ASSERT_EQ(history.GetNrOfElements(false), 50);
+    std::unique_ptr<CUndoRedoElement> top = history.GetElement(false);
+    ASSERT_EQ(top->GetElementType(), UNDO_COMPOUND);
+    EXPECT_EQ(top->GetNrOfParts(), 3);
+    // Below it every edit but the oldest, newest first.
+    for (int i = 49; i >= 1; --i) {
+        std::unique_ptr<CUndoRedoElement> entry = history.GetElement(false);
+        ASSERT_NE(entry, nullptr) << i;
+        EXPECT_EQ(entry->GetButtonLabel(), "edit " + std::to_string(i));
+    }
+    EXPECT_FALSE(history.CanUndo());
+}
+
 } // namespace

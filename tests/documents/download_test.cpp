@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "editor/documents/commands.h"
+#include "editor/documents/commit.h"
 #include "editor/documents/communicator.h"
 #include "editor/documents/doc_riv4100.h"
 #include "editor/documents/job_runner.h"
@@ -151,6 +152,27 @@ TEST_F(DownloadTest, OnlyTheMissingLabelsAreAddedToTheFirstPage) {
     doc().CheckWatchDeviceButtons();
     EXPECT_EQ(LabelsOf(PageOf(watch, 0)), (std::vector<std::string>{"0", "START"}));
     EXPECT_EQ(notifier.History().size(), 1u);
+}
+
+// What one Save adds is one entry, also at the history's limit: it takes
+// the place of the oldest entry only, and its Undo takes every button back.
+TEST_F(DownloadTest, AtTheHistorysLimitTheAddedButtonsTakeOneEntry) {
+    CFolderDevice* watch = AddDevice("Watch", true, 1);
+    CUndoRedo& history = doc().GetUndoRedo();
+    for (int i = 0; i < history.GetMaxUndo(); ++i) {
+        CCommit commit(doc());
+        commit.Modify(UNDO_PAGE_NAME).SetFolderPageName("name " + std::to_string(i));
+        commit.Push();
+    }
+    doc().CheckWatchDeviceButtons();
+    EXPECT_EQ(LabelsOf(PageOf(watch, 0)), kAllLabels);
+    ASSERT_EQ(history.GetNrOfElements(false), history.GetMaxUndo());
+    doc().OnEditUndo();
+    EXPECT_EQ(PageOf(watch, 0)->GetNrOfWidgets(), 0);
+    std::unique_ptr<CUndoRedoElement> next = history.GetElement(false);
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->GetFolderPageName(), "name " + std::to_string(history.GetMaxUndo() - 1));
+    EXPECT_EQ(history.GetNrOfElements(false), history.GetMaxUndo() - 2);
 }
 
 TEST_F(DownloadTest, AWatchButtonIsBuiltAsTheFamilyDrawsIt) {

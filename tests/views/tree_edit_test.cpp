@@ -7,8 +7,10 @@
 
 #include <algorithm>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -27,6 +29,7 @@
 #include "editor/model/widget_button.h"
 #include "editor/views/tree/tree_view.h"
 #include "support/documents/history_checks.h"
+#include "support/documents/saved_order.h"
 #include "support/gui/gui_environment.h"
 #include "support/scripted_notifier.h"
 #include "support/views/layout_fixture.h"
@@ -112,6 +115,22 @@ struct Config {
         alias->SetDocument(doc.get());
         device->IncreaseLink();
         page->IncreaseLink();
+        owner->AddAction(std::move(alias));
+    }
+
+    // A counted link from `owner` to a button, as the action pages make one.
+    void AddLink(CWidgetButton* owner, CFolderDevice* device, CFolderPage* page,
+                 CWidgetButton* target) {
+        auto alias = std::make_unique<CActionAlias>();
+        alias->SetActionType(ACTION_ALIAS);
+        alias->SetAliasType(ALIAS_BUTTON);
+        alias->SetFolderDevice(device);
+        alias->SetFolderPage(page);
+        alias->SetWidgetButton(target);
+        alias->SetDocument(doc.get());
+        device->IncreaseLink();
+        page->IncreaseLink();
+        target->IncreaseLink();
         owner->AddAction(std::move(alias));
     }
 
@@ -838,33 +857,163 @@ TEST_F(TreeEdit, PagesDroppedInTheirDeviceMoveAndANoMoveRecordsNothing) {
         });
 }
 
-// A page dragged onto another device is one step, whatever it is made of:
-// one Undo puts it back into its device with the links the move took, one
-// Redo moves it again.
-TEST_F(TreeEdit, APageDraggedOntoAnotherDeviceIsOneStep) {
+// A page dragged onto another device of its configuration is moved, not
+// removed: it is the same page in the same file, so every jump to it and
+// every link to its buttons stays (naming its new device), nothing is asked,
+// and one Undo or Redo moves it back or again, asking nothing either. The
+// saved file shows it: the pages, their items and every link's target.
+TEST_F(TreeEdit, APageDraggedOntoAnotherDeviceKeepsEveryLinkToItAndAsksNothing) {
+    struct Case {
+        const char* target;
+        V tv;
+        V sat;
+    };
+    const Case cases[] = {
+        {"Sat", {"Main"}, {"Extra", "Sky"}}, // onto a device: its first page
+        {"Sky", {"Main"}, {"Sky", "Extra"}}, // onto a page: right after it
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.target);
+        DragFixture f;
+        Config& c = f.a;
+        CWidgetButton* picture = c.AddButton(c.Page("TV", 1), "Picture");
+        CWidgetButton* go = c.AddButton(c.Page("Radio", 0), "Go");
+        c.AddJump(go, c.Device("TV"), c.Page("TV", 1));
+        c.AddLink(c.AddButton(c.Page("Game", 0), "Press"), c.Device("TV"), c.Page("TV", 1),
+                  picture);
+        c.doc->SetModified(false);
+        const std::filesystem::path file = f.home.Root() / "moved.viz";
+        const std::string before = izav::test::SavedOrder(*c.doc, file);
+        ASSERT_NE(before.find("link Go -> 'TV' 'Extra' -"), std::string::npos) << before;
+        ExpectOneUndoableStep(
+            c, [&] { EXPECT_TRUE(Drag(c, c.Item("Extra"), c, c.Item(k.target))); },
+            [&] {
+                EXPECT_EQ(c.PageNames("TV"), k.tv);
+                EXPECT_EQ(c.PageNames("Sat"), k.sat);
+                EXPECT_EQ(c.Device("TV")->IsLinked(), 0);
+                EXPECT_EQ(c.Device("Sat")->IsLinked(), 2);
+                EXPECT_EQ(picture->IsLinked(), 1);
+            });
+        EXPECT_TRUE(f.notifier.Texts().empty());
+        const std::string moved = izav::test::SavedOrder(*c.doc, file);
+        EXPECT_NE(moved.find("link Go -> 'Sat' 'Extra' -"), std::string::npos) << moved;
+        EXPECT_NE(moved.find("link Press -> 'Sat' 'Extra' Picture"), std::string::npos) << moved;
+        c.doc->OnEditUndo();
+        EXPECT_EQ(izav::test::SavedOrder(*c.doc, file), before);
+        c.doc->OnEditRedo();
+        EXPECT_EQ(izav::test::SavedOrder(*c.doc, file), moved);
+        c.doc->OnEditUndo();
+        EXPECT_EQ(izav::test::SavedOrder(*c.doc, file), before);
+        EXPECT_TRUE(f.notifier.Texts().empty());
+        EXPECT_EQ(c.Links(), V{});
+    }
+}
+
+// A copy of a jump in the clipboard names the moved page through its new
+// device too: pasted after the move, it jumps there and counts there.
+TEST_F(TreeEdit, AJumpCopiedBeforeAPageMovePastesToThePagesNewDevice) {
     DragFixture f;
     Config& c = f.a;
+    CWidgetButton* go = c.AddButton(c.Page("Radio", 0), "Go");
+    c.AddJump(go, c.Device("TV"), c.Page("TV", 1));
+    CClipboard clipboard;
+    clipboard.SetClipboardType(CB_BUTTON);
+    clipboard.SetWidgetButton(c.doc.get(), go);
+    ASSERT_TRUE(Drag(c, c.Item("Extra"), c, c.Item("Sat")));
+    std::unique_ptr<CWidgetButton> pasted = clipboard.GetWidgetButton(c.doc.get());
+    ASSERT_NE(pasted, nullptr);
+    ASSERT_EQ(pasted->GetActionSet().GetNrOfActions(), 1);
+    const CActionAlias* jump = izav::AsAlias(pasted->GetActionSet().GetAction(0));
+    ASSERT_NE(jump, nullptr);
+    EXPECT_EQ(jump->GetFolderDevice(), c.Device("Sat"));
+    EXPECT_EQ(jump->GetFolderPage(), c.Page("Sat", 0));
+    c.Page("Radio", 0)->AddWidget(std::move(pasted));
+    EXPECT_EQ(c.Device("Sat")->IsLinked(), 2);
+    EXPECT_EQ(c.Links(), V{});
+}
+
+// Pages dragged at random between the devices of one configuration, with
+// jumps and links into them: the link counts hold after every drop, Undo
+// goes back to the start step by step and Redo forward to the end.
+TEST_F(TreeEdit, RandomPageDragsKeepTheLinksAndUndoToTheStart) {
+    DragFixture f;
+    Config& c = f.a;
+    CWidgetButton* picture = c.AddButton(c.Page("TV", 1), "Picture");
     c.AddJump(c.AddButton(c.Page("Radio", 0), "Go"), c.Device("TV"), c.Page("TV", 1));
-    c.doc->SetModified(false);
-    f.notifier.AnswerAlways(MsgAnswer::Yes);
+    c.AddLink(c.AddButton(c.Page("Game", 0), "Press"), c.Device("TV"), c.Page("TV", 1), picture);
+    c.AddJump(c.AddButton(c.Page("Home", 0), "Sky"), c.Device("Sat"), c.Page("Sat", 0));
+    const V names = {"Main", "Extra", "Tuner", "Disc", "Sky",  "Play", "Home Page",
+                     "TV",   "Radio", "DVD",   "Sat",  "Game", "Home"};
+    std::vector<std::string> models{c.Snapshot()};
+    std::vector<V> trees{c.Dump()};
+    std::mt19937 random(7);
+    int moves = 0;
+    for (int step = 0; step < 40; ++step) {
+        const std::string source = names[random() % 7];
+        const std::string target = names[random() % names.size()];
+        SCOPED_TRACE(std::to_string(step) + ": " + source + " onto " + target);
+        const int entries = c.Entries();
+        Drag(c, c.Item(source), c, c.Item(target));
+        TreeDragState().Clear();
+        ASSERT_EQ(c.Links(), V{});
+        if (c.Entries() == entries)
+            continue;
+        ASSERT_EQ(c.Entries(), entries + 1);
+        moves += LastDrop(c)[0] == UNDO_TREE_MOVE_PAGE;
+        models.push_back(c.Snapshot());
+        trees.push_back(c.Dump());
+    }
+    ASSERT_GT(models.size(), 10u);
+    for (size_t i = models.size() - 1; i-- > 0;) {
+        c.doc->OnEditUndo();
+        ASSERT_EQ(c.Snapshot(), models[i]) << "undo to " << i;
+        ASSERT_EQ(c.Dump(), trees[i]) << "undo to " << i;
+        ASSERT_EQ(c.Links(), V{});
+    }
+    for (size_t i = 1; i < models.size(); ++i) {
+        c.doc->OnEditRedo();
+        ASSERT_EQ(c.Snapshot(), models[i]) << "redo to " << i;
+        ASSERT_EQ(c.Dump(), trees[i]) << "redo to " << i;
+    }
+    EXPECT_GT(moves, 5) << "moves to other devices";
+    // Nothing is asked; the only message is the home device's refusal to
+    // give up its last page.
+    for (const std::string& text : f.notifier.Texts())
+        EXPECT_EQ(text, "You cannot delete this page. Vevarud should have at least one home page.");
+}
+
+// Between two configurations the page does leave its own: the move asks
+// before it removes the links to it.
+TEST_F(TreeEdit, APageDraggedIntoAnotherConfigurationAsksAboutItsLinks) {
+    TwoConfigsFixture f;
+    Config& a = f.a;
+    a.AddJump(a.AddButton(a.Page("Radio", 0), "Go"), a.Device("TV"), a.Page("TV", 1));
+    f.notifier.AnswerAlways(MsgAnswer::No);
+    const std::string model = a.Snapshot();
+    EXPECT_TRUE(Drag(a, a.Item("Extra"), f.b, f.b.Item("Radio")));
+    EXPECT_EQ(f.notifier.Texts().size(), 1u);
+    EXPECT_EQ(a.Snapshot(), model);
+    EXPECT_EQ(f.b.PageNames("Radio"), V{"Tuner"});
+}
+
+// A home page dragged onto another device moves as well; the home device
+// keeps its last page.
+TEST_F(TreeEdit, AHomePageDraggedOntoADeviceBecomesAnOrdinaryPageThere) {
+    DragFixture f;
+    Config& c = f.a;
+    c.Select("Home");
+    c.tree->DoTreeCommand(ID_INSERT_PAGE);
+    c.Page("Home", 1)->SetFolderName("Second");
+    c.tree->SetItemText(c.tree->GetSelection(), "Second");
     ExpectOneUndoableStep(
-        c, [&] { EXPECT_TRUE(Drag(c, c.Item("Extra"), c, c.Item("Sat"))); },
+        c, [&] { EXPECT_TRUE(Drag(c, c.Item("Second"), c, c.Item("Radio"))); },
         [&] {
-            EXPECT_EQ(c.PageNames("TV"), (V{"Main"}));
-            EXPECT_EQ(c.PageNames("Sat"), (V{"Extra", "Sky"}));
+            EXPECT_EQ(c.PageNames("Home"), V{"Home Page"});
+            EXPECT_EQ(c.PageNames("Radio"), (V{"Second", "Tuner"}));
+            EXPECT_EQ(c.Page("Radio", 0)->GetFolderType(), FOLDER_PAGE);
         });
     c.doc->OnEditUndo();
-    EXPECT_EQ(c.PageNames("TV"), (V{"Main", "Extra"}));
-    EXPECT_EQ(c.PageNames("Sat"), (V{"Sky"}));
-    EXPECT_EQ(c.Device("TV")->IsLinked(), 1);
-    EXPECT_FALSE(c.doc->GetUndoRedo().CanUndo());
-    // No to the Redo's link question: nothing moves, the move stays to redo.
-    const std::string model = c.Snapshot();
-    f.notifier.AnswerAlways(MsgAnswer::No);
-    c.doc->OnEditRedo();
-    EXPECT_EQ(c.Snapshot(), model);
-    EXPECT_TRUE(c.doc->GetUndoRedo().CanRedo());
-    EXPECT_EQ(c.Links(), V{});
+    EXPECT_EQ(c.Page("Home", 1)->GetFolderType(), FOLDER_HOME_PAGE);
 }
 
 TEST_F(TreeEdit, TheDragOverRefusesWhatCannotBeDroppedThere) {

@@ -432,7 +432,7 @@ void CLayoutArrange::OnLayOutGroup() {
     std::vector<CWidget*> order = rest;
     order.insert(order.begin() + start, members.begin(), members.end());
     // The entry keeps the order before, for the Undo: the page's order is
-    // its drawing order, and it is saved.
+    // its drawing order, and the file keeps it.
     CCommit commit(*m_view.Doc());
     CUndoRedoElement& entry = commit.Modify(UNDO_FRAME_GROUP);
     entry.SetWidgetSet(page->GetWidgetSet());
@@ -494,7 +494,7 @@ void CLayoutArrange::OnLayoutUngroup() {
     CCommit commit(*m_view.Doc());
     CUndoRedoElement& entry = commit.Modify(UNDO_FRAME_UNGROUP);
     entry.SetFolderPage(page);
-    entry.SetFrameIndex(frameIndex); // the list's order is saved
+    entry.SetFrameIndex(frameIndex); // its place in the page's list comes back
     entry.KeepFrame(std::move(taken));
     // The drawn group goes with it.
     std::unique_ptr<CViewFrame> droppedView = pageView->UnGroupFrame(frameView);

@@ -244,8 +244,8 @@ bool CLayoutClipboard::DeleteSelection(CFolderPage* page) {
     entry.KeepRemovedLinks(std::move(removed));
     entry.SetFolderPage(page);
     // Each with its place as it leaves, so that Undo puts every item back
-    // at its place in the drawing order and every group at its place in
-    // the page's list (both are saved).
+    // at its place in the drawing order (which the file keeps) and every
+    // group at its place in the page's list.
     for (CWidgetFrame* frame : frames)
         if (const int i = page->GetWidgetFrameIndex(frame); i >= 0)
             entry.KeepSelectionFrame(page->DeleteWidgetFrame(i), i);

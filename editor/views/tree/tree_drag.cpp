@@ -1,13 +1,17 @@
 // Dragging devices and pages in the tree: onto another item of the same
-// configuration a move by swaps (one history entry), onto another
+// configuration a move (by swaps, or of the page to another device with
+// everything that names it; one history entry), onto another
 // configuration's tree a cut there and a paste here, with Ctrl a copy. The
 // drag carries nothing but the process-wide drag state; the drag manager
 // follows the pointer and hands the drag-over and the drop to the tree
 // under it.
 #include "editor/documents/commit.h"
 #include "editor/documents/doc_riv4100.h"
+#include "editor/documents/page_move.h"
 #include "editor/model/trace_log.h"
 #include "editor/views/tree/tree_items.h"
+#include "platform/message_ids.h"
+#include "platform/notifier.h"
 
 using namespace izav::views::tree;
 
@@ -173,6 +177,10 @@ void CTreeViewRIV4100::MoveDroppedItem(const wxTreeItemId& source, const wxTreeI
         MovePage(sourceDevice, a, -1, true);
         return;
     }
+    if (sourceKind == SEL_TREE_PAGE || sourceKind == SEL_TREE_HOME_PAGE) {
+        MovePageElsewhere(source, target, targetKind);
+        return;
+    }
     // The cut and the paste are one move: one history entry.
     CDocRIV4100* doc = GetDocument();
     if (!doc)
@@ -185,6 +193,47 @@ void CTreeViewRIV4100::MoveDroppedItem(const wxTreeItemId& source, const wxTreeI
             CTreeViewBase::SelectItem(target);
         OnEditPaste();
     }
+}
+
+void CTreeViewRIV4100::MovePageElsewhere(const wxTreeItemId& source, const wxTreeItemId& target,
+                                         SelectionKind targetKind) {
+    IZAV_TRACE_FN("CTreeViewRIV4100::MovePageElsewhere");
+    CDocRIV4100* doc = GetDocument();
+    if (!doc)
+        return;
+    const int from = static_cast<int>(GetIndex(source));
+    const int fromDevice = static_cast<int>(GetIndex(GetItemParent(source)));
+    // Dropped on a page: right after it; on a device: its first page (where
+    // a paste puts it).
+    const bool ontoPage = targetKind == SEL_TREE_PAGE || targetKind == SEL_TREE_HOME_PAGE;
+    const wxTreeItemId deviceItem = ontoPage ? GetItemParent(target) : target;
+    const int toDevice = static_cast<int>(GetIndex(deviceItem));
+    const int to = ontoPage ? static_cast<int>(GetIndex(target)) + 1 : 0;
+    CFolder* device = doc->GetFolder(fromDevice);
+    if (!device || !doc->GetFolder(toDevice))
+        return;
+    if (toDevice == fromDevice) {
+        // Its own device: to the front.
+        MovePage(fromDevice, from, -1, true);
+        return;
+    }
+    // The home device keeps a page, as its Delete does.
+    if (device->GetFolderType() == FOLDER_HOME_DEVICE && device->GetNrOfFolders() == 1) {
+        izav::Notifier().MessageBox(izav::IDS_LAST_HOME_PAGE, izav::MsgButtons::OK,
+                                    izav::MsgIcon::Error);
+        return;
+    }
+    CCommit commit(*doc);
+    CUndoRedoElement& entry = commit.Modify(UNDO_TREE_MOVE_PAGE);
+    const int at = izav::MovePageToDevice(*doc, fromDevice, from, toDevice, to);
+    if (at < 0)
+        return;
+    izav::RecordPageMove(entry, *doc, fromDevice, from, toDevice, at);
+    commit.Push();
+    // The moved page is the selection, at its new place.
+    const wxTreeItemId moved = ChildAt(TopItemAt(toDevice), at + 1);
+    if (moved.IsOk())
+        CTreeViewBase::SelectItem(moved);
 }
 
 // --- The drag manager ------------------------------------------------------

@@ -277,6 +277,10 @@ public:
     void MoveDroppedItem(const wxTreeItemId& source, const wxTreeItemId& target,
                          SelectionKind sourceKind, SelectionKind targetKind);
     bool CutOrCopyDragSource(bool cut);
+    // A page dropped on another device of this configuration (or on a page
+    // of one): moved there with everything that names it, one history entry.
+    void MovePageElsewhere(const wxTreeItemId& source, const wxTreeItemId& target,
+                           SelectionKind targetKind);
 
     // The fill progress of the last PopulateTree, 0..10.
     static double FillProgress();
