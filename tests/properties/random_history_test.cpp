@@ -219,7 +219,8 @@ public:
     std::string Run(const std::vector<Step>& steps) {
         // A small IR code database, for the IR codes and the Settings page.
         izav::test::IrCodeDbFixture db;
-        db.Create({{5, "Power"}, {6, "Vol +"}, {7, "Mute"}});
+        if (!db.Create({{5, "Power"}, {6, "Vol +"}, {7, "Mute"}}))
+            return "the IR code database could not be made";
         CCeDatabase database;
         izav::test::SheetFixture f;
         m_f = &f;
@@ -1281,7 +1282,11 @@ bool ExpectHistoryHolds(const std::vector<Step>& steps, const std::string& name,
 
 class RandomHistory : public ::testing::Test {
 protected:
-    void SetUp() override { IZAV_REQUIRE_GUI(); }
+    void SetUp() override {
+        IZAV_REQUIRE_GUI();
+        ASSERT_TRUE(izav::test::IrCodeDbFixture::DriverInstalled())
+            << "scripts/install-deps installs it";
+    }
 };
 
 // The seeds CI runs, in shares that ctest runs side by side: share k of
