@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "editor/documents/doc_base.h"
+#include "editor/documents/doc_riv4100.h"
 #include "editor/model/action.h"
 #include "editor/model/hardkey.h"
 #include "editor/model/trace_log.h"
@@ -707,6 +708,19 @@ void CClipboard::SetFolderPage(CDocBase* source, const CFolderPage* page) {
     CopyPage(*page, *m_page, source, Direction::In);
 }
 
+namespace {
+
+// A page or device pasted into a configuration is as wide as the pages are
+// there: the width follows that configuration's tools setting, which need not
+// be the one it was copied under (and Undo of the setting gives every page
+// the width of the setting).
+void FitToDocument(CFolder& folder, const CDocBase* document) {
+    if (const auto* network = dynamic_cast<const CDocRIV4100*>(document))
+        folder.SetDimension(network->GetPageWidth(), folder.GetDimension(false).GetHeight(), false);
+}
+
+} // namespace
+
 std::unique_ptr<CFolderPage> CClipboard::GetFolderPage(CDocBase* target) {
     IZAV_TRACE_FN("CClipboard::GetFolderPage");
     if (!m_page)
@@ -714,6 +728,7 @@ std::unique_ptr<CFolderPage> CClipboard::GetFolderPage(CDocBase* target) {
     return NullOnBadAlloc("CClipboard::GetFolderPage", [&] {
         auto page = std::make_unique<CFolderPage>();
         CopyPage(*m_page, *page, target, Direction::Out);
+        FitToDocument(*page, target);
         return page;
     });
 }
@@ -787,6 +802,7 @@ std::unique_ptr<CFolderDevice> CClipboard::GetFolderDevice(CDocBase* target) {
         auto device = std::make_unique<CFolderDevice>();
         device->SetDocument(target);
         CopyDeviceFields(*m_device, *device);
+        FitToDocument(*device, target);
         // A configuration has one watch device; a copy of it pasted beside
         // it becomes an ordinary device.
         if (device->GetWatchDevice() && HasWatchDevice(target))
@@ -797,6 +813,7 @@ std::unique_ptr<CFolderDevice> CClipboard::GetFolderDevice(CDocBase* target) {
                 continue;
             auto copy = std::make_unique<CFolderPage>();
             CopyPage(*page, *copy, target, Direction::Out);
+            FitToDocument(*copy, target);
             device->AddFolder(std::move(copy));
         }
         device->SetGID(m_device->GetGID());

@@ -365,8 +365,12 @@ void CHistoryStep::Zoom(CUndoRedoElement& e) {
     CUndoRedoElement& c = Counter(UNDO_ZOOM);
     c.SetDocBase(&m_doc);
     c.SetZoomFactor(m_doc.GetZoomFactor());
+    // The document's zoom is its own: it changes also when no page is open
+    // to show it (a tree edit may have closed the one that was).
+    const float factor = e.GetZoomFactor();
+    if (factor >= 0.5f && factor <= 4.0f)
+        m_doc.SetZoomFactor(factor);
     if (ILayoutView* layout = m_doc.GetLayoutView()) {
-        const float factor = e.GetZoomFactor();
         for (int i = 0; i < layout->GetNrOfFolders(); ++i)
             if (IPageView* view = layout->GetFolder(i))
                 layout->ZoomPage(factor, view->GetFolderPage());

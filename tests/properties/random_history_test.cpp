@@ -1,22 +1,29 @@
 // The net under the one history: long random sequences of the edits a user
 // makes, each driven through the producer the program uses (the layout view's
-// commands, keys and clicks, the tree's commands, the Properties pages'
-// handlers, a paste from a second configuration), then every
-// step undone back to the start and redone to the end. At each step the whole
-// model (support/documents/history_checks.h, DeepModelDump) must be what it
-// was at that point of the history, the link counts must hold and the
-// modified mark must say whether the history stands at the saved point.
+// commands, keys, clicks and mouse drags, the tree's commands and drags, also
+// to and from a second configuration, the Properties pages' handlers with the
+// dialogs of the action lists, a paste from the second configuration), then
+// every step undone back to the start and redone to the end. At each step the
+// whole model (support/documents/history_checks.h, DeepModelDump: every value
+// and every order) must be what it was at that point of the history, the link
+// counts must hold and the modified mark must say whether the history stands
+// at the saved point.
 //
 // A model setter that some producer calls without recording it through a
 // CCommit shows here as a model that Undo does not give back. The sequences
-// come from fixed seeds; IZAV_HISTORY_SEEDS=<first>:<count> and
-// IZAV_HISTORY_STEPS=<n> run others, and a failing one is shrunk to the
-// shortest sequence that still fails, printed as a table to keep below as a
-// named regression case.
+// come from fixed seeds (see RandomHistoryShare below for the ones CI runs and
+// the variables that run others); a failing one is shrunk to the shortest
+// sequence that still fails, printed as a table to keep below as a named
+// regression case.
 #include <gtest/gtest.h>
+
+// Before any wx header: wx defines UNICODE, which would make the fixture's
+// ODBC calls the wide ones.
+#include "support/gallery/ir_code_db_fixture.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -33,16 +40,22 @@
 #include <wx/frame.h>
 
 #include "editor/dialogs/dlg_add_beep.h"
+#include "editor/dialogs/dlg_create_jump.h"
 #include "editor/documents/commands.h"
 #include "editor/documents/settings_names.h"
 #include "editor/docview/command_ids.h"
+#include "editor/docview/drag_manager.h"
+#include "editor/gallery/ce_database.h"
 #include "editor/model/action.h"
+#include "editor/model/folder.h"
 #include "editor/model/widget_frame.h"
 #include "editor/properties/action_pages.h"
 #include "editor/properties/bitmap_pages.h"
 #include "editor/properties/device_pages.h"
+#include "editor/properties/dlg_add_ircode.h"
 #include "editor/properties/prop_pages.h"
 #include "editor/properties/system_pages.h"
+#include "editor/views/layout/layout_canvas.h"
 #include "editor/views/tree/tree_view.h"
 #include "support/gui/modal_driver.h"
 #include "support/image_fixtures.h"
@@ -90,17 +103,42 @@ enum class Op {
     Bitmap,         // a picture imported on the Bitmap page, or one removed
     Action,         // a beep or a delay added on the Actions page of the button
     KeyAction,      // a beep or a delay added to a hard button of the home device
+    GroupSome,      // click one item, Ctrl+click another, then Group
+    DeleteSome,     // click one item, Ctrl+click another, then Delete or Cut
+    DeleteAll,      // select all, then Delete
+    CutAll,         // select all, then Cut
+    CopyAll,        // select all, Copy, then Paste onto the page
+    LayoutDrag,     // an item dragged with the mouse to another place of the page (Ctrl: a copy)
+    TreeDelete,     // the tree's Delete on an item picked in it
+    TreeCut,        // the tree's Cut on an item picked in it
+    TreeCopy,       // the tree's Copy on an item picked in it
+    TreePaste,      // the tree's Paste onto an item picked in it
+    TreeDrop,       // a page or device dragged onto another item of the tree (Ctrl: a copy)
+    TreeDropOther,  // a page or device dragged between this configuration and the other one
+    ActionEdit,     // Delete, Move Up, Move Down or an edit (double click) in an action list
+    IRCode,         // an IR code added: from the database or a learned code typed in
+    Jump,           // a jump added through its dialog
+    DeviceLink,     // a link added through its dialog
+    DeviceType,     // the Settings page's device type, brand or code set
+    Extender,       // the RF page: infrared, the extender, or a letter of its host name
     kCount
 };
 
 const char* NameOf(Op op) {
-    static const char* names[] = {
-        "InsertButton", "InsertPanel", "ClickItem", "SelectAll", "Move",           "PageKey",
-        "Delete",       "Cut",         "CopyPaste", "Paste",     "Group",          "Ungroup",
-        "Center",       "ZOrder",      "Label",     "Resize",    "Place",          "Colour",
-        "Zoom",         "HideDevice",  "Template",  "Save",      "PasteFromOther", "FontSize",
-        "WatchDevice",  "General",     "TimeOut",   "TreeMove",  "TreeHide",       "TreeInsert",
-        "Bitmap",       "Action",      "KeyAction"};
+    static const char* names[] = {"InsertButton",  "InsertPanel", "ClickItem",      "SelectAll",
+                                  "Move",          "PageKey",     "Delete",         "Cut",
+                                  "CopyPaste",     "Paste",       "Group",          "Ungroup",
+                                  "Center",        "ZOrder",      "Label",          "Resize",
+                                  "Place",         "Colour",      "Zoom",           "HideDevice",
+                                  "Template",      "Save",        "PasteFromOther", "FontSize",
+                                  "WatchDevice",   "General",     "TimeOut",        "TreeMove",
+                                  "TreeHide",      "TreeInsert",  "Bitmap",         "Action",
+                                  "KeyAction",     "GroupSome",   "DeleteSome",     "DeleteAll",
+                                  "CutAll",        "CopyAll",     "LayoutDrag",     "TreeDelete",
+                                  "TreeCut",       "TreeCopy",    "TreePaste",      "TreeDrop",
+                                  "TreeDropOther", "ActionEdit",  "IRCode",         "Jump",
+                                  "DeviceLink",    "DeviceType",  "Extender"};
+    static_assert(sizeof(names) / sizeof(names[0]) == static_cast<size_t>(Op::kCount));
     return names[static_cast<int>(op)];
 }
 
@@ -118,23 +156,42 @@ std::string Describe(const std::vector<Step>& steps) {
 }
 
 // The kinds a sequence draws from: every kind, or every kind but Group and
-// Ungroup.
+// Ungroup; never those IZAV_HISTORY_WITHOUT="GroupSome, Cut" names (to look
+// past a known fault).
 std::vector<Op> RandomKinds(bool groups) {
+    std::string without = ",";
+    if (const char* text = std::getenv("IZAV_HISTORY_WITHOUT"))
+        for (const char* c = text; *c; ++c)
+            if (*c != ' ')
+                without += *c;
+    without += ",";
     std::vector<Op> kinds;
     for (int k = 0; k < static_cast<int>(Op::kCount); ++k) {
         const Op op = static_cast<Op>(k);
-        if (groups || (op != Op::Group && op != Op::Ungroup))
+        if ((groups || (op != Op::Group && op != Op::Ungroup)) &&
+            without.find("," + std::string(NameOf(op)) + ",") == std::string::npos)
             kinds.push_back(op);
     }
     return kinds;
 }
 
+// A sequence is made of rounds, each of every kind once in a shuffled order:
+// every seed meets every edit the walk knows, a few times over, in any order.
 std::vector<Step> RandomSteps(std::uint32_t seed, int count, const std::vector<Op>& kinds) {
     std::mt19937 random(seed);
     std::vector<Step> steps;
+    std::vector<Op> round;
     for (int i = 0; i < count; ++i) {
+        if (round.empty()) {
+            round = kinds;
+            // Fisher-Yates with the engine alone: the same rounds from every
+            // standard library.
+            for (size_t k = round.size(); k > 1; --k)
+                std::swap(round[k - 1], round[random() % k]);
+        }
         Step s;
-        s.op = kinds[random() % kinds.size()];
+        s.op = round.back();
+        round.pop_back();
         s.a = static_cast<int>(random() % 1000);
         s.b = static_cast<int>(random() % 1000);
         steps.push_back(s);
@@ -160,8 +217,17 @@ public:
     explicit HistoryWalk(WalkOptions options = {}) : m_options(options) {}
 
     std::string Run(const std::vector<Step>& steps) {
+        // A small IR code database, for the IR codes and the Settings page.
+        izav::test::IrCodeDbFixture db;
+        if (!db.Create({{5, "Power"}, {6, "Vol +"}, {7, "Mute"}}))
+            return "the IR code database could not be made";
+        CCeDatabase database;
         izav::test::SheetFixture f;
         m_f = &f;
+        f.sheetApp.openDatabase = [&database](const std::string& connect) {
+            return database.OpenDatabase(connect);
+        };
+        f.sheetApp.closeDatabase = [&database] { database.CloseDatabase(); };
         Other other(f);
         m_other = &other;
         // The configuration's tree, as the window shows it beside the layout.
@@ -181,6 +247,29 @@ public:
                 izav::test::PumpUntilIdle();
             }
         } closeTree{frame, f};
+        frame->Show();
+        // The layout's canvas, as the window has it: the mouse's drags go
+        // through the editor's drag manager to the view.
+        wxFrame* layout =
+            new wxFrame(nullptr, wxID_ANY, "layout", wxPoint(560, 0), wxSize(720, 720));
+        m_canvas = new CLayoutCanvas(layout, f.view.get());
+        m_canvas->SetSize(0, 0, 700, 700);
+        layout->Show();
+        izav::CDragManager& drags = izav::CDragManager::Get();
+        drags.SetCaptureEnabled(false);
+        drags.SetWindowFinder([this](const wxPoint&) -> wxWindow* { return m_canvas; });
+        struct CloseLayout {
+            wxFrame* frame;
+            izav::CDragManager& drags;
+            ~CloseLayout() {
+                drags.Cancel();
+                drags.SetWindowFinder({});
+                drags.SetCaptureEnabled(true);
+                TreeDragState().Clear();
+                frame->Destroy();
+                izav::test::PumpUntilIdle();
+            }
+        } closeLayout{layout, drags};
         // As the program makes them: every item has a font size (the model
         // refuses to set none again) and a device the size of its pages (the
         // width of the tools setting goes to both).
@@ -200,8 +289,13 @@ public:
                 izav::test::MakeBmp(w, h, 24,
                                     std::vector<std::uint32_t>(w * h, 0x102030u * (i + 1))));
         }
+        // The home device has the remote's hard keys, the other device a page
+        // with a jump and a link to aim at.
+        if (f.Home()->GetNrOfHardkeys() == 0)
+            CFolderSet::AddHardkeysRIV4100(f.Home());
         m_tree->OnInitialUpdate();
         m_tree->ExpandAll();
+        m_page = f.page;
         if (m_options.linked)
             Link(f.second, f.button);
         izav::test::ScriptedNotifier notifier;
@@ -294,6 +388,8 @@ public:
         m_f = nullptr;
         m_other = nullptr;
         m_tree = nullptr;
+        m_canvas = nullptr;
+        m_page = nullptr;
         return problem;
     }
 
@@ -362,6 +458,9 @@ private:
         CFolderPage* page = nullptr;
         CWidgetButton* button = nullptr;
 
+        wxFrame* frame = nullptr;
+        CTreeViewRIV4100* realTree = nullptr; // owned by its frame
+
         explicit Other(izav::test::SheetFixture& f) {
             doc->SetDocTemplateName(kDocTypeNameRIV4100);
             view->SetCanvas(&canvas);
@@ -385,8 +484,22 @@ private:
                               button->GetDimension(false));
             view->OnInitialUpdate();
             view->OpenPage(page, true);
+            // Its tree, shown beside the first one's: tree drags go between them.
+            frame = new wxFrame(nullptr, wxID_ANY, "other tree", wxPoint(300, 0), wxSize(260, 600));
+            realTree = new CTreeViewRIV4100(frame);
+            doc->RemoveView(&tree);
+            realTree->SetDocument(doc.get());
+            doc->SetViewPointers();
+            realTree->OnInitialUpdate();
+            realTree->ExpandAll();
+            frame->Show();
         }
         ~Other() {
+            TreeDragState().Clear();
+            doc->AddView(&tree);
+            doc->SetViewPointers();
+            frame->Destroy();
+            izav::test::PumpUntilIdle();
             view.reset();
             doc->RemoveView(&tree);
         }
@@ -408,7 +521,33 @@ private:
 
     // --- What the user does ---
 
-    CFolderPage* Page() { return F().page; }
+    // The page the walk edits: the fixture's while the document holds it,
+    // else the first page there is (a tree edit may have taken it away),
+    // shown in the layout view; its device.
+    CFolderPage* Page() { return m_page; }
+    CFolderDevice* Device() {
+        for (int t = 0; t < F().doc->GetNrOfFolders(); ++t)
+            if (CFolder* top = F().doc->GetFolder(t))
+                for (int p = 0; p < top->GetNrOfFolders(); ++p)
+                    if (top->GetFolder(p) == m_page)
+                        return dynamic_cast<CFolderDevice*>(top);
+        return nullptr;
+    }
+    void FindPage() {
+        CFolderPage* first = nullptr;
+        bool held = false;
+        for (int t = 0; t < F().doc->GetNrOfFolders(); ++t)
+            if (CFolder* top = F().doc->GetFolder(t))
+                for (int p = 0; p < top->GetNrOfFolders(); ++p)
+                    if (auto* page = dynamic_cast<CFolderPage*>(top->GetFolder(p))) {
+                        held = held || page == F().page;
+                        if (!first && dynamic_cast<CFolderDevice*>(top))
+                            first = page;
+                    }
+        m_page = held ? F().page : first;
+        if (m_page && !F().PageView(m_page))
+            F().view->OpenPage(m_page, true);
+    }
     std::vector<CWidget*> Items() {
         std::vector<CWidget*> items;
         for (int i = 0; i < Page()->GetNrOfWidgets(); ++i)
@@ -423,8 +562,8 @@ private:
         s.GetCtrlPage().SetViewPage(F().PageView(Page()));
         s.SetSelection(SEL_PAGE, F().doc.get());
     }
-    // A click inside the item, as the mouse gives it.
-    bool Click(int which) {
+    // A click inside the item, as the mouse gives it (with Ctrl: `extend`).
+    bool Click(int which, bool extend = false) {
         const std::vector<CWidget*> items = Items();
         if (items.empty())
             return false;
@@ -432,9 +571,156 @@ private:
         const CViewWidget* drawn = F().view->FindViewWidget(item);
         if (!drawn)
             return false;
-        const CRect r = drawn->GetScrnCoordinates();
-        F().view->OnLButtonDown((r.left + r.right) / 2, (r.top + r.bottom) / 2, false);
+        const CRect r = F().view->RecalculateRect(drawn->GetScrnCoordinates());
+        F().view->OnLButtonDown((r.left + r.right) / 2, (r.top + r.bottom) / 2, extend);
         return true;
+    }
+    // A mouse event on the layout's canvas at a client point.
+    void Mouse(wxEventType type, const wxPoint& at, bool left, bool ctrl = false) {
+        wxMouseEvent event(type);
+        event.SetEventObject(m_canvas);
+        event.SetPosition(at);
+        event.m_leftDown = left;
+        event.m_controlDown = ctrl;
+        m_canvas->ProcessWindowEvent(event);
+    }
+    // Every item of a tree, the root first, depth first.
+    static std::vector<wxTreeItemId> TreeItems(wxTreeCtrl& tree) {
+        std::vector<wxTreeItemId> items;
+        std::function<void(const wxTreeItemId&)> walk = [&](const wxTreeItemId& at) {
+            items.push_back(at);
+            wxTreeItemIdValue cookie;
+            for (wxTreeItemId c = tree.GetFirstChild(at, cookie); c.IsOk();
+                 c = tree.GetNextChild(at, cookie))
+                walk(c);
+        };
+        if (tree.GetRootItem().IsOk())
+            walk(tree.GetRootItem());
+        return items;
+    }
+    // The items of a tree that stand for a folder (the root, the devices and
+    // their pages) and are of a kind `keep` takes.
+    static std::vector<wxTreeItemId> Folders(CTreeViewRIV4100& tree,
+                                             const std::function<bool(SelectionKind)>& keep) {
+        std::vector<wxTreeItemId> folders;
+        for (const wxTreeItemId& item : TreeItems(tree)) {
+            const SelectionKind kind = TreeDropKind(tree.GetImage(item));
+            if (kind != SEL_NONE && keep(kind))
+                folders.push_back(item);
+        }
+        return folders;
+    }
+    static bool DeviceOrPage(SelectionKind kind) { return kind != SEL_TREE_ROOT; }
+    // A press on a device or page of one tree (`source` picks it), which arms
+    // the drag, the drag-over of the other tree at an item that takes it
+    // (`target` picks among those) and the drop there.
+    static void TreeDrag(CTreeViewRIV4100& from, int source, CTreeViewRIV4100& to, int target,
+                         bool ctrl) {
+        const std::vector<wxTreeItemId> sources = Folders(from, DeviceOrPage);
+        if (sources.empty())
+            return;
+        const wxTreeItemId item = sources[static_cast<size_t>(source) % sources.size()];
+        const SelectionKind kind = TreeDropKind(from.GetImage(item));
+        const std::vector<wxTreeItemId> targets =
+            Folders(to, [kind](SelectionKind target) { return TreeDropAccepted(kind, target); });
+        if (targets.empty())
+            return;
+        TreeDrag(from, item, to, targets[static_cast<size_t>(target) % targets.size()], ctrl);
+    }
+    static void TreeDrag(CTreeViewRIV4100& from, const wxTreeItemId& source, CTreeViewRIV4100& to,
+                         const wxTreeItemId& target, bool ctrl) {
+        from.EnsureVisible(source);
+        wxRect rect;
+        if (from.GetBoundingRect(source, rect, true)) {
+            from.OnLButtonDown(rect.GetLeftTop() + wxPoint(3, 3), ctrl);
+            if (TreeDragState().armed && to.OnDragOver(target, ctrl))
+                to.OnDrop();
+        }
+        TreeDragState().Clear();
+        izav::CDragManager::Get().Cancel();
+    }
+    // The action list a step works on: the selected button's, or (for an odd
+    // `b`) that of a hard key of the home device; null when none is offered.
+    CPropPgeActionList* ActionList(const Step& s) {
+        if (s.b % 2) {
+            SelectDevice(dynamic_cast<CFolderDevice*>(F().Home()));
+            F().sheet->SetActiveTab(TAB_HARDKEYS);
+            auto& keys = F().Page<CPropPgeRIV4100Hardkeys>(CPropShtProperties::PAGE_HARDKEYS);
+            if (!keys.IsInserted())
+                return nullptr;
+            keys.OnKey(s.a % CPropPgeRIV4100Hardkeys::kNrOfKeys);
+            return &keys;
+        }
+        if (F().Selection().GetSelection() != SEL_BUTTON)
+            return nullptr;
+        F().sheet->SetActiveTab(TAB_BUTTON_ACTIONS);
+        auto& page = F().Page<CPropPgeButtonActions>(CPropShtProperties::PAGE_BUTTON_ACTIONS);
+        return page.IsInserted() ? &page : nullptr;
+    }
+    // Selects the item of a target tree that `pick` names among those with
+    // one of the images (a page to jump to, a button or key to link to);
+    // mostly, for a few among all of them.
+    static void ChooseIn(wxTreeCtrl& tree, int pick, std::initializer_list<int> images) {
+        std::vector<wxTreeItemId> items = TreeItems(tree);
+        if (pick % 8 != 0)
+            std::erase_if(items, [&](const wxTreeItemId& item) {
+                return std::find(images.begin(), images.end(), tree.GetItemImage(item)) ==
+                       images.end();
+            });
+        if (!items.empty())
+            tree.SelectItem(items[static_cast<size_t>(pick) % items.size()]);
+    }
+    // Every dialog an action list opens is answered with OK; `pick` chooses
+    // what it offers: the target of a jump or a link, a function of the
+    // database or a learned code typed in, a beep's pitch.
+    static void AnswerActionDialogs(izav::test::CModalDriver& modals, int pick) {
+        modals.Drive([&modals, pick](wxDialog* dialog) {
+            bool ok = false;
+            if (auto* beep = dynamic_cast<CDlgAddBeep*>(dialog)) {
+                beep->FrequencyEdit()->ChangeValue(std::to_string(200 + 100 * (pick % 20)));
+                ok = beep->OnOK();
+            } else if (auto* delay = dynamic_cast<CDlgAddDelay*>(dialog)) {
+                ok = delay->OnOK();
+            } else if (auto* jump = dynamic_cast<CDlgCreateJump*>(dialog)) {
+                ChooseIn(*jump->Tree(), pick,
+                         {CDlgCreateJump::IMG_PAGE, CDlgCreateJump::IMG_HIDDEN_PAGE,
+                          CDlgCreateJump::IMG_CURRENT_PAGE});
+                ok = jump->OnOK();
+            } else if (auto* link = dynamic_cast<CDlgCreateLink*>(dialog)) {
+                ChooseIn(*link->Tree(), pick,
+                         {CDlgCreateLink::IMG_BUTTON, CDlgCreateLink::IMG_CURRENT_BUTTON,
+                          CDlgCreateLink::IMG_HARDKEY, CDlgCreateLink::IMG_CURRENT_HARDKEY});
+                ok = link->OnOK();
+            } else if (auto* code = dynamic_cast<CDlgAddIRCodeRIV4100*>(dialog)) {
+                if (pick % 3 == 0) {
+                    modals.Drive([pick](wxDialog* inner) {
+                        auto* edit = dynamic_cast<CDlgEditIRCode*>(inner);
+                        if (!edit) {
+                            inner->EndModal(wxID_CANCEL);
+                            return;
+                        }
+                        char text[40];
+                        std::snprintf(text, sizeof text, "5000 0000 0000 0001 0005 %04x",
+                                      pick / 3 % 64);
+                        edit->Edit()->ChangeValue(text);
+                        bool same = false;
+                        const bool valid = edit->OnOK(same);
+                        edit->EndModal(valid && !same ? wxID_OK : wxID_CANCEL);
+                    });
+                    code->OnEditIr();
+                } else if (code->Functions()->IsEnabled() && code->Functions()->GetCount() > 0) {
+                    code->Functions()->SetSelection(
+                        static_cast<int>(pick % code->Functions()->GetCount()));
+                    code->OnSelchangeFunctions();
+                }
+                if (code->OnOK())
+                    code->EndModal(wxID_OK);
+                else
+                    code->OnCancel();
+                return;
+            }
+            dialog->EndModal(ok ? wxID_OK : wxID_CANCEL);
+        });
     }
     void Command(int command) {
         if (F().view->IsCommandEnabled(command).value_or(true))
@@ -461,8 +747,7 @@ private:
     }
     void SelectDevice(CFolderDevice* device = nullptr) {
         F().Selection().UnSelectAll();
-        F().Selection().GetCtrlDevice().SetFolderDevice(
-            device ? device : dynamic_cast<CFolderDevice*>(F().device));
+        F().Selection().GetCtrlDevice().SetFolderDevice(device ? device : Device());
         F().Select(SEL_TREE_DEVICE);
     }
 
@@ -483,6 +768,11 @@ private:
         case Op::Colour:
         case Op::Bitmap:
         case Op::Action:
+        case Op::LayoutDrag:
+        case Op::ActionEdit:
+        case Op::IRCode:
+        case Op::Jump:
+        case Op::DeviceLink:
             return true;
         default:
             return false;
@@ -491,6 +781,7 @@ private:
 
     void Apply(const Step& s) {
         using F_ = CPropPgeDimension::Field;
+        FindPage();
         if (PicksAnItem(s.op) && s.b % 4 != 0)
             Click(s.a / 7);
         const bool framed =
@@ -699,27 +990,169 @@ private:
         }
         case Op::TreeMove:
         case Op::TreeHide:
-        case Op::TreeInsert: {
-            // Pick an item of the tree by its place among all of them.
-            std::vector<wxTreeItemId> items;
-            std::function<void(const wxTreeItemId&)> walk = [&](const wxTreeItemId& at) {
-                items.push_back(at);
-                wxTreeItemIdValue cookie;
-                for (wxTreeItemId c = m_tree->GetFirstChild(at, cookie); c.IsOk();
-                     c = m_tree->GetNextChild(at, cookie))
-                    walk(c);
-            };
-            if (!m_tree->GetRootItem().IsOk())
+        case Op::TreeInsert:
+        case Op::TreeDelete:
+        case Op::TreeCut:
+        case Op::TreeCopy:
+        case Op::TreePaste: {
+            // Pick an item of the tree by its place among all of them (a
+            // device or page for the edits of one).
+            const std::vector<wxTreeItemId> items = s.op == Op::TreeInsert || s.op == Op::TreePaste
+                                                        ? TreeItems(*m_tree)
+                                                        : Folders(*m_tree, DeviceOrPage);
+            if (items.empty())
                 break;
-            walk(m_tree->GetRootItem());
             m_tree->CTreeViewBase::SelectItem(items[static_cast<size_t>(s.a) % items.size()]);
             int command = s.b % 2 ? int(ID_INSERT_PAGE) : int(ID_INSERT_DEVICE);
             if (s.op == Op::TreeMove)
                 command = s.b % 2 ? int(ID_EDIT_MOVEUP) : int(ID_EDIT_MOVEDOWN);
             else if (s.op == Op::TreeHide)
                 command = ID_EDIT_DEVICE_HIDESHOW;
+            else if (s.op == Op::TreeDelete)
+                command = ID_EDIT_DELETE_DOC;
+            else if (s.op == Op::TreeCut)
+                command = ID_EDIT_CUT_DOC;
+            else if (s.op == Op::TreeCopy)
+                command = ID_EDIT_COPY_DOC;
+            else if (s.op == Op::TreePaste)
+                command = ID_EDIT_PASTE_DOC;
             if (m_tree->TreeCommandRule(command).value_or(false))
                 m_tree->DoTreeCommand(command);
+            break;
+        }
+        case Op::TreeDrop:
+            TreeDrag(*m_tree, s.a, *m_tree, s.b, s.a / 7 % 4 == 0);
+            break;
+        case Op::TreeDropOther:
+            // From here a move or a copy; from the other configuration a copy,
+            // so that what PasteFromOther copies stays there.
+            if (s.b % 2 == 0)
+                TreeDrag(*m_tree, s.a, *m_other->realTree, s.b / 2, s.a / 7 % 2 == 0);
+            else
+                TreeDrag(*m_other->realTree, s.a, *m_tree, s.b / 2, true);
+            break;
+        case Op::LayoutDrag: {
+            // Grabbed at its centre, released at a place of the page `b` names.
+            const std::vector<CWidget*> items = Items();
+            if (items.empty())
+                break;
+            const CViewWidget* drawn =
+                F().view->FindViewWidget(items[static_cast<size_t>(s.a) % items.size()]);
+            const CViewPage* body = F().PageView(Page());
+            if (!drawn || !body)
+                break;
+            const CRect r = F().view->RecalculateRect(drawn->GetScrnCoordinates());
+            const CRect p = F().view->RecalculateRect(body->GetScrnCoordinates());
+            const wxPoint from((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+            const wxPoint to(p.left + s.b % std::max(1, p.Width()),
+                             p.top + s.b * 7 % std::max(1, p.Height()));
+            const bool copy = s.a / 7 % 3 == 0;
+            Mouse(wxEVT_LEFT_DOWN, from, true, copy);
+            Mouse(wxEVT_MOTION, from + wxPoint(izav::CDragManager::Threshold().x + 1, 0), true,
+                  copy);
+            Mouse(wxEVT_MOTION, to, true, copy);
+            Mouse(wxEVT_LEFT_UP, to, false, copy);
+            izav::CDragManager::Get().Cancel();
+            break;
+        }
+        case Op::GroupSome:
+        case Op::DeleteSome:
+            SelectPage();
+            if (!Click(s.a) || !Click(s.b, true))
+                break;
+            if (s.op == Op::GroupSome)
+                Command(ID_LAYOUT_GROUP);
+            else
+                Command(s.a % 2 ? ID_EDIT_CUT_DOC : ID_EDIT_DELETE_DOC);
+            break;
+        case Op::DeleteAll:
+        case Op::CutAll:
+        case Op::CopyAll:
+            SelectPage();
+            F().view->OnEditSelectAll();
+            if (s.op == Op::DeleteAll) {
+                Command(ID_EDIT_DELETE_DOC);
+            } else if (s.op == Op::CutAll) {
+                Command(ID_EDIT_CUT_DOC);
+            } else {
+                Command(ID_EDIT_COPY_DOC);
+                SelectPage();
+                Command(ID_EDIT_PASTE_DOC);
+            }
+            break;
+        case Op::ActionEdit:
+        case Op::IRCode:
+        case Op::Jump:
+        case Op::DeviceLink: {
+            CPropPgeActionList* page = ActionList(s);
+            if (!page)
+                break;
+            izav::test::CModalDriver modals;
+            AnswerActionDialogs(modals, s.a / 5);
+            if (s.op == Op::IRCode) {
+                page->OnAddircode();
+            } else if (s.op == Op::Jump) {
+                page->OnCreatejump();
+            } else if (s.op == Op::DeviceLink) {
+                page->OnCreatelink();
+            } else if (const std::vector<wxTreeItemId> items = TreeItems(*page->Tree());
+                       items.size() > 1) {
+                // The first is the hidden root.
+                page->Tree()->SelectItem(
+                    items[1 + static_cast<size_t>(s.a / 4) % (items.size() - 1)]);
+                switch (s.a % 4) {
+                case 0:
+                    page->OnDelete();
+                    break;
+                case 1:
+                    page->OnMoveup();
+                    break;
+                case 2:
+                    page->OnMovedown();
+                    break;
+                default:
+                    page->OnDblclkActions();
+                    break;
+                }
+            }
+            modals.DropPending();
+            break;
+        }
+        case Op::DeviceType: {
+            SelectDevice();
+            auto& settings =
+                F().Page<CPropPgeDeviceSettings>(CPropShtProperties::PAGE_DEVICE_SETTINGS);
+            if (!settings.IsInserted())
+                break;
+            wxChoice* lists[] = {settings.Devices(), settings.Brands(), settings.CodeSets()};
+            wxChoice* list = lists[s.a % 3];
+            if (!list->IsShown() || !list->IsEnabled() || list->GetCount() == 0)
+                break;
+            const int at = static_cast<int>(static_cast<unsigned>(s.b) % list->GetCount());
+            list->SetSelection(at);
+            wxCommandEvent event(wxEVT_CHOICE, list->GetId());
+            event.SetInt(at);
+            event.SetEventObject(list);
+            list->GetEventHandler()->ProcessEvent(event);
+            break;
+        }
+        case Op::Extender: {
+            SelectDevice();
+            auto& rf = F().Page<CPropPgeHUBBO>(CPropShtProperties::PAGE_HUBBO);
+            if (!rf.IsInserted())
+                break;
+            if (s.a % 3 == 2) {
+                if (rf.HubboName()->IsEnabled()) {
+                    rf.HubboName()->SetInsertionPointEnd();
+                    rf.HubboName()->WriteText(std::string(1, static_cast<char>('a' + s.b % 26)));
+                }
+                break;
+            }
+            wxRadioButton* radio = s.a % 3 ? rf.RfEnabled() : rf.IrEnabled();
+            radio->SetValue(true);
+            wxCommandEvent event(wxEVT_RADIOBUTTON, radio->GetId());
+            event.SetEventObject(radio);
+            radio->GetEventHandler()->ProcessEvent(event);
             break;
         }
         case Op::Action:
@@ -790,6 +1223,8 @@ private:
     izav::test::SheetFixture* m_f = nullptr;
     Other* m_other = nullptr;
     CTreeViewRIV4100* m_tree = nullptr; // owned by its frame
+    CLayoutCanvas* m_canvas = nullptr;  // owned by its frame
+    CFolderPage* m_page = nullptr;
     std::filesystem::path m_pictures[3];
     int m_position = 0;
     int m_saved = 0;
@@ -827,36 +1262,53 @@ int EnvInt(const char* name, int fallback) {
 }
 
 // Runs the walk; on a failure, shrinks the sequence and says it as a table.
-void ExpectHistoryHolds(const std::vector<Step>& steps, const std::string& name,
-                        WalkOptions options = {}) {
+// Unless `shrink` is false or IZAV_HISTORY_SHRINK=0: then it says the failure
+// alone. Answers whether the history held.
+bool ExpectHistoryHolds(const std::vector<Step>& steps, const std::string& name,
+                        WalkOptions options = {}, bool shrink = true) {
     const std::string problem = HistoryWalk(options).Run(steps);
     if (problem.empty())
-        return;
+        return true;
+    if (!shrink || EnvInt("IZAV_HISTORY_SHRINK", 1) == 0) {
+        ADD_FAILURE() << name << ": " << problem;
+        return false;
+    }
     const std::vector<Step> shortest = Shrink(steps, options);
     ADD_FAILURE() << name << ": " << problem << "\nshortest failing sequence (" << shortest.size()
                   << " steps): " << HistoryWalk(options).Run(shortest) << "\n"
                   << Describe(shortest);
+    return false;
 }
 
 class RandomHistory : public ::testing::Test {
 protected:
-    void SetUp() override { IZAV_REQUIRE_GUI(); }
+    void SetUp() override {
+        IZAV_REQUIRE_GUI();
+        ASSERT_TRUE(izav::test::IrCodeDbFixture::DriverInstalled())
+            << "scripts/install-deps installs it";
+    }
 };
 
-// The fixed seeds CI runs; IZAV_HISTORY_SEEDS=first:count and
-// IZAV_HISTORY_STEPS=n walk others.
-TEST_F(RandomHistory, EverySequenceUndoesToTheStartAndRedoesToTheEnd) {
-    int first = 1, count = 5;
-    if (const char* seeds = std::getenv("IZAV_HISTORY_SEEDS")) {
-        const std::string text = seeds;
-        const size_t colon = text.find(':');
-        first = std::atoi(text.substr(0, colon).c_str());
-        if (colon != std::string::npos)
-            count = std::atoi(text.substr(colon + 1).c_str());
-    }
-    const int length = EnvInt("IZAV_HISTORY_STEPS", 50);
-    // IZAV_HISTORY_SEQUENCE="Group 362 609, Cut 770 399" walks that sequence alone.
+// The seeds CI runs, in shares that ctest runs side by side: share k of
+// kShares walks the seeds 1 + k, 1 + k + kShares, ... up to
+// kShares * IZAV_HISTORY_SEEDS_PER_SHARE (set by the build: a sanitizer build
+// walks fewer), each of kSteps steps. IZAV_HISTORY_SEEDS=first:count spreads
+// other seeds over the shares the same way, IZAV_HISTORY_STEPS=n gives them
+// another length, and IZAV_HISTORY_SEQUENCE="Group 362 609, Cut 770 399"
+// walks that sequence alone (in share 0).
+#ifndef IZAV_HISTORY_SEEDS_PER_SHARE
+#define IZAV_HISTORY_SEEDS_PER_SHARE 6
+#endif
+constexpr int kShares = 8;
+constexpr int kSteps = 150;
+
+class RandomHistoryShare : public RandomHistory, public ::testing::WithParamInterface<int> {};
+
+TEST_P(RandomHistoryShare, EverySequenceUndoesToTheStartAndRedoesToTheEnd) {
+    const int share = GetParam();
     if (const char* given = std::getenv("IZAV_HISTORY_SEQUENCE")) {
+        if (share != 0)
+            return;
         std::vector<Step> steps;
         std::istringstream in(given);
         for (std::string item; std::getline(in, item, ',');) {
@@ -864,18 +1316,42 @@ TEST_F(RandomHistory, EverySequenceUndoesToTheStartAndRedoesToTheEnd) {
             std::string name;
             Step step;
             words >> name >> step.a >> step.b;
+            bool known = false;
             for (int k = 0; k < static_cast<int>(Op::kCount); ++k)
-                if (name == NameOf(static_cast<Op>(k)))
+                if (name == NameOf(static_cast<Op>(k))) {
                     step.op = static_cast<Op>(k);
+                    known = true;
+                }
+            ASSERT_TRUE(known) << "no step is called '" << name << "'";
             steps.push_back(step);
         }
         ExpectHistoryHolds(steps, "the given sequence");
         return;
     }
-    for (int seed = first; seed < first + count; ++seed)
-        ExpectHistoryHolds(RandomSteps(static_cast<std::uint32_t>(seed), length, RandomKinds(true)),
-                           "seed " + std::to_string(seed));
+    int first = 1, count = kShares * IZAV_HISTORY_SEEDS_PER_SHARE;
+    if (const char* seeds = std::getenv("IZAV_HISTORY_SEEDS")) {
+        const std::string text = seeds;
+        const size_t colon = text.find(':');
+        first = std::atoi(text.substr(0, colon).c_str());
+        count = colon == std::string::npos ? 1 : std::atoi(text.substr(colon + 1).c_str());
+    }
+    const int length = EnvInt("IZAV_HISTORY_STEPS", kSteps);
+    // The first failing seed is shrunk; the others are named only (a shrink
+    // walks the sequence a few hundred times), each shrinks on its own with
+    // IZAV_HISTORY_SEEDS=<seed>:1.
+    bool shrink = true;
+    for (int seed = first + share; seed < first + count; seed += kShares)
+        if (!ExpectHistoryHolds(
+                RandomSteps(static_cast<std::uint32_t>(seed), length, RandomKinds(true)),
+                "seed " + std::to_string(seed) + " of " + std::to_string(length) + " steps", {},
+                shrink))
+            shrink = false;
 }
+
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomHistoryShare, ::testing::Range(0, kShares),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return "Share" + std::to_string(info.param);
+                         });
 
 // Sequences the walk found, shrunk, kept as they were found.
 struct KeptSequence {
@@ -950,6 +1426,39 @@ TEST_F(RandomHistory, ShrunkSequencesOfMendedFaultsHold) {
           {Op::InsertButton, 821, 515},
           {Op::Center, 380, 626},
           {Op::Delete, 183, 950}}},
+        // Undo of Group put the members next to each other.
+        {"group of two items among others", {}, {{Op::GroupSome, 903, 494}}},
+        {"group of two, the second picked first", {}, {{Op::GroupSome, 539, 630}}},
+        {"group of two among three", {}, {{Op::GroupSome, 557, 378}}},
+        {"group beside a new panel", {}, {{Op::InsertPanel, 920, 675}, {Op::GroupSome, 391, 164}}},
+        {"group over a new panel", {}, {{Op::InsertPanel, 599, 657}, {Op::GroupSome, 254, 112}}},
+        {"group after a paste and a new button",
+         {},
+         {{Op::CopyPaste, 848, 329}, {Op::InsertButton, 323, 20}, {Op::GroupSome, 504, 472}}},
+        {"group after pastes from both configurations",
+         {},
+         {{Op::InsertPanel, 550, 833},
+          {Op::CopyPaste, 213, 745},
+          {Op::PasteFromOther, 335, 999},
+          {Op::GroupSome, 727, 627}}},
+        {"group on the watch device's page after a save",
+         {},
+         {{Op::WatchDevice, 744, 32}, {Op::Save, 536, 233}, {Op::GroupSome, 681, 861}}},
+        // Undo of the delete of a group brought it back last among the groups.
+        {"pasted group centred and deleted",
+         {},
+         {{Op::Group, 775, 154},
+          {Op::CopyPaste, 783, 765},
+          {Op::Center, 694, 350},
+          {Op::Delete, 505, 70}}},
+        // Redo of a zoom after the tree's drop had closed the page it showed:
+        // the document kept its zoom.
+        {"zoom after a tree drop", {}, {{Op::TreeDrop, 108, 63}, {Op::Zoom, 305, 864}}},
+        // A page dropped from a configuration with other tools kept its
+        // width; Undo of the tools setting then gave it the setting's.
+        {"tools setting over a page of another configuration",
+         {},
+         {{Op::General, 600, 990}, {Op::TreeDropOther, 35, 635}, {Op::General, 751, 798}}},
         // Undo of a delete of several items put them on top of the drawing
         // order.
         {"cut of an ungrouped selection",

@@ -382,15 +382,19 @@ void DeepFolder(std::ostringstream& out, CFolder& folder, const std::string& ind
             else
                 out << indent << "  null item\n";
         }
-        // The frames in the page's list order: a group put back goes where
-        // it was.
+        // The groups in the page's order (the file keeps it), each with its
+        // members in their order; its rectangle is the union of the members'
+        // zoomed ones and says nothing more.
         for (int f = 0; f < page->GetNrOfWidgetFrames(); ++f) {
             CWidgetFrame* frame = page->GetWidgetFrame(f);
-            // Its rectangle is the union of the members' zoomed ones.
-            std::string line = indent + "  frame members";
-            for (int m = 0; frame && m < frame->GetNrOfMembers(); ++m)
-                line += " " + paths.Of(frame->GetMember(m));
-            out << (frame ? line : indent + "  null frame") << "\n";
+            if (!frame) {
+                out << indent << "  null frame\n";
+                continue;
+            }
+            out << indent << "  frame " << f << " members";
+            for (int m = 0; m < frame->GetNrOfMembers(); ++m)
+                out << " " << paths.Of(frame->GetMember(m));
+            out << "\n";
         }
     }
     for (int f = 0; f < folder.GetNrOfFolders(); ++f) {

@@ -25,13 +25,16 @@ std::string ModelSnapshot(CDocBase& document);
 // The whole model as canonical text, for comparing a document with itself
 // after any sequence of edits, undos and redos: every folder at any depth
 // (type, name, geometry, flags, ids, hard keys, device data and actions), every
-// item with all its values and states in page order, every frame with its
-// members by place in the page's list order, every action with all its fields (aliases by the tree
-// position of each target), the link counts, the bitmap store by content with its reference counts,
-// the document's tables, zoom and, for a network document, its whole system properties. Pointers
-// and store indexes never appear, so two equal models dump equal text however their objects were
-// remade; the view state of items (selected, the multiple-selection mark) and the zoomed geometry,
-// which the views derive from the real one and the zoom, are left out.
+// item with all its values and states, every frame with its members by place;
+// everything in its order (devices, pages, items, groups and their members,
+// actions, keys: the file keeps each order, and items are drawn in theirs),
+// every action with all its fields (aliases by the tree position of each
+// target), the link counts, the bitmap store by content with its reference
+// counts, the document's tables, zoom and, for a network document, its whole
+// system properties. Pointers and store indexes never appear, so two equal
+// models dump equal text however their objects were remade; the view state of
+// items (selected, the multiple-selection mark) and the zoomed geometry, which
+// the views derive from the real one and the zoom, are left out.
 std::string DeepModelDump(CDocBase& document);
 
 } // namespace izav::test

@@ -49,6 +49,9 @@ public:
     const std::vector<CShownModal>& Shown() const { return m_shown; }
     // Scripted steps not used yet.
     size_t Pending() const { return m_steps.size(); }
+    // Forgets them: for a step whose window may or may not come (a random
+    // walk of the program's commands).
+    void DropPending() { m_steps.clear(); }
 
 private:
     int Enter(wxDialog* dialog) override;
