@@ -356,4 +356,67 @@ TEST_F(LayoutPaint, AnEditOfManyItemsRendersOnlyTheirPartsAndPaintsThemRight) {
     }
 }
 
+// Dots filled in one fill, or through a kept mask, paint exactly the pixels
+// and colour each dot filled alone paints, over any background, also the
+// second time a mask is used and for two shapes of the same size.
+TEST_F(LayoutPaint, DotsInOneFillOrThroughAMaskPaintWhatEachDotPaints) {
+    auto background = [](wxDC& dc) {
+        for (int y = 0; y < 60; ++y)
+            for (int x = 0; x < 80; x += 8)
+                izav::views::FillPixels(dc, CRect{x, y, x + 8, y + 1},
+                                        wxColour(static_cast<unsigned char>(x * 3),
+                                                 static_cast<unsigned char>(y * 4), 77));
+    };
+    struct Case {
+        const char* what;
+        izav::views::PixelShape shape;
+        int width, height, from;
+    };
+    const std::vector<Case> cases = {
+        {"outline", {7, 41, 31, 0}, 41, 31, 0},
+        {"outline again", {7, 41, 31, 0}, 41, 31, 0},
+        {"outline cut at the top", {7, 41, 31, 6}, 41, 31, 5},
+        {"small outline", {7, 3, 2, 0}, 3, 2, 0},
+    };
+    for (const Case& c : cases) {
+        auto dots = [&c] {
+            std::vector<CRect> out;
+            const int w = c.width, h = c.height;
+            izav::views::PatternLineRects(0, c.from, 0, h, 1, izav::views::kDotOn,
+                                          izav::views::kDotOff, out);
+            izav::views::PatternLineRects(w, h, 0, h, 1, izav::views::kDotOn, izav::views::kDotOff,
+                                          out);
+            izav::views::PatternLineRects(w, c.from, w, h, 1, izav::views::kDotOn,
+                                          izav::views::kDotOff, out);
+            if (c.from == 0)
+                izav::views::PatternLineRects(0, 0, w, 0, 1, izav::views::kDotOn,
+                                              izav::views::kDotOff, out);
+            return out;
+        };
+        const wxColour grey(125, 125, 125);
+        auto paint = [&](int how) {
+            wxBitmap bitmap(80, 60, 24);
+            wxMemoryDC dc(bitmap);
+            background(dc);
+            std::vector<CRect> rects = dots();
+            for (CRect& r : rects)
+                r = CRect{r.left + 9, r.top + 7, r.right + 9, r.bottom + 7};
+            if (how == 0)
+                for (const CRect& r : rects)
+                    izav::views::FillPixels(dc, r, grey);
+            else if (how == 1)
+                izav::views::FillPixelRects(dc, rects, grey);
+            else
+                izav::views::FillPixelShape(dc, c.shape, 9, 7, dots, grey);
+            dc.SelectObject(wxNullBitmap);
+            return bitmap.ConvertToImage();
+        };
+        const wxImage each = paint(0);
+        for (int how : {1, 2}) {
+            const auto diff = izav::test::ComparePixels(paint(how), each, 0);
+            EXPECT_TRUE(diff.Same()) << c.what << " way " << how << ": " << diff.Describe();
+        }
+    }
+}
+
 } // namespace

@@ -113,6 +113,69 @@ void FillPixelRects(wxDC& dc, const std::vector<CRect>& rects, const wxColour& c
     cairo_fill(cr);
 }
 
+namespace {
+
+// A mask of whole-pixel rectangles (opaque where they lie) and where its
+// top left stands relative to the shape's origin.
+struct ShapeMask {
+    cairo_surface_t* surface = nullptr;
+    int left = 0, top = 0;
+};
+
+ShapeMask MakeMask(const std::vector<CRect>& rects) {
+    CRect box;
+    for (const CRect& r : rects)
+        if (!r.IsRectEmpty())
+            box = box.IsRectEmpty() ? r : CRect::Union(box, r);
+    ShapeMask mask{nullptr, box.left, box.top};
+    if (box.IsRectEmpty())
+        return mask;
+    mask.surface = cairo_image_surface_create(CAIRO_FORMAT_A8, box.Width(), box.Height());
+    cairo_t* cr = cairo_create(mask.surface);
+    for (const CRect& r : rects)
+        if (!r.IsRectEmpty())
+            cairo_rectangle(cr, r.left - box.left, r.top - box.top, r.Width(), r.Height());
+    cairo_set_source_rgba(cr, 0.0, 0.0, 0.0, 1.0);
+    cairo_fill(cr);
+    cairo_destroy(cr);
+    return mask;
+}
+
+} // namespace
+
+void FillPixelShape(wxDC& dc, const PixelShape& shape, int x, int y,
+                    const std::function<std::vector<CRect>()>& make, const wxColour& colour) {
+    cairo_t* cr = CairoOf(dc);
+    if (!cr) {
+        std::vector<CRect> rects = make();
+        for (CRect& r : rects)
+            r = CRect{r.left + x, r.top + y, r.right + x, r.bottom + y};
+        FillPixelRects(dc, rects, colour);
+        return;
+    }
+    // A page's items come in a few sizes: the masks of the last shapes are kept.
+    static std::map<PixelShape, ShapeMask> masks;
+    constexpr size_t kKeptShapes = 64;
+    auto it = masks.find(shape);
+    if (it == masks.end()) {
+        if (masks.size() >= kKeptShapes) {
+            for (auto& [key, kept] : masks)
+                if (kept.surface)
+                    cairo_surface_destroy(kept.surface);
+            masks.clear();
+        }
+        it = masks.emplace(shape, MakeMask(make())).first;
+    }
+    const ShapeMask& mask = it->second;
+    if (!mask.surface)
+        return;
+    // Opaque where the mask is, untouched elsewhere: the pixels a fill of
+    // the rectangles gives, in the colour a brush of that colour applies.
+    cairo_set_source_rgba(cr, colour.Red() / 255.0, colour.Green() / 255.0, colour.Blue() / 255.0,
+                          colour.Alpha() / 255.0);
+    cairo_mask_surface(cr, mask.surface, x + mask.left, y + mask.top);
+}
+
 void PatternLine(wxDC& dc, int x0, int y0, int x1, int y1, const wxColour& colour, int width,
                  int on, int off) {
     std::vector<CRect> rects;

@@ -5,6 +5,8 @@
 // close-box picture. UI thread only.
 #pragma once
 
+#include <compare>
+#include <functional>
 #include <vector>
 
 #include <wx/bitmap.h>
@@ -58,6 +60,18 @@ void FillPixels(wxDC& dc, const CRect& rect, const wxColour& colour);
 // Fills exactly the pixels of each rectangle, as FillPixels fills them one
 // by one, in one fill (rectangles that overlap are filled once).
 void FillPixelRects(wxDC& dc, const std::vector<CRect>& rects, const wxColour& colour);
+
+// The name of a set of rectangles FillPixelShape keeps: the same name
+// always stands for the same rectangles (an outline's size, for one).
+struct PixelShape {
+    int kind = 0, width = 0, height = 0, variant = 0;
+    auto operator<=>(const PixelShape&) const = default;
+};
+// The same for rectangles given relative to (x, y) that `make` lists and
+// `shape` names: they are filled through a mask kept for the last shapes
+// asked, so that many outlines of a few sizes cost one composite each.
+void FillPixelShape(wxDC& dc, const PixelShape& shape, int x, int y,
+                    const std::function<std::vector<CRect>()>& make, const wxColour& colour);
 
 // A line of `width` pixels (0 counts as 1) from (x0, y0) to (x1, y1), both
 // ends included, that is horizontal, vertical or diagonal at 45 degrees,

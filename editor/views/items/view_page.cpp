@@ -88,13 +88,20 @@ void CViewFrame::UpdateScrnCoordinates() {
 
 void CViewFrame::Draw(wxDC& dc) {
     IZAV_TRACE(TRACE_FREQUENT, "CViewFrame::Draw");
+    DrawWithin(dc, nullptr);
+}
+
+void CViewFrame::DrawWithin(wxDC& dc, const CRect* part) {
     UpdateScrnCoordinates();
     if (m_frame) {
         const CWidget* first = m_frame->GetWidget(0);
         if (first && first->IsSelected() && !izav::views::IsDragOver())
             DrawSelection(dc);
     }
-    DrawAllWidgets(dc);
+    for (int i = 0; i < m_members.GetNrOfWidgets(); ++i)
+        if (CViewWidget* member = m_members.GetWidget(i);
+            member && (!part || Meets(Inflated(member->GetScrnCoordinates(), 1), *part)))
+            member->Draw(dc);
 }
 
 void CViewFrame::DrawAllWidgets(wxDC& dc) {
@@ -686,8 +693,8 @@ void CViewPage::Render(wxDC& dc, const RenderSettings& settings, const CRect* pa
     };
     if (settings.grid && settings.gridOnTop == 0)
         grid();
-    if (order)
-        DrawItems(dc, *order);
+    if (order && part)
+        DrawItems(dc, *order, *part);
     else
         DrawAllWidgets(dc, part);
     if (settings.border)
@@ -736,7 +743,7 @@ std::vector<std::vector<int>> CViewPage::ItemsMeeting(const std::vector<CRect>& 
     return result;
 }
 
-void CViewPage::DrawItems(wxDC& dc, const std::vector<int>& order) {
+void CViewPage::DrawItems(wxDC& dc, const std::vector<int>& order, const CRect& part) {
     for (const int i : order) {
         CViewWidget* item = m_items.GetWidget(i);
         if (!item)
@@ -744,7 +751,7 @@ void CViewPage::DrawItems(wxDC& dc, const std::vector<int>& order) {
         if (!IsFrameMember(item))
             item->Draw(dc);
         else if (CViewFrame* frame = FindIndex(item))
-            frame->Draw(dc);
+            frame->DrawWithin(dc, &part); // a member outside the part paints nothing there
     }
 }
 

@@ -44,6 +44,9 @@ public:
     // The outline around all members when the group's first member is
     // selected, then the members.
     void Draw(wxDC& dc) override;
+    // The same where only the layout rectangle `part` is drawn (null for
+    // all): the members that reach into it alone.
+    void DrawWithin(wxDC& dc, const CRect* part);
     void DrawAllWidgets(wxDC& dc);
 
 private:
@@ -214,7 +217,7 @@ private:
     // For each part, the items (or groups, at their first member's index)
     // whose area meets it, found in one pass over the items.
     std::vector<std::vector<int>> ItemsMeeting(const std::vector<CRect>& parts) const;
-    void DrawItems(wxDC& dc, const std::vector<int>& order);
+    void DrawItems(wxDC& dc, const std::vector<int>& order, const CRect& part);
     void DrawGridPoints(wxDC& dc, const CRect* part);
     // The caption's text and whether the page is the active one, as the
     // caption shows them.

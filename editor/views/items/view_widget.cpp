@@ -60,28 +60,39 @@ int CViewWidget::PageTop() const {
 }
 
 void CViewWidget::DrawSelection(wxDC& dc) {
-    const int x0 = m_rect.left - 1, y0 = m_rect.top - 1, x1 = m_rect.right, y1 = m_rect.bottom;
     using izav::views::kDotOff;
     using izav::views::kDotOn;
-    // The four sides in one fill: an outline costs one fill, not one per dot.
-    std::vector<CRect> dots;
-    auto side = [&dots](int ax, int ay, int bx, int by) {
-        izav::views::PatternLineRects(ax, ay, bx, by, 1, kDotOn, kDotOff, dots);
-    };
     // Clipped at the item's own page: an item reaching into the caption
-    // shows no top side there.
+    // shows no top side there (or nothing, wholly inside it).
     const int pageTop = m_viewPage ? PageTop() - 1 : INT_MIN;
-    if (!m_viewPage || y0 >= pageTop) {
-        side(x0, y0, x1, y0);
-        side(x1, y0, x1, y1);
-        side(x1, y1, x0, y1);
-        side(x0, y1, x0, y0);
-    } else if (y1 >= pageTop) {
-        side(x0, pageTop, x0, y1);
-        side(x1, y1, x0, y1);
-        side(x1, pageTop, x1, y1);
-    }
-    izav::views::FillPixelRects(dc, dots, kOutlineColour);
+    const int y0 = m_rect.top - 1, y1 = m_rect.bottom;
+    if (m_viewPage && y0 < pageTop && y1 < pageTop)
+        return;
+    const bool cut = m_viewPage && y0 < pageTop;
+    // The dots relative to the outline's top left: its size (and where the
+    // page cuts it) names them, so an outline costs one composite.
+    const int w = m_rect.Width() + 1, h = m_rect.Height() + 1;
+    const int from = cut ? pageTop - y0 : 0;
+    constexpr int kOutlineShape = 1;
+    const izav::views::PixelShape shape{kOutlineShape, w, h, cut ? from + 1 : 0};
+    auto dots = [w, h, cut, from] {
+        std::vector<CRect> out;
+        auto side = [&out](int ax, int ay, int bx, int by) {
+            izav::views::PatternLineRects(ax, ay, bx, by, 1, kDotOn, kDotOff, out);
+        };
+        if (!cut) {
+            side(0, 0, w, 0);
+            side(w, 0, w, h);
+            side(w, h, 0, h);
+            side(0, h, 0, 0);
+        } else {
+            side(0, from, 0, h);
+            side(w, h, 0, h);
+            side(w, from, w, h);
+        }
+        return out;
+    };
+    izav::views::FillPixelShape(dc, shape, m_rect.left - 1, y0, dots, kOutlineColour);
 }
 
 void CViewWidget::DrawImage(wxDC& dc, CCeBitmap* bitmap, int left, int top, int right, int bottom) {
