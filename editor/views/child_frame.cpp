@@ -61,10 +61,12 @@ bool CFrameBase::Create(wxDocument* document, CScrollViewBase* view, wxMDIParent
                         const wxString& title) {
     IZAV_TRACE_FN("CFrameBase::PreCreateWindow");
     // The window starts as large as the main window's client area, which
-    // the configuration windows fill. Right after the start the area that
-    // holds them has not been laid out yet and is wx's placeholder 20 x 20:
-    // a window of that size would give the tree and the layout less room
-    // than their scroll bars need. The first size event brings the real size.
+    // the configuration windows fill. While no configuration window is open
+    // the area that holds them is hidden and a few pixels small: it is shown
+    // and laid out first, or the tabs and the tree and layout inside would be
+    // given less room than their scroll bars need.
+    if (IMainFrame* main = izav::MainFrame())
+        main->ShowConfigurationArea();
     const wxSize size = parent ? parent->GetClientSize() : wxDefaultSize;
     if (!wxDocMDIChildFrame::Create(document, view, parent, wxID_ANY, title, wxDefaultPosition,
                                     size))
