@@ -5,7 +5,6 @@
 #include <wx/app.h>
 
 #include "editor/documents/doc_riv4100.h"
-#include "editor/documents/property_services.h"
 #include "editor/documents/settings_names.h"
 #include "editor/documents/shell_services.h"
 #include "editor/docview/command_ids.h"
@@ -297,17 +296,25 @@ void CVevarudView::OnActivateView(bool activate, wxView* activated, wxView* deac
 }
 
 void CVevarudView::ShowOwnSelection() {
-    // The Properties window follows the configuration brought to the front:
-    // what its tree or its layout had selected, else nothing. The selection
-    // of the window left stays its own until this one selects something.
-    IPropertiesSheet* sheet = izav::PropertiesSheet();
+    // The configuration brought to the front has its own selection again:
+    // what its layout or its tree had selected, which the commands and the
+    // Properties window then act on; else nothing. What is drawn as
+    // selected in its layout is what was remembered as it went behind.
     CCeSelection* selection = izav::views::TheSelection();
     auto* doc = dynamic_cast<CDocRIV4100*>(Doc());
-    if (!sheet || !selection || !doc || selection->GetDocument() == doc)
+    if (!selection || !doc || selection->GetDocument() == doc)
         return;
+    // The configuration left behind keeps its selection for its return:
+    // its window may hear of the switch only after this one.
+    if (auto* left = dynamic_cast<CDocRIV4100*>(selection->GetDocument()))
+        if (auto* view = dynamic_cast<CScrollViewBase*>(left->GetLayoutView()))
+            view->RememberSelection();
     if (RestoreSelection())
         return;
     if (ITreeView* tree = doc->GetTreeView(); tree && tree->ReselectItem())
         return;
-    sheet->ClearSelection(false);
+    // Nothing of this configuration's: nothing is selected (the Properties
+    // window shows no properties), rather than the other one's selection
+    // acted on from here.
+    selection->UnSelectAll();
 }
