@@ -4,8 +4,9 @@
 #               benchmark) and starts it
 #   make check  installs what the tests need too, builds everything and runs
 #               every test (GUI tests under Xvfb)
-# and the package beside them:
-#   make package  builds the Debian package $(BUILD)/duvorudizav_<version>_<arch>.deb
+# and beside them:
+#   make check-wm  the tests that drive windows once more under a window manager
+#   make package   builds the Debian package $(BUILD)/duvorudizav_<version>_<arch>.deb
 BUILD       ?= build
 BUILD_TYPE  ?= RelWithDebInfo
 CMAKE_FLAGS ?=
@@ -14,7 +15,7 @@ CMAKE_FLAGS ?=
 JOBS        ?= $(shell nproc)
 export JOBS
 
-.PHONY: all deps configure build program run register check package bench clean
+.PHONY: all deps configure build program run register check check-wm package bench clean
 
 all: build
 
@@ -57,6 +58,18 @@ register: program
 check: build
 	@xvfb-run -a -s "-screen 0 1280x1024x24" \
 	  ctest --test-dir $(BUILD) -j $(JOBS) --output-on-failure --timeout 600
+
+# The tests that drive windows with real keys and clicks once more, under a
+# window manager (openbox), which shows, frames and focuses windows in its
+# own time as a desktop does. The start-up tests bring a managed display of
+# their own and run in `check` already. WM_TESTS is a ctest label (folder)
+# expression. Not yet a pass of .ci/run: under openbox the gallery scenario's
+# resizing of the maximised main window and the shell's placing of the help
+# window do not hold.
+WM_TESTS ?= ^e2e$$
+check-wm: build
+	@xvfb-run -a -s "-screen 0 1280x1024x24" scripts/with-window-manager \
+	  ctest --test-dir $(BUILD) -j $(JOBS) -L '$(WM_TESTS)' --output-on-failure --timeout 600
 
 package: build
 	@cmake --build $(BUILD) --target package

@@ -75,6 +75,12 @@ CDlgAddBeep::CDlgAddBeep(wxWindow* parent) : wxDialog(parent, wxID_ANY, "Add Bee
                             [this](wxCommandEvent&) { OnVScroll(m_frequencySlider); });
     m_volumeSlider->Bind(wxEVT_SLIDER, [this](wxCommandEvent&) { OnVScroll(m_volumeSlider); });
     izav::dialogs::BindCheckedOK(this, [this] { return OnOK(); });
+    // The keyboard starts in the first field, where Tab then goes on in the
+    // order of the groups: frequency, volume, duration, OK, Cancel.
+    Bind(wxEVT_INIT_DIALOG, [this](wxInitDialogEvent& event) {
+        event.Skip();
+        m_frequencySlider->SetFocus();
+    });
 }
 
 int CDlgAddBeep::ShowModal() {

@@ -70,7 +70,7 @@ std::optional<bool> IsCommandEnabled(int commandId, const CCommandUiState& s) {
     case ID_VIEW_EXPANDALL:
         return true;
     case ID_INSERT_DEVICE:
-        return kind >= SEL_TREE_PAGE && kind <= SEL_TREE_PAGE_TEMPLATE;
+        return IsTreeSelectionKind(kind);
     case ID_INSERT_PAGE:
         return In(kind,
                   {SEL_TREE_PAGE, SEL_TREE_DEVICE, SEL_TREE_HOME_DEVICE, SEL_TREE_HOME_PAGE}) ||

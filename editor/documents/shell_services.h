@@ -67,6 +67,10 @@ public:
     // shown, and showing or hiding it where it is docked.
     virtual bool IsToolboxShown(int toolboxId) const = 0;
     virtual void ShowToolbox(int toolboxId, bool show) = 0;
+    // Shows and lays out the area that holds the configuration windows
+    // before one is made in it: the window starts at the area's size, never
+    // inside an area still hidden and a few pixels small.
+    virtual void ShowConfigurationArea() {}
 
     virtual int OnModelessProperties(int code) { return 1; }
     virtual int OnModelessGallery(int code) { return 1; }

@@ -49,6 +49,11 @@ enum SelectionKind : int {
     SEL_TREE_PAGE_TEMPLATE = 110,
 };
 
+// A kind the tree sets (101 to 110), as against the layout's.
+constexpr bool IsTreeSelectionKind(int kind) {
+    return kind >= SEL_TREE_PAGE && kind <= SEL_TREE_PAGE_TEMPLATE;
+}
+
 // The codes a document's UpdateAllViews passes to its views, each with the
 // model object it names (or none). 102 to 106 come from the Properties
 // sheet, 201 and 202 from the grid and border settings, the others mostly

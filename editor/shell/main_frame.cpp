@@ -7,6 +7,8 @@
 #include <wx/fs_zip.h>
 #include <wx/html/helpctrl.h>
 #include <wx/html/helpdata.h>
+#include <wx/html/helpdlg.h>
+#include <wx/html/helpfrm.h>
 #include <wx/memconf.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
@@ -19,6 +21,7 @@
 #include "editor/documents/property_services.h"
 #include "editor/documents/settings_names.h"
 #include "editor/documents/view_services.h"
+#include "editor/docview/first_show.h"
 #include "editor/docview/wx_document.h"
 #include "editor/model/trace_log.h"
 #include "editor/properties/prop_sheet.h"
@@ -95,6 +98,27 @@ private:
     }
 };
 
+// The help book's windows, made by the toolkit's controller, appear at
+// their own size from the first (see ShowAtOwnSizeFirst).
+class CHelpController : public wxHtmlHelpController {
+public:
+    CHelpController(int style, wxWindow* parent) : wxHtmlHelpController(style, parent) {}
+
+protected:
+    wxHtmlHelpFrame* CreateHelpFrame(wxHtmlHelpData* data) override {
+        wxHtmlHelpFrame* frame = wxHtmlHelpController::CreateHelpFrame(data);
+        if (frame)
+            izav::ShowAtOwnSizeFirst(*frame);
+        return frame;
+    }
+    wxHtmlHelpDialog* CreateHelpDialog(wxHtmlHelpData* data) override {
+        wxHtmlHelpDialog* dialog = wxHtmlHelpController::CreateHelpDialog(data);
+        if (dialog)
+            izav::ShowAtOwnSizeFirst(*dialog);
+        return dialog;
+    }
+};
+
 } // namespace
 
 CMainFrame::CMainFrame(wxDocManager* manager, CRegistry& registry) : m_registry(registry) {
@@ -121,6 +145,7 @@ bool CMainFrame::Create() {
                                 wxDefaultPosition, wxSize(1024, 768)))
         return false;
     SetBackgroundColour(wxColour(192, 192, 192));
+    izav::ShowAtOwnSizeFirst(*this);
 
     wxMenu* file = nullptr;
     SetMenuBar(BuildMenuBar(IDR_MAINFRAME, &file));
@@ -267,12 +292,19 @@ bool CMainFrame::IsToolboxShown(int toolboxId) const {
 void CMainFrame::OnIdleBackground(wxIdleEvent& event) {
     event.Skip();
     wxWindow* client = GetClientWindow();
-    const bool children = client && !client->GetChildren().empty();
+    ShowClientArea(client && !client->GetChildren().empty());
+}
+
+void CMainFrame::ShowConfigurationArea() {
+    ShowClientArea(true);
+}
+
+void CMainFrame::ShowClientArea(bool show) {
     wxAuiPaneInfo& clientPane = m_aui.GetPane("Client");
-    if (!clientPane.IsOk() || clientPane.IsShown() == children)
+    if (!clientPane.IsOk() || clientPane.IsShown() == show)
         return;
-    clientPane.Show(children);
-    m_aui.GetPane("Background").Show(!children);
+    clientPane.Show(show);
+    m_aui.GetPane("Background").Show(!show);
     m_aui.Update();
 }
 
@@ -631,7 +663,8 @@ void CMainFrame::UseHelpLayout(wxHtmlHelpController& help) {
 bool CMainFrame::EnsureHelp() {
     if (m_help)
         return true;
-    auto help = std::make_unique<wxHtmlHelpController>(wxHF_DEFAULT_STYLE, this);
+    std::unique_ptr<wxHtmlHelpController> help =
+        std::make_unique<CHelpController>(wxHF_DEFAULT_STYLE, this);
     if (!LoadHelpBook(*help))
         return false;
     m_help = std::move(help);
@@ -652,7 +685,7 @@ void CMainFrame::ShowHelpTopic(int id, wxWindow* from) {
     if (dialog && dialog->IsModal()) {
         // A modal dialog keeps every other window disabled, the book's own
         // window too: the book opens as a modal window above the dialog.
-        wxHtmlHelpController help(wxHF_DEFAULT_STYLE | wxHF_DIALOG | wxHF_MODAL, dialog);
+        CHelpController help(wxHF_DEFAULT_STYLE | wxHF_DIALOG | wxHF_MODAL, dialog);
         if (LoadHelpBook(help))
             help.Display(id);
         return;

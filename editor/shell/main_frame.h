@@ -96,6 +96,9 @@ public:
     // true when a document was made and loaded.
     bool OpenFile(const std::string& path, bool asUntitled, bool saveAsRequired, bool useGivenName,
                   const std::string& givenName);
+    // Brings `configuration`'s window to the front with the keyboard in it
+    // (in its tree), away from whatever window the manager gave it to.
+    void FocusConfiguration(const CDocBase& configuration);
     // Opens the recovery file as an untitled configuration that must be
     // saved under a new name; no welcome dialog after it.
     bool OpenRecoveredFile(const std::string& path);
@@ -165,6 +168,7 @@ public:
     wxAuiToolBar* GetLayoutToolbox() const { return m_layoutToolbox; }
     // Shows or hides a toolbox (341 or 342) where it is docked.
     void ShowToolbox(int toolboxId, bool show) override;
+    void ShowConfigurationArea() override;
     bool IsToolboxShown(int toolboxId) const override;
     wxAuiManager& GetAuiManager() { return m_aui; }
     CStatusBarPosition* GetStatusBarPosition() const { return m_statusBar; }
@@ -201,6 +205,8 @@ private:
     void FillToolbar(wxToolBarBase* bar, int toolbarId);
     void FillToolbar(wxAuiToolBar* bar, int toolbarId);
     void OnIdleBackground(wxIdleEvent& event);
+    // The configuration windows' area in place of the background, or back.
+    void ShowClientArea(bool show);
     void RestoreBarLayout();
     void SaveBarLayout();
     std::string BarStateKey() const;

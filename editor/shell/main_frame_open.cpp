@@ -18,6 +18,8 @@
 #include "editor/shell/main_frame.h"
 #include "editor/shell/open_rules.h"
 #include "editor/shell/status_bar_position.h"
+#include "editor/views/child_frame.h"
+#include "editor/views/tree/tree_view.h"
 #include "platform/message_ids.h"
 #include "platform/notifier.h"
 #include "platform/registry.h"
@@ -203,6 +205,25 @@ void CMainFrame::OpenFileByPath(const std::string& path) {
         app->RemoveFromRecentFileList(path);
 }
 
+void CMainFrame::FocusConfiguration(const CDocBase& configuration) {
+    if (!m_docManager)
+        return;
+    for (wxDocument* d : m_docManager->GetDocumentsVector()) {
+        if (static_cast<const CDocBase*>(izav::CWxDocRIV4100::DocOf(d)) != &configuration)
+            continue;
+        auto* child = dynamic_cast<CFrameBase*>(FrameOf(d));
+        if (!child)
+            return;
+        Raise();
+        child->Activate();
+        if (wxWindow* tree = child->GetTreeView())
+            tree->SetFocus();
+        else
+            child->SetFocus();
+        return;
+    }
+}
+
 bool CMainFrame::LoadIntoNewDocument(const std::string& path, bool imported, bool saveAsRequired,
                                      CDocBase** loaded) {
     wxDocument* document = OpenNewDocument(kDocTypeNameRIV4100);
@@ -236,14 +257,21 @@ bool CMainFrame::OpenFile(const std::string& path, bool asUntitled, bool saveAsR
     if (reopenProperties)
         CloseModeless(Modeless::Properties);
     bool reopen = reopenProperties;
+    CDocBase* doc = nullptr; // the configuration opened, once it is
     struct Reopen {
         CMainFrame& frame;
         bool& reopen;
+        CDocBase*& opened;
         ~Reopen() {
-            if (reopen && !frame.GetModeless(Modeless::Properties))
-                frame.OnViewProperties();
+            if (!reopen || frame.GetModeless(Modeless::Properties))
+                return;
+            frame.OnViewProperties();
+            // A window manager gives the sheet, shown anew, the keyboard; the
+            // user opened a configuration, and the next key is its window's.
+            if (opened)
+                frame.FocusConfiguration(*opened);
         }
-    } reopenAtEnd{*this, reopen};
+    } reopenAtEnd{*this, reopen, doc};
 
     const int major = kind.major, minor = kind.minor;
 
@@ -293,7 +321,6 @@ bool CMainFrame::OpenFile(const std::string& path, bool asUntitled, bool saveAsR
         return false;
     }
 
-    CDocBase* doc = nullptr;
     if (!LoadIntoNewDocument(path, imported, saveAsRequired, &doc))
         return false;
 

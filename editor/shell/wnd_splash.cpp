@@ -12,6 +12,20 @@ CWndSplash* g_splash = nullptr;
 // Tests replace the picture by an invalid one to start without it.
 bool g_noPicture = false;
 
+// Asks `window` and every window inside it to paint again what lies under
+// `area` (screen coordinates).
+void RepaintUnder(wxWindow& window, const wxRect& area) {
+    if (!window.IsShownOnScreen())
+        return;
+    const wxRect inside = area.Intersect(window.GetScreenRect());
+    if (inside.IsEmpty())
+        return;
+    window.RefreshRect(wxRect(window.ScreenToClient(inside.GetTopLeft()), inside.GetSize()));
+    for (wxWindow* child : window.GetChildren())
+        if (child && !child->IsTopLevel())
+            RepaintUnder(*child, area);
+}
+
 } // namespace
 
 void CWndSplash::EnableSplashScreen(bool enable) {
@@ -71,8 +85,14 @@ CWndSplash::~CWndSplash() {
     g_splash = nullptr;
     // The splash window may go with its owner at the end of a run; the
     // frame then has no welcome step to take.
-    if (m_frame && !m_frame->IsBeingDeleted())
-        m_frame->PostWelcomeStep();
+    if (!m_frame || m_frame->IsBeingDeleted())
+        return;
+    // What the picture covered is painted again now: without a window
+    // manager nothing else may, and a message box or the welcome dialog
+    // opened next would leave the picture standing on the main window.
+    RepaintUnder(*m_frame, m_shownAt.Union(GetScreenRect()));
+    m_frame->Update();
+    m_frame->PostWelcomeStep();
 }
 
 int CWndSplash::FilterEvent(wxEvent&) {
@@ -96,6 +116,7 @@ void CWndSplash::ShowSplashScreen(CMainFrame* frame) {
     }
     auto* splash = new CWndSplash(bitmap, frame);
     splash->Update();
+    splash->m_shownAt = splash->GetScreenRect();
 }
 
 void CWndSplash::HideSplashScreen() {

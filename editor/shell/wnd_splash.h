@@ -38,4 +38,5 @@ public:
 private:
     CWndSplash(const wxBitmap& bitmap, CMainFrame* frame);
     CMainFrame* m_frame;
+    wxRect m_shownAt; // where the picture stood, on the screen
 };

@@ -5,7 +5,6 @@
 #include <wx/app.h>
 
 #include "editor/documents/doc_riv4100.h"
-#include "editor/documents/property_services.h"
 #include "editor/documents/settings_names.h"
 #include "editor/documents/shell_services.h"
 #include "editor/docview/command_ids.h"
@@ -61,10 +60,12 @@ bool CFrameBase::Create(wxDocument* document, CScrollViewBase* view, wxMDIParent
                         const wxString& title) {
     IZAV_TRACE_FN("CFrameBase::PreCreateWindow");
     // The window starts as large as the main window's client area, which
-    // the configuration windows fill. Right after the start the area that
-    // holds them has not been laid out yet and is wx's placeholder 20 x 20:
-    // a window of that size would give the tree and the layout less room
-    // than their scroll bars need. The first size event brings the real size.
+    // the configuration windows fill. While no configuration window is open
+    // the area that holds them is hidden and a few pixels small: it is shown
+    // and laid out first, or the tabs and the tree and layout inside would be
+    // given less room than their scroll bars need.
+    if (IMainFrame* main = izav::MainFrame())
+        main->ShowConfigurationArea();
     const wxSize size = parent ? parent->GetClientSize() : wxDefaultSize;
     if (!wxDocMDIChildFrame::Create(document, view, parent, wxID_ANY, title, wxDefaultPosition,
                                     size))
@@ -295,17 +296,25 @@ void CVevarudView::OnActivateView(bool activate, wxView* activated, wxView* deac
 }
 
 void CVevarudView::ShowOwnSelection() {
-    // The Properties window follows the configuration brought to the front:
-    // what its tree or its layout had selected, else nothing. The selection
-    // of the window left stays its own until this one selects something.
-    IPropertiesSheet* sheet = izav::PropertiesSheet();
+    // The configuration brought to the front has its own selection again:
+    // what its layout or its tree had selected, which the commands and the
+    // Properties window then act on; else nothing. What is drawn as
+    // selected in its layout is what was remembered as it went behind.
     CCeSelection* selection = izav::views::TheSelection();
     auto* doc = dynamic_cast<CDocRIV4100*>(Doc());
-    if (!sheet || !selection || !doc || selection->GetDocument() == doc)
+    if (!selection || !doc || selection->GetDocument() == doc)
         return;
+    // The configuration left behind keeps its selection for its return:
+    // its window may hear of the switch only after this one.
+    if (auto* left = dynamic_cast<CDocRIV4100*>(selection->GetDocument()))
+        if (auto* view = dynamic_cast<CScrollViewBase*>(left->GetLayoutView()))
+            view->RememberSelection();
     if (RestoreSelection())
         return;
     if (ITreeView* tree = doc->GetTreeView(); tree && tree->ReselectItem())
         return;
-    sheet->ClearSelection(false);
+    // Nothing of this configuration's: nothing is selected (the Properties
+    // window shows no properties), rather than the other one's selection
+    // acted on from here.
+    selection->UnSelectAll();
 }

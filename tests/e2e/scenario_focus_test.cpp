@@ -3,6 +3,8 @@
 // pages checked on what they show.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -24,8 +26,10 @@
 #include "editor/views/layout/layout_canvas.h"
 #include "editor/views/layout/scroll_view_base.h"
 #include "editor/views/tree/tree_view.h"
+#include "support/files/viz_fixture.h"
 #include "support/gui/gui_environment.h"
 #include "support/gui/pixels.h"
+#include "support/translator/zev_builder.h"
 
 using namespace izav::test;
 
@@ -337,6 +341,72 @@ TEST_F(E2e, TheTabKeysSwitchBetweenTheOpenConfigurations) {
             << "the focus is in "
             << (wxWindow::FindFocus() ? wxWindow::FindFocus()->GetName().utf8_string() : "nothing");
     }
+    for (const CDocRIV4100* doc : E2eSession::Documents())
+        const_cast<CDocRIV4100*>(doc)->SetModified(false);
+}
+
+// With the Properties window open and the keyboard in it, a configuration
+// opened through File > Open or File > Import ZEV... takes the keyboard:
+// the window keys act at once on the configurations.
+TEST_F(E2e, AConfigurationOpenedWithThePropertiesOpenTakesTheKeyboard) {
+    const std::filesystem::path folder = E2eSession::Workspace("focus-open");
+    const std::filesystem::path viz = folder / "opened.viz";
+    izav::test::viz::MakeViz(viz, izav::test::viz::Doc(izav::test::viz::Label(1, "Home")));
+    const std::filesystem::path zev = folder / "imported.zev";
+    {
+        const std::vector<uint8_t> bytes = zev::ZevFixture(0x00060001);
+        std::ofstream(zev, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()),
+                   static_cast<std::streamsize>(bytes.size()));
+    }
+    CDocRIV4100* first = NewConfiguration(m_modals);
+    ASSERT_NE(first, nullptr);
+    const struct {
+        const char* label;
+        void (*open)(CModalDriver& modals, const std::filesystem::path& file);
+        std::filesystem::path file;
+    } cases[] = {
+        {"File > Open",
+         [](CModalDriver& modals, const std::filesystem::path& file) {
+             modals.ChooseFile(file).Watch([](wxDialog*) {}); // the load's progress
+             E2eSession::Send(ID_FILE_OPEN_DOC);
+         },
+         viz},
+        {"File > Import ZEV",
+         [](CModalDriver& modals, const std::filesystem::path& file) {
+             // The file, the warning, the conversion's and the load's progress.
+             modals.ChooseFile(file).AnswerMessage(wxID_OK).Watch([](wxDialog*) {});
+             modals.Watch([](wxDialog*) {});
+             E2eSession::Send(ID_FILE_IMPORT_ZEV);
+         },
+         zev},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        CPropShtProperties* sheet = OpenProperties();
+        ASSERT_NE(sheet, nullptr);
+        sheet->Raise();
+        sheet->SetFocus();
+        ASSERT_TRUE(PumpUntil([&] { return HasFocus(sheet); }));
+        const size_t before = E2eSession::Documents().size();
+        c.open(m_modals, c.file);
+        ASSERT_TRUE(PumpUntil([&] {
+            return E2eSession::Documents().size() == before + 1 && m_modals.Pending() == 0;
+        }));
+        CFrameBase* opened = E2eSession::ChildOf(E2eSession::Documents().back());
+        ASSERT_NE(opened, nullptr);
+        ASSERT_NE(PropertiesSheet(), nullptr); // opened again with the configuration
+        EXPECT_TRUE(PumpUntil([&] {
+            return HasFocus(opened) && E2eSession::Frame().IsActive() &&
+                   !PropertiesSheet()->IsActive();
+        })) << "the focus is in "
+            << (wxWindow::FindFocus() ? wxWindow::FindFocus()->GetName().utf8_string() : "nothing");
+        // Ctrl+Tab goes on to the next configuration at once.
+        wxUIActionSimulator().Char(WXK_TAB, wxMOD_CONTROL);
+        EXPECT_TRUE(PumpUntil([&] { return E2eSession::Frame().GetActiveChild() != opened; }));
+        PumpUntilIdle();
+    }
+    CloseProperties();
     for (const CDocRIV4100* doc : E2eSession::Documents())
         const_cast<CDocRIV4100*>(doc)->SetModified(false);
 }

@@ -419,8 +419,11 @@ TEST_F(E2e, TheCommandsOfOneWindowLeaveTheOtherWindowsSelectionAlone) {
     ASSERT_EQ(E2eSession::App().GetSelection()->GetSelection(), SEL_BUTTON);
     EXPECT_TRUE(E2eSession::Enabled(ID_EDIT_DELETE_DOC));
 
+    // The window brought to the front has its own selection (its tree's
+    // item), never the other window's button.
     Activate(b);
-    ASSERT_EQ(E2eSession::App().GetSelection()->GetDocument(), a);
+    ASSERT_NE(E2eSession::App().GetSelection()->GetDocument(), a);
+    EXPECT_TRUE(homePage->GetWidget(0)->IsSelected()); // still drawn so in its own window
     const std::string beforeA = ModelSnapshot(*a);
     const std::string beforeB = ModelSnapshot(*b);
     const int entriesA = a->GetUndoRedo().GetNrOfElements(false);

@@ -3,6 +3,10 @@
 // with the focus, the window closed and opened again.
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
+#include <vector>
+
 #include <wx/uiaction.h>
 #include <wx/wx.h>
 
@@ -16,9 +20,11 @@
 #include "editor/properties/system_pages.h"
 #include "editor/shell/main_frame.h"
 #include "editor/views/child_frame.h"
+#include "editor/views/items/view_context.h"
 #include "editor/views/items/view_page.h"
 #include "editor/views/layout/layout_canvas.h"
 #include "editor/views/layout/scroll_view_base.h"
+#include "editor/views/selection/ce_selection.h"
 #include "editor/views/tree/tree_view.h"
 #include "support/gui/gui_environment.h"
 
@@ -165,6 +171,170 @@ TEST_F(E2e, TheSheetShowsTheSelectionOfTheConfigurationBroughtToTheFront) {
     CloseProperties();
     a->SetModified(false);
     b->SetModified(false);
+}
+
+// The middle of the tab of the `index`th configuration window, in the
+// coordinates of the main window's client window (GTK's notebook, asked
+// through the toolkit loaded with the program).
+wxPoint ConfigurationTabCentre(wxMDIParentFrame& frame, int index) {
+    struct Allocation {
+        int x, y, width, height;
+    };
+    using NthPage = void* (*)(void*, int);
+    using TabLabel = void* (*)(void*, void*);
+    using GetAllocation = void (*)(void*, Allocation*);
+    static const auto nth =
+        reinterpret_cast<NthPage>(::dlsym(RTLD_DEFAULT, "gtk_notebook_get_nth_page"));
+    static const auto label =
+        reinterpret_cast<TabLabel>(::dlsym(RTLD_DEFAULT, "gtk_notebook_get_tab_label"));
+    static const auto allocation =
+        reinterpret_cast<GetAllocation>(::dlsym(RTLD_DEFAULT, "gtk_widget_get_allocation"));
+    wxWindow* client = frame.GetClientWindow();
+    void* notebook = client ? client->GetHandle() : nullptr;
+    void* page = nth && notebook ? nth(notebook, index) : nullptr;
+    void* tab = label && page ? label(notebook, page) : nullptr;
+    if (!tab || !allocation)
+        return {-1, -1};
+    Allocation book{}, at{};
+    allocation(notebook, &book);
+    allocation(tab, &at);
+    return {at.x - book.x + at.width / 2, at.y - book.y + at.height / 2};
+}
+
+// What is drawn as selected (its dashed outline) is what the commands and
+// the sheet act on: a button selected in one configuration, then the other
+// configuration brought to the front and back with the keys of the tabs, by
+// a user who had the keyboard in the layout or in the tree.
+TEST_F(E2e, ASwitchToTheOtherConfigurationAndBackKeepsTheSelectionWhole) {
+    CDocRIV4100* a = NewConfiguration(m_modals);
+    ASSERT_NE(a, nullptr);
+    CDocRIV4100* b = NewConfiguration(m_modals);
+    ASSERT_NE(b, nullptr);
+    CFolderPage* pageA = HomePageWithAButton(*a);
+    ASSERT_NE(pageA, nullptr);
+    CFrameBase* childA = E2eSession::ChildOf(a);
+    CFrameBase* childB = E2eSession::ChildOf(b);
+    CWidget* button = pageA->GetWidget(0);
+    ASSERT_NE(HomePageWithAButton(*b), nullptr);
+    struct Case {
+        bool byClick, sheetOpen, fromTree, selectInB;
+    };
+    std::vector<Case> cases;
+    for (const bool byClick : {false, true})
+        for (const bool sheetOpen : {true, false})
+            for (const bool fromTree : {false, true})
+                for (const bool selectInB : {false, true})
+                    cases.push_back({byClick, sheetOpen, fromTree, selectInB});
+    for (const Case& c : cases) {
+        const bool byClick = c.byClick, sheetOpen = c.sheetOpen, fromTree = c.fromTree;
+        {
+            SCOPED_TRACE(testing::Message()
+                         << (byClick ? "tabs clicked, " : "Ctrl+Tab, ")
+                         << (sheetOpen ? "sheet open" : "sheet closed")
+                         << (fromTree ? ", keyboard in the tree" : ", keyboard in the layout")
+                         << (c.selectInB ? ", the other's page clicked" : ""));
+            if (!sheetOpen)
+                CloseProperties();
+            childA->Activate();
+            ASSERT_TRUE(PumpUntil([&] { return E2eSession::Frame().GetActiveChild() == childA; }));
+            PumpUntilIdle();
+            ClickInLayout(*childA, button, false);
+            CPropShtProperties* sheet = sheetOpen ? OpenProperties() : nullptr;
+            ASSERT_EQ(sheetOpen, sheet != nullptr);
+            wxWindow* keys = fromTree ? static_cast<wxWindow*>(childA->GetTreeView())
+                                      : static_cast<wxWindow*>(childA->GetCanvas());
+            E2eSession::Frame().Raise();
+            keys->SetFocus();
+            ASSERT_TRUE(PumpUntil([&] { return HasFocus(keys); }));
+            PumpUntilIdle();
+            const auto bringToFront = [&](CFrameBase* child, int tab) {
+                if (byClick)
+                    ClickOnScreen(E2eSession::Frame().GetClientWindow(),
+                                  ConfigurationTabCentre(E2eSession::Frame(), tab));
+                else
+                    wxUIActionSimulator().Char(WXK_TAB, wxMOD_CONTROL);
+                ASSERT_TRUE(
+                    PumpUntil([&] { return E2eSession::Frame().GetActiveChild() == child; }));
+                PumpUntilIdle();
+            };
+            bringToFront(childB, 1);
+            if (c.selectInB) {
+                ClickOnPage(*childB);
+                ASSERT_EQ(izav::views::TheSelection()->GetDocument(), b);
+                if (fromTree)
+                    childB->GetTreeView()->SetFocus();
+                PumpUntilIdle();
+            }
+            bringToFront(childA, 0);
+
+            CCeSelection* selection = izav::views::TheSelection();
+            ASSERT_NE(selection, nullptr);
+            EXPECT_TRUE(button->IsSelected()); // drawn with its outline
+            EXPECT_EQ(selection->GetSelection(), SEL_BUTTON);
+            EXPECT_EQ(selection->GetDocument(), a);
+            EXPECT_EQ(selection->GetWidgetButton(), button);
+            EXPECT_TRUE(E2eSession::Enabled(ID_EDIT_CUT_DOC));
+            EXPECT_TRUE(E2eSession::Enabled(ID_EDIT_COPY_DOC));
+            EXPECT_TRUE(E2eSession::Enabled(ID_EDIT_DELETE_DOC));
+            if (sheet) {
+                EXPECT_EQ(sheet->GetSelection(), SET_BUTTON);
+                EXPECT_EQ(sheet->GetButton(), button);
+            }
+        }
+    }
+    CloseProperties();
+    a->SetModified(false);
+    b->SetModified(false);
+}
+
+// A group undone gives its members back as free buttons, still drawn as
+// selected: the two of them are the selection the commands act on, and a
+// click on another button leaves them drawn as what they are, unselected.
+TEST_F(E2e, AnUndoneGroupLeavesItsMembersTheSelectionTheyAreDrawnAs) {
+    CDocRIV4100* doc = NewConfiguration(m_modals);
+    ASSERT_NE(doc, nullptr);
+    CFolderPage* page = HomePageWithAButton(*doc);
+    ASSERT_NE(page, nullptr);
+    CFrameBase* child = E2eSession::ChildOf(doc);
+    for (int i = 0; i < 2; ++i) {
+        ClickOnPage(*child);
+        E2eSession::Send(ID_INSERT_BUTTON);
+    }
+    ASSERT_EQ(page->GetNrOfWidgets(), 3);
+    CWidget* first = page->GetWidget(0);
+    CWidget* second = page->GetWidget(1);
+    CWidget* third = page->GetWidget(2);
+    ClickInLayout(*child, first, false);
+    ClickInLayout(*child, second, true);
+    ASSERT_TRUE(E2eSession::Enabled(ID_LAYOUT_GROUP));
+    E2eSession::Send(ID_LAYOUT_GROUP);
+    ASSERT_EQ(page->GetNrOfWidgetFrames(), 1);
+    child->GetCanvas()->SetFocus();
+    PumpUntilIdle();
+    wxUIActionSimulator().Char('Z', wxMOD_CONTROL);
+    ASSERT_TRUE(PumpUntil([&] { return page->GetNrOfWidgetFrames() == 0; }));
+    PumpUntilIdle();
+    // The two buttons, still drawn as selected, are the selection: no
+    // group any more, but the two of them, which the commands act on.
+    CCeSelection* selection = izav::views::TheSelection();
+    ASSERT_NE(selection, nullptr);
+    EXPECT_TRUE(first->IsSelected());
+    EXPECT_TRUE(second->IsSelected());
+    EXPECT_EQ(selection->GetSelection(), SEL_SEVERAL);
+    EXPECT_EQ(selection->GetDocument(), doc);
+    EXPECT_TRUE(E2eSession::Enabled(ID_LAYOUT_GROUP));
+    EXPECT_TRUE(E2eSession::Enabled(ID_EDIT_CUT_DOC));
+
+    // A click on the third: it alone is the selection and drawn so.
+    ClickInLayout(*child, third, false);
+    EXPECT_EQ(selection->GetSelection(), SEL_BUTTON);
+    EXPECT_EQ(selection->GetWidgetButton(), third);
+    EXPECT_TRUE(third->IsSelected());
+    EXPECT_FALSE(first->IsSelected());
+    EXPECT_FALSE(second->IsSelected());
+    EXPECT_EQ(first->IsGrouped(), GROUP_FREE);
+    EXPECT_EQ(second->IsGrouped(), GROUP_FREE);
+    doc->SetModified(false);
 }
 
 // View > Zoom with the tree's page selected, its page open in the layout.

@@ -46,6 +46,30 @@ ChildResult RunEditor(const std::map<std::string, std::string>& env,
 
 std::filesystem::path EditorProgram();
 
+// A display of its own under a window manager (Xvfb with openbox), where
+// the program a test starts meets what a desktop does with its windows:
+// frames, windows shown later than asked, the focus given to new windows.
+// Both go with the object.
+class CManagedDisplay {
+public:
+    CManagedDisplay();
+    ~CManagedDisplay();
+    CManagedDisplay(const CManagedDisplay&) = delete;
+    CManagedDisplay& operator=(const CManagedDisplay&) = delete;
+
+    // The display's name (":N") once the manager runs on it; empty when
+    // the server or the manager could not start, Failure() says why.
+    const std::string& Name() const { return m_name; }
+    const std::string& Failure() const { return m_failure; }
+
+private:
+    int m_server = -1;
+    int m_manager = -1;
+    std::string m_name;
+    std::string m_failure;
+    std::filesystem::path m_ready;
+};
+
 // The whole content of `file`; empty when it cannot be read.
 std::string ReadFile(const std::filesystem::path& file);
 

@@ -230,18 +230,37 @@ TEST(EditorStart, LogLevelMissingWritesOnlyErrorLines) {
               std::string::npos);
 }
 
+// What the toolkit said on the terminal about windows sized below nothing:
+// GTK's warnings and criticals, pixman's invalid rectangles.
+std::string ToolkitComplaints(const std::string& errors) {
+    std::string said;
+    std::istringstream in(errors);
+    for (std::string line; std::getline(in, line);)
+        if (line.find("Gtk-WARNING") != std::string::npos ||
+            line.find("Gtk-CRITICAL") != std::string::npos ||
+            line.find("*** BUG ***") != std::string::npos)
+            said += line + "\n";
+    return said;
+}
+
 // A start with a configuration of one page on the command line, as a
 // desktop's "open with" makes it.
+fs::path OnePageConfiguration(const StartPlaces& places) {
+    const fs::path file = places.root / "Wohnzimmer.viz";
+    namespace viz = izav::test::viz;
+    viz::MakeViz(file, viz::Doc(viz::Label(1, "Home") + viz::Label(2, "Main") +
+                                viz::Page(1, 2, {}) + viz::Module(1, "8004", 1, 1)));
+    return file;
+}
+
 struct CommandLineStart {
     CommandLineStart() {
         places.InstallKey(0);
-        namespace viz = izav::test::viz;
-        viz::MakeViz(file, viz::Doc(viz::Label(1, "Home") + viz::Label(2, "Main") +
-                                    viz::Page(1, 2, {}) + viz::Module(1, "8004", 1, 1)));
+        file = OnePageConfiguration(places);
         result = RunEditor(places.Env(false), {file.string()});
     }
     StartPlaces places;
-    fs::path file = places.root / "Wohnzimmer.viz";
+    fs::path file;
     izav::test::ChildResult result;
 };
 
@@ -263,8 +282,74 @@ TEST(EditorStart, AConfigurationOnTheCommandLineOpensWithoutAToolkitComplaint) {
     const CommandLineStart start;
     ASSERT_TRUE(start.result.exited) << start.result.errors;
     ASSERT_EQ(start.places.Report()["document"], start.file.string()) << start.result.errors;
-    EXPECT_EQ(start.result.errors.find("Gtk-CRITICAL"), std::string::npos) << start.result.errors;
-    EXPECT_EQ(start.result.errors.find("Gtk-WARNING"), std::string::npos) << start.result.errors;
+    EXPECT_EQ(ToolkitComplaints(start.result.errors), "");
+}
+
+// The starts a desktop makes, on a display of their own under a window
+// manager: the manager frames the main window before it shows it, and the
+// program lays the window out in between.
+class EditorStartUnderAWindowManager : public ::testing::Test {
+protected:
+    void SetUp() override {
+        IZAV_REQUIRE_GUI();
+        if (m_display.Name().empty())
+            IZAV_SKIP_OR_FAIL(m_display.Failure());
+    }
+    std::map<std::string, std::string> Env(const StartPlaces& places, bool watched) const {
+        auto env = places.Env(false);
+        env["DISPLAY"] = m_display.Name();
+        env["XAUTHORITY"] = "";
+        // A start a user watches: the picture first, the file after it.
+        if (watched)
+            env["DUVORUDIZAV_BATCH"] = "";
+        return env;
+    }
+    izav::test::CManagedDisplay m_display;
+};
+
+TEST_F(EditorStartUnderAWindowManager,
+       AConfigurationOnTheCommandLineOpensWithoutAToolkitComplaint) {
+    StartPlaces places;
+    places.InstallKey(0);
+    const fs::path file = OnePageConfiguration(places);
+    for (const bool watched : {false, true}) {
+        SCOPED_TRACE(watched ? "a watched start" : "a start nobody watches");
+        const auto result = RunEditor(Env(places, watched), {file.string()});
+        ASSERT_TRUE(result.exited) << result.errors;
+        EXPECT_EQ(result.status, 0) << result.errors;
+        auto report = places.Report();
+        EXPECT_EQ(report["document"], file.string()) << result.errors;
+        EXPECT_EQ(report["maximized"], "1");
+        EXPECT_EQ(ToolkitComplaints(result.errors), "");
+    }
+}
+
+// The second start finds the window layout the first one saved; the
+// configuration opens into an area the layout had hidden.
+TEST_F(EditorStartUnderAWindowManager,
+       ASavedWindowLayoutOpensTheConfigurationWithoutAToolkitComplaint) {
+    StartPlaces places;
+    places.InstallKey(0);
+    const fs::path file = OnePageConfiguration(places);
+    const auto first = RunEditor(Env(places, false), {file.string()});
+    ASSERT_TRUE(first.exited) << first.errors;
+    ASSERT_NE(ReadFile(places.root / "cfg" / "registry.ini").find("Perspective="),
+              std::string::npos);
+    const auto second = RunEditor(Env(places, true), {file.string()});
+    ASSERT_TRUE(second.exited) << second.errors;
+    EXPECT_EQ(second.status, 0) << second.errors;
+    EXPECT_EQ(places.Report()["document"], file.string()) << second.errors;
+    EXPECT_EQ(ToolkitComplaints(second.errors), "");
+}
+
+TEST_F(EditorStartUnderAWindowManager, AStartWithoutAFileSaysNothingOfTheToolkit) {
+    StartPlaces places;
+    places.InstallKey(0);
+    const auto result = RunEditor(Env(places, false));
+    ASSERT_TRUE(result.exited) << result.errors;
+    EXPECT_EQ(result.status, 0) << result.errors;
+    EXPECT_EQ(places.Report()["maximized"], "1");
+    EXPECT_EQ(ToolkitComplaints(result.errors), "");
 }
 
 // A run that asks nobody (no welcome step's question) leaves the recovery

@@ -37,6 +37,7 @@
 #include "support/case_names.h"
 #include "support/gui/gui_environment.h"
 #include "support/gui/modal_driver.h"
+#include "support/gui/pixels.h"
 #include "support/scripted_notifier.h"
 #include "support/shell/main_frame_fixture.h"
 #include "support/temp_home.h"
@@ -332,9 +333,23 @@ TEST_F(Welcome, TheSplashIgnoresInputAndStartsTheWelcomeStepOnce) {
     EXPECT_EQ(CWndSplash::GetSplashScreen(), splash);
     EXPECT_FALSE(m_frame->IsWelcomeStepDone());
 
-    // Its own time ends it; the welcome step follows once.
+    // Its own time ends it; the welcome step follows once. What it covered
+    // is the main window's again.
+    const wxColour picture =
+        izav::test::PixelAt(izav::test::ImageOf(CWndSplash::LoadSplashBitmap()),
+                            CWndSplash::kWidth / 2, CWndSplash::kHeight / 2);
+    const auto middleShown = [splash] {
+        const wxRect at = splash->GetScreenRect();
+        return izav::test::PixelAt(izav::test::ReadScreen(at), at.width / 2, at.height / 2);
+    };
+    ASSERT_TRUE(PumpUntil([&] { return middleShown() == picture; }));
+    const wxRect covered = splash->GetScreenRect();
     ASSERT_TRUE(PumpUntil([] { return CWndSplash::GetSplashScreen() == nullptr; },
                           std::chrono::seconds(20)));
+    PumpUntilIdle();
+    EXPECT_NE(
+        izav::test::PixelAt(izav::test::ReadScreen(covered), covered.width / 2, covered.height / 2),
+        picture);
     ASSERT_TRUE(PumpUntil([&] { return m_frame->IsWelcomeStepDone(); }));
     m_frame->PostWelcomeStep();
     m_frame->OnShowWelcome();

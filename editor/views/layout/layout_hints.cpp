@@ -246,6 +246,12 @@ void CScrollViewRIV4100::OnUpdate(IDocView*, const CUpdateHint& hint) {
     default:
         break;
     }
+    // A group dissolved under the selection (an Undo of the grouping) leaves
+    // its members marked: they become the selection, as an ungrouping makes
+    // them, and the commands act on what is drawn.
+    if (code == HINT_FRAME_CHANGED && selection && selection->GetDocument() == Doc() &&
+        selection->GetSelection() == SEL_GROUP && !selection->GetWidgetFrame())
+        SelectMarkedWidgets(selection->GetFolderPage());
     // A device's name stands in the caption of each of its open pages.
     const CFolder* renamed = nullptr;
     if (code == HINT_DEVICE_CHANGED)

@@ -354,9 +354,13 @@ void CScrollViewBase::SelectGroupAt(CCeSelection& selection, CViewPage& pageView
 
 void CScrollViewBase::RememberSelection() {
     CCeSelection* selection = izav::views::TheSelection();
-    m_left = {};
+    // Only this configuration's own selection is remembered: one already
+    // taken or given up by the configuration coming to the front (which may
+    // hear of the switch first, and has this one remember it then) leaves
+    // what was remembered alone.
     if (!selection || !Doc() || selection->GetDocument() != Doc())
         return;
+    m_left = {};
     m_left.kind = selection->GetSelection();
     m_left.page = selection->GetFolderPage();
     switch (m_left.kind) {

@@ -184,13 +184,14 @@ public:
     // The right button or the menu key at the client point.
     virtual void OnContextMenu(const CPoint& clientPoint) {}
 
-protected:
-    CDocBase* Doc() const { return m_registration.GetDocument(); }
     // What of this view was the selection when its window went to the
     // back, and that selection made again when the window comes back (false
     // when it is gone or was none of the layout's).
     void RememberSelection();
     bool RestoreSelection();
+
+protected:
+    CDocBase* Doc() const { return m_registration.GetDocument(); }
 
     // The page-view bookkeeping when a page view is about to be deleted.
     void ForgetPageView(const CViewPage* view);

@@ -15,6 +15,7 @@
 #include "editor/model/widget_button.h"
 #include "editor/model/widget_frame.h"
 #include "editor/model/widget_panel.h"
+#include "editor/model/widget_status_field.h"
 #include "editor/views/drawing/view_drawing.h"
 #include "editor/views/items/view_page.h"
 #include "editor/views/selection/ce_selection.h"
@@ -286,6 +287,47 @@ void CScrollViewRIV4100::ForgetRemovedItem() {
     selection->GetCtrlPanel().SetViewPanel(nullptr);
     selection->GetCtrlFrame().SetWidgetFrame(nullptr);
     selection->GetCtrlFrame().SetViewFrame(nullptr);
+}
+
+void CScrollViewRIV4100::SelectMarkedWidgets(CFolderPage* page) {
+    CCeSelection* selection = izav::views::TheSelection();
+    if (!selection || !page)
+        return;
+    std::vector<CWidget*> marked;
+    for (int i = 0; i < page->GetNrOfWidgets(); ++i)
+        if (CWidget* item = page->GetWidget(i); item && item->IsSelected())
+            marked.push_back(item);
+    if (marked.empty()) {
+        SelectPage(page);
+        return;
+    }
+    izav::views::AddToSelectionPage(m_selectionPage, nullptr);
+    for (CWidget* item : marked) {
+        if (item->IsGrouped() != GROUP_FRAME_MEMBER)
+            item->SetGrouped(GROUP_MULTI_SELECTION);
+        izav::views::AddToSelectionPage(m_selectionPage, item);
+    }
+    m_lastSelected = marked.back();
+    CWidget* first = marked.front();
+    CViewWidget* shown = FindViewWidget(first);
+    int kind = SEL_SEVERAL;
+    if (auto* button = dynamic_cast<CWidgetButton*>(first)) {
+        selection->GetCtrlButton().SetWidgetButton(button);
+        selection->GetCtrlButton().SetViewButton(dynamic_cast<CViewButton*>(shown));
+        kind = SEL_BUTTON;
+    } else if (auto* panel = dynamic_cast<CWidgetPanel*>(first)) {
+        selection->GetCtrlPanel().SetWidgetPanel(panel);
+        selection->GetCtrlPanel().SetViewPanel(dynamic_cast<CViewPanel*>(shown));
+        kind = SEL_PANEL;
+    } else if (auto* field = dynamic_cast<CWidgetStatusField*>(first)) {
+        selection->GetCtrlStatusField().SetWidgetStatusField(field);
+        selection->GetCtrlStatusField().SetViewStatusField(dynamic_cast<CViewStatusField*>(shown));
+        kind = SEL_STATUS_FIELD;
+    }
+    selection->GetCtrlPage().SetFolderPage(page);
+    selection->GetCtrlPage().SetViewPage(FindPageView(page));
+    selection->SetSelection(marked.size() > 1 ? SEL_SEVERAL : kind, Doc());
+    InvalidateSelectedWidgets();
 }
 
 void CScrollViewRIV4100::SelectPage(CFolderPage* page) {

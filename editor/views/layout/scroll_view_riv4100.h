@@ -152,6 +152,9 @@ private:
     // The page Select All acts on; null when it is disabled.
     CFolderPage* PageForSelectAll() const;
     void SelectPage(CFolderPage* page);
+    // The items of `page` still marked as selected become the selection:
+    // several, one, or the page itself when none is.
+    void SelectMarkedWidgets(CFolderPage* page);
     void Rebuild(CViewPage* view, bool removeSelection);
     CViewPage* PageViewOfHintObject(const CUpdateHint& hint) const;
     void InvalidateBody(CViewPage* view, int captionAllowance);

@@ -27,11 +27,6 @@ using namespace izav::views::tree;
 
 namespace {
 
-// The kind a command's rule is taken from, when the tree runs it.
-bool IsTreeKind(int kind) {
-    return kind >= SEL_TREE_PAGE && kind <= SEL_TREE_PAGE_TEMPLATE;
-}
-
 bool IsPageKind(int kind) {
     return kind == SEL_TREE_PAGE || kind == SEL_TREE_HOME_PAGE;
 }
@@ -658,7 +653,7 @@ bool CTreeViewRIV4100::WantsCommand(int command) const {
         // Tree selections of this document; the layout view keeps its own.
         CCeSelection* selection = Selection();
         return selection && selection->GetDocument() == GetDocument() &&
-               IsTreeKind(selection->GetSelection());
+               IsTreeSelectionKind(selection->GetSelection());
     }
     default:
         return false;

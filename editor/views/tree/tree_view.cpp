@@ -694,6 +694,11 @@ void CTreeViewRIV4100::OnSelchanged() {
         selection->UnSelectAll();
         return;
     }
+    // The tree's own root, never shown, is where the toolkit puts the caret
+    // when the tree gains the keyboard with no item selected: no item of the
+    // user's, and the selection stays what it was.
+    if (item == GetRootItem())
+        return;
     const int image = GetImage(item);
     const wxTreeItemId parent = GetItemParent(item);
     const int parentImage = parent != GetRootItem() ? GetImage(parent) : -1;
@@ -771,7 +776,11 @@ void CTreeViewRIV4100::OnSelchanged() {
     default:
         break;
     }
-    if (m_clearWidgetFlags)
+    // The layout's marks go once the tree's item is the selection: what is
+    // drawn as selected is what the commands act on. An item that selects
+    // nothing leaves the layout's selection drawn, as it stays the selection.
+    if (m_clearWidgetFlags && selection->GetDocument() == doc &&
+        IsTreeSelectionKind(selection->GetSelection()))
         m_clearWidgetFlags();
 }
 
@@ -816,7 +825,7 @@ void CTreeViewRIV4100::OnFocusEvent(wxFocusEvent& event) {
 }
 
 bool CTreeViewRIV4100::ReselectItem() {
-    if (!GetSelection().IsOk())
+    if (!GetSelection().IsOk() || GetSelection() == GetRootItem())
         return false;
     OnSelchanged();
     // An item that selects nothing (or a shown mark the tree no longer
@@ -832,7 +841,7 @@ void CTreeViewRIV4100::OnSetFocusDone() {
     if (main && main->GetPropertiesSheet())
         return;
     const wxTreeItemId item = GetSelection();
-    if (item.IsOk())
+    if (item.IsOk() && item != GetRootItem())
         OnSelchanged(); // the tree's item becomes the selection once more
 }
 
