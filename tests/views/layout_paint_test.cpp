@@ -146,6 +146,8 @@ TEST_F(LayoutPaint, SelectionChangesLeaveThePictureAWholeRepaintDraws) {
         {"click", [&] { f.Select(f.buttons[4]); }},
         {"another click", [&] { f.Select(f.buttons[7]); }},
         {"tab", [&] { f.view->DoCommand(ID_EDIT_SELECT_NEXT); }},
+        {"tab again", [&] { f.view->DoCommand(ID_EDIT_SELECT_NEXT); }},
+        {"shift+tab", [&] { f.view->DoCommand(ID_EDIT_SELECT_PREV); }},
         {"group", [&] { f.Select(f.buttons[10]); }},
         {"button after group", [&] { f.Select(f.buttons[0]); }},
         {"bare page",
