@@ -189,6 +189,10 @@ TEST_F(LayoutPaint, TheShownWindowAfterAMoveEqualsAWholeRepaint) {
     auto* canvas = new CLayoutCanvas(frame, f.view.get());
     frame->Show();
     ASSERT_TRUE(izav::test::PumpUntil([&] { return canvas->IsShownOnScreen(); }));
+    // Under a window manager the frame is sized after it is shown; the
+    // canvas fills it only then.
+    ASSERT_TRUE(izav::test::PumpUntil(
+        [&] { return canvas->GetSize() == frame->GetClientSize() && canvas->GetSize().x > 100; }));
     izav::test::PumpUntilIdle();
     f.Select(f.buttons[5]);
     izav::test::PumpUntilIdle();
