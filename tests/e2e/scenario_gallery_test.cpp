@@ -287,14 +287,18 @@ TEST_F(E2e, AButtonGoesThroughTheGalleryIntoAnotherConfigurationAndTheGalleryMov
     ASSERT_NE(sheet, nullptr);
     EXPECT_TRUE(sheet->IsShown());
     EXPECT_TRUE(Checked(ID_TOOLS_GALLERY));
-    E2eSession::Frame().SetSize(0, 0, 800, 1000);
+    // The main window starts maximised; a window manager keeps a maximised
+    // window's size, so it is restored before it is made narrower, and it
+    // stays clear of the gallery by more than a window manager's borders.
+    E2eSession::Frame().Maximize(false);
+    E2eSession::Frame().SetSize(0, 0, 760, 1000);
     sheet->Move(800, 0);
     sheet->Notebook()->SetSelection(1);
     // The drags find windows by their places on the screen: both windows
-    // are where they were put before one begins.
+    // are where they were put, side by side, before one begins.
     EXPECT_TRUE(PumpUntil([&] {
         return sheet->ClientToScreen(wxPoint(0, 0)).x >= 800 &&
-               E2eSession::Frame().GetScreenRect().GetRight() < 800;
+               E2eSession::Frame().GetScreenRect().GetRight() < sheet->GetScreenRect().GetLeft();
     }));
     CPropPgeGalButton* buttons = sheet->ButtonPage();
     ASSERT_NE(buttons, nullptr);

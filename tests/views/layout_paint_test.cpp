@@ -146,6 +146,8 @@ TEST_F(LayoutPaint, SelectionChangesLeaveThePictureAWholeRepaintDraws) {
         {"click", [&] { f.Select(f.buttons[4]); }},
         {"another click", [&] { f.Select(f.buttons[7]); }},
         {"tab", [&] { f.view->DoCommand(ID_EDIT_SELECT_NEXT); }},
+        {"tab again", [&] { f.view->DoCommand(ID_EDIT_SELECT_NEXT); }},
+        {"shift+tab", [&] { f.view->DoCommand(ID_EDIT_SELECT_PREV); }},
         {"group", [&] { f.Select(f.buttons[10]); }},
         {"button after group", [&] { f.Select(f.buttons[0]); }},
         {"bare page",
@@ -187,6 +189,10 @@ TEST_F(LayoutPaint, TheShownWindowAfterAMoveEqualsAWholeRepaint) {
     auto* canvas = new CLayoutCanvas(frame, f.view.get());
     frame->Show();
     ASSERT_TRUE(izav::test::PumpUntil([&] { return canvas->IsShownOnScreen(); }));
+    // Under a window manager the frame is sized after it is shown; the
+    // canvas fills it only then.
+    ASSERT_TRUE(izav::test::PumpUntil(
+        [&] { return canvas->GetSize() == frame->GetClientSize() && canvas->GetSize().x > 100; }));
     izav::test::PumpUntilIdle();
     f.Select(f.buttons[5]);
     izav::test::PumpUntilIdle();

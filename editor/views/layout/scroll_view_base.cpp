@@ -580,6 +580,8 @@ void CScrollViewBase::SelectByTab(bool next) {
     auto step = [&](CWidget* item) {
         return next ? GetNextTabWidget(item) : GetPreviousTabWidget(item);
     };
+    // The walk clears the selection marks; the outlines they drew go too.
+    InvalidateSelectedWidgets();
     CViewPage* pageView = selection->GetCtrlPage().GetViewPage();
     // Every walk is bounded by the list's length: an item outside the list
     // or a list without tab stops ends the walk instead of looping.

@@ -165,6 +165,9 @@ public:
     void OnUpdate(wxView* sender, wxObject* hint) override;
     using IDocView::OnUpdate;
 
+    // The Tab command's first step: the outlines of what is selected now are
+    // to be drawn again, as they go with the selection.
+    virtual void InvalidateSelectedWidgets() {}
     // The Tab command's last step: the keyboard form of a click.
     virtual void KeyboardReselect() {}
 

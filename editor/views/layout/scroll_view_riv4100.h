@@ -53,7 +53,7 @@ public:
     bool IsPositionAllowed(const CViewPage* page, const CViewWidget* item,
                            const CDimension& size) const;
     void UnselectAllWidgets();
-    void InvalidateSelectedWidgets();
+    void InvalidateSelectedWidgets() override;
     // What the tree's click in the layout view did: every open page's items
     // lose their selection marks; the selection itself stays.
     void ClearWidgetFlagsFromTree();
