@@ -56,6 +56,15 @@ struct Places {
         std::ofstream(file) << "#!/bin/sh\n";
         fs::permissions(file, fs::perms::owner_all);
     }
+    // The program of a build tree in the clone `clone` (a folder of root).
+    fs::path MakeBuildTreeProgram(const std::string& clone) {
+        const fs::path tree = root / clone / "build";
+        const fs::path file = tree / "bin" / "DuvorudIzav";
+        fs::create_directories(file.parent_path());
+        MakeProgram(file);
+        std::ofstream(tree / "CMakeCache.txt") << "";
+        return file;
+    }
     // Runs the tools for real and keeps their names.
     izav::DesktopRegistration Register(const fs::path& which,
                                        izav::DesktopWrite write = izav::DesktopWrite::AtStart) {
@@ -168,11 +177,7 @@ TEST(DesktopRegistration, AnInstalledEntryThatStartsTheProgramNeedsNoUserCopy) {
 // asks for it.
 TEST(DesktopRegistration, AStartFromABuildTreeWritesNothingUnlessAsked) {
     Places p;
-    const fs::path tree = p.root / "clone" / "build";
-    const fs::path program = tree / "bin" / "DuvorudIzav";
-    fs::create_directories(program.parent_path());
-    Places::MakeProgram(program);
-    std::ofstream(tree / "CMakeCache.txt") << "";
+    const fs::path program = p.MakeBuildTreeProgram("clone");
     EXPECT_TRUE(izav::IsBuildTreeProgram(program));
     EXPECT_FALSE(izav::IsBuildTreeProgram(p.program));
 
@@ -191,18 +196,11 @@ TEST(DesktopRegistration, AStartFromABuildTreeWritesNothingUnlessAsked) {
 // icon with it; an entry the user wrote stays, whatever it starts.
 TEST(DesktopRegistration, AnEntryOfOursWhoseProgramIsGoneIsTakenAway) {
     Places p;
-    const fs::path tree = p.root / "clone" / "build";
-    const fs::path gone = tree / "bin" / "DuvorudIzav";
-    fs::create_directories(gone.parent_path());
-    Places::MakeProgram(gone);
-    std::ofstream(tree / "CMakeCache.txt") << "";
+    const fs::path gone = p.MakeBuildTreeProgram("clone");
     p.Register(gone, izav::DesktopWrite::Asked);
     fs::remove_all(p.root / "clone");
 
-    const fs::path other = p.root / "other" / "build" / "bin" / "DuvorudIzav";
-    fs::create_directories(other.parent_path());
-    Places::MakeProgram(other);
-    std::ofstream(p.root / "other" / "build" / "CMakeCache.txt") << "";
+    const fs::path other = p.MakeBuildTreeProgram("other");
     p.tools.clear();
     const auto changed = p.Register(other);
     EXPECT_TRUE(changed.entry && changed.mimePackage && changed.icon);
