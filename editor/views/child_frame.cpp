@@ -1,8 +1,10 @@
 #include "editor/views/child_frame.h"
 
 #include <optional>
+#include <vector>
 
 #include <wx/app.h>
+#include <wx/docview.h>
 
 #include "editor/documents/doc_riv4100.h"
 #include "editor/documents/settings_names.h"
@@ -295,6 +297,29 @@ void CVevarudView::OnActivateView(bool activate, wxView* activated, wxView* deac
     ShowOwnSelection();
 }
 
+namespace {
+
+// The configuration windows' views of the open configuration at `address`
+// (none when no configuration is open there), as the document manager
+// holds them: a view being taken down is no longer among them.
+std::vector<CScrollViewBase*> ViewsOfOpenConfiguration(const CDocBase* address) {
+    std::vector<CScrollViewBase*> views;
+    wxDocManager* manager = wxDocManager::GetDocumentManager();
+    if (!manager || !address)
+        return views;
+    for (wxDocument* d : manager->GetDocumentsVector()) {
+        CDocRIV4100* doc = izav::CWxDocRIV4100::DocOf(d);
+        if (!doc || static_cast<const CDocBase*>(doc) != address)
+            continue;
+        for (wxView* v : d->GetViewsVector())
+            if (auto* view = dynamic_cast<CScrollViewBase*>(v))
+                views.push_back(view);
+    }
+    return views;
+}
+
+} // namespace
+
 void CVevarudView::ShowOwnSelection() {
     // The configuration brought to the front has its own selection again:
     // what its layout or its tree had selected, which the commands and the
@@ -305,9 +330,12 @@ void CVevarudView::ShowOwnSelection() {
     if (!selection || !doc || selection->GetDocument() == doc)
         return;
     // The configuration left behind keeps its selection for its return:
-    // its window may hear of the switch only after this one.
-    if (auto* left = dynamic_cast<CDocRIV4100*>(selection->GetDocument()))
-        if (auto* view = dynamic_cast<CScrollViewBase*>(left->GetLayoutView()))
+    // its window may hear of the switch only after this one. The selection
+    // may still name a document that has gone (a closed one, the gallery's
+    // own): it is looked for among the open configurations by its address
+    // alone, never followed.
+    for (CScrollViewBase* view : ViewsOfOpenConfiguration(selection->GetDocument()))
+        if (view != this)
             view->RememberSelection();
     if (RestoreSelection())
         return;

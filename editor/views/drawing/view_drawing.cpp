@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <map>
+#include <memory>
 
 #include <cairo.h>
 
@@ -115,10 +116,15 @@ void FillPixelRects(wxDC& dc, const std::vector<CRect>& rects, const wxColour& c
 
 namespace {
 
+struct SurfaceRelease {
+    void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
+};
+
 // A mask of whole-pixel rectangles (opaque where they lie) and where its
-// top left stands relative to the shape's origin.
+// top left stands relative to the shape's origin. It owns its surface, so
+// the kept masks go with the table that keeps them, at the latest at exit.
 struct ShapeMask {
-    cairo_surface_t* surface = nullptr;
+    std::unique_ptr<cairo_surface_t, SurfaceRelease> surface;
     int left = 0, top = 0;
 };
 
@@ -130,8 +136,8 @@ ShapeMask MakeMask(const std::vector<CRect>& rects) {
     ShapeMask mask{nullptr, box.left, box.top};
     if (box.IsRectEmpty())
         return mask;
-    mask.surface = cairo_image_surface_create(CAIRO_FORMAT_A8, box.Width(), box.Height());
-    cairo_t* cr = cairo_create(mask.surface);
+    mask.surface.reset(cairo_image_surface_create(CAIRO_FORMAT_A8, box.Width(), box.Height()));
+    cairo_t* cr = cairo_create(mask.surface.get());
     for (const CRect& r : rects)
         if (!r.IsRectEmpty())
             cairo_rectangle(cr, r.left - box.left, r.top - box.top, r.Width(), r.Height());
@@ -158,12 +164,8 @@ void FillPixelShape(wxDC& dc, const PixelShape& shape, int x, int y,
     constexpr size_t kKeptShapes = 64;
     auto it = masks.find(shape);
     if (it == masks.end()) {
-        if (masks.size() >= kKeptShapes) {
-            for (auto& [key, kept] : masks)
-                if (kept.surface)
-                    cairo_surface_destroy(kept.surface);
+        if (masks.size() >= kKeptShapes)
             masks.clear();
-        }
         it = masks.emplace(shape, MakeMask(make())).first;
     }
     const ShapeMask& mask = it->second;
@@ -173,7 +175,7 @@ void FillPixelShape(wxDC& dc, const PixelShape& shape, int x, int y,
     // the rectangles gives, in the colour a brush of that colour applies.
     cairo_set_source_rgba(cr, colour.Red() / 255.0, colour.Green() / 255.0, colour.Blue() / 255.0,
                           colour.Alpha() / 255.0);
-    cairo_mask_surface(cr, mask.surface, x + mask.left, y + mask.top);
+    cairo_mask_surface(cr, mask.surface.get(), x + mask.left, y + mask.top);
 }
 
 void PatternLine(wxDC& dc, int x0, int y0, int x1, int y1, const wxColour& colour, int width,
