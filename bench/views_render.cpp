@@ -174,8 +174,10 @@ struct ManyFixture {
                 item->GetWidgetButton()->GetColorText(BUTTON_ACTIVE_RELEASED));
             label.layout = pango_cairo_create_layout(cr);
             pango_layout_set_font_description(label.layout, font.GetNativeFontInfo()->description);
-            const wxScopedCharBuffer text =
-                wxString(item->GetWidgetButton()->GetLabel()).utf8_str();
+            // utf8_str() may hand back the string's own converted copy, so
+            // the string must outlive the buffer.
+            const wxString line(item->GetWidgetButton()->GetLabel());
+            const wxScopedCharBuffer text = line.utf8_str();
             pango_layout_set_text(label.layout, text.data(), static_cast<int>(text.length()));
             int w = 0, h = 0;
             pango_layout_get_pixel_size(label.layout, &w, &h);
