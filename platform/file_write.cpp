@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include <fcntl.h>
@@ -216,18 +218,37 @@ void CReplacementFile::RequireTarget(const std::optional<FileIdentity>& identity
 
 namespace {
 
+// How long a commit waits for the target's lock. Another commit holds it
+// for its rename and the sync of the folder; a lock held longer is another
+// program's, which no commit waits for.
+constexpr std::chrono::seconds kTargetLockWait{3};
+
+// Locks `fd` as flock(LOCK_EX) does, waiting until `deadline` at the most;
+// 0, or -1 with errno set (EWOULDBLOCK when the wait ran out).
+int LockUntil(int fd, std::chrono::steady_clock::time_point deadline) {
+    for (;;) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            return 0;
+        if (errno == EINTR)
+            continue;
+        if (errno != EWOULDBLOCK || std::chrono::steady_clock::now() >= deadline)
+            return -1;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
+
 // The file at `path` opened and locked against every other commit onto it:
 // when the lock was waited for, the holder may have put another file there,
 // which is then locked in its place. -1 with errno ENOENT when there is no
-// file, and with errno set when it cannot be opened or locked.
+// file, and with errno set when it cannot be opened or locked (EWOULDBLOCK
+// when it stayed locked for kTargetLockWait).
 int LockTarget(const fs::path& path, struct stat* st) {
+    const auto deadline = std::chrono::steady_clock::now() + kTargetLockWait;
     for (int attempt = 0; attempt < 100; ++attempt) {
         const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
         if (fd < 0)
             return -1;
-        int locked = 0;
-        while ((locked = ::flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
-        }
+        const int locked = LockUntil(fd, deadline);
         struct stat now {};
         if (locked == 0 && ::fstat(fd, st) == 0 && ::stat(path.c_str(), &now) == 0 &&
             now.st_dev == st->st_dev && now.st_ino == st->st_ino)
@@ -264,8 +285,9 @@ bool CReplacementFile::CheckedRename() {
     const int fd = LockTarget(m_target, &before);
     bool there = fd >= 0;
     if (fd < 0 && errno != ENOENT) {
-        // A file this process may not read, or a file system without locks:
-        // checked as below, only without the lock.
+        // A file this process may not read, a file system without locks, or
+        // a lock another program keeps: checked as below, only without the
+        // lock.
         if (::stat(m_target.c_str(), &before) == 0)
             there = true;
         else if (errno != ENOENT)

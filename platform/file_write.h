@@ -97,8 +97,10 @@ public:
     // one file run one after the other and the second sees the first's
     // file), its identity compared, and the new file swapped in
     // (RENAME_EXCHANGE); the file that came out must be the one compared,
-    // unchanged, or the two are swapped back. Without a file there, the new
-    // one is put in place only if none appeared (RENAME_NOREPLACE).
+    // unchanged, or the two are swapped back. A lock that stays taken for a
+    // few seconds is another program's: the commit then goes on without it.
+    // Without a file there, the new one is put in place only if none
+    // appeared (RENAME_NOREPLACE).
     bool Commit();
     bool TargetChanged() const { return m_targetChanged; }
 

@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -329,6 +330,38 @@ TEST_F(FileWriteTest, OfTwoCommitsOntoOneFileAtOnceOneReplacesItTheOtherIsRefuse
         EXPECT_EQ(ReadAll(file), firstDone ? "first" : "second") << "round " << round;
         EXPECT_EQ(EntriesIn(m_dir), 1u) << "round " << round;
     }
+}
+
+// A program that keeps the target locked (for its own ends, as no commit
+// does) holds a save back only for a while: the commit then checks the
+// target as on a file system without locks, and does not wait for ever.
+TEST_F(FileWriteTest, ATargetLockedByAnotherProgramDoesNotHoldTheCommitForEver) {
+    const fs::path file = m_dir / "locked.viz";
+    std::ofstream(file) << "as read";
+    const int theirs = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(theirs, 0);
+    ASSERT_EQ(::flock(theirs, LOCK_EX), 0);
+    // The lock goes at the latest here, so that a commit that waits for it
+    // ends and the test reports it.
+    std::atomic<bool> committed{false}, released{false};
+    std::thread watchdog([&] {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!committed.load() && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        if (!committed.load())
+            released = true;
+        ::close(theirs);
+    });
+    izav::CReplacementFile out;
+    ASSERT_TRUE(out.Open(file) && out.Write("saved", 5));
+    out.RequireTarget(izav::ReadFileIdentity(file));
+    const bool ok = out.Commit();
+    committed = true;
+    watchdog.join();
+    EXPECT_FALSE(released.load()) << "the commit waited for the other program's lock";
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(ReadAll(file), "saved");
+    EXPECT_EQ(EntriesIn(m_dir), 1u);
 }
 
 // Another program renames its files over the target while saves commit onto
