@@ -60,6 +60,27 @@ void RealClick(CLayoutCanvas& canvas, const wxPoint& at) {
     PumpUntilIdle();
 }
 
+// Two new configurations, the first with a button on its home page open in
+// its layout.
+struct TwoConfigurations {
+    CDocRIV4100* a = nullptr;
+    CDocRIV4100* b = nullptr;
+    CFolderPage* pageA = nullptr;
+    CFrameBase* childA = nullptr;
+    CFrameBase* childB = nullptr;
+};
+
+void MakeTwoConfigurations(CModalDriver& modals, TwoConfigurations& two) {
+    two.a = NewConfiguration(modals);
+    ASSERT_NE(two.a, nullptr);
+    two.b = NewConfiguration(modals);
+    ASSERT_NE(two.b, nullptr);
+    two.pageA = HomePageWithAButton(*two.a);
+    ASSERT_NE(two.pageA, nullptr);
+    two.childA = E2eSession::ChildOf(two.a);
+    two.childB = E2eSession::ChildOf(two.b);
+}
+
 // With the Properties window open, a click on the page of the layout shows
 // the page in the window but leaves the keyboard with the layout.
 TEST_F(E2e, AClickInTheLayoutLeavesTheKeyboardWithTheLayout) {
@@ -126,14 +147,9 @@ TEST_F(E2e, AClickOnTheSelectedButtonKeepsItOnTheSheet) {
 // The sheet follows the configuration whose tab comes to the front: what
 // its layout or its tree had selected, or nothing.
 TEST_F(E2e, TheSheetShowsTheSelectionOfTheConfigurationBroughtToTheFront) {
-    CDocRIV4100* a = NewConfiguration(m_modals);
-    ASSERT_NE(a, nullptr);
-    CDocRIV4100* b = NewConfiguration(m_modals);
-    ASSERT_NE(b, nullptr);
-    CFolderPage* pageA = HomePageWithAButton(*a);
-    ASSERT_NE(pageA, nullptr);
-    CFrameBase* childA = E2eSession::ChildOf(a);
-    CFrameBase* childB = E2eSession::ChildOf(b);
+    TwoConfigurations two;
+    ASSERT_NO_FATAL_FAILURE(MakeTwoConfigurations(m_modals, two));
+    const auto [a, b, pageA, childA, childB] = two;
     ClickInLayout(*childA, pageA->GetWidget(0), false);
     CPropShtProperties* sheet = OpenProperties();
     ASSERT_NE(sheet, nullptr);
@@ -206,14 +222,9 @@ wxPoint ConfigurationTabCentre(wxMDIParentFrame& frame, int index) {
 // configuration brought to the front and back with the keys of the tabs, by
 // a user who had the keyboard in the layout or in the tree.
 TEST_F(E2e, ASwitchToTheOtherConfigurationAndBackKeepsTheSelectionWhole) {
-    CDocRIV4100* a = NewConfiguration(m_modals);
-    ASSERT_NE(a, nullptr);
-    CDocRIV4100* b = NewConfiguration(m_modals);
-    ASSERT_NE(b, nullptr);
-    CFolderPage* pageA = HomePageWithAButton(*a);
-    ASSERT_NE(pageA, nullptr);
-    CFrameBase* childA = E2eSession::ChildOf(a);
-    CFrameBase* childB = E2eSession::ChildOf(b);
+    TwoConfigurations two;
+    ASSERT_NO_FATAL_FAILURE(MakeTwoConfigurations(m_modals, two));
+    const auto [a, b, pageA, childA, childB] = two;
     CWidget* button = pageA->GetWidget(0);
     ASSERT_NE(HomePageWithAButton(*b), nullptr);
     struct Case {

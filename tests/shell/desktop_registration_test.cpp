@@ -84,6 +84,17 @@ struct Places {
     std::vector<std::string> tools;
 };
 
+// What a registration that took our entry, MIME package and icon away
+// reports and leaves: none of the three, and the two databases refreshed.
+void ExpectOursTakenAway(const Places& p, const izav::DesktopRegistration& changed) {
+    EXPECT_TRUE(changed.entry && changed.mimePackage && changed.icon);
+    EXPECT_FALSE(fs::exists(p.data / izav::kDesktopEntryPath));
+    EXPECT_FALSE(fs::exists(p.data / izav::kMimePackagePath));
+    EXPECT_FALSE(fs::exists(p.data / izav::kIconPath));
+    EXPECT_EQ(p.tools,
+              (std::vector<std::string>{"update-desktop-database", "update-mime-database"}));
+}
+
 TEST(DesktopRegistration, AFreshDataFolderGetsAValidEntryTheMimeTypeAndTheIcon) {
     Places p;
     const auto changed = p.Register();
@@ -156,13 +167,7 @@ TEST(DesktopRegistration, AnInstalledEntryThatStartsTheProgramNeedsNoUserCopy) {
     p.tools.clear();
     const auto changed = p.Register();
     ::setenv("PATH", path.c_str(), 1);
-
-    EXPECT_TRUE(changed.entry && changed.mimePackage && changed.icon);
-    EXPECT_FALSE(fs::exists(p.data / izav::kDesktopEntryPath));
-    EXPECT_FALSE(fs::exists(p.data / izav::kMimePackagePath));
-    EXPECT_FALSE(fs::exists(p.data / izav::kIconPath));
-    EXPECT_EQ(p.tools,
-              (std::vector<std::string>{"update-desktop-database", "update-mime-database"}));
+    ExpectOursTakenAway(p, changed);
 
     // An entry the user wrote is theirs.
     std::ofstream(p.data / izav::kDesktopEntryPath) << "[Desktop Entry]\nExec=mine %F\n";
@@ -202,13 +207,7 @@ TEST(DesktopRegistration, AnEntryOfOursWhoseProgramIsGoneIsTakenAway) {
 
     const fs::path other = p.MakeBuildTreeProgram("other");
     p.tools.clear();
-    const auto changed = p.Register(other);
-    EXPECT_TRUE(changed.entry && changed.mimePackage && changed.icon);
-    EXPECT_FALSE(fs::exists(p.data / izav::kDesktopEntryPath));
-    EXPECT_FALSE(fs::exists(p.data / izav::kMimePackagePath));
-    EXPECT_FALSE(fs::exists(p.data / izav::kIconPath));
-    EXPECT_EQ(p.tools,
-              (std::vector<std::string>{"update-desktop-database", "update-mime-database"}));
+    ExpectOursTakenAway(p, p.Register(other));
 
     const std::string mine = "[Desktop Entry]\nExec=/nowhere/DuvorudIzav %F\n";
     std::ofstream(p.data / izav::kDesktopEntryPath) << mine;
