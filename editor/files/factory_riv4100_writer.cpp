@@ -3,6 +3,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
+#include <utility>
 
 #include "editor/files/archive_comment.h"
 #include "editor/files/compression.h"
@@ -158,6 +159,11 @@ bool CFactoryRIV4100::SaveArchitecture(IConfigDocument* document, bool compress,
 }
 
 bool CFactoryRIV4100::SavePacked(const fs::path& archive) {
+    // The requirement is this save's, whether or not it gets as far as the
+    // target: what it puts there is what a later save finds.
+    std::optional<std::optional<izav::FileIdentity>> required;
+    if (std::exchange(m_requireTarget, false))
+        required.emplace(m_required);
     // The document is deflated as it is written, so only its packed form is
     // held; the bitmaps are encoded one at a time as the archive takes them.
     izav::CDeflater deflater;
@@ -202,8 +208,8 @@ bool CFactoryRIV4100::SavePacked(const fs::path& archive) {
     try {
         std::string why;
         izav::CCompression compression;
-        if (m_requireTarget)
-            compression.RequireTarget(m_required);
+        if (required)
+            compression.RequireTarget(*required);
         if (compression.Pack(entries, archive, izav::MakeArchiveComment(CONFIG_DOC_RIV4100), &why))
             return true;
         m_targetChanged = compression.TargetChanged();

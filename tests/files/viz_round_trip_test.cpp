@@ -91,6 +91,22 @@ protected:
 
 } // namespace
 
+// A writer told what its target must still be holds the next save to it
+// only: a later save of the same writer replaces what is there then.
+TEST_F(VizRoundTrip, ARequiredTargetHoldsForTheNextSaveOnly) {
+    AddRoot();
+    CFolderDevice* homeDevice = izav::test::AddDevice(written, "Home", FOLDER_HOME_DEVICE);
+    AddPage(homeDevice, "Home Page", FOLDER_HOME_PAGE);
+    const fs::path file = home.Root() / "once.viz";
+    CFactoryRIV4100 writer;
+    writer.RequireTarget(std::nullopt); // no file there yet
+    ASSERT_TRUE(writer.SaveArchitecture(&written, true, file));
+    EXPECT_FALSE(writer.TargetChanged());
+    EXPECT_TRUE(writer.SaveArchitecture(&written, true, file));
+    EXPECT_FALSE(writer.TargetChanged());
+    EXPECT_TRUE(notifier.Texts().empty());
+}
+
 TEST_F(VizRoundTrip, SmallConfigurationGivesAnEqualTree) {
     AddRoot();
     CFolderDevice* homeDevice = izav::test::AddDevice(written, "Home", FOLDER_HOME_DEVICE);
