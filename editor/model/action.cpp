@@ -6,6 +6,7 @@
 #include "editor/model/folder_device.h"
 #include "editor/model/folder_page.h"
 #include "editor/model/hardkey.h"
+#include "editor/model/owned_index.h"
 #include "editor/model/trace_log.h"
 #include "editor/model/widget_button.h"
 
@@ -294,12 +295,7 @@ bool CActionSet::InsertAction(int index, std::unique_ptr<CAction> action) {
 }
 
 int CActionSet::FindAction(const CAction* action) const {
-    if (!action)
-        return -1;
-    for (size_t i = 0; i < m_actions.size(); ++i)
-        if (m_actions[i].get() == action)
-            return static_cast<int>(i);
-    return -1;
+    return izav::model::IndexOfOwned(m_actions, action);
 }
 
 void CActionSet::SwapActions(CActionSet& other) {

@@ -5,6 +5,7 @@
 #include "editor/model/folder_device.h"
 #include "editor/model/folder_page.h"
 #include "editor/model/model_owner.h"
+#include "editor/model/owned_index.h"
 #include "editor/model/trace_log.h"
 #include "editor/model/widget_button.h"
 
@@ -150,12 +151,7 @@ void CFolderSet::RemoveAllFolders() {
 }
 
 int CFolderSet::FindFolder(const CFolder* folder) const {
-    if (!folder)
-        return -1;
-    for (size_t i = 0; i < m_folders.size(); ++i)
-        if (m_folders[i].get() == folder)
-            return static_cast<int>(i);
-    return -1;
+    return izav::model::IndexOfOwned(m_folders, folder);
 }
 
 // ---- CFolder ----

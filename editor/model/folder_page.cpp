@@ -6,6 +6,7 @@
 
 #include "editor/model/folder_device.h"
 #include "editor/model/model_owner.h"
+#include "editor/model/owned_index.h"
 #include "editor/model/trace_log.h"
 #include "editor/model/widget_button.h"
 #include "editor/model/widget_frame.h"
@@ -138,12 +139,7 @@ int CFolderPage::InsertWidgetFrameAt(int index, std::unique_ptr<CWidgetFrame> fr
 }
 
 int CFolderPage::GetWidgetFrameIndex(const CWidgetFrame* frame) const {
-    if (!frame)
-        return -1;
-    for (size_t i = 0; i < m_frames.size(); ++i)
-        if (m_frames[i].get() == frame)
-            return static_cast<int>(i);
-    return -1;
+    return izav::model::IndexOfOwned(m_frames, frame);
 }
 
 CWidgetFrame* CFolderPage::FindIndex(const CWidget* widget) const {

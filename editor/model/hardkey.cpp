@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "editor/model/owned_index.h"
 #include "editor/model/trace_log.h"
 
 CHardkey::CHardkey() {
@@ -123,10 +124,5 @@ void CHardkeySet::RemoveAllHardkeys() {
 }
 
 int CHardkeySet::FindHardkey(const CHardkey* hardkey) const {
-    if (!hardkey)
-        return -1;
-    for (size_t i = 0; i < m_keys.size(); ++i)
-        if (m_keys[i].get() == hardkey)
-            return static_cast<int>(i);
-    return -1;
+    return izav::model::IndexOfOwned(m_keys, hardkey);
 }
