@@ -320,6 +320,20 @@ DesktopRegistration RegisterDesktop(const fs::path& userData,
     return changed;
 }
 
+AskedRegistration RegisterDesktopAsked(const fs::path& userData,
+                                       const std::vector<fs::path>& systemData,
+                                       const fs::path& program, const DesktopToolRunner& run) {
+    RegisterDesktop(userData, systemData, program, run, DesktopWrite::Asked);
+    if (SystemEntryStarts(systemData, program))
+        return AskedRegistration::Installed;
+    // Decided by what is there now: a file that could not be written is
+    // left as it was, and is not this program's entry.
+    std::string entry;
+    return ReadSmallFile(userData / kDesktopEntryPath, entry) && DesktopEntryStarts(entry, program)
+               ? AskedRegistration::Written
+               : AskedRegistration::NotWritten;
+}
+
 DesktopRegistration RegisterDesktopForThisProgram() {
     std::error_code ec;
     const fs::path program = fs::read_symlink("/proc/self/exe", ec);

@@ -79,6 +79,15 @@ DesktopRegistration RegisterDesktop(const std::filesystem::path& userData,
                                     const DesktopToolRunner& run = RunDesktopTool,
                                     DesktopWrite write = DesktopWrite::AtStart);
 
+// What a registration the user asked for (`make register`) came to: the
+// user's entry starts `program` (Written), an installed entry does and the
+// user needs none (Installed), or the entry could not be written.
+enum class AskedRegistration { Written, Installed, NotWritten };
+AskedRegistration RegisterDesktopAsked(const std::filesystem::path& userData,
+                                       const std::vector<std::filesystem::path>& systemData,
+                                       const std::filesystem::path& program,
+                                       const DesktopToolRunner& run = RunDesktopTool);
+
 // The start's step: the running program in the user's and system's folders.
 DesktopRegistration RegisterDesktopForThisProgram();
 

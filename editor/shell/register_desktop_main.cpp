@@ -24,14 +24,19 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s: neither XDG_DATA_HOME nor HOME names a folder\n", argv[0]);
         return 1;
     }
-    izav::RegisterDesktop(data, izav::SystemDataFolders(), program, izav::RunDesktopTool,
-                          izav::DesktopWrite::Asked);
     const fs::path file = data / izav::kDesktopEntryPath;
-    if (!fs::exists(file, ec)) {
+    switch (izav::RegisterDesktopAsked(data, izav::SystemDataFolders(), program)) {
+    case izav::AskedRegistration::Written:
+        std::printf("%s: %s now opens .viz files with %s\n", argv[0], file.c_str(),
+                    program.c_str());
+        return 0;
+    case izav::AskedRegistration::Installed:
         std::printf("%s: an installed entry already starts %s; nothing written\n", argv[0],
                     program.c_str());
         return 0;
+    case izav::AskedRegistration::NotWritten:
+        break;
     }
-    std::printf("%s: %s now opens .viz files with %s\n", argv[0], file.c_str(), program.c_str());
-    return 0;
+    std::fprintf(stderr, "%s: %s could not be written\n", argv[0], file.c_str());
+    return 1;
 }

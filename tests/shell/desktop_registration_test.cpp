@@ -215,6 +215,35 @@ TEST(DesktopRegistration, AnEntryOfOursWhoseProgramIsGoneIsTakenAway) {
     EXPECT_EQ(ReadFile(p.data / izav::kDesktopEntryPath), mine);
 }
 
+// What a registration the user asked for tells: the entry written, an
+// installed entry that already starts the program, or an entry that could
+// not be written (its folder's name taken by a file), which is no success.
+TEST(DesktopRegistration, AnAskedRegistrationTellsWhatCameOfIt) {
+    Places written;
+    const fs::path program = written.MakeBuildTreeProgram("clone");
+    const auto asked = [program](Places& p) {
+        return izav::RegisterDesktopAsked(p.data, {p.system}, program,
+                                          [](const std::vector<std::string>&) {});
+    };
+    EXPECT_EQ(asked(written), izav::AskedRegistration::Written);
+    EXPECT_TRUE(
+        izav::DesktopEntryStarts(ReadFile(written.data / izav::kDesktopEntryPath), program));
+
+    Places installed;
+    fs::create_directories(installed.system / "applications");
+    fs::create_directories(installed.system / "mime" / "packages");
+    std::ofstream(installed.system / izav::kDesktopEntryPath)
+        << "[Desktop Entry]\nExec=" << izav::DesktopExecValue(program) << " %F\n";
+    std::ofstream(installed.system / izav::kMimePackagePath) << izav::ShippedMimePackage();
+    EXPECT_EQ(asked(installed), izav::AskedRegistration::Installed);
+    EXPECT_FALSE(fs::exists(installed.data / izav::kDesktopEntryPath));
+
+    Places blocked;
+    fs::create_directories(blocked.data);
+    std::ofstream(blocked.data / "applications") << "not a folder";
+    EXPECT_EQ(asked(blocked), izav::AskedRegistration::NotWritten);
+}
+
 // Program folders with the characters an entry's command must quote or
 // escape: the entry stays valid and still names that very file.
 class DesktopExecPath : public ::testing::TestWithParam<const char*> {};
