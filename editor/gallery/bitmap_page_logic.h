@@ -60,6 +60,8 @@ public:
     static constexpr std::size_t kMaxNames = 100000;
 
     // The names of `category`, or of every bitmap category when it is empty.
+    // The list is the one kept: the next call may drop or move it, so a
+    // caller that keeps the names copies them.
     const std::vector<std::string>& Bitmaps(COdbcConnection* connection,
                                             std::optional<int> category);
     // The times the names were read from the database.
