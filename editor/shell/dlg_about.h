@@ -76,6 +76,10 @@ public:
     CScrollingText(wxWindow* parent, int id, const wxString& text);
     ~CScrollingText() override;
 
+    // A moving picture of names, no field: Tab passes it by, and the
+    // credits' keyboard stays on OK.
+    bool AcceptsFocus() const override { return false; }
+
     bool IsScrolling() const { return m_timer.IsRunning(); }
     int GetOffset() const { return m_offset; }
     // One step of the scrolling, as the timer makes it.

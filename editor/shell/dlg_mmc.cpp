@@ -91,6 +91,15 @@ void CDlgMmcBase::InitDrives() {
     FillDriveList();
     SelectDrive(-1);
     RefreshFileList();
+    // The keyboard starts in the first field that takes it. Left to GTK, it
+    // starts on Refresh whenever the drive list is empty, although the file
+    // list (and the export's name) stand before it.
+    for (wxWindow* field : {static_cast<wxWindow*>(m_driveList), static_cast<wxWindow*>(m_fileList),
+                            static_cast<wxWindow*>(m_nameEdit)})
+        if (field && field->IsEnabled()) {
+            field->SetFocus();
+            break;
+        }
 }
 
 void CDlgMmcBase::FillDriveList() {
@@ -105,6 +114,10 @@ void CDlgMmcBase::FillDriveList() {
     // A drive that went away since the last look is no longer chosen.
     if (m_selectedDrive >= static_cast<int>(m_drives.size()))
         m_selectedDrive = m_drives.empty() ? -1 : 0;
+    // GTK gives an empty combo box no keyboard, but wx would still hand it
+    // the first focus, which then falls to a button past the fields; shown
+    // disabled, the empty list is passed over as the user sees it.
+    m_driveList->Enable(!m_drives.empty());
 }
 
 void CDlgMmcBase::SelectDrive(int drive) {

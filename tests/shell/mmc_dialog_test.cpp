@@ -106,6 +106,28 @@ TEST_F(MmcDialogs, PlaceholderLinesAndNoDrives) {
     EXPECT_EQ(none.GetTargetPath(), "");
 }
 
+// GTK gives an empty combo box no keyboard: the empty drive list is shown
+// disabled, so that the keyboard goes to the fields after it, and comes back
+// with the first drive that Refresh finds.
+TEST_F(MmcDialogs, AnEmptyDriveListIsDisabledUntilRefreshFindsADrive) {
+    class LaterMedia : public izav::IRemovableMedia {
+    public:
+        std::vector<izav::CRemovableDrive> List() override { return drives; }
+        std::vector<izav::CRemovableDrive> drives;
+    };
+    auto media = std::make_unique<LaterMedia>();
+    LaterMedia& later = *media;
+    CDlgMmcImport dialog(nullptr, std::move(media));
+    EXPECT_FALSE(dialog.GetDriveList()->IsEnabled());
+    later.drives = {Card()};
+    dialog.OnRefresh();
+    EXPECT_TRUE(dialog.GetDriveList()->IsEnabled());
+    EXPECT_EQ(Lines(dialog.GetFileList()), (std::vector<std::string>{"a.viz", "b.viz"}));
+    later.drives.clear();
+    dialog.OnRefresh();
+    EXPECT_FALSE(dialog.GetDriveList()->IsEnabled());
+}
+
 TEST_F(MmcDialogs, ExportIsDisabledWithoutAVolume) {
     CDlgMmcExport dialog(nullptr, Media({Reader(), Card()}));
     EXPECT_EQ(dialog.GetSelectedDrive(), 0);
