@@ -108,8 +108,9 @@ TEST_P(TypeAheadList, TheFirstLettersChooseTheEntryAndTellTheList) {
         // neither, a drop-down list may take a space for its own).
         const bool space = Type(" ");
         EXPECT_FALSE(Type("\x7f"));
-        if (GetParam() == Kind::ListBox)
+        if (GetParam() == Kind::ListBox) {
             EXPECT_FALSE(space);
+        }
         EXPECT_EQ(Chosen(), "Mute") << c.typed;
         EXPECT_TRUE(told.empty()) << c.typed;
         EXPECT_TRUE(Type(c.typed)) << c.typed;
