@@ -1,10 +1,12 @@
-// The button page's " All" on a gallery of 1000 buttons whose two active
-// faces are 2000 distinct pictures of 256 x 256 (PNG), each button with a
-// beep and an IR code of 50 bytes: the list's rebuild (rows, actions, bytes
-// and every picture decoded into the list's store) against decoding the
-// same 2000 files once in a bare loop, in the same run. The rebuild should
-// stay within twice the bare loop's time, and its peak of allocated memory
-// within twice the decoded pictures' size.
+// Every whole button of " All" rebuilt at once (CButtonPageLogic::Buttons,
+// as a copy of a gallery button reads them; the button page itself shows
+// faces and decodes only the rows it draws, bench/gallery_ui_buttons_click)
+// on a gallery of 1000 buttons whose two active faces are 2000 distinct
+// pictures of 256 x 256 (PNG), each button with a beep and an IR code of 50
+// bytes: rows, actions, bytes and every picture decoded into the store,
+// against decoding the same 2000 files once in a bare loop, in the same run.
+// The rebuild should stay within twice the bare loop's time, and its peak of
+// allocated memory within twice the decoded pictures' size.
 #include <benchmark/benchmark.h>
 
 #include <atomic>

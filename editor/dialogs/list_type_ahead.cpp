@@ -4,6 +4,8 @@
 
 #include <wx/listbox.h>
 
+#include "editor/dialogs/drop_down_list.h"
+
 namespace izav::dialogs {
 
 const wxString& CTypeAhead::Type(wxUniChar c, Clock::time_point now) {
@@ -38,11 +40,16 @@ int FindPrefix(const wxItemContainerImmutable& list, const wxString& prefix, int
     return wxNOT_FOUND;
 }
 
-void AttachTypeAhead(wxListBox* list, std::function<CTypeAhead::Clock::time_point()> now) {
+namespace {
+
+// Type-ahead on `window`, whose entries are `items`: a choice is shown with
+// `show` and told as `notify`.
+void Attach(wxWindow* window, wxItemContainer* items, wxEventType notify,
+            std::function<void(int)> show, std::function<CTypeAhead::Clock::time_point()> now) {
     if (!now)
         now = [] { return CTypeAhead::Clock::now(); };
     auto typed = std::make_shared<CTypeAhead>();
-    list->Bind(wxEVT_CHAR, [list, typed, now](wxKeyEvent& event) {
+    window->Bind(wxEVT_CHAR, [window, items, notify, show, typed, now](wxKeyEvent& event) {
         const wxChar c = event.GetUnicodeKey();
         const bool plain = !event.HasModifiers() || event.GetModifiers() == wxMOD_SHIFT;
         // A space alone keeps its meaning to the list; inside a name it is a letter.
@@ -58,22 +65,34 @@ void AttachTypeAhead(wxListBox* list, std::function<CTypeAhead::Clock::time_poin
             event.Skip();
             return;
         }
-        const int current = list->GetSelection();
+        const int current = items->GetSelection();
         // A new letter (or the same one again) looks further on; a longer
         // prefix may still be the entry already chosen.
         const bool step = prefix.length() == 1 || typed->Repeats();
-        const int found = FindPrefix(*list, typed->Repeats() ? wxString(prefix[0]) : prefix,
+        const int found = FindPrefix(*items, typed->Repeats() ? wxString(prefix[0]) : prefix,
                                      current == wxNOT_FOUND ? 0 : current + (step ? 1 : 0));
         if (found == wxNOT_FOUND || found == current)
             return;
-        list->SetSelection(found);
-        list->EnsureVisible(found);
-        wxCommandEvent chosen(wxEVT_LISTBOX, list->GetId());
-        chosen.SetEventObject(list);
+        items->SetSelection(found);
+        if (show)
+            show(found);
+        wxCommandEvent chosen(notify, window->GetId());
+        chosen.SetEventObject(window);
         chosen.SetInt(found);
-        chosen.SetString(list->GetString(static_cast<unsigned>(found)));
-        list->ProcessWindowEvent(chosen);
+        chosen.SetString(items->GetString(static_cast<unsigned>(found)));
+        window->ProcessWindowEvent(chosen);
     });
+}
+
+} // namespace
+
+void AttachTypeAhead(wxListBox* list, std::function<CTypeAhead::Clock::time_point()> now) {
+    Attach(
+        list, list, wxEVT_LISTBOX, [list](int at) { list->EnsureVisible(at); }, std::move(now));
+}
+
+void AttachTypeAhead(CDropDownList* list, std::function<CTypeAhead::Clock::time_point()> now) {
+    Attach(list, list, wxEVT_COMBOBOX, {}, std::move(now));
 }
 
 } // namespace izav::dialogs

@@ -15,6 +15,8 @@ class wxListBox;
 
 namespace izav::dialogs {
 
+class CDropDownList;
+
 // The typed prefix, apart from any window.
 class CTypeAhead {
 public:
@@ -43,5 +45,9 @@ int FindPrefix(const wxItemContainerImmutable& list, const wxString& prefix, int
 // Other keys go on to the list. `now` tells the time of a key (the clock's
 // own time unless given).
 void AttachTypeAhead(wxListBox* list, std::function<CTypeAhead::Clock::time_point()> now = {});
+// The same for a closed drop-down list, which tells its handlers as a choice
+// from its entries does (wxEVT_COMBOBOX); keys typed into its open list are
+// the list's own.
+void AttachTypeAhead(CDropDownList* list, std::function<CTypeAhead::Clock::time_point()> now = {});
 
 } // namespace izav::dialogs

@@ -88,33 +88,19 @@ std::vector<std::string> CBitmapPageLogic::Bitmaps(std::optional<int> category) 
     return category ? ReadCategoryBitmapNames(m_c, *category) : ReadAllBitmapNames(m_c);
 }
 
-const std::vector<std::string>& CKeptBitmapNames::Bitmaps(COdbcConnection* connection,
-                                                          std::optional<int> category) {
-    std::optional<std::pair<long long, unsigned long long>> stamp;
+std::optional<std::pair<long long, unsigned long long>> GalleryStamp(COdbcConnection* connection) {
     if (connection)
         if (const auto s = connection->GetChangeStamp())
-            stamp = std::make_pair(s->others, s->own);
-    if (connection != m_connection || !stamp || stamp != m_stamp) {
-        m_kept.clear();
-        m_count = 0;
-    }
-    m_connection = connection;
-    m_stamp = stamp;
-    for (auto it = m_kept.begin(); it != m_kept.end(); ++it) {
-        if (it->category != category)
-            continue;
-        std::rotate(it, it + 1, m_kept.end()); // now the most recent
-        return m_kept.back().names;
-    }
-    std::vector<std::string> names = CBitmapPageLogic(connection, {}).Bitmaps(category);
-    ++m_reads;
-    while (!m_kept.empty() && m_count + names.size() > kMaxNames) {
-        m_count -= m_kept.front().names.size();
-        m_kept.erase(m_kept.begin());
-    }
-    m_count += names.size();
-    m_kept.push_back({category, std::move(names)});
-    return m_kept.back().names;
+            return std::make_pair(s->others, s->own);
+    return std::nullopt;
+}
+
+const std::vector<std::string>& CKeptBitmapNames::Bitmaps(COdbcConnection* connection,
+                                                          std::optional<int> category) {
+    m_shown = m_kept.Get(connection, category, [](COdbcConnection* c, std::optional<int> which) {
+        return CBitmapPageLogic(c, {}).Bitmaps(which);
+    });
+    return *m_shown;
 }
 
 std::optional<int> CBitmapPageLogic::FindCategory(const std::string& name) const {

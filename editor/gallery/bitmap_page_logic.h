@@ -5,7 +5,9 @@
 // nothing) without an open gallery connection.
 #pragma once
 
+#include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -48,13 +50,68 @@ struct DropQuery {
 };
 DropEffect DecideDrop(const DropQuery& q);
 
+// The change stamp of the gallery behind `connection`
+// (COdbcConnection::GetChangeStamp); none when it cannot tell.
+std::optional<std::pair<long long, unsigned long long>> GalleryStamp(COdbcConnection* connection);
+
+// What a page read for the categories it showed, kept while the gallery
+// stays as it was: a click on a category of thousands of entries reads it
+// only once. Any statement of this program that may write, or a commit of
+// another connection, drops them all; so does a connection that cannot tell
+// (GalleryStamp), which reads at every click. At most `maxRows` rows are
+// kept, of the categories asked for last. What was handed out stays valid
+// for whoever holds it.
+template <class Row> class CKeptCategoryRows {
+public:
+    using Rows = std::shared_ptr<const std::vector<Row>>;
+
+    explicit CKeptCategoryRows(std::size_t maxRows) : m_maxRows(maxRows) {}
+
+    // The rows of `category` (empty: of every category), read with
+    // `read(connection, category)` when not kept.
+    template <class Read>
+    Rows Get(COdbcConnection* connection, std::optional<int> category, Read&& read) {
+        const auto stamp = GalleryStamp(connection);
+        if (connection != m_connection || !stamp || stamp != m_stamp) {
+            m_kept.clear();
+            m_count = 0;
+        }
+        m_connection = connection;
+        m_stamp = stamp;
+        for (auto it = m_kept.begin(); it != m_kept.end(); ++it) {
+            if (it->category != category)
+                continue;
+            std::rotate(it, it + 1, m_kept.end()); // now the most recent
+            return m_kept.back().rows;
+        }
+        Rows rows = std::make_shared<const std::vector<Row>>(read(connection, category));
+        ++m_reads;
+        while (!m_kept.empty() && m_count + rows->size() > m_maxRows) {
+            m_count -= m_kept.front().rows->size();
+            m_kept.erase(m_kept.begin());
+        }
+        m_count += rows->size();
+        m_kept.push_back({category, rows});
+        return rows;
+    }
+    // The times rows were read from the database.
+    int Reads() const { return m_reads; }
+
+private:
+    struct Kept {
+        std::optional<int> category;
+        Rows rows;
+    };
+    std::size_t m_maxRows;
+    COdbcConnection* m_connection = nullptr;
+    std::optional<std::pair<long long, unsigned long long>> m_stamp;
+    std::vector<Kept> m_kept; // the most recently asked last
+    std::size_t m_count = 0;
+    int m_reads = 0;
+};
+
 // The file names of the categories a page showed (see
-// CBitmapPageLogic::Bitmaps), kept while the gallery stays as it was: a
-// click on a category of thousands of pictures reads it only once. Any
-// statement of this program that may write, or a commit of another
-// connection, drops them all; so does a connection that cannot tell
-// (COdbcConnection::GetChangeStamp), which reads at every click. At most
-// kMaxNames names are kept, of the categories asked for last.
+// CBitmapPageLogic::Bitmaps), kept as above, at most kMaxNames of them.
 class CKeptBitmapNames {
 public:
     static constexpr std::size_t kMaxNames = 100000;
@@ -65,18 +122,11 @@ public:
     const std::vector<std::string>& Bitmaps(COdbcConnection* connection,
                                             std::optional<int> category);
     // The times the names were read from the database.
-    int Reads() const { return m_reads; }
+    int Reads() const { return m_kept.Reads(); }
 
 private:
-    struct Kept {
-        std::optional<int> category;
-        std::vector<std::string> names;
-    };
-    COdbcConnection* m_connection = nullptr;
-    std::optional<std::pair<long long, unsigned long long>> m_stamp;
-    std::vector<Kept> m_kept; // the most recently asked last
-    std::size_t m_count = 0;
-    int m_reads = 0;
+    CKeptCategoryRows<std::string> m_kept{kMaxNames};
+    CKeptCategoryRows<std::string>::Rows m_shown; // the names last handed out
 };
 
 class CBitmapPageLogic {

@@ -142,32 +142,52 @@ CButtonPageLogic::CButtonPageLogic(COdbcConnection* connection, fs::path bitmapF
 std::vector<GalleryButton> CButtonPageLogic::Buttons(std::optional<int> category,
                                                      CBitmapSet& pictures) const {
     std::vector<GalleryButton> out;
+    for (const GalleryButtonFace& face : Faces(category))
+        out.push_back({face.id, Button(face, pictures)});
+    return out;
+}
+
+std::vector<GalleryButtonFace> CButtonPageLogic::Faces(std::optional<int> category) const {
+    std::vector<GalleryButtonFace> out;
     if (!m_c)
         return out;
     for (const CRecSetGalJoinButtonsCatBut& joined : ReadButtons(m_c, category)) {
-        const CRecSetGalButtons& row = joined.button;
-        auto button = std::make_unique<CWidgetButton>();
-        ApplyButtonRow(row, *button);
-        button->SetBitmapStore(&pictures);
+        GalleryButtonFace face;
+        face.id = joined.button.BUT_ID;
+        face.row = joined.button;
         for (int state = 0; state < 4; ++state) {
-            const int id = row.GetBitmapId(state);
+            const int id = face.row.GetBitmapId(state);
             if (id < 0)
                 continue;
-            const auto bitmap = ReadBitmap(m_c, id);
-            if (!bitmap || !PlainName(bitmap->BMP_FILENAME))
-                continue;
-            const int index = pictures.AddBitmap(m_folder / bitmap->BMP_FILENAME);
-            if (index < 0)
-                continue;
-            const BitmapDimension size = pictures.GetDimension(index);
-            button->SetBitmap(state, index, CDimension(size.GetHeight(), size.GetWidth()));
+            if (const auto bitmap = ReadBitmap(m_c, id); bitmap && PlainName(bitmap->BMP_FILENAME))
+                face.pictures[static_cast<std::size_t>(state)] =
+                    (m_folder / bitmap->BMP_FILENAME).string();
         }
-        for (const CRecSetGalJoinButActActions& a : ReadButtonActions(m_c, row.BUT_ID, true))
-            if (auto action = ReadGalleryAction(m_c, a.action))
-                button->AddAction(std::move(action));
-        out.push_back({row.BUT_ID, std::move(button)});
+        out.push_back(std::move(face));
     }
     return out;
+}
+
+std::unique_ptr<CWidgetButton> CButtonPageLogic::Button(const GalleryButtonFace& face,
+                                                        CBitmapSet& pictures) const {
+    auto button = std::make_unique<CWidgetButton>();
+    ApplyButtonRow(face.row, *button);
+    button->SetBitmapStore(&pictures);
+    for (int state = 0; state < 4; ++state) {
+        const std::string& file = face.pictures[static_cast<std::size_t>(state)];
+        if (file.empty())
+            continue;
+        const int index = pictures.AddBitmap(fs::path(file));
+        if (index < 0)
+            continue;
+        const BitmapDimension size = pictures.GetDimension(index);
+        button->SetBitmap(state, index, CDimension(size.GetHeight(), size.GetWidth()));
+    }
+    if (m_c)
+        for (const CRecSetGalJoinButActActions& a : ReadButtonActions(m_c, face.id, true))
+            if (auto action = ReadGalleryAction(m_c, a.action))
+                button->AddAction(std::move(action));
+    return button;
 }
 
 bool CButtonPageLogic::DeleteCategory(int category) {

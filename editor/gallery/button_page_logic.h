@@ -6,6 +6,7 @@
 // an open gallery connection.
 #pragma once
 
+#include <array>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -13,11 +14,10 @@
 #include <vector>
 
 #include "editor/gallery/bitmap_page_logic.h"
+#include "editor/gallery/gallery_rows.h"
 
 class CAction;
 class CBitmapSet;
-struct CRecSetGalActions;
-struct CRecSetGalButtons;
 class CWidgetButton;
 class COdbcConnection;
 
@@ -35,6 +35,15 @@ std::unique_ptr<CAction> ReadGalleryAction(COdbcConnection* c, const CRecSetGalA
 struct GalleryButton {
     int id = -1;
     std::unique_ptr<CWidgetButton> button;
+};
+
+// A gallery button as the button list draws it: its BUT_ID, its row (look,
+// size, colours, label) and the file of each state's picture (empty for
+// none), read without its actions or its pictures' pixels.
+struct GalleryButtonFace {
+    int id = -1;
+    CRecSetGalButtons row;
+    std::array<std::string, 4> pictures;
 };
 
 // One line of the action list: its text, its image (0 beep, 1 delay, 2 IR
@@ -86,6 +95,12 @@ public:
     // empty, in the database's order. Their pictures are loaded into
     // `pictures`; a picture that cannot be loaded leaves its state without.
     std::vector<GalleryButton> Buttons(std::optional<int> category, CBitmapSet& pictures) const;
+    // The same buttons' faces alone, in the same order.
+    std::vector<GalleryButtonFace> Faces(std::optional<int> category) const;
+    // The whole model button of a face: look, pictures (loaded into
+    // `pictures`) and actions.
+    std::unique_ptr<CWidgetButton> Button(const GalleryButtonFace& face,
+                                          CBitmapSet& pictures) const;
 
     // Asks "Are you sure to delete this category"; deletes it with its buttons.
     bool DeleteCategory(int category);

@@ -7,6 +7,7 @@
 #include <wx/statbox.h>
 #include <wx/utils.h>
 
+#include "editor/dialogs/list_type_ahead.h"
 #include "editor/documents/code_database.h"
 #include "editor/documents/commit.h"
 #include "editor/documents/device_link.h"
@@ -80,13 +81,17 @@ CPropPgeDeviceSettings::CPropPgeDeviceSettings(CPropShtProperties& sheet)
     grid->AddGrowableCol(1, 1);
     const auto row = [&](const char* label, int id) {
         grid->Add(new wxStaticText(frame, wxID_ANY, label), 0, wxALIGN_CENTER_VERTICAL);
-        auto* list = new wxChoice(frame, id, wxDefaultPosition, FromDIP(wxSize(240, -1)));
+        auto* list = new List(frame, id, FromDIP(wxSize(240, -1)));
         grid->Add(list, 1, wxEXPAND);
+        izav::dialogs::AttachTypeAhead(list);
         return list;
     };
     m_devices = row("Type of device:", 1055);
     m_brands = row("Brand:", 1056);
     m_codeSets = row("Code set: ", 1057);
+    m_deviceEntries.list = m_devices;
+    m_brandEntries.list = m_brands;
+    m_codeSetEntries.list = m_codeSets;
     box->Add(grid, 0, wxEXPAND | wxALL, 6);
     all->Add(box, 0, wxEXPAND | wxALL, 6);
     m_watch = new wxCheckBox(this, 1048, "Make this device the Watch Device.");
@@ -101,9 +106,9 @@ CPropPgeDeviceSettings::CPropPgeDeviceSettings(CPropShtProperties& sheet)
     all->Add(m_template, wxSizerFlags().Border(wxALL, 10).ReserveSpaceEvenIfHidden());
     m_template->Hide();
     SetSizer(all);
-    m_devices->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { OnSelchangeDevice(); });
-    m_brands->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { OnSelchangeBrand(); });
-    m_codeSets->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { OnSelchangeCodeset(); });
+    m_devices->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent&) { OnSelchangeDevice(); });
+    m_brands->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent&) { OnSelchangeBrand(); });
+    m_codeSets->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent&) { OnSelchangeCodeset(); });
     m_hidden->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { OnShowhide(); });
     m_template->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { OnTemplate(); });
     m_watch->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { OnWatchDevice(); });
@@ -166,33 +171,33 @@ void CPropPgeDeviceSettings::Load() {
     }
 }
 
-int CPropPgeDeviceSettings::Selected(const wxChoice* list) {
-    const int at = list->GetSelection();
-    if (at == wxNOT_FOUND)
+int CPropPgeDeviceSettings::Selected(const Entries& entries) {
+    const int at = entries.list->GetSelection();
+    if (at < 0 || at >= static_cast<int>(entries.ids.size()))
         return -1;
-    return static_cast<int>(reinterpret_cast<std::intptr_t>(list->GetClientData(at)));
+    return entries.ids[static_cast<std::size_t>(at)];
 }
 
-bool CPropPgeDeviceSettings::Select(wxChoice* list, int id) {
-    list->SetSelection(wxNOT_FOUND);
+bool CPropPgeDeviceSettings::Select(Entries& entries, int id) {
+    entries.list->SetSelection(wxNOT_FOUND);
     if (id == -1)
         return false;
-    for (unsigned i = 0; i < list->GetCount(); ++i)
-        if (static_cast<int>(reinterpret_cast<std::intptr_t>(list->GetClientData(i))) == id) {
-            list->SetSelection(static_cast<int>(i));
+    for (std::size_t i = 0; i < entries.ids.size(); ++i)
+        if (entries.ids[i] == id) {
+            entries.list->SetSelection(static_cast<int>(i));
             return true;
         }
     return false;
 }
 
 void CPropPgeDeviceSettings::SelectDevice(int id) {
-    Select(m_devices, id);
+    Select(m_deviceEntries, id);
 }
 void CPropPgeDeviceSettings::SelectBrand(int id) {
-    Select(m_brands, id);
+    Select(m_brandEntries, id);
 }
 void CPropPgeDeviceSettings::SelectCodeset(int id) {
-    Select(m_codeSets, id);
+    Select(m_codeSetEntries, id);
 }
 
 bool CPropPgeDeviceSettings::FillInternalIDs() {
@@ -207,8 +212,8 @@ bool CPropPgeDeviceSettings::FillInternalIDs() {
 }
 
 bool CPropPgeDeviceSettings::FillIDs() {
-    const int device = Selected(m_devices), brand = Selected(m_brands),
-              codeSet = Selected(m_codeSets);
+    const int device = Selected(m_deviceEntries), brand = Selected(m_brandEntries),
+              codeSet = Selected(m_codeSetEntries);
     if (device == -1 || brand == -1 || codeSet == -1)
         return false;
     const auto row = izav::ircode::ExternalIdsOfCodeSet(CodeDatabase(), device, brand, codeSet);
@@ -221,12 +226,19 @@ bool CPropPgeDeviceSettings::FillIDs() {
 }
 
 namespace {
-template <typename Rows, typename Name, typename Id>
-bool Fill(wxChoice* list, const Rows& rows, Name name, Id id) {
-    list->Clear();
-    for (const auto& r : rows)
-        list->Append(izav::WxFromText(name(r)),
-                     reinterpret_cast<void*>(static_cast<std::intptr_t>(id(r))));
+// The rows' names into the list in one call: a list told of each entry on
+// its own redoes its work for every one.
+template <typename Entries, typename Rows, typename Name, typename Id>
+bool Fill(Entries& entries, const Rows& rows, Name name, Id id) {
+    wxArrayString names;
+    names.reserve(rows.size());
+    entries.ids.clear();
+    entries.ids.reserve(rows.size());
+    for (const auto& r : rows) {
+        names.push_back(izav::WxFromText(name(r)));
+        entries.ids.push_back(id(r));
+    }
+    entries.list->Set(names);
     return !rows.empty();
 }
 } // namespace
@@ -236,7 +248,7 @@ bool CPropPgeDeviceSettings::LoadDevices() {
     if (!db)
         return false;
     return Fill(
-        m_devices, izav::ircode::ReadDeviceTypes(db), [](auto& r) { return r.DEV_NAME; },
+        m_deviceEntries, izav::ircode::ReadDeviceTypes(db), [](auto& r) { return r.DEV_NAME; },
         [](auto& r) { return r.DEV_ID; });
 }
 
@@ -244,9 +256,9 @@ bool CPropPgeDeviceSettings::LoadBrands() {
     ICodeDatabase* db = CodeDatabase();
     if (!db)
         return false;
-    const int device = std::max(0, Selected(m_devices));
+    const int device = std::max(0, Selected(m_deviceEntries));
     return Fill(
-        m_brands, izav::ircode::ReadBrands(db, device), [](auto& r) { return r.BR_NAME; },
+        m_brandEntries, izav::ircode::ReadBrands(db, device), [](auto& r) { return r.BR_NAME; },
         [](auto& r) { return r.BR_ID; });
 }
 
@@ -254,11 +266,11 @@ bool CPropPgeDeviceSettings::LoadCodeSets() {
     ICodeDatabase* db = CodeDatabase();
     if (!db)
         return false;
-    int device = Selected(m_devices), brand = Selected(m_brands);
+    int device = Selected(m_deviceEntries), brand = Selected(m_brandEntries);
     if (device == -1 || brand == -1)
         device = brand = 0;
     return Fill(
-        m_codeSets, izav::ircode::ReadCodeSets(db, device, brand),
+        m_codeSetEntries, izav::ircode::ReadCodeSets(db, device, brand),
         [](auto& r) { return r.CDS_NAME; }, [](auto& r) { return r.CDS_ID; });
 }
 

@@ -7,14 +7,15 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
-#include <wx/choice.h>
 #include <wx/radiobut.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "editor/dialogs/drop_down_list.h"
 #include "editor/documents/device_link.h"
 #include "editor/model/values.h"
 #include "editor/properties/prop_sheet.h"
@@ -35,14 +36,17 @@ HubboChoice SelectHubbo();
 } // namespace izav::properties
 
 // "Settings": device type, brand and code set, hidden, template, watch device.
+// The three lists are filled in one call each (a type may have thousands of
+// brands) and take type-ahead.
 class CPropPgeDeviceSettings : public CPropPage {
 public:
     explicit CPropPgeDeviceSettings(CPropShtProperties& sheet);
     ~CPropPgeDeviceSettings() override;
 
-    wxChoice* Devices() const { return m_devices; }
-    wxChoice* Brands() const { return m_brands; }
-    wxChoice* CodeSets() const { return m_codeSets; }
+    using List = izav::dialogs::CDropDownList;
+    List* Devices() const { return m_devices; }
+    List* Brands() const { return m_brands; }
+    List* CodeSets() const { return m_codeSets; }
     wxCheckBox* HiddenBox() const { return m_hidden; }
     wxCheckBox* TemplateBox() const { return m_template; }
     wxCheckBox* WatchBox() const { return m_watch; }
@@ -76,12 +80,18 @@ protected:
 private:
     // Stores the selected ids in the device, as one history entry.
     bool SetDevice();
-    static int Selected(const wxChoice* list);
-    static bool Select(wxChoice* list, int id);
+    // A list's entries and the database ids they stand for, index for index.
+    struct Entries {
+        List* list = nullptr;
+        std::vector<int> ids;
+    };
+    static int Selected(const Entries& entries);
+    static bool Select(Entries& entries, int id);
 
-    wxChoice* m_devices;
-    wxChoice* m_brands;
-    wxChoice* m_codeSets;
+    List* m_devices;
+    List* m_brands;
+    List* m_codeSets;
+    Entries m_deviceEntries, m_brandEntries, m_codeSetEntries;
     wxCheckBox* m_watch;
     wxStaticText* m_watchText;
     wxCheckBox* m_hidden;

@@ -1,6 +1,7 @@
 // Type-ahead in a long list: the prefix typed in quick succession, a pause
-// starting anew, and a real list box choosing (and announcing) the entry the
-// typed letters begin, the same letter stepping through its entries.
+// starting anew, and a real list box or closed drop-down list choosing (and
+// announcing) the entry the typed letters begin, the same letter stepping
+// through its entries.
 #include "editor/dialogs/list_type_ahead.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <wx/frame.h>
 #include <wx/listbox.h>
 
+#include "editor/dialogs/drop_down_list.h"
 #include "support/gui/gui_environment.h"
 
 using izav::dialogs::CTypeAhead;
@@ -32,15 +34,29 @@ TEST(TypeAhead, KeysInQuickSuccessionMakeAPrefixAndAPauseStartsAnew) {
     EXPECT_EQ(typed.Prefix(), "");
 }
 
-class TypeAheadList : public ::testing::Test {
+// The kinds of list that take type-ahead.
+enum class Kind { ListBox, DropDown };
+
+class TypeAheadList : public ::testing::TestWithParam<Kind> {
 protected:
     void SetUp() override {
         IZAV_REQUIRE_GUI();
         frame = new wxFrame(nullptr, wxID_ANY, "type-ahead");
-        list = new wxListBox(frame, 1058, wxDefaultPosition, wxSize(200, 120));
-        list->Set(wxArrayString(7, names));
-        izav::dialogs::AttachTypeAhead(list, [this] { return now; });
-        list->Bind(wxEVT_LISTBOX,
+        wxEventTypeTag<wxCommandEvent> toldAs = wxEVT_LISTBOX;
+        if (GetParam() == Kind::ListBox) {
+            auto* box = new wxListBox(frame, 1058, wxDefaultPosition, wxSize(200, 120));
+            izav::dialogs::AttachTypeAhead(box, [this] { return now; });
+            list = box;
+            items = box;
+        } else {
+            auto* drop = new izav::dialogs::CDropDownList(frame, 1056, wxSize(200, -1));
+            izav::dialogs::AttachTypeAhead(drop, [this] { return now; });
+            list = drop;
+            items = drop;
+            toldAs = wxEVT_COMBOBOX;
+        }
+        items->Set(wxArrayString(7, names));
+        list->Bind(toldAs,
                    [this](wxCommandEvent& e) { told.push_back(e.GetString().utf8_string()); });
         frame->Show();
         izav::test::PumpUntilIdle();
@@ -63,16 +79,17 @@ protected:
         }
         return taken;
     }
-    std::string Chosen() const { return list->GetStringSelection().utf8_string(); }
+    std::string Chosen() const { return items->GetStringSelection().utf8_string(); }
 
     CTypeAhead::Clock::time_point now = CTypeAhead::Clock::time_point{} + std::chrono::hours(1);
     const wxString names[7] = {"Mute", "power", "Power off", "Source", "Vol +", "Vol -", "Volume"};
     wxFrame* frame = nullptr;
-    wxListBox* list = nullptr;
+    wxWindow* list = nullptr;
+    wxItemContainer* items = nullptr;
     std::vector<std::string> told;
 };
 
-TEST_F(TypeAheadList, TheFirstLettersChooseTheEntryAndTellTheList) {
+TEST_P(TypeAheadList, TheFirstLettersChooseTheEntryAndTellTheList) {
     struct Case {
         const char* typed;
         const char* chosen;
@@ -85,11 +102,17 @@ TEST_F(TypeAheadList, TheFirstLettersChooseTheEntryAndTellTheList) {
     };
     for (const Case& c : cases) {
         now += std::chrono::seconds(2);
-        list->SetSelection(0);
+        items->SetSelection(0);
         told.clear();
-        EXPECT_FALSE(Type(" ")) << "a space on its own is the list's";
-        EXPECT_FALSE(Type("\x7f")) << "and so is Delete";
+        // A space on its own and Delete are the list's (a list box takes
+        // neither, a drop-down list may take a space for its own).
+        const bool space = Type(" ");
+        EXPECT_FALSE(Type("\x7f"));
+        if (GetParam() == Kind::ListBox) {
+            EXPECT_FALSE(space);
+        }
         EXPECT_EQ(Chosen(), "Mute") << c.typed;
+        EXPECT_TRUE(told.empty()) << c.typed;
         EXPECT_TRUE(Type(c.typed)) << c.typed;
         EXPECT_EQ(Chosen(), c.chosen) << c.typed;
         if (std::string(c.chosen) != "Mute") {
@@ -101,13 +124,18 @@ TEST_F(TypeAheadList, TheFirstLettersChooseTheEntryAndTellTheList) {
     }
 }
 
-TEST_F(TypeAheadList, FindPrefixGoesRoundFromWhereItStarts) {
-    EXPECT_EQ(izav::dialogs::FindPrefix(*list, "vol", 0), 4);
-    EXPECT_EQ(izav::dialogs::FindPrefix(*list, "vol", 5), 5);
-    EXPECT_EQ(izav::dialogs::FindPrefix(*list, "MU", 3), 0);
-    EXPECT_EQ(izav::dialogs::FindPrefix(*list, "mu", 99), 0) << "a start past the end is the top";
-    EXPECT_EQ(izav::dialogs::FindPrefix(*list, "q", 0), wxNOT_FOUND);
-    EXPECT_EQ(izav::dialogs::FindPrefix(*list, "", 0), wxNOT_FOUND);
+TEST_P(TypeAheadList, FindPrefixGoesRoundFromWhereItStarts) {
+    EXPECT_EQ(izav::dialogs::FindPrefix(*items, "vol", 0), 4);
+    EXPECT_EQ(izav::dialogs::FindPrefix(*items, "vol", 5), 5);
+    EXPECT_EQ(izav::dialogs::FindPrefix(*items, "MU", 3), 0);
+    EXPECT_EQ(izav::dialogs::FindPrefix(*items, "mu", 99), 0) << "a start past the end is the top";
+    EXPECT_EQ(izav::dialogs::FindPrefix(*items, "q", 0), wxNOT_FOUND);
+    EXPECT_EQ(izav::dialogs::FindPrefix(*items, "", 0), wxNOT_FOUND);
 }
+
+INSTANTIATE_TEST_SUITE_P(Lists, TypeAheadList, ::testing::Values(Kind::ListBox, Kind::DropDown),
+                         [](const auto& info) {
+                             return info.param == Kind::ListBox ? "ListBox" : "DropDown";
+                         });
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "e2e_fixture.h"
 #include "editor/dialogs/dlg_create_jump.h"
 #include "editor/dialogs/dlg_label.h"
+#include "editor/dialogs/drop_down_list.h"
 #include "editor/documents/commands.h"
 #include "editor/documents/doc_riv4100.h"
 #include "editor/docview/command_ids.h"
@@ -228,7 +229,7 @@ void ClickOK(wxDialog* dialog) {
 namespace {
 
 // The entry selected, then the event the control sends for a user's choice.
-void ChooseEntry(wxControlWithItems* list, wxEventType type, int index) {
+template <class List> void ChooseEntry(List* list, wxEventType type, int index) {
     ASSERT_GE(index, 0);
     ASSERT_LT(index, static_cast<int>(list->GetCount()));
     list->SetSelection(index);
@@ -245,8 +246,8 @@ void Choose(wxListBox* list, int index) {
     ChooseEntry(list, wxEVT_LISTBOX, index);
 }
 
-void Choose(wxChoice* list, int index) {
-    ChooseEntry(list, wxEVT_CHOICE, index);
+void Choose(izav::dialogs::CDropDownList* list, int index) {
+    ChooseEntry(list, wxEVT_COMBOBOX, index);
 }
 
 void Type(wxTextCtrl* edit, const std::string& text) {

@@ -22,10 +22,13 @@ class wxTreeCtrl;
 class CPropShtProperties;
 class wxButton;
 class wxDialog;
-class wxChoice;
 class wxListBox;
 class wxTextCtrl;
 class wxWindow;
+
+namespace izav::dialogs {
+class CDropDownList;
+}
 
 namespace izav::test {
 
@@ -100,7 +103,7 @@ void Click(wxButton* button);
 void ClickOK(wxDialog* dialog);
 // The user picks entry `index` of a list (its selection event follows).
 void Choose(wxListBox* list, int index);
-void Choose(wxChoice* list, int index);
+void Choose(izav::dialogs::CDropDownList* list, int index);
 // The user types `text` over the text of `edit` (UTF-8).
 void Type(wxTextCtrl* edit, const std::string& text);
 

@@ -47,7 +47,7 @@ std::tuple<int, int, int> IdsOf(const CFolderDevice& device) {
             d.GetCodeSetId().GetCodeSetId()};
 }
 
-std::string Shown(const wxChoice* list) {
+std::string Shown(const CPropPgeDeviceSettings::List* list) {
     const int at = list->GetSelection();
     return at == wxNOT_FOUND ? "" : list->GetString(static_cast<unsigned>(at)).utf8_string();
 }
@@ -102,7 +102,7 @@ struct DeviceFixture : izav::test::SheetFixture {
     }
     CPropPgeHUBBO& Rf() { return Page<CPropPgeHUBBO>(CPropShtProperties::PAGE_HUBBO); }
     // The user picks the entry named `name` of a list.
-    void Pick(wxChoice* list, const std::string& name) {
+    void Pick(CPropPgeDeviceSettings::List* list, const std::string& name) {
         int at = wxNOT_FOUND;
         std::string all;
         for (unsigned i = 0; i < list->GetCount(); ++i) {
@@ -112,7 +112,7 @@ struct DeviceFixture : izav::test::SheetFixture {
         }
         ASSERT_NE(at, wxNOT_FOUND) << name << " in " << all;
         list->SetSelection(at);
-        wxCommandEvent event(wxEVT_CHOICE, list->GetId());
+        wxCommandEvent event(wxEVT_COMBOBOX, list->GetId());
         event.SetInt(at);
         event.SetEventObject(list);
         list->GetEventHandler()->ProcessEvent(event);
@@ -189,6 +189,34 @@ TEST_F(DevicePages, NewTypeStoresItsFirstBrandAndCodeSetInOneEntry) {
     f.doc->OnEditRedo();
     EXPECT_EQ(IdsOf(*f.tv), (std::tuple{102, 301, 9001}));
     EXPECT_EQ(Shown(page.Devices()), "VCR");
+}
+
+TEST_F(DevicePages, TypingAnEntrysFirstLettersChoosesItAsAClickDoes) {
+    DeviceFixture f;
+    f.SelectDevice(f.tv);
+    CPropPgeDeviceSettings& page = f.Settings();
+    // Each key as the keyboard sends it to the closed list.
+    const auto type = [](wxWindow* list, const std::string& letters) {
+        for (const char c : letters) {
+            wxKeyEvent key(wxEVT_CHAR);
+            key.SetEventObject(list);
+            key.m_uniChar = static_cast<wxChar>(c);
+            key.m_keyCode = static_cast<unsigned char>(c);
+            list->GetEventHandler()->ProcessEvent(key);
+        }
+    };
+    type(page.Brands(), "AL");
+    EXPECT_EQ(Shown(page.Brands()), "alpha");
+    EXPECT_EQ(Shown(page.CodeSets()), "S1") << "the brand's first code set follows";
+    EXPECT_EQ(IdsOf(*f.tv), (std::tuple{101, 302, 9001}));
+    EXPECT_EQ(f.Entries(), 1) << "one choice, one entry";
+    type(page.Devices(), "v");
+    EXPECT_EQ(Shown(page.Devices()), "VCR");
+    EXPECT_EQ(IdsOf(*f.tv), (std::tuple{102, 301, 9001}));
+    EXPECT_EQ(f.Entries(), 2);
+    f.doc->OnEditUndo();
+    EXPECT_EQ(IdsOf(*f.tv), (std::tuple{101, 302, 9001}));
+    EXPECT_EQ(Shown(page.Devices()), "TV");
 }
 
 TEST_F(DevicePages, TypeWithoutBrandsStopsTheChain) {

@@ -1124,13 +1124,14 @@ private:
                 F().Page<CPropPgeDeviceSettings>(CPropShtProperties::PAGE_DEVICE_SETTINGS);
             if (!settings.IsInserted())
                 break;
-            wxChoice* lists[] = {settings.Devices(), settings.Brands(), settings.CodeSets()};
-            wxChoice* list = lists[s.a % 3];
+            CPropPgeDeviceSettings::List* lists[] = {settings.Devices(), settings.Brands(),
+                                                     settings.CodeSets()};
+            CPropPgeDeviceSettings::List* list = lists[s.a % 3];
             if (!list->IsShown() || !list->IsEnabled() || list->GetCount() == 0)
                 break;
             const int at = static_cast<int>(static_cast<unsigned>(s.b) % list->GetCount());
             list->SetSelection(at);
-            wxCommandEvent event(wxEVT_CHOICE, list->GetId());
+            wxCommandEvent event(wxEVT_COMBOBOX, list->GetId());
             event.SetInt(at);
             event.SetEventObject(list);
             list->GetEventHandler()->ProcessEvent(event);

@@ -263,31 +263,56 @@ void CListBoxODBitmaps::OnDragEnd(const izav::DragEnd& end) {
 
 // --- Button list ---------------------------------------------------------
 
+namespace {
+
+// A face's picture as the model shows it: the file as the bitmap store loads
+// it (a PNG picture drawn over white).
+wxBitmap DecodeFace(const std::string& path) {
+    CBitmapSet scratch;
+    const int index = scratch.AddBitmap(std::filesystem::path(path));
+    return index < 0 ? wxBitmap() : ui::BitmapOf(scratch.GetBitmap(index));
+}
+
+} // namespace
+
 CListBoxODButtons::CListBoxODButtons(wxWindow* parent, wxWindowID id)
     : CGalleryListBox(parent, id, wxSize(300, 300), "CListBoxODButtons"),
-      m_store(std::make_unique<CBitmapSet>()) {}
+      m_store(std::make_unique<CBitmapSet>()),
+      m_faces(ui::CPictureCache::kDefaultBound, &DecodeFace) {}
 
 CListBoxODButtons::~CListBoxODButtons() = default;
 
-int CListBoxODButtons::AddButton(std::unique_ptr<CWidgetButton> button, int galleryId) {
-    if (!button)
-        return -1;
-    button->SetBitmapStore(m_store.get());
-    m_buttons.push_back({std::move(button), galleryId});
+void CListBoxODButtons::AddButtons(Faces faces) {
+    if (!faces)
+        return;
+    m_buttons.reserve(m_buttons.size() + faces->size());
+    for (const izav::gallery::GalleryButtonFace& face : *faces)
+        m_buttons.push_back({&face, nullptr});
+    m_shown.push_back(std::move(faces));
+    // The count once: the list measures its rows again at every change of it.
     SetItemCount(m_buttons.size());
-    return Count() - 1;
+    Refresh();
 }
 
 CWidgetButton* CListBoxODButtons::GetButton(int entry) const {
-    return entry >= 0 && entry < Count() ? m_buttons[entry].button.get() : nullptr;
+    if (entry < 0 || entry >= Count())
+        return nullptr;
+    const Entry& e = m_buttons[static_cast<std::size_t>(entry)];
+    if (!e.button && m_make) {
+        e.button = m_make(*e.face, *m_store);
+        if (e.button)
+            e.button->SetBitmapStore(m_store.get());
+    }
+    return e.button.get();
 }
 
 int CListBoxODButtons::GetButtonId(int entry) const {
-    return entry >= 0 && entry < Count() ? m_buttons[entry].id : -1;
+    return entry >= 0 && entry < Count() ? m_buttons[static_cast<std::size_t>(entry)].face->id : -1;
 }
 
 void CListBoxODButtons::RemoveAllButtons() {
     m_buttons.clear();
+    m_shown.clear();
     m_pictures.clear();
     m_store->RemoveAllBitmaps();
     SetItemCount(0);
@@ -329,22 +354,26 @@ void CListBoxODButtons::DrawColourFace(wxDC& dc, const CWidgetButton& button, in
 }
 
 void CListBoxODButtons::OnDrawItem(wxDC& dc, const wxRect& rect, size_t n) const {
-    const CWidgetButton* button = GetButton(static_cast<int>(n));
-    if (!button)
+    if (n >= m_buttons.size())
         return;
+    const izav::gallery::GalleryButtonFace& face = *m_buttons[n].face;
+    // The look alone (no actions, no pictures): what the row shows.
+    CWidgetButton look;
+    izav::gallery::ApplyButtonRow(face.row, look);
+    const CWidgetButton* button = &look;
     const int third = rect.width / 3;
     for (int state = 0; state < 2; ++state) {
         const wxRect area(rect.x + state * third, rect.y, third, rect.height);
-        const int index = button->GetBitmap(state);
-        if (index < 0) {
+        const std::string& file = face.pictures[static_cast<std::size_t>(state)];
+        const wxBitmap picture = file.empty() ? wxBitmap() : m_faces.Picture(file);
+        // A state without a picture, or whose file does not load, shows its colours.
+        if (!picture.IsOk()) {
             DrawColourFace(dc, *button, state, area);
             continue;
         }
-        const wxBitmap& picture = Picture(index);
-        if (!picture.IsOk())
-            continue;
-        ui::DrawPicture(dc, picture,
-                        ui::OutputBitmap(area, picture.GetSize(), state == 0 ? rect.x : area.x));
+        const wxRect to = ui::OutputBitmap(area, picture.GetSize(), state == 0 ? rect.x : area.x);
+        if (!to.IsEmpty())
+            dc.DrawBitmap(m_faces.Scaled(file, to.GetSize()), to.GetTopLeft(), true);
     }
     const wxRect text(rect.x + 2 * third, rect.y + 10, rect.width - 2 * third, rect.height - 20);
     dc.SetTextForeground(wxSystemSettings::GetColour(IsSelected(n) ? wxSYS_COLOUR_HIGHLIGHTTEXT

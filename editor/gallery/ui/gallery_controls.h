@@ -5,6 +5,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -18,6 +19,7 @@
 
 #include "editor/docview/drag_manager.h"
 #include "editor/gallery/bitmap_page_logic.h"
+#include "editor/gallery/button_page_logic.h"
 #include "editor/gallery/ui/picture_cache.h"
 
 class CBitmapSet;
@@ -129,27 +131,39 @@ private:
 };
 
 // The button list: entries of 50 pixels with the state-0 and state-1
-// pictures, the label in the remote's face and the button's size. It owns
-// its buttons and the bitmap store their picture indexes refer to.
+// pictures, the label in the remote's face and the button's size. It shows
+// the faces it is given (GalleryButtonFace); a picture is decoded when its
+// row is first drawn and kept, as in the bitmap list (Pictures()). An
+// entry's whole model button (actions, pictures in the list's bitmap store)
+// is made when first asked for (a choice, a drag), by the maker the page
+// gives; the list owns it.
 class CListBoxODButtons : public CGalleryListBox {
 public:
+    using Faces = std::shared_ptr<const std::vector<izav::gallery::GalleryButtonFace>>;
+    using MakeButton = std::function<std::unique_ptr<CWidgetButton>(
+        const izav::gallery::GalleryButtonFace& face, CBitmapSet& store)>;
+
     CListBoxODButtons(wxWindow* parent, wxWindowID id);
     ~CListBoxODButtons() override;
 
     void SetDlgOwner(CPropShtGallery* sheet) { m_sheet = sheet; }
     void SetParentView(CPropPgeGalButton* page) { m_page = page; }
     CPropPgeGalButton* GetParentView() const { return m_page; }
+    void SetButtonMaker(MakeButton make) { m_make = std::move(make); }
 
-    // Appends a button with its BUT_ID; its entry index.
-    int AddButton(std::unique_ptr<CWidgetButton> button, int galleryId);
+    // Appends an entry per face, in one step; the list holds them.
+    void AddButtons(Faces faces);
+    // An entry's whole button, made when first asked for; null without one.
     CWidgetButton* GetButton(int entry) const;
     int GetButtonId(int entry) const;
-    // Deletes the buttons, empties the bitmap store and the list.
+    // Deletes the buttons, empties the bitmap store and the list; the
+    // decoded pictures are kept for the next entries.
     void RemoveAllButtons();
     int Count() const { return static_cast<int>(m_buttons.size()); }
     CBitmapSet& Store() { return *m_store; }
     // The window picture of a store index (made once).
     const wxBitmap& Picture(int index) const;
+    const izav::gallery::ui::CPictureCache& Pictures() const { return m_faces; }
 
     // Asks "Are you sure to delete this button ?".
     void DeleteSelected() override;
@@ -165,12 +179,16 @@ private:
                                const wxRect& area);
 
     struct Entry {
-        std::unique_ptr<CWidgetButton> button;
-        int id = -1;
+        const izav::gallery::GalleryButtonFace* face = nullptr; // in m_shown
+        mutable std::unique_ptr<CWidgetButton> button;
     };
+    std::vector<Faces> m_shown; // what the entries' faces belong to
     std::vector<Entry> m_buttons;
     std::unique_ptr<CBitmapSet> m_store;
     mutable std::map<int, wxBitmap> m_pictures;
+    // Drawing a row decodes its pictures: the store changes under a const draw.
+    mutable izav::gallery::ui::CPictureCache m_faces;
+    MakeButton m_make;
     CPropShtGallery* m_sheet = nullptr;
     CPropPgeGalButton* m_page = nullptr;
 };

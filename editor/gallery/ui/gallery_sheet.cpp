@@ -320,6 +320,10 @@ CPropPgeGalButton::CPropPgeGalButton(wxWindow* parent, CPropShtGallery* sheet)
 
     auto* buttons = new wxStaticBoxSizer(wxVERTICAL, this, "Buttons");
     m_list = new CListBoxODButtons(buttons->GetStaticBox(), IDC_LIST);
+    // A row's whole button (actions, pictures) is read when it is chosen or dragged.
+    m_list->SetButtonMaker([this](const gal::GalleryButtonFace& face, CBitmapSet& store) {
+        return Logic().Button(face, store);
+    });
     buttons->Add(m_list, 1, wxEXPAND | wxALL, 4);
     m_default = new wxButton(buttons->GetStaticBox(), IDC_DEFAULT, "Set as Default");
     buttons->Add(m_default, 0, wxALL, 4);
@@ -377,6 +381,9 @@ void CPropPgeGalButton::OnInitDialog() {
     m_tree->SetParentView(this);
     m_list->SetParentView(this);
     m_list->SetDlgOwner(m_sheet);
+    m_list->SetButtonMaker([this](const gal::GalleryButtonFace& face, CBitmapSet& store) {
+        return Logic().Button(face, store);
+    });
     m_tree->Initialize();
     m_tree->AddItem(" All", -1);
     SetIncludeActions(ToInt(izav::settings::ReadGalleryIncludeActions()) == 1 ? 1 : 0);
@@ -408,11 +415,12 @@ void CPropPgeGalButton::RefreshButtonListBox() {
     }
     const std::optional<int> category = ShownCategory();
     m_import->Enable(category.has_value());
-    m_list->Freeze();
-    for (gal::GalleryButton& b : Logic().Buttons(category, m_list->Store()))
-        m_list->AddButton(std::move(b.button), b.id);
-    m_list->Thaw();
-    m_list->Refresh();
+    // Faces only: the list decodes the pictures of the rows it shows.
+    m_list->AddButtons(m_faces.Get(
+        m_sheet ? m_sheet->Connection() : nullptr, category,
+        [](COdbcConnection* c, std::optional<int> which) {
+            return gal::CButtonPageLogic(c, CPropShtGallery::GetPathBitmaps()).Faces(which);
+        }));
     RefreshActionList();
 }
 

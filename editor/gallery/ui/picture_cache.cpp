@@ -50,9 +50,13 @@ CPictureCache::Entry& CPictureCache::Find(const std::string& path) {
     entry.stamp = stamp;
     {
         wxLogNull quiet; // a damaged file is drawn empty, not announced
-        wxImage image;
-        if (image.LoadFile(wxString::FromUTF8(path)))
-            entry.picture = wxBitmap(image);
+        if (m_decode) {
+            entry.picture = m_decode(path);
+        } else {
+            wxImage image;
+            if (image.LoadFile(wxString::FromUTF8(path)))
+                entry.picture = wxBitmap(image);
+        }
     }
     ++m_decodes;
     Account(entry);

@@ -6,14 +6,18 @@
 // first; the picture just asked for always stays, so one larger than the
 // bound is kept alone. A file that changed since it was decoded (a bitmap's
 // name comes back after a delete, an import replaces a file) is decoded again.
+// A file is decoded as a wx image, or by the decoder the owner gives (the
+// button list draws its faces as the model's pictures).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <list>
 #include <string>
 #include <unordered_map>
+#include <utility>
 
 #include <wx/bitmap.h>
 
@@ -24,7 +28,11 @@ public:
     // 32 MiB: some 300 rows of 128 x 128 pictures, 3,000 of 48 x 48 ones.
     static constexpr std::size_t kDefaultBound = std::size_t(32) << 20;
 
-    explicit CPictureCache(std::size_t bound = kDefaultBound) : m_bound(bound) {}
+    // A file's picture; an invalid bitmap when it does not decode.
+    using Decode = std::function<wxBitmap(const std::string& path)>;
+
+    explicit CPictureCache(std::size_t bound = kDefaultBound, Decode decode = {})
+        : m_bound(bound), m_decode(std::move(decode)) {}
     CPictureCache(const CPictureCache&) = delete; // holds the one copy of each picture
     CPictureCache& operator=(const CPictureCache&) = delete;
 
@@ -66,6 +74,7 @@ private:
     void Trim();
 
     std::size_t m_bound;
+    Decode m_decode;
     std::size_t m_bytes = 0;
     int m_decodes = 0;
     std::list<std::string> m_order; // most recently asked first
