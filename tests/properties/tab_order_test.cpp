@@ -15,6 +15,7 @@
 #include "editor/model/folder.h"
 #include "editor/model/folder_device.h"
 #include "editor/properties/action_pages.h"
+#include "editor/properties/device_pages.h"
 #include "editor/properties/dlg_add_ircode.h"
 #include "platform/registry.h"
 #include "support/case_names.h"
@@ -24,6 +25,29 @@
 namespace {
 
 using izav::test::SheetFixture;
+
+// The sheet over a real IR code database: the device's lists are filled,
+// and the IR code dialogs offer its functions.
+struct IRFixture : SheetFixture {
+    izav::test::IrCodeDbFixture db;
+    CCeDatabase database;
+
+    IRFixture() {
+        EXPECT_TRUE(db.Create({{5, "Power"}, {6, "Vol +"}, {7, "Mute"}}));
+        sheetApp.openDatabase = [this](const std::string& connect) {
+            return database.OpenDatabase(connect);
+        };
+        sheetApp.closeDatabase = [this] { database.CloseDatabase(); };
+    }
+    CPropPgeButtonActions& ButtonPage() {
+        return Page<CPropPgeButtonActions>(CPropShtProperties::PAGE_BUTTON_ACTIONS);
+    }
+    void ShowActions() {
+        SelectButton(button, page);
+        sheet->SetActiveTab(TAB_BUTTON_ACTIONS);
+        izav::test::PumpUntilIdle();
+    }
+};
 
 // The sheet on one of its pages: what is selected, then the page's tab.
 struct SheetCase {
@@ -36,7 +60,9 @@ class SheetTabOrder : public ::testing::TestWithParam<SheetCase> {};
 
 TEST_P(SheetTabOrder, FollowsTheFieldsOnTheScreen) {
     IZAV_REQUIRE_GUI();
-    SheetFixture f;
+    ASSERT_TRUE(izav::test::IrCodeDbFixture::DriverInstalled())
+        << "scripts/install-deps installs it";
+    IRFixture f;
     GetParam().select(f);
     const std::vector<std::string> tabs = f.Tabs();
     const auto tab = std::find(tabs.begin(), tabs.end(), GetParam().tab);
@@ -62,6 +88,13 @@ void Device(SheetFixture& f) {
     CFolderSet::AddHardkeysRIV4100(f.device);
     f.Selection().GetCtrlDevice().SetFolderDevice(dynamic_cast<CFolderDevice*>(f.device));
     f.Select(SEL_TREE_DEVICE);
+}
+// A device whose signals go by radio: the extender's fields are on.
+void RadioDevice(SheetFixture& f) {
+    Device(f);
+    auto& page = f.Page<CPropPgeHUBBO>(CPropShtProperties::PAGE_HUBBO);
+    page.RfEnabled()->SetValue(true);
+    page.OnRFEnable();
 }
 // The configuration's pages with the system page's (advanced mode).
 void Root(SheetFixture& f) {
@@ -90,6 +123,7 @@ const SheetCase kSheetCases[] = {
     {"DeviceSettings", Device, "Settings"},
     {"DeviceHardButtons", Device, "Hard buttons"},
     {"DeviceRF", Device, "RF"},
+    {"DeviceByRadio", RadioDevice, "RF"},
     {"RootGeneral", Root, "General"},
     {"RootSettings", Root, "Settings"},
     {"RootSystemPage", Root, "System Page"},
@@ -102,29 +136,6 @@ INSTANTIATE_TEST_SUITE_P(Pages, SheetTabOrder, ::testing::ValuesIn(kSheetCases),
 } // namespace
 
 namespace {
-
-// The IR code dialogs as the button's action page opens them, over a real
-// IR code database.
-struct IRFixture : SheetFixture {
-    izav::test::IrCodeDbFixture db;
-    CCeDatabase database;
-
-    IRFixture() {
-        EXPECT_TRUE(db.Create({{5, "Power"}, {6, "Vol +"}, {7, "Mute"}}));
-        sheetApp.openDatabase = [this](const std::string& connect) {
-            return database.OpenDatabase(connect);
-        };
-        sheetApp.closeDatabase = [this] { database.CloseDatabase(); };
-    }
-    CPropPgeButtonActions& ButtonPage() {
-        return Page<CPropPgeButtonActions>(CPropShtProperties::PAGE_BUTTON_ACTIONS);
-    }
-    void ShowActions() {
-        SelectButton(button, page);
-        sheet->SetActiveTab(TAB_BUTTON_ACTIONS);
-        izav::test::PumpUntilIdle();
-    }
-};
 
 struct IRCase {
     const char* name;
