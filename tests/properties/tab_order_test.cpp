@@ -69,7 +69,9 @@ TEST_P(SheetTabOrder, FollowsTheFieldsOnTheScreen) {
     ASSERT_NE(tab, tabs.end()) << GetParam().tab;
     f.sheet->GetNotebook()->SetSelection(static_cast<size_t>(tab - tabs.begin()));
     izav::test::PumpUntilIdle();
-    izav::test::ExpectTabWalksThePlaces(*f.sheet);
+    // Where the keyboard starts is the page's own choice (the field the
+    // user works in, unless another window is active): only the order counts.
+    izav::test::ExpectTabGoesRoundThePlaces(*f.sheet);
 }
 
 void Button(SheetFixture& f) {

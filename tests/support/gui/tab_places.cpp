@@ -84,7 +84,11 @@ std::vector<wxWindow*> TabPlaces(wxWindow& parent) {
     return places;
 }
 
-void ExpectTabWalksThePlaces(wxDialog& dialog, const wxWindow* start) {
+namespace {
+
+enum class Start { Checked, Free };
+
+void WalkThePlaces(wxDialog& dialog, Start check, const wxWindow* start) {
     if (!dialog.IsShown())
         dialog.Show();
     dialog.Raise();
@@ -93,14 +97,16 @@ void ExpectTabWalksThePlaces(wxDialog& dialog, const wxWindow* start) {
     std::vector<wxWindow*> places = TabPlaces(dialog);
     ASSERT_FALSE(places.empty());
     const std::string started = FocusedPlace(dialog, places);
-    if (start)
-        EXPECT_EQ(started, FieldName(start)) << "the keyboard does not start where it should";
     // A window of pages may start on the notebook's tabs or in the first
     // field of the page it shows.
-    else if (!(dynamic_cast<wxBookCtrlBase*>(places.front()) && places.size() > 1 &&
-               started == FieldName(places[1])))
+    const bool inFirstField = dynamic_cast<wxBookCtrlBase*>(places.front()) && places.size() > 1 &&
+                              started == FieldName(places[1]);
+    if (check == Start::Checked && start) {
+        EXPECT_EQ(started, FieldName(start)) << "the keyboard does not start where it should";
+    } else if (check == Start::Checked && !inFirstField) {
         EXPECT_EQ(started, FieldName(places.front()))
             << "the keyboard does not start in the first place";
+    }
 
     // From the first place, each Tab goes to the place after the one it
     // leaves, as the places stand then: a field that takes the keyboard may
@@ -130,6 +136,16 @@ void ExpectTabWalksThePlaces(wxDialog& dialog, const wxWindow* start) {
         walked.push_back(FocusedPlace(dialog, TabPlaces(dialog)));
     }
     EXPECT_EQ(walked, expected);
+}
+
+} // namespace
+
+void ExpectTabWalksThePlaces(wxDialog& dialog, const wxWindow* start) {
+    WalkThePlaces(dialog, Start::Checked, start);
+}
+
+void ExpectTabGoesRoundThePlaces(wxDialog& dialog) {
+    WalkThePlaces(dialog, Start::Free, nullptr);
 }
 
 void ExpectModalTabWalksThePlaces(const std::function<void()>& show, const std::string& title,

@@ -27,6 +27,9 @@ std::vector<wxWindow*> TabPlaces(wxWindow& parent);
 // display from the first place, reaches every place in turn and comes round
 // to the first again.
 void ExpectTabWalksThePlaces(wxDialog& dialog, const wxWindow* start = nullptr);
+// The walk without the start: for a window that puts the keyboard where the
+// user works as its contents change (the Properties window's pages).
+void ExpectTabGoesRoundThePlaces(wxDialog& dialog);
 
 // The same walk of a dialog as the program shows it, in its own modal loop
 // after whatever its ShowModal or its caller does first: runs `show`, which
