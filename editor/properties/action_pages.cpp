@@ -921,7 +921,12 @@ const wxSize kPicture(200, 72);
 
 CPropPgeRIV4100Hardkeys::CPropPgeRIV4100Hardkeys(CPropShtProperties& sheet)
     : CPropPgeActionList(sheet, "Hard buttons", 1032, 1041, 1043) {
+    wxWindow* listFirst = GetChildren().empty() ? nullptr : GetChildren().front();
     m_picture = new wxWindow(this, 1020, wxDefaultPosition, kPicture);
+    // The picture stands above the action list: Tab reaches it first, as
+    // the eye does, though the list's fields were made before it.
+    if (listFirst)
+        m_picture->MoveBeforeInTabOrder(listFirst);
     m_picture->Bind(wxEVT_PAINT, [this](wxPaintEvent&) {
         wxPaintDC dc(m_picture);
         // The top of the remote: its body and the key field.

@@ -269,9 +269,17 @@ void CDlgAddIRCodeRIV4100::InitDialog_() {
 
 int CDlgAddIRCodeRIV4100::ShowModal() {
     InitDialog_();
-    // Not the function list: the toolkit would take its focus for a choice.
-    if (wxWindow* ok = FindWindow(wxID_OK))
-        ok->SetFocus();
+    // The keyboard starts in the first field that taking it leaves as it is:
+    // the function list while a function is chosen (GTK chooses the first
+    // row of a list without a choice when it takes the keyboard, which would
+    // turn a learned code into that function), else the code's name, else OK.
+    wxWindow* start = FindWindow(wxID_OK);
+    if (m_functions->IsEnabled() && m_functions->GetSelection() != wxNOT_FOUND)
+        start = m_functions;
+    else if (m_nameEdit->IsEnabled())
+        start = m_nameEdit;
+    if (start)
+        start->SetFocus();
     return wxDialog::ShowModal();
 }
 
