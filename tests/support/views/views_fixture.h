@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -47,7 +48,13 @@ inline bool StartWx(wxApp* (*make)() = nullptr) {
         static int argc = 1;
         static char arg0[] = "bench_views";
         static char* argv[] = {arg0, nullptr};
-        return wxEntryStart(argc, argv) && wxTheApp->CallOnInit();
+        if (!wxEntryStart(argc, argv))
+            return false;
+        // wx goes down at exit, after the fixtures made since (their
+        // destructors run first): its modules and handlers are freed, not
+        // left behind as leaks.
+        std::atexit([] { wxEntryCleanup(); });
+        return wxTheApp->CallOnInit();
     }();
     return started;
 }
