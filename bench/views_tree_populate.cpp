@@ -14,6 +14,7 @@
 #include "editor/model/folder_device.h"
 #include "editor/model/folder_page.h"
 #include "editor/views/tree/tree_view.h"
+#include "support/gui/pump_events.h"
 #include "support/views/views_fixture.h"
 
 namespace {
@@ -24,6 +25,9 @@ constexpr int kPages = 20;
 struct PopulateFixture {
     std::unique_ptr<izav::test::TempHome> home;
     std::unique_ptr<izav::test::ViewsApplication> app;
+    // The document does not own its layout view: the fixture does, and
+    // keeps it until the document has gone.
+    std::unique_ptr<izav::test::FakeLayoutView> layout;
     std::unique_ptr<CDocRIV4100> doc;
     wxFrame* frame = nullptr;
     CTreeViewRIV4100* tree = nullptr;
@@ -44,9 +48,9 @@ struct PopulateFixture {
             images.Add(wxBitmap(16, 16));
         bare->SetImageList(&images);
         doc->SetDocTemplateName(kDocTypeNameRIV4100);
-        izav::test::FakeLayoutView* layout =
-            new izav::test::FakeLayoutView(app->log, [](const CFolderPage*) { return ""; });
-        doc->AddView(layout);
+        layout = std::make_unique<izav::test::FakeLayoutView>(
+            app->log, [](const CFolderPage*) { return ""; });
+        doc->AddView(layout.get());
         tree->SetDocument(doc.get());
         doc->OnNewDocument();
         for (int d = 0; d < kDevices; ++d) {
@@ -63,6 +67,14 @@ struct PopulateFixture {
         }
         frame->Show();
     }
+    // The windows go before the document their tree shows.
+    ~PopulateFixture() {
+        if (frame)
+            frame->Destroy();
+        izav::test::DispatchUntilIdle();
+    }
+    PopulateFixture(const PopulateFixture&) = delete;
+    PopulateFixture& operator=(const PopulateFixture&) = delete;
 
     void Populate() { tree->PopulateTree(); }
 
