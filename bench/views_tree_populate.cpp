@@ -1,6 +1,6 @@
 // PopulateTree for a configuration of 100 devices of 20 pages each, against
-// a floor measured in the same run: the same items (texts, images, item
-// data) appended to a bare tree control in one Freeze/Thaw. The fill may
+// a floor measured in turns in the same run: the same items (texts, images,
+// item data) appended to a bare tree control in one Freeze/Thaw. The fill may
 // cost at most twice the floor; a run above that is reported as an error.
 // Needs a display (make bench runs it under Xvfb).
 #include <benchmark/benchmark.h>
@@ -14,7 +14,6 @@
 #include "editor/model/folder_device.h"
 #include "editor/model/folder_page.h"
 #include "editor/views/tree/tree_view.h"
-#include "support/gui/pump_events.h"
 #include "support/views/views_fixture.h"
 
 namespace {
@@ -67,12 +66,9 @@ struct PopulateFixture {
         }
         frame->Show();
     }
-    // The windows go before the document their tree shows.
-    ~PopulateFixture() {
-        if (frame)
-            frame->Destroy();
-        izav::test::DispatchUntilIdle();
-    }
+    // The windows go before the document their tree shows (at once: the
+    // frame was never laid out, and need not be now).
+    ~PopulateFixture() { delete frame; }
     PopulateFixture(const PopulateFixture&) = delete;
     PopulateFixture& operator=(const PopulateFixture&) = delete;
 
@@ -110,12 +106,9 @@ void BM_PopulateTree100DevicesOf20Pages(benchmark::State& state) {
     }
     for (auto _ : state)
         fx.Populate();
-    const double floor = izav::bench::SecondsPerRun([&] { fx.Floor(); }, 20);
-    const double fill = izav::bench::SecondsPerRun([&] { fx.Populate(); }, 20);
-    state.counters["floor_ms"] = floor * 1e3;
-    state.counters["ratio"] = fill / floor;
-    if (fill > 2.0 * floor)
-        state.SkipWithError("PopulateTree costs more than twice the floor");
+    izav::bench::CheckAgainstFloor(
+        state, [&] { fx.Populate(); }, [&] { fx.Floor(); }, 40, 2.0,
+        "PopulateTree costs more than twice the floor");
 }
 BENCHMARK(BM_PopulateTree100DevicesOf20Pages)->Unit(benchmark::kMillisecond);
 
