@@ -50,10 +50,13 @@ inline bool StartWx(wxApp* (*make)() = nullptr) {
         static char* argv[] = {arg0, nullptr};
         if (!wxEntryStart(argc, argv))
             return false;
-        // wx goes down at exit, after the fixtures made since (their
-        // destructors run first): its modules and handlers are freed, not
-        // left behind as leaks.
-        std::atexit([] { wxEntryCleanup(); });
+        // With the bare application wx goes down at exit, after the
+        // fixtures made since (their destructors run first): its modules and
+        // handlers are freed, not left behind as leaks. An application of
+        // the caller's own is left as it is: the editor's expects its main
+        // loop's end before it goes.
+        if (!make)
+            std::atexit([] { wxEntryCleanup(); });
         return wxTheApp->CallOnInit();
     }();
     return started;
