@@ -69,9 +69,15 @@ void BM_PlainSocketCopy(benchmark::State& state) {
     a.sin_family = AF_INET;
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t len = sizeof a;
-    ::bind(lfd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    ::listen(lfd, 1);
-    ::getsockname(lfd, reinterpret_cast<sockaddr*>(&a), &len);
+    // A copy that failed to connect or send would be fast: the rate of a
+    // floor that did not copy says nothing.
+    if (lfd < 0 || ::bind(lfd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
+        ::listen(lfd, 1) != 0 || ::getsockname(lfd, reinterpret_cast<sockaddr*>(&a), &len) != 0) {
+        state.SkipWithError("no loopback socket");
+        if (lfd >= 0)
+            ::close(lfd);
+        return;
+    }
     for (auto _ : state) {
         std::thread sink([lfd] {
             const int fd = ::accept(lfd, nullptr, nullptr);
@@ -81,16 +87,25 @@ void BM_PlainSocketCopy(benchmark::State& state) {
             ::close(fd);
         });
         const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        for (size_t off = 0; off < data.size();) {
-            const ssize_t n = ::send(fd, data.data() + off,
-                                     std::min<size_t>(65536, data.size() - off), MSG_NOSIGNAL);
-            if (n <= 0)
-                break;
-            off += static_cast<size_t>(n);
+        size_t off = 0;
+        if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) {
+            while (off < data.size()) {
+                const ssize_t n = ::send(fd, data.data() + off,
+                                         std::min<size_t>(65536, data.size() - off), MSG_NOSIGNAL);
+                if (n <= 0)
+                    break;
+                off += static_cast<size_t>(n);
+            }
         }
-        ::close(fd);
+        if (fd >= 0)
+            ::close(fd);
+        if (off == 0)
+            ::shutdown(lfd, SHUT_RDWR); // no connection: the sink's accept returns
         sink.join();
+        if (off != data.size()) {
+            state.SkipWithError("the plain copy did not send every byte");
+            break;
+        }
     }
     ::close(lfd);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kSize));

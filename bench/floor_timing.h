@@ -1,6 +1,7 @@
 // Benchmarks that hold an operation against a floor measured in the same
-// run: the mean time of both over many runs, the two as counters, and an
-// error when the operation costs more than `limit` times the floor.
+// run, the two taking turns: the mean time of both over many runs, the two
+// as counters, and an error when the operation costs more than `limit` times
+// the floor.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -29,26 +30,6 @@ inline double Median(std::vector<double> v) {
         return 0.0;
     std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
     return v[v.size() / 2];
-}
-
-template <class F> double SecondsPerRun(F&& run, int runs) {
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < runs; ++i)
-        run();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / runs;
-}
-
-// The same for an operation that leaves something to undo before the next
-// run (a document to close): `after` runs between the runs, untimed.
-template <class F, class After> double SecondsPerRun(F&& run, After&& after, int runs) {
-    std::chrono::steady_clock::duration spent{};
-    for (int i = 0; i < runs; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        run();
-        spent += std::chrono::steady_clock::now() - start;
-        after();
-    }
-    return std::chrono::duration<double>(spent).count() / runs;
 }
 
 // One run of `run` then `after`: adds the run's wall and processor time
@@ -91,15 +72,12 @@ void CheckAgainstFloor(benchmark::State& state, Op&& op, OpAfter&& opAfter, Floo
     }
 }
 
+// The same for an operation and a floor that leave nothing to undo.
 template <class Op, class Floor>
 void CheckAgainstFloor(benchmark::State& state, Op&& op, Floor&& floor, int runs, double limit,
                        const char* failure) {
-    const double f = SecondsPerRun(floor, runs);
-    const double o = SecondsPerRun(op, runs);
-    state.counters["floor_us"] = f * 1e6;
-    state.counters["ratio"] = o / f;
-    if (o > limit * f)
-        state.SkipWithError(failure);
+    CheckAgainstFloor(
+        state, op, [] {}, floor, [] {}, runs, limit, failure);
 }
 
 } // namespace izav::bench

@@ -168,6 +168,9 @@ void BM_ButtonsAllRefresh(benchmark::State& state) {
         state.counters["pictures_MB"] = static_cast<double>(decodedBytes) / 1e6;
         state.ResumeTiming();
     }
+    // A floor that failed to decode would be fast.
+    if (decodedBytes != 4LL * kSide * kSide * kPictures)
+        state.SkipWithError("the bare loop did not decode every picture");
     if (state.counters["peak_MB"] > 2 * state.counters["pictures_MB"])
         state.SkipWithError("the rebuild holds more than twice the decoded pictures");
     izav::bench::CheckAgainstFloor(

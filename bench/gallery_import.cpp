@@ -2,7 +2,8 @@
 // 200 code bytes, by Merge into an empty gallery and by Replace of a gallery
 // that already holds them; against the bare work: copying the 2000 pictures
 // and inserting the same rows in one transaction with prepared statements.
-// The import should stay within twice the bare work.
+// The import should stay within twice the bare work (the Merge is held
+// against it in turns in one run; a run above that is reported as an error).
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/floor_timing.h"
 #include "editor/gallery/factory_gallery.h"
 #include "editor/gallery/gallery_database.h"
 #include "editor/gallery/odbc_connection.h"
@@ -174,5 +176,26 @@ void BM_ReplaceImport(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ReplaceImport)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// The Merge against the bare work in turns, each into an empty gallery: the
+// ratio the goal counts.
+void BM_MergeImportAgainstBareWork(benchmark::State& state) {
+    World& w = TheWorld();
+    bool ok = true;
+    const auto merge = [&] {
+        CFactoryGallery factory(&w.fx.app, w.fx.AppFolder());
+        ok = factory.ImportBitmapsInGalleryDB(false) && factory.ImportButtonsInGalleryDB(false) &&
+             ok;
+    };
+    const auto empty = [&] { w.ResetGallery(false); };
+    empty();
+    for (auto _ : state)
+        izav::bench::CheckAgainstFloor(
+            state, merge, empty, [&] { ok = w.BareLoop() && ok; }, empty, 2, 2.0,
+            "the import costs more than twice copying the pictures and inserting the rows");
+    if (!ok)
+        state.SkipWithError("the import or the bare loop failed");
+}
+BENCHMARK(BM_MergeImportAgainstBareWork)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

@@ -1,8 +1,9 @@
 // Export and import of a whole gallery: 2,000 pictures of 100 KB (200 MB)
 // beside the database file, packed into a .gef and unpacked again, against
-// `zip -3 -r` plus `unzip` of the same folder in the same run. The editor's
-// pair should stay within 1.5 times the tools' pair, with a peak memory that
-// does not grow with the gallery (the counters report the resident peak).
+// `zip -3 -r` plus `unzip` of the same folder in the same run, the two in
+// turns. The editor's pair should stay within 1.5 times the tools' pair (a
+// run above that is reported as an error), with a peak memory that does not
+// grow with the gallery (the counters report the resident peak).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -14,6 +15,9 @@
 #include <sys/resource.h>
 #include <vector>
 
+#include <unistd.h>
+
+#include "bench/floor_timing.h"
 #include "editor/files/compression.h"
 #include "editor/gallery/gallery_transfer.h"
 
@@ -35,7 +39,8 @@ void WritePicture(const fs::path& file, unsigned seed) {
 }
 
 struct GalleryFolder {
-    fs::path root = fs::temp_directory_path() / "izav-bench-gallery-transfer";
+    fs::path root =
+        fs::temp_directory_path() / ("izav-bench-gallery-transfer-" + std::to_string(::getpid()));
     fs::path gallery = root / "Gallery";
 
     GalleryFolder() {
@@ -45,9 +50,34 @@ struct GalleryFolder {
         for (int i = 0; i < kPictures; ++i)
             WritePicture(gallery / "Bitmaps" / ("picture" + std::to_string(i) + ".bmp"),
                          static_cast<unsigned>(i));
+        // The 200 MB just written reach the disk before anything is timed:
+        // else their writeback weighs on whichever side runs first.
+        ::sync();
     }
     ~GalleryFolder() { fs::remove_all(root); }
 };
+
+// The tools' pair and the editor's, each writing into `out` (emptied
+// first); false when a step failed.
+bool ToolsPair(const GalleryFolder& f, const fs::path& archive, const fs::path& out) {
+    const std::string zip = "cd '" + f.gallery.string() + "' && zip -q -3 -r '" + archive.string() +
+                            "' . && unzip -q -o '" + archive.string() + "' -d '" + out.string() +
+                            "'";
+    return std::system(zip.c_str()) == 0;
+}
+
+bool EditorPair(const GalleryFolder& f, const fs::path& archive, const fs::path& out) {
+    return izav::ExportGalleryFolder(f.gallery, archive) &&
+           izav::CCompression().Extract(archive, out);
+}
+
+// What a pair left, gone and on the disk, untimed, so that each side starts
+// with no other side's writeback pending.
+void Clear(const fs::path& archive, const fs::path& out) {
+    fs::remove(archive);
+    fs::remove_all(out);
+    ::sync();
+}
 
 GalleryFolder& Folder() {
     static GalleryFolder folder;
@@ -60,17 +90,15 @@ void ReportPeak(benchmark::State& state) {
     state.counters["peak_rss_MB"] = double(usage.ru_maxrss) / 1024.0;
 }
 
+// Each pair alone (the folder it writes emptied inside the timed loop).
 void BM_ZipAndUnzipTools(benchmark::State& state) {
     GalleryFolder& f = Folder();
     const fs::path archive = f.root / "tools.zip";
     const fs::path out = f.root / "tools-out";
-    const std::string zip = "cd '" + f.gallery.string() + "' && zip -q -3 -r '" + archive.string() +
-                            "' . && unzip -q -o '" + archive.string() + "' -d '" + out.string() +
-                            "'";
     for (auto _ : state) {
         fs::remove(archive);
         fs::remove_all(out);
-        if (std::system(zip.c_str()) != 0) {
+        if (!ToolsPair(f, archive, out)) {
             state.SkipWithError("zip or unzip failed");
             break;
         }
@@ -85,13 +113,8 @@ void BM_ExportAndImport(benchmark::State& state) {
     const fs::path out = f.root / "Import";
     for (auto _ : state) {
         fs::remove_all(out);
-        if (!izav::ExportGalleryFolder(f.gallery, archive)) {
-            state.SkipWithError("export failed");
-            break;
-        }
-        izav::CCompression unpack;
-        if (!unpack.Extract(archive, out)) {
-            state.SkipWithError("import failed");
+        if (!EditorPair(f, archive, out)) {
+            state.SkipWithError("export or import failed");
             break;
         }
     }
@@ -100,7 +123,30 @@ void BM_ExportAndImport(benchmark::State& state) {
     fs::remove_all(out);
 }
 
+// The two pairs in turns, each from a folder and a disk left clear: the
+// ratio the goal counts.
+void BM_ExportAndImportAgainstTools(benchmark::State& state) {
+    GalleryFolder& f = Folder();
+    const fs::path archive = f.root / "Gallery.gef", out = f.root / "Import";
+    const fs::path toolsArchive = f.root / "tools.zip", toolsOut = f.root / "tools-out";
+    bool ok = true;
+    Clear(archive, out);
+    for (auto _ : state)
+        izav::bench::CheckAgainstFloor(
+            state, [&] { ok = EditorPair(f, archive, out) && ok; }, [&] { Clear(archive, out); },
+            [&] { ok = ToolsPair(f, toolsArchive, toolsOut) && ok; },
+            [&] { Clear(toolsArchive, toolsOut); }, 2, 1.5,
+            "export and import cost more than 1.5 times zip and unzip of the same folder");
+    // The tools run in child processes, whose processor time this process's
+    // clock does not count: that ratio would say nothing.
+    state.counters.erase("cpu_ratio");
+    if (!ok)
+        state.SkipWithError("an export, an import, zip or unzip failed");
+    ReportPeak(state);
+}
+
 BENCHMARK(BM_ZipAndUnzipTools)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_ExportAndImport)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_ExportAndImportAgainstTools)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

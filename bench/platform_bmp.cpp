@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <ctime>
 #include <vector>
 
@@ -48,15 +49,14 @@ template <class F> double SecondsFor(F&& f) {
     return best;
 }
 
-// The baseline: every pixel byte of the image read once and written once.
+// The baseline: every pixel byte of the image read once and written once,
+// by the library's copy (a loop of single bytes is not vectorised at the
+// build's optimisation level and took several times as long as the copy).
 double PlainLoopSeconds(const izav::Image& image) {
     const std::size_t n = image.GetPixelBytes();
     std::vector<std::uint8_t> from(n, 1), to(n);
     return SecondsFor([&] {
-        const std::uint8_t* __restrict s = from.data();
-        std::uint8_t* __restrict d = to.data();
-        for (std::size_t i = 0; i < n; ++i)
-            d[i] = s[i];
+        std::memcpy(to.data(), from.data(), n);
         benchmark::DoNotOptimize(to.data());
         benchmark::ClobberMemory();
     });

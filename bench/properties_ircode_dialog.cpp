@@ -145,9 +145,11 @@ void OpenFloor(World& w, int type, int codeSet) {
             box->SetSelection(0);
         sizer->Add(box, 0, wxALL, 2);
     };
-    list(Names(devices, [](auto& r) { return r.DEV_NAME; }), 60);
-    list(Names(brands, [](auto& r) { return r.BR_NAME; }), 60);
-    list(Names(codeSets, [](auto& r) { return r.CDS_NAME; }), 60);
+    // Tall enough for the toolkit's scroll bar: at 60 pixels GTK fails an
+    // assertion in laying out the scroll bar at every show.
+    list(Names(devices, [](auto& r) { return r.DEV_NAME; }), 100);
+    list(Names(brands, [](auto& r) { return r.BR_NAME; }), 100);
+    list(Names(codeSets, [](auto& r) { return r.CDS_NAME; }), 100);
     list(Names(functions, [](auto& r) { return r.FUN_NAME; }), 160);
     g_floor->SetSizerAndFit(sizer);
     g_floor->Show();

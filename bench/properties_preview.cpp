@@ -1,5 +1,5 @@
 // Repainting the bitmap page's preview of a 4000 x 3000 picture against the
-// same repaint of a 100 x 100 one, in the same run: the preview keeps the
+// same repaint of a 100 x 100 one, in turns in the same run: the preview keeps the
 // shrunk picture, so a repaint of the large one may cost at most twice the
 // small one's; a run above that is reported as an error. The first paint of
 // each (the shrinking) is outside the measured loop. Needs a display.
@@ -24,10 +24,12 @@ struct PreviewFixture {
     std::filesystem::path dir;
     CBitmapSet store;
     wxFrame* frame = nullptr;
-    izav::properties::CBitmapPreview* preview = nullptr;
+    // A preview keeps the scaled copy of the one picture it shows: each
+    // picture has a preview of its own, so that the two can take turns.
+    izav::properties::CBitmapPreview* largePreview = nullptr;
+    izav::properties::CBitmapPreview* smallPreview = nullptr;
     const CCeBitmap* large = nullptr;
     const CCeBitmap* small = nullptr;
-    const CCeBitmap* shown = nullptr;
     std::unique_ptr<wxBitmap> target;
 
     PreviewFixture() {
@@ -37,9 +39,14 @@ struct PreviewFixture {
         large = Load("large.bmp", 4000, 3000);
         small = Load("small.bmp", 100, 100);
         frame = new wxFrame(nullptr, wxID_ANY, "preview");
-        preview = new izav::properties::CBitmapPreview(frame, 1075, wxSize(150, 110),
-                                                       [this] { return shown; });
-        preview->SetSize(150, 110);
+        const auto make = [this](const CCeBitmap* const* shown) {
+            auto* preview = new izav::properties::CBitmapPreview(frame, 1075, wxSize(150, 110),
+                                                                 [shown] { return *shown; });
+            preview->SetSize(150, 110);
+            return preview;
+        };
+        largePreview = make(&large);
+        smallPreview = make(&small);
         target = std::make_unique<wxBitmap>(150, 110, 24);
     }
     ~PreviewFixture() {
@@ -55,8 +62,7 @@ struct PreviewFixture {
         izav::test::WriteBytes(dir / name, izav::test::MakeBmp(w, h, 24, pixels));
         return store.GetBitmap(store.AddBitmap(dir / name));
     }
-    void Repaint(const CCeBitmap* bitmap) {
-        shown = bitmap;
+    void Repaint(izav::properties::CBitmapPreview* preview) {
         wxMemoryDC dc(*target);
         preview->Draw(dc);
     }
@@ -69,24 +75,21 @@ PreviewFixture& Fixture() {
 
 void RepaintOf(benchmark::State& state, bool large) {
     PreviewFixture& fx = Fixture();
-    if (!fx.preview || !fx.large || !fx.small) {
+    if (!fx.largePreview || !fx.large || !fx.small) {
         state.SkipWithError("no display");
         return;
     }
-    const CCeBitmap* bitmap = large ? fx.large : fx.small;
-    fx.Repaint(bitmap); // the shrunk picture is made once
+    izav::properties::CBitmapPreview* preview = large ? fx.largePreview : fx.smallPreview;
+    fx.Repaint(preview); // the shrunk picture is made once
     for (auto _ : state)
-        fx.Repaint(bitmap);
+        fx.Repaint(preview);
     if (!large)
         return;
-    fx.Repaint(fx.small);
-    const double smallRun = izav::bench::SecondsPerRun([&] { fx.Repaint(fx.small); }, 200);
-    fx.Repaint(fx.large);
-    const double largeRun = izav::bench::SecondsPerRun([&] { fx.Repaint(fx.large); }, 200);
-    state.counters["small_us"] = smallRun * 1e6;
-    state.counters["ratio"] = largeRun / smallRun;
-    if (largeRun > 2.0 * smallRun)
-        state.SkipWithError("a repaint of the large picture costs more than twice the small one");
+    fx.Repaint(fx.smallPreview);
+    // The small picture's repaint is the floor (floor_us), the two in turns.
+    izav::bench::CheckAgainstFloor(
+        state, [&] { fx.Repaint(fx.largePreview); }, [&] { fx.Repaint(fx.smallPreview); }, 400, 2.0,
+        "a repaint of the large picture costs more than twice the small one");
 }
 
 void BM_RepaintPreview4000x3000(benchmark::State& state) {

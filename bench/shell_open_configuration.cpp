@@ -86,6 +86,12 @@ struct OpenFixture {
             failure = "the editor has no main window";
     }
 
+    // The editor goes down before its home does: it keeps its settings and
+    // its instance lock there.
+    ~OpenFixture() { izav::test::StopWx(); }
+    OpenFixture(const OpenFixture&) = delete;
+    OpenFixture& operator=(const OpenFixture&) = delete;
+
     // File Open of the file, then the home page opened and painted. False
     // when a step found nothing to go on with.
     bool Open() {

@@ -236,14 +236,25 @@ void BM_TranslateV2AgainstBareCopy(benchmark::State& state) {
     // machine's slow spells disturb less than sums.
     std::vector<double> ratios, cpuRatios, syncedRatios, translated, bare, synced, translateCpus;
     uintmax_t outBytes = 0, outFiles = 0, xmlBytes = 0;
-    const auto measureOutput = [&] {
-        xmlBytes = fs::file_size(out / "ConfigEdit.xml");
-        outBytes = outFiles = 0;
+    // The bytes and files under `out`.
+    const auto count = [&](uintmax_t& bytes, uintmax_t& files) {
+        bytes = files = 0;
         for (const auto& e : fs::recursive_directory_iterator(out))
             if (e.is_regular_file()) {
-                outBytes += e.file_size();
-                ++outFiles;
+                bytes += e.file_size();
+                ++files;
             }
+    };
+    const auto measureOutput = [&] {
+        xmlBytes = fs::file_size(out / "ConfigEdit.xml");
+        count(outBytes, outFiles);
+    };
+    // Whether the floor wrote what the translation did: a floor that fails
+    // to write is fast, and the ratio would say nothing.
+    const auto floorWroteItAll = [&] {
+        uintmax_t bytes = 0, files = 0;
+        count(bytes, files);
+        return bytes == outBytes && files == outFiles;
     };
     // Each side starts in an empty folder, right after as many bytes as it
     // writes went through the page cache and were freed again. A page the
@@ -292,6 +303,10 @@ void BM_TranslateV2AgainstBareCopy(benchmark::State& state) {
         BareCopy(zev, out, outBytes, outFiles, xmlBytes, false);
         const auto u1 = std::chrono::steady_clock::now();
         const double unsyncedCpu = izav::bench::ProcessCpuSeconds() - d0;
+        if (!floorWroteItAll()) {
+            state.SkipWithError("the floor did not write as many bytes and files");
+            break;
+        }
         freshFolder();
         const auto b0 = std::chrono::steady_clock::now();
         BareCopy(zev, out, outBytes, outFiles, xmlBytes, true);

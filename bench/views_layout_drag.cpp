@@ -1,6 +1,6 @@
 // One drag-over step of 100 selected items with 20 pages open (the outline
 // moved by a pixel, the placement tests of every item over the open pages,
-// and the outline painted), against a floor measured in the same run: one
+// and the outline painted), against a floor measured in turns in the same run: one
 // blit of the same group picture and the two strip refreshes that any
 // moving outline needs. The step may cost at most three times the floor; a
 // run above that is reported as an error. Needs a display.
@@ -26,7 +26,9 @@ struct DragFixture {
     wxBitmap target;
     wxBitmap group;
     CRect outline;
-    int step = 0;
+    // Each side's own pixel back and forth: in turns, one toggle shared by
+    // both would leave the drag at the same place at every step.
+    int step = 0, floorStep = 0;
     wxPoint grab;
 
     DragFixture() {
@@ -66,13 +68,13 @@ struct DragFixture {
     }
 
     void Floor() {
-        step ^= 1;
+        floorStep ^= 1;
         f->canvas.log.clear();
         f->canvas.InvalidateRect(CRect{outline.left, outline.top, outline.left + 1, outline.bottom},
                                  true);
         f->canvas.InvalidateRect(outline, false);
         wxMemoryDC dc(target);
-        dc.DrawBitmap(group, outline.left + step, outline.top, false);
+        dc.DrawBitmap(group, outline.left + floorStep, outline.top, false);
     }
 };
 

@@ -1,5 +1,5 @@
 // Update hint 104 (the selected item moved) with 10 open pages of 50 items
-// each, against a floor measured in the same run: repositioning the items
+// each, against a floor measured in turns in the same run: repositioning the items
 // of those 10 page views, which any reaction that re-lays the pages out must
 // do. The hint may cost at most three times the floor; a run above that is
 // reported as an error. Needs a display (make bench runs it under Xvfb).
@@ -56,12 +56,9 @@ void BM_Hint104TenPagesOf50Items(benchmark::State& state) {
     }
     for (auto _ : state)
         fx.Hint();
-    const double floor = izav::bench::SecondsPerRun([&] { fx.Floor(); }, 2000);
-    const double hint = izav::bench::SecondsPerRun([&] { fx.Hint(); }, 2000);
-    state.counters["floor_us"] = floor * 1e6;
-    state.counters["ratio"] = hint / floor;
-    if (hint > 3.0 * floor)
-        state.SkipWithError("the hint costs more than three times the floor");
+    izav::bench::CheckAgainstFloor(
+        state, [&] { fx.Hint(); }, [&] { fx.Floor(); }, 2000, 3.0,
+        "the hint costs more than three times the floor");
 }
 BENCHMARK(BM_Hint104TenPagesOf50Items)->Unit(benchmark::kMicrosecond);
 

@@ -1,7 +1,7 @@
 // A full render of a page of 200 buttons with bitmaps and labels at 200 %,
 // against a floor measured in the same run: 200 blits of the same
-// pre-scaled bitmaps and 200 labels drawn into a memory DC of the page's
-// size. The render may cost at most twice the floor; a run above that is
+// pre-scaled bitmaps and the 200 labels, shaped before the run, drawn into a
+// memory DC of the page's size. The render may cost at most twice the floor; a run above that is
 // reported as an error. Needs a display (make bench runs it under Xvfb).
 #include <benchmark/benchmark.h>
 
@@ -22,6 +22,72 @@
 #include "support/views/views_fixture.h"
 
 namespace {
+
+// The floors' labels: each line shaped before the run in the label face, as
+// the graphics context shapes what it draws, and placed where the render
+// centres it. A floor draws them with Pango alone, none of the editor's
+// label code (nor its kept shapes) in its time.
+cairo_t* ContextOf(wxDC& dc) {
+    return static_cast<cairo_t*>(dc.GetGraphicsContext()->GetNativeContext());
+}
+
+class PreShapedLabels {
+public:
+    PreShapedLabels() = default;
+    PreShapedLabels(const PreShapedLabels&) = delete;
+    PreShapedLabels& operator=(const PreShapedLabels&) = delete;
+    ~PreShapedLabels() {
+        for (Label& label : m_labels)
+            g_object_unref(label.layout);
+    }
+
+    // `text` shaped at `points` on `dc`'s context, centred in `box` (the
+    // button in the picture's pixels).
+    void Add(wxDC& dc, const std::string& text, double points, const CRect& box, COLORREF colour) {
+        cairo_t* cr = ContextOf(dc);
+        const wxFont& font = izav::views::FaceFont(points);
+        Label label;
+        label.box = box;
+        label.colour = izav::views::ColourFromRef(colour);
+        label.layout = pango_cairo_create_layout(cr);
+        pango_layout_set_font_description(label.layout, font.GetNativeFontInfo()->description);
+        // utf8_str() may hand back the string's own converted copy, so the
+        // string must outlive the buffer.
+        const wxString line(text);
+        const wxScopedCharBuffer utf8 = line.utf8_str();
+        pango_layout_set_text(label.layout, utf8.data(), static_cast<int>(utf8.length()));
+        font.GTKSetPangoAttrs(label.layout);
+        int w = 0, h = 0;
+        pango_layout_get_pixel_size(label.layout, &w, &h);
+        label.x = (box.left + box.right - w) / 2;
+        label.y = (box.top + box.bottom - h) / 2;
+        m_labels.push_back(label);
+    }
+
+    // The label `i`, clipped at its button, as every label is.
+    void Draw(cairo_t* cr, std::size_t i) const {
+        const Label& label = m_labels[i];
+        cairo_save(cr);
+        cairo_rectangle(cr, label.box.left, label.box.top, label.box.Width(), label.box.Height());
+        cairo_clip(cr);
+        cairo_set_source_rgb(cr, label.colour.Red() / 255.0, label.colour.Green() / 255.0,
+                             label.colour.Blue() / 255.0);
+        cairo_move_to(cr, label.x, label.y);
+        pango_cairo_show_layout(cr, label.layout);
+        cairo_restore(cr);
+    }
+    const CRect& Box(std::size_t i) const { return m_labels[i].box; }
+    std::size_t Size() const { return m_labels.size(); }
+
+private:
+    struct Label {
+        PangoLayout* layout = nullptr;
+        CRect box;
+        int x = 0, y = 0;
+        wxColour colour;
+    };
+    std::vector<Label> m_labels;
+};
 
 constexpr int kButtons = 200;
 constexpr float kZoom = 2.0f;
@@ -47,6 +113,19 @@ struct RenderFixture {
         f->OpenView();
         const CRect r = f->view->GetScrnCoordinates();
         target = std::make_unique<wxBitmap>(r.right + 2, r.bottom + 2, 24);
+        Render(); // the device bitmaps are made once
+        // The floor's pictures: the same scaled bitmaps, taken once.
+        wxMemoryDC dc(*target);
+        const double points = izav::views::LabelPointSize(10, izav::EffectiveZoom(kZoom));
+        for (int i = 0; i < f->view->GetNrOfWidgets(); ++i) {
+            auto* item = static_cast<CViewButton*>(f->view->GetWidget(i));
+            const CRect at = item->GetScrnCoordinates();
+            CCeBitmap* bitmap = f->doc->GetBitmap(item->GetWidgetButton()->GetBitmap(0));
+            izav::views::CWxDeviceBitmap* device = izav::views::CWxDeviceBitmap::For(*bitmap);
+            pictures.push_back(*device->Stretched(40, 30, at.Width(), at.Height()));
+            labels.Add(dc, item->GetWidgetButton()->GetLabel(), points, at,
+                       item->GetWidgetButton()->GetColorText(BUTTON_ACTIVE_RELEASED));
+        }
     }
 
     void Render() {
@@ -58,15 +137,16 @@ struct RenderFixture {
     // What any render of the same page must at least do.
     void Floor() {
         wxMemoryDC dc(*target);
-        for (int i = 0; i < f->view->GetNrOfWidgets(); ++i) {
-            auto* item = static_cast<CViewButton*>(f->view->GetWidget(i));
-            const CRect r = item->GetScrnCoordinates();
-            CCeBitmap* bitmap = f->doc->GetBitmap(item->GetWidgetButton()->GetBitmap(0));
-            izav::views::CWxDeviceBitmap* device = izav::views::CWxDeviceBitmap::For(*bitmap);
-            dc.DrawBitmap(*device->Stretched(40, 30, r.Width(), r.Height()), r.left, r.top, false);
-            item->DrawLabel(dc);
+        cairo_t* cr = ContextOf(dc);
+        for (std::size_t i = 0; i < labels.Size(); ++i) {
+            const CRect& r = labels.Box(i);
+            dc.DrawBitmap(pictures[i], r.left, r.top, false);
+            labels.Draw(cr, i);
         }
     }
+
+    std::vector<wxBitmap> pictures;
+    PreShapedLabels labels;
 };
 
 RenderFixture& Fixture() {
@@ -80,16 +160,12 @@ void BM_RenderPage200Buttons(benchmark::State& state) {
         state.SkipWithError("no display");
         return;
     }
-    fx.Render(); // the device bitmaps and fonts are made once
     for (auto _ : state)
         fx.Render();
-    // The floor and the render once more, side by side, for the ratio.
-    const double floor = izav::bench::SecondsPerRun([&] { fx.Floor(); }, 20);
-    const double render = izav::bench::SecondsPerRun([&] { fx.Render(); }, 20);
-    state.counters["floor_ms"] = floor * 1e3;
-    state.counters["ratio"] = render / floor;
-    if (render > 2.0 * floor)
-        state.SkipWithError("the render costs more than twice the floor");
+    // The floor and the render once more, in turns, for the ratio.
+    izav::bench::CheckAgainstFloor(
+        state, [&] { fx.Render(); }, [] {}, [&] { fx.Floor(); }, [] {}, 200, 2.0,
+        "the render costs more than twice the floor");
 }
 BENCHMARK(BM_RenderPage200Buttons)->Unit(benchmark::kMillisecond);
 
@@ -128,14 +204,9 @@ struct ManyFixture {
     // to `shown`, a small window stand-in, at next to no cost.
     wxBitmap target;
     wxBitmap shown;
-    // The floor's labels, shaped once, and where each goes.
-    struct Label {
-        PangoLayout* layout = nullptr;
-        CRect rect;
-        int x = 0, y = 0;
-        wxColour face, text;
-    };
-    std::vector<Label> labels;
+    // The floor's labels, shaped once, and each button's face colour.
+    PreShapedLabels labels;
+    std::vector<wxColour> faces;
 
     ManyFixture() {
         if (!izav::test::StartWx())
@@ -159,36 +230,18 @@ struct ManyFixture {
         target.Create(area.Width(), area.Height(), 24);
         shown.Create(16, 16, 24);
         Render();
-        // The same lines in the same face, shaped as the graphics context
-        // shapes what it draws, placed where the render centres them.
         wxMemoryDC dc(target);
-        auto* cr = static_cast<cairo_t*>(dc.GetGraphicsContext()->GetNativeContext());
-        const wxFont& font = izav::views::FaceFont(izav::views::LabelPointSize(10, 1.0f));
+        const double points = izav::views::LabelPointSize(10, 1.0f);
         for (int i = 0; i < view->GetNrOfWidgets(); ++i) {
             auto* item = static_cast<CViewButton*>(view->GetWidget(i));
-            Label label;
-            label.rect = item->GetScrnCoordinates();
-            label.face = izav::views::ColourFromRef(
-                item->GetWidgetButton()->GetColor(BUTTON_ACTIVE_RELEASED));
-            label.text = izav::views::ColourFromRef(
-                item->GetWidgetButton()->GetColorText(BUTTON_ACTIVE_RELEASED));
-            label.layout = pango_cairo_create_layout(cr);
-            pango_layout_set_font_description(label.layout, font.GetNativeFontInfo()->description);
-            // utf8_str() may hand back the string's own converted copy, so
-            // the string must outlive the buffer.
-            const wxString line(item->GetWidgetButton()->GetLabel());
-            const wxScopedCharBuffer text = line.utf8_str();
-            pango_layout_set_text(label.layout, text.data(), static_cast<int>(text.length()));
-            int w = 0, h = 0;
-            pango_layout_get_pixel_size(label.layout, &w, &h);
-            label.x = (label.rect.left + label.rect.right - w) / 2 - area.left;
-            label.y = (label.rect.top + label.rect.bottom - h) / 2 - area.top;
-            labels.push_back(label);
+            const CRect r = item->GetScrnCoordinates();
+            labels.Add(dc, item->GetWidgetButton()->GetLabel(), points,
+                       CRect{r.left - area.left, r.top - area.top, r.right - area.left,
+                             r.bottom - area.top},
+                       item->GetWidgetButton()->GetColorText(BUTTON_ACTIVE_RELEASED));
+            faces.push_back(izav::views::ColourFromRef(
+                item->GetWidgetButton()->GetColor(BUTTON_ACTIVE_RELEASED)));
         }
-    }
-    ~ManyFixture() {
-        for (Label& label : labels)
-            g_object_unref(label.layout);
     }
     ManyFixture(const ManyFixture&) = delete;
     ManyFixture& operator=(const ManyFixture&) = delete;
@@ -222,20 +275,19 @@ struct ManyFixture {
             return CRect{r.left - area.left, r.top - area.top, r.right - area.left,
                          r.bottom - area.top};
         };
-        izav::views::FillPixels(dc, at(body), *wxWHITE);
-        auto* cr = static_cast<cairo_t*>(dc.GetGraphicsContext()->GetNativeContext());
-        for (const Label& label : labels) {
-            izav::views::FillPixels(dc, at(label.rect), label.face);
-            // Clipped at the button, as every label is.
-            const CRect box = at(label.rect);
-            cairo_save(cr);
-            cairo_rectangle(cr, box.left, box.top, box.Width(), box.Height());
-            cairo_clip(cr);
-            cairo_set_source_rgb(cr, label.text.Red() / 255.0, label.text.Green() / 255.0,
-                                 label.text.Blue() / 255.0);
-            cairo_move_to(cr, label.x, label.y);
-            pango_cairo_show_layout(cr, label.layout);
-            cairo_restore(cr);
+        // The rectangles filled by cairo itself, as the labels are drawn by
+        // Pango: no device context's pens and brushes in the floor's time.
+        cairo_t* cr = ContextOf(dc);
+        const auto fill = [cr](const CRect& r, const wxColour& colour) {
+            cairo_set_source_rgb(cr, colour.Red() / 255.0, colour.Green() / 255.0,
+                                 colour.Blue() / 255.0);
+            cairo_rectangle(cr, r.left, r.top, r.Width(), r.Height());
+            cairo_fill(cr);
+        };
+        fill(at(body), *wxWHITE);
+        for (std::size_t i = 0; i < labels.Size(); ++i) {
+            fill(labels.Box(i), faces[i]);
+            labels.Draw(cr, i);
         }
     }
 };

@@ -1,6 +1,6 @@
 // PopulateTree for a configuration of 100 devices of 20 pages each, against
-// a floor measured in the same run: the same items (texts, images, item
-// data) appended to a bare tree control in one Freeze/Thaw. The fill may
+// a floor measured in turns in the same run: the same items (texts, images,
+// item data) appended to a bare tree control in one Freeze/Thaw. The fill may
 // cost at most twice the floor; a run above that is reported as an error.
 // Needs a display (make bench runs it under Xvfb).
 #include <benchmark/benchmark.h>
@@ -24,6 +24,9 @@ constexpr int kPages = 20;
 struct PopulateFixture {
     std::unique_ptr<izav::test::TempHome> home;
     std::unique_ptr<izav::test::ViewsApplication> app;
+    // The document does not own its layout view: the fixture does, and
+    // keeps it until the document has gone.
+    std::unique_ptr<izav::test::FakeLayoutView> layout;
     std::unique_ptr<CDocRIV4100> doc;
     wxFrame* frame = nullptr;
     CTreeViewRIV4100* tree = nullptr;
@@ -44,9 +47,9 @@ struct PopulateFixture {
             images.Add(wxBitmap(16, 16));
         bare->SetImageList(&images);
         doc->SetDocTemplateName(kDocTypeNameRIV4100);
-        izav::test::FakeLayoutView* layout =
-            new izav::test::FakeLayoutView(app->log, [](const CFolderPage*) { return ""; });
-        doc->AddView(layout);
+        layout = std::make_unique<izav::test::FakeLayoutView>(
+            app->log, [](const CFolderPage*) { return ""; });
+        doc->AddView(layout.get());
         tree->SetDocument(doc.get());
         doc->OnNewDocument();
         for (int d = 0; d < kDevices; ++d) {
@@ -63,6 +66,11 @@ struct PopulateFixture {
         }
         frame->Show();
     }
+    // The windows go before the document their tree shows (at once: the
+    // frame was never laid out, and need not be now).
+    ~PopulateFixture() { delete frame; }
+    PopulateFixture(const PopulateFixture&) = delete;
+    PopulateFixture& operator=(const PopulateFixture&) = delete;
 
     void Populate() { tree->PopulateTree(); }
 
@@ -98,12 +106,9 @@ void BM_PopulateTree100DevicesOf20Pages(benchmark::State& state) {
     }
     for (auto _ : state)
         fx.Populate();
-    const double floor = izav::bench::SecondsPerRun([&] { fx.Floor(); }, 20);
-    const double fill = izav::bench::SecondsPerRun([&] { fx.Populate(); }, 20);
-    state.counters["floor_ms"] = floor * 1e3;
-    state.counters["ratio"] = fill / floor;
-    if (fill > 2.0 * floor)
-        state.SkipWithError("PopulateTree costs more than twice the floor");
+    izav::bench::CheckAgainstFloor(
+        state, [&] { fx.Populate(); }, [&] { fx.Floor(); }, 40, 2.0,
+        "PopulateTree costs more than twice the floor");
 }
 BENCHMARK(BM_PopulateTree100DevicesOf20Pages)->Unit(benchmark::kMillisecond);
 

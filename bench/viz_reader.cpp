@@ -209,7 +209,11 @@ bool LibzipAndBareParse(const Fixture& f) {
     zip_t* za = zip_open(f.archive.c_str(), ZIP_RDONLY, &code);
     if (!za)
         return false;
-    std::vector<std::vector<char>> entries;
+    // Each entry's buffer as new[] leaves it: a vector would set every byte
+    // to zero first, a pass over the archive's whole size that the reading
+    // overwrites and that no load needs.
+    std::vector<std::unique_ptr<char[]>> entries;
+    size_t documentSize = 0;
     size_t document = SIZE_MAX;
     const zip_int64_t count = zip_get_num_entries(za, 0);
     for (zip_int64_t i = 0; i < count; ++i) {
@@ -219,20 +223,21 @@ bool LibzipAndBareParse(const Fixture& f) {
                              : nullptr;
         if (!zf)
             break;
-        std::vector<char>& bytes = entries.emplace_back(st.size);
-        const zip_int64_t n = zip_fread(zf, bytes.data(), bytes.size());
+        const std::unique_ptr<char[]>& bytes = entries.emplace_back(new char[st.size]);
+        const zip_int64_t n = zip_fread(zf, bytes.get(), st.size);
         zip_fclose(zf);
         if (n != static_cast<zip_int64_t>(st.size))
             break;
-        if (std::strcmp(st.name, "ConfigEdit.xml") == 0)
+        if (std::strcmp(st.name, "ConfigEdit.xml") == 0) {
             document = entries.size() - 1;
+            documentSize = st.size;
+        }
     }
     zip_discard(za);
     if (entries.size() != static_cast<size_t>(count) || document == SIZE_MAX)
         return false;
     pugi::xml_document doc;
-    return static_cast<bool>(doc.load_buffer_inplace(entries[document].data(),
-                                                     entries[document].size(),
+    return static_cast<bool>(doc.load_buffer_inplace(entries[document].get(), documentSize,
                                                      pugi::parse_default | pugi::parse_comments));
 }
 

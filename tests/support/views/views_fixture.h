@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -37,17 +38,34 @@ public:
     bool OnInit() override { return true; }
 };
 
+// Shuts wx down as the end of its main loop would: the application's
+// OnExit, then wx's own cleanup (its modules and image handlers freed, not
+// left behind as leaks). Once; nothing when wx did not start.
+inline void StopWx() {
+    static bool stopped = false;
+    if (stopped || !wxTheApp)
+        return;
+    stopped = true;
+    wxTheApp->OnExit();
+    wxEntryCleanup();
+}
+
 // For a program without the GUI test harness (the benchmark): starts wx
 // once for the process without a main loop, with the application `make`
 // makes (a bare one unless given); later calls do nothing. False when no
-// display could be opened or the application did not start.
+// display could be opened or the application did not start. wx is stopped
+// at exit, after the fixtures made since (their destructors run first); a
+// fixture whose application needs what the fixture holds stops it itself.
 inline bool StartWx(wxApp* (*make)() = nullptr) {
     static const bool started = [make] {
         wxApp::SetInstance(make ? make() : new ViewsBenchApp);
         static int argc = 1;
         static char arg0[] = "bench_views";
         static char* argv[] = {arg0, nullptr};
-        return wxEntryStart(argc, argv) && wxTheApp->CallOnInit();
+        if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit())
+            return false;
+        std::atexit(StopWx);
+        return true;
     }();
     return started;
 }
