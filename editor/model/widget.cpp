@@ -38,6 +38,7 @@ CWidget& CWidget::operator=(const CWidget& other) {
     m_linkCount = other.m_linkCount;
     m_gid = other.m_gid;
     m_transparentColorIndex = other.m_transparentColorIndex;
+    NoteGeometryChanged();
     return *this;
 }
 
@@ -58,6 +59,7 @@ void CWidget::SetDimension(const CDimension& dimension, bool zoomed) {
     const float factor = GetZoomFactor();
     m_dimension = zoomed ? izav::ZoomOut(dimension, factor) : dimension;
     m_zoomedDimension = zoomed ? dimension : izav::ZoomIn(dimension, factor);
+    NoteGeometryChanged();
 }
 
 void CWidget::SetDimension(int width, int height, bool zoomed) {
@@ -88,6 +90,12 @@ void CWidget::SetPosition(int x, int y, bool zoomed) {
     }
     if (CFolderPage* page = GetHoldingPage())
         page->EmptyLastInsertRect();
+    NoteGeometryChanged();
+}
+
+void CWidget::NoteGeometryChanged() {
+    if (m_holder)
+        m_holder->NoteChanged(this);
 }
 
 CFolderPage* CWidget::GetHoldingPage() const {
@@ -105,6 +113,7 @@ void CWidget::RecalculateZoomedCoord() {
     m_zoomedX = izav::ZoomIn(m_x, factor);
     m_zoomedY = izav::ZoomIn(m_y, factor);
     m_zoomedDimension = izav::ZoomIn(m_dimension, factor);
+    NoteGeometryChanged();
 }
 
 bool CWidget::SetFontSize(int size) {
@@ -238,6 +247,24 @@ void CWidgetRefs::CopyWidgets(const CWidgetSet& set) {
 
 CWidgetSet::~CWidgetSet() {
     RemoveAllWidgets();
+}
+
+void CWidgetSet::NoteChanged(const CWidget* widget) {
+    // Cut once it outgrows the set: an edit of every item (a zoom) is read
+    // as "place them all", and memory stays in proportion to the page.
+    if (m_changed.size() >= std::max<size_t>(64, 4 * m_widgets.size())) {
+        m_changesCut += m_changed.size();
+        m_changed.clear();
+    }
+    m_changed.push_back(widget);
+}
+
+bool CWidgetSet::ChangedSince(std::uint64_t seen, std::vector<const CWidget*>& changed) const {
+    if (seen < m_changesCut || seen > ChangesMade())
+        return false;
+    changed.assign(m_changed.begin() + static_cast<std::ptrdiff_t>(seen - m_changesCut),
+                   m_changed.end());
+    return true;
 }
 
 void CWidgetSet::Hold(CWidget* widget) {

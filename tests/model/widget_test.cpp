@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdint>
+#include <vector>
 
 #include "editor/model/model.h"
 #include "support/case_names.h"
@@ -201,6 +203,46 @@ TEST(WidgetSet, OwnershipOperations) {
     EXPECT_FALSE(set.SetWidgetToNULL(-1));
     set.RemoveAllWidgets();
     EXPECT_EQ(set.GetNrOfWidgets(), 0);
+}
+
+// The set logs the held items whose place or size changed, for a reader
+// that keeps the count it has read; an item it does not hold is not logged,
+// and a reader that fell behind the log's cut is told so.
+TEST(WidgetSet, LogsTheItemsWhosePlaceOrSizeChanged) {
+    CWidgetSet set;
+    set.AddWidget(izav::test::MakeButton());
+    set.AddWidget(izav::test::MakeButton());
+    CWidget* a = set.GetWidget(0);
+    CWidget* b = set.GetWidget(1);
+    CWidgetButton loose;
+    std::vector<const CWidget*> changed;
+    const std::uint64_t start = set.ChangesMade();
+    ASSERT_TRUE(set.ChangedSince(start, changed));
+    EXPECT_TRUE(changed.empty());
+    a->SetPosition(5, 5, false);
+    b->SetDimension(20, 10, true);
+    a->RecalculateZoomedCoord();
+    loose.SetPosition(1, 1, false);
+    ASSERT_TRUE(set.ChangedSince(start, changed));
+    EXPECT_EQ(changed, (std::vector<const CWidget*>{a, b, a}));
+    const std::uint64_t read = set.ChangesMade();
+    *b = loose; // a copy takes the other's real place and size
+    ASSERT_TRUE(set.ChangedSince(read, changed));
+    EXPECT_EQ(changed, (std::vector<const CWidget*>{b}));
+    EXPECT_FALSE(set.ChangedSince(set.ChangesMade() + 1, changed));
+    // Far more changes than the set holds cut the log: the first reader
+    // has to place everything, one that read lately still gets its part.
+    for (int i = 0; i < 100; ++i)
+        a->SetPosition(i, i, false);
+    const std::uint64_t late = set.ChangesMade();
+    b->SetPosition(3, 3, false);
+    EXPECT_FALSE(set.ChangedSince(start, changed));
+    ASSERT_TRUE(set.ChangedSince(late, changed));
+    EXPECT_EQ(changed, (std::vector<const CWidget*>{b}));
+    auto taken = set.DeleteWidget(1);
+    taken->SetPosition(9, 9, false);
+    ASSERT_TRUE(set.ChangedSince(late, changed));
+    EXPECT_EQ(changed, (std::vector<const CWidget*>{b}));
 }
 
 TEST(WidgetSet, ASnapshotNeverOwns) {
