@@ -33,7 +33,7 @@ CWidget& CWidget::operator=(const CWidget& other) {
     m_color = other.m_color;
     m_bitmap = other.m_bitmap;
     m_tabStop = other.m_tabStop;
-    m_selected = other.m_selected;
+    SetSelection(other.m_selected);
     m_groupState = other.m_groupState;
     m_linkCount = other.m_linkCount;
     m_gid = other.m_gid;
@@ -91,6 +91,14 @@ void CWidget::SetPosition(int x, int y, bool zoomed) {
     if (CFolderPage* page = GetHoldingPage())
         page->EmptyLastInsertRect();
     NoteGeometryChanged();
+}
+
+void CWidget::SetSelection(bool selected) {
+    if (m_selected == selected)
+        return;
+    m_selected = selected;
+    if (m_holder)
+        m_holder->NoteSelected(this);
 }
 
 void CWidget::NoteGeometryChanged() {
@@ -267,14 +275,40 @@ bool CWidgetSet::ChangedSince(std::uint64_t seen, std::vector<const CWidget*>& c
     return true;
 }
 
+void CWidgetSet::NoteSelected(CWidget* widget) {
+    const bool listed = widget->m_selectedAt >= 0;
+    if (widget->m_selected == listed)
+        return;
+    if (!listed) {
+        widget->m_selectedAt = static_cast<int>(m_selectedItems.size());
+        m_selectedItems.push_back(widget);
+        return;
+    }
+    // The last one takes the place of the one that leaves.
+    const auto at = static_cast<size_t>(widget->m_selectedAt);
+    m_selectedItems[at] = m_selectedItems.back();
+    m_selectedItems[at]->m_selectedAt = static_cast<int>(at);
+    m_selectedItems.pop_back();
+    widget->m_selectedAt = -1;
+}
+
 void CWidgetSet::Hold(CWidget* widget) {
-    if (widget)
-        widget->m_holder = this;
+    if (!widget)
+        return;
+    widget->m_holder = this;
+    NoteSelected(widget);
 }
 
 void CWidgetSet::Release(CWidget* widget) {
-    if (widget && widget->m_holder == this)
-        widget->m_holder = nullptr;
+    if (!widget || widget->m_holder != this)
+        return;
+    if (widget->m_selectedAt >= 0) {
+        const bool selected = widget->m_selected;
+        widget->m_selected = false;
+        NoteSelected(widget);
+        widget->m_selected = selected;
+    }
+    widget->m_holder = nullptr;
 }
 
 CWidget* CWidgetSet::GetWidget(int index) const {

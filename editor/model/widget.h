@@ -58,7 +58,8 @@ public:
     // A negative size is refused.
     bool SetFontSize(int size);
     bool IsSelected() const { return m_selected; }
-    void SetSelection(bool selected) { m_selected = selected; }
+    // The holding set keeps its selected items in a list of their own.
+    void SetSelection(bool selected);
     int IsGrouped() const { return m_groupState; }
     void SetGrouped(int state) { m_groupState = state; }
     int GetTransparency() const { return m_transparency; }
@@ -140,6 +141,8 @@ private:
     int m_transparency = 0;
     bool m_tabStop = true;
     bool m_selected = false;
+    // The item's place in its holding set's list of selected items, or -1.
+    int m_selectedAt = -1;
     int m_groupState = GROUP_FREE;
     int m_linkCount = 0;
     int m_gid = -1;
@@ -237,7 +240,13 @@ public:
     bool ChangedSince(std::uint64_t seen, std::vector<const CWidget*>& changed) const;
     void NoteChanged(const CWidget* widget);
 
+    // The held items that are selected, in no particular order: whoever
+    // looks for the selection finds it without a walk of the page.
+    const std::vector<CWidget*>& SelectedItems() const { return m_selectedItems; }
+
 private:
+    friend class CWidget;
+    void NoteSelected(CWidget* widget);
     void Hold(CWidget* widget);
     void Release(CWidget* widget);
 
@@ -245,4 +254,5 @@ private:
     CFolderPage* m_ownerPage;
     std::vector<const CWidget*> m_changed;
     std::uint64_t m_changesCut = 0; // the changes no longer in m_changed
+    std::vector<CWidget*> m_selectedItems;
 };

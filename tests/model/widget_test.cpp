@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <vector>
@@ -243,6 +244,46 @@ TEST(WidgetSet, LogsTheItemsWhosePlaceOrSizeChanged) {
     taken->SetPosition(9, 9, false);
     ASSERT_TRUE(set.ChangedSince(late, changed));
     EXPECT_EQ(changed, (std::vector<const CWidget*>{b}));
+}
+
+// The set keeps a list of its selected items: an item selected, unselected,
+// taken out or put back (still selected) is listed while held and selected.
+TEST(WidgetSet, ListsItsSelectedItems) {
+    CWidgetSet set;
+    for (int i = 0; i < 3; ++i)
+        set.AddWidget(izav::test::MakeButton());
+    CWidget* a = set.GetWidget(0);
+    CWidget* b = set.GetWidget(1);
+    CWidget* c = set.GetWidget(2);
+    const auto listed = [&] {
+        std::vector<CWidget*> items = set.SelectedItems();
+        std::sort(items.begin(), items.end());
+        return items;
+    };
+    const auto sorted = [](std::vector<CWidget*> items) {
+        std::sort(items.begin(), items.end());
+        return items;
+    };
+    EXPECT_TRUE(set.SelectedItems().empty());
+    a->SetSelection(true);
+    b->SetSelection(true);
+    c->SetSelection(true);
+    c->SetSelection(true);
+    EXPECT_EQ(listed(), sorted({a, b, c}));
+    a->SetSelection(false);
+    EXPECT_EQ(listed(), sorted({b, c}));
+    auto taken = set.DeleteWidget(1);
+    EXPECT_TRUE(taken->IsSelected());
+    EXPECT_EQ(listed(), sorted({c}));
+    taken->SetSelection(false);
+    taken->SetSelection(true);
+    EXPECT_EQ(listed(), sorted({c}));
+    ASSERT_TRUE(set.InsertElement(0, std::move(taken)));
+    EXPECT_EQ(listed(), sorted({b, c}));
+    *c = *a; // a copy takes the other's selected flag
+    EXPECT_EQ(listed(), sorted({b}));
+    set.RemoveAllWidgets();
+    EXPECT_TRUE(set.SelectedItems().empty());
 }
 
 TEST(WidgetSet, ASnapshotNeverOwns) {

@@ -678,8 +678,10 @@ void CViewPage::Draw(wxDC& dc) {
             m_renderedArea = area;
             // Whoever asked for the new picture may have had the body redrawn
             // only (a rename, its undo, another page becoming the active
-            // one): a caption that reads otherwise now is redrawn too, or a
-            // menu closing over it would uncover half of the new one.
+            // one): a caption that reads otherwise now is shown again too,
+            // or a menu closing over it would uncover half of the new one.
+            // The picture holds it already, so only the caption's own
+            // rectangle is asked for, not a part that grows with the page.
             if (!captionBefore.empty() &&
                 (whole ? m_captionDrawn : CaptionKey()) != captionBefore) {
                 if (!whole) { // the parts may have left the caption out
@@ -687,7 +689,8 @@ void CViewPage::Draw(wxDC& dc) {
                     memory.SetLogicalOrigin(area.left, area.top);
                     DrawCaption(memory);
                 }
-                InvalidateTitle();
+                const CRect r = GetScrnCoordinates();
+                InvalidateLayout(CRect{r.left - 1, r.top - m_captionHeight, r.right + 1, r.top});
             }
         }
     }
