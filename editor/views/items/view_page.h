@@ -203,10 +203,10 @@ private:
     // The frame views of the model page's frames over the item views there.
     void AddFrameViews();
     void PositionItem(CViewWidget& item) const;
-    // True while a moved item's old and new area are rendered again alone.
-    bool TracksPlaces() const;
     // The same within the page's rectangle `page`, asked once for all items.
     void PositionItem(CViewWidget& item, const CRect& page) const;
+    // True while a moved item's old and new area are rendered again alone.
+    bool TracksPlaces() const;
     float Zoom() const;
     CRect BorderRect(const CRect& page) const;
     // What a render reads from the settings, once per Draw.
