@@ -332,10 +332,9 @@ std::optional<bool> CDocRIV4100::OnUpdateCommand(int commandId) const {
             state.selectedPageIsSystemPage = page->GetFolderName() == kSystemPageName ||
                                              page->GetFolderType() == FOLDER_SYSTEM_PAGE;
             state.pageHasWidgets = page->GetNrOfWidgets() > 0;
-            for (int i = 0; i < page->GetNrOfWidgets(); ++i) {
-                const CWidget* w = page->GetWidget(i);
-                if (!w || !w->IsSelected())
-                    continue;
+            // Asked at every key and menu update: the page's list of its
+            // selected items, not a walk of the page.
+            for (const CWidget* w : page->GetWidgetSet().SelectedItems()) {
                 if (w->IsGrouped() == GROUP_MULTI_SELECTION)
                     ++state.selectedInMultipleSelection;
                 else if (w->IsGrouped() == GROUP_FRAME_MEMBER)

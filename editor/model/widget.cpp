@@ -33,11 +33,12 @@ CWidget& CWidget::operator=(const CWidget& other) {
     m_color = other.m_color;
     m_bitmap = other.m_bitmap;
     m_tabStop = other.m_tabStop;
-    m_selected = other.m_selected;
+    SetSelection(other.m_selected);
     m_groupState = other.m_groupState;
     m_linkCount = other.m_linkCount;
     m_gid = other.m_gid;
     m_transparentColorIndex = other.m_transparentColorIndex;
+    NoteGeometryChanged();
     return *this;
 }
 
@@ -58,6 +59,7 @@ void CWidget::SetDimension(const CDimension& dimension, bool zoomed) {
     const float factor = GetZoomFactor();
     m_dimension = zoomed ? izav::ZoomOut(dimension, factor) : dimension;
     m_zoomedDimension = zoomed ? dimension : izav::ZoomIn(dimension, factor);
+    NoteGeometryChanged();
 }
 
 void CWidget::SetDimension(int width, int height, bool zoomed) {
@@ -88,6 +90,20 @@ void CWidget::SetPosition(int x, int y, bool zoomed) {
     }
     if (CFolderPage* page = GetHoldingPage())
         page->EmptyLastInsertRect();
+    NoteGeometryChanged();
+}
+
+void CWidget::SetSelection(bool selected) {
+    if (m_selected == selected)
+        return;
+    m_selected = selected;
+    if (m_holder)
+        m_holder->NoteSelected(this);
+}
+
+void CWidget::NoteGeometryChanged() {
+    if (m_holder)
+        m_holder->NoteChanged(this);
 }
 
 CFolderPage* CWidget::GetHoldingPage() const {
@@ -105,6 +121,7 @@ void CWidget::RecalculateZoomedCoord() {
     m_zoomedX = izav::ZoomIn(m_x, factor);
     m_zoomedY = izav::ZoomIn(m_y, factor);
     m_zoomedDimension = izav::ZoomIn(m_dimension, factor);
+    NoteGeometryChanged();
 }
 
 bool CWidget::SetFontSize(int size) {
@@ -240,14 +257,58 @@ CWidgetSet::~CWidgetSet() {
     RemoveAllWidgets();
 }
 
+void CWidgetSet::NoteChanged(const CWidget* widget) {
+    // Cut once it outgrows the set: an edit of every item (a zoom) is read
+    // as "place them all", and memory stays in proportion to the page.
+    if (m_changed.size() >= std::max<size_t>(64, 4 * m_widgets.size())) {
+        m_changesCut += m_changed.size();
+        m_changed.clear();
+    }
+    m_changed.push_back(widget);
+}
+
+bool CWidgetSet::ChangedSince(std::uint64_t seen, std::vector<const CWidget*>& changed) const {
+    if (seen < m_changesCut || seen > ChangesMade())
+        return false;
+    changed.assign(m_changed.begin() + static_cast<std::ptrdiff_t>(seen - m_changesCut),
+                   m_changed.end());
+    return true;
+}
+
+void CWidgetSet::NoteSelected(CWidget* widget) {
+    const bool listed = widget->m_selectedAt >= 0;
+    if (widget->m_selected == listed)
+        return;
+    if (!listed) {
+        widget->m_selectedAt = static_cast<int>(m_selectedItems.size());
+        m_selectedItems.push_back(widget);
+        return;
+    }
+    // The last one takes the place of the one that leaves.
+    const auto at = static_cast<size_t>(widget->m_selectedAt);
+    m_selectedItems[at] = m_selectedItems.back();
+    m_selectedItems[at]->m_selectedAt = static_cast<int>(at);
+    m_selectedItems.pop_back();
+    widget->m_selectedAt = -1;
+}
+
 void CWidgetSet::Hold(CWidget* widget) {
-    if (widget)
-        widget->m_holder = this;
+    if (!widget)
+        return;
+    widget->m_holder = this;
+    NoteSelected(widget);
 }
 
 void CWidgetSet::Release(CWidget* widget) {
-    if (widget && widget->m_holder == this)
-        widget->m_holder = nullptr;
+    if (!widget || widget->m_holder != this)
+        return;
+    if (widget->m_selectedAt >= 0) {
+        const bool selected = widget->m_selected;
+        widget->m_selected = false;
+        NoteSelected(widget);
+        widget->m_selected = selected;
+    }
+    widget->m_holder = nullptr;
 }
 
 CWidget* CWidgetSet::GetWidget(int index) const {

@@ -58,7 +58,8 @@ public:
     // A negative size is refused.
     bool SetFontSize(int size);
     bool IsSelected() const { return m_selected; }
-    void SetSelection(bool selected) { m_selected = selected; }
+    // The holding set keeps its selected items in a list of their own.
+    void SetSelection(bool selected);
     int IsGrouped() const { return m_groupState; }
     void SetGrouped(int state) { m_groupState = state; }
     int GetTransparency() const { return m_transparency; }
@@ -116,6 +117,8 @@ public:
     CWidgetSet* GetHolderSet() const { return m_holder; }
 
 protected:
+    // The place or size changed: the holding set logs it for the views.
+    void NoteGeometryChanged();
     // Releases one index into the document's store when the item's indexes
     // refer to it; sets the field to -1 either way.
     void ReleaseBitmap(int& field);
@@ -138,6 +141,8 @@ private:
     int m_transparency = 0;
     bool m_tabStop = true;
     bool m_selected = false;
+    // The item's place in its holding set's list of selected items, or -1.
+    int m_selectedAt = -1;
     int m_groupState = GROUP_FREE;
     int m_linkCount = 0;
     int m_gid = -1;
@@ -223,10 +228,31 @@ public:
 
     CFolderPage* GetOwnerPage() const { return m_ownerPage; }
 
+    // The held items whose place or size changed, in the order they changed,
+    // so that whoever draws them places only those again, not the page. A
+    // reader keeps the count of changes it has read (ChangesMade). The log
+    // keeps no more than a few times the set's size: a reader that fell
+    // behind its start places every item. Entries are only compared, never
+    // followed: an item may have gone since.
+    std::uint64_t ChangesMade() const { return m_changesCut + m_changed.size(); }
+    // The items changed since `seen` was ChangesMade(); false when they are
+    // no longer all known (or `seen` is not one of this set's counts).
+    bool ChangedSince(std::uint64_t seen, std::vector<const CWidget*>& changed) const;
+    void NoteChanged(const CWidget* widget);
+
+    // The held items that are selected, in no particular order: whoever
+    // looks for the selection finds it without a walk of the page.
+    const std::vector<CWidget*>& SelectedItems() const { return m_selectedItems; }
+
 private:
+    friend class CWidget;
+    void NoteSelected(CWidget* widget);
     void Hold(CWidget* widget);
     void Release(CWidget* widget);
 
     std::vector<std::unique_ptr<CWidget>> m_widgets;
     CFolderPage* m_ownerPage;
+    std::vector<const CWidget*> m_changed;
+    std::uint64_t m_changesCut = 0; // the changes no longer in m_changed
+    std::vector<CWidget*> m_selectedItems;
 };

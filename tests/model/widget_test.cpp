@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <cstdint>
+#include <vector>
 
 #include "editor/model/model.h"
 #include "support/case_names.h"
@@ -201,6 +204,86 @@ TEST(WidgetSet, OwnershipOperations) {
     EXPECT_FALSE(set.SetWidgetToNULL(-1));
     set.RemoveAllWidgets();
     EXPECT_EQ(set.GetNrOfWidgets(), 0);
+}
+
+// The set logs the held items whose place or size changed, for a reader
+// that keeps the count it has read; an item it does not hold is not logged,
+// and a reader that fell behind the log's cut is told so.
+TEST(WidgetSet, LogsTheItemsWhosePlaceOrSizeChanged) {
+    CWidgetSet set;
+    set.AddWidget(izav::test::MakeButton());
+    set.AddWidget(izav::test::MakeButton());
+    CWidget* a = set.GetWidget(0);
+    CWidget* b = set.GetWidget(1);
+    CWidgetButton loose;
+    std::vector<const CWidget*> changed;
+    const std::uint64_t start = set.ChangesMade();
+    ASSERT_TRUE(set.ChangedSince(start, changed));
+    EXPECT_TRUE(changed.empty());
+    a->SetPosition(5, 5, false);
+    b->SetDimension(20, 10, true);
+    a->RecalculateZoomedCoord();
+    loose.SetPosition(1, 1, false);
+    ASSERT_TRUE(set.ChangedSince(start, changed));
+    EXPECT_EQ(changed, (std::vector<const CWidget*>{a, b, a}));
+    const std::uint64_t read = set.ChangesMade();
+    *b = loose; // a copy takes the other's real place and size
+    ASSERT_TRUE(set.ChangedSince(read, changed));
+    EXPECT_EQ(changed, (std::vector<const CWidget*>{b}));
+    EXPECT_FALSE(set.ChangedSince(set.ChangesMade() + 1, changed));
+    // Far more changes than the set holds cut the log: the first reader
+    // has to place everything, one that read lately still gets its part.
+    for (int i = 0; i < 100; ++i)
+        a->SetPosition(i, i, false);
+    const std::uint64_t late = set.ChangesMade();
+    b->SetPosition(3, 3, false);
+    EXPECT_FALSE(set.ChangedSince(start, changed));
+    ASSERT_TRUE(set.ChangedSince(late, changed));
+    EXPECT_EQ(changed, (std::vector<const CWidget*>{b}));
+    auto taken = set.DeleteWidget(1);
+    taken->SetPosition(9, 9, false);
+    ASSERT_TRUE(set.ChangedSince(late, changed));
+    EXPECT_EQ(changed, (std::vector<const CWidget*>{b}));
+}
+
+// The set keeps a list of its selected items: an item selected, unselected,
+// taken out or put back (still selected) is listed while held and selected.
+TEST(WidgetSet, ListsItsSelectedItems) {
+    CWidgetSet set;
+    for (int i = 0; i < 3; ++i)
+        set.AddWidget(izav::test::MakeButton());
+    CWidget* a = set.GetWidget(0);
+    CWidget* b = set.GetWidget(1);
+    CWidget* c = set.GetWidget(2);
+    const auto listed = [&] {
+        std::vector<CWidget*> items = set.SelectedItems();
+        std::sort(items.begin(), items.end());
+        return items;
+    };
+    const auto sorted = [](std::vector<CWidget*> items) {
+        std::sort(items.begin(), items.end());
+        return items;
+    };
+    EXPECT_TRUE(set.SelectedItems().empty());
+    a->SetSelection(true);
+    b->SetSelection(true);
+    c->SetSelection(true);
+    c->SetSelection(true);
+    EXPECT_EQ(listed(), sorted({a, b, c}));
+    a->SetSelection(false);
+    EXPECT_EQ(listed(), sorted({b, c}));
+    auto taken = set.DeleteWidget(1);
+    EXPECT_TRUE(taken->IsSelected());
+    EXPECT_EQ(listed(), sorted({c}));
+    taken->SetSelection(false);
+    taken->SetSelection(true);
+    EXPECT_EQ(listed(), sorted({c}));
+    ASSERT_TRUE(set.InsertElement(0, std::move(taken)));
+    EXPECT_EQ(listed(), sorted({b, c}));
+    *c = *a; // a copy takes the other's selected flag
+    EXPECT_EQ(listed(), sorted({b}));
+    set.RemoveAllWidgets();
+    EXPECT_TRUE(set.SelectedItems().empty());
 }
 
 TEST(WidgetSet, ASnapshotNeverOwns) {

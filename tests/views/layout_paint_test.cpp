@@ -293,30 +293,34 @@ TEST_F(LayoutPaint, AWholeRenderAgainShapesNoLabel) {
     EXPECT_EQ(izav::views::CShapedLine::Shapings(), before);
 }
 
-// A page of 120 labelled buttons with the grid and the border shown, 30 of
-// them selected: each edit of the 30 renders only the parts it changed (it
-// does not fall back to rendering the whole page), and the picture after it
-// is the one a whole repaint draws.
-TEST_F(LayoutPaint, AnEditOfManyItemsRendersOnlyTheirPartsAndPaintsThemRight) {
-    LayoutFixture f(1.0f, 700);
-    for (const auto& [name, value] :
-         {std::pair{"Show Grid", 1}, std::pair{"Grid on top", 1}, std::pair{"Show Border", 1}})
-        izav::test::SetSetting(name, value);
-    CFolderPage* page = f.AddPage(f.AddDevice(0, 0, 0), 560, 520);
+// A page of 120 labelled buttons in rows, with the grid and the border
+// shown.
+struct ManyButtons {
+    LayoutFixture f{1.0f, 700};
+    CFolderPage* page = nullptr;
     std::vector<CWidgetButton*> buttons;
-    for (int i = 0; i < 120; ++i) {
-        CWidgetButton* b = f.AddItem(page, 10 + (i % 10) * 52, 30 + (i / 10) * 40, 44, 32);
-        b->SetLabel("Button " + std::to_string(i));
-        b->SetFontSize(10);
-        buttons.push_back(b);
+    CViewPage* view = nullptr;
+
+    ManyButtons() {
+        for (const auto& [name, value] :
+             {std::pair{"Show Grid", 1}, std::pair{"Grid on top", 1}, std::pair{"Show Border", 1}})
+            izav::test::SetSetting(name, value);
+        page = f.AddPage(f.AddDevice(0, 0, 0), 560, 520);
+        for (int i = 0; i < 120; ++i) {
+            CWidgetButton* b = f.AddItem(page, 10 + (i % 10) * 52, 30 + (i / 10) * 40, 44, 32);
+            b->SetLabel("Button " + std::to_string(i));
+            b->SetFontSize(10);
+            buttons.push_back(b);
+        }
+        f.view->OpenPage(page, true);
+        view = f.PageView(page);
+        PictureAndWhole();
     }
-    f.view->OpenPage(page, true);
-    CViewPage* view = f.PageView(page);
-    auto client = [&](const CWidget* item) {
+    CPoint Client(const CWidget* item) const {
         const CRect r = f.view->RecalculateRect(f.view->FindViewWidget(item)->GetScrnCoordinates());
         return CPoint{r.left + 3, r.top + 3};
-    };
-    auto pictureAndWhole = [&] {
+    }
+    std::pair<wxImage, wxImage> PictureAndWhole() {
         wxBitmap target(700, 800, 24);
         wxMemoryDC dc(target);
         view->Draw(dc);
@@ -324,42 +328,84 @@ TEST_F(LayoutPaint, AnEditOfManyItemsRendersOnlyTheirPartsAndPaintsThemRight) {
         view->SetRepaint(true);
         view->Draw(dc);
         return std::pair{now, view->GetBuffer().ConvertToImage()};
-    };
-    pictureAndWhole();
-    // The first three rows: a click on the first, Shift+click on the 30th.
-    f.view->OnLButtonDown(MK_LBUTTON, client(buttons[0]));
-    f.view->OnLButtonDown(MK_LBUTTON | MK_SHIFT, client(buttons[29]));
-    ASSERT_EQ(f.Selection().GetSelection(), SEL_SEVERAL);
-    ASSERT_EQ(std::count_if(buttons.begin(), buttons.end(),
-                            [](const CWidget* b) { return b->IsSelected(); }),
-              30);
-    pictureAndWhole();
+    }
+
     struct Step {
         const char* what;
         std::function<void()> run;
         bool partial;
     };
-    const std::vector<Step> steps = {
-        {"right", [&] { f.view->OnKeyDown(WXK_RIGHT, wxMOD_NONE); }, true},
-        {"down", [&] { f.view->OnKeyDown(WXK_DOWN, wxMOD_NONE); }, true},
-        {"undo", [&] { f.doc->OnEditUndo(); }, true},
-        {"redo", [&] { f.doc->OnEditRedo(); }, true},
-        {"group", [&] { f.view->Arrange().OnLayOutGroup(); }, false},
-        {"centre the group", [&] { f.view->Arrange().OnToolsCenterVert(); }, true},
-        {"undo the centre", [&] { f.doc->OnEditUndo(); }, true},
-        {"group moved", [&] { f.view->OnKeyDown(WXK_LEFT, wxMOD_NONE); }, true},
-    };
-    for (const Step& s : steps) {
-        s.run();
-        if (s.partial) {
-            EXPECT_FALSE(view->NeedsRepaint()) << s.what;
-            EXPECT_TRUE(view->NeedsRender()) << s.what;
+    // Each step renders only the parts it changed when `partial` (it does
+    // not fall back to rendering the whole page), and the picture after it
+    // is the one a whole repaint draws.
+    void Check(const std::vector<Step>& steps, const char* saveAs) {
+        for (const Step& s : steps) {
+            s.run();
+            if (s.partial) {
+                EXPECT_FALSE(view->NeedsRepaint()) << s.what;
+                EXPECT_TRUE(view->NeedsRender()) << s.what;
+            }
+            const auto [now, whole] = PictureAndWhole();
+            const auto diff = izav::test::ComparePixels(now, whole, 0);
+            EXPECT_TRUE(diff.Same()) << s.what << ": " << diff.Describe() << ", saved as "
+                                     << izav::test::SaveImage(now, saveAs);
         }
-        const auto [now, whole] = pictureAndWhole();
-        const auto diff = izav::test::ComparePixels(now, whole, 0);
-        EXPECT_TRUE(diff.Same()) << s.what << ": " << diff.Describe() << ", saved as "
-                                 << izav::test::SaveImage(now, "LayoutPaint.manyItems");
     }
+};
+
+// 30 of the 120 buttons selected: each edit of the 30, the grouping's
+// centring and the ungrouping render only the parts they changed and paint
+// them as a whole repaint does.
+TEST_F(LayoutPaint, AnEditOfManyItemsRendersOnlyTheirPartsAndPaintsThemRight) {
+    ManyButtons m;
+    LayoutFixture& f = m.f;
+    // The first three rows: a click on the first, Shift+click on the 30th.
+    f.view->OnLButtonDown(MK_LBUTTON, m.Client(m.buttons[0]));
+    f.view->OnLButtonDown(MK_LBUTTON | MK_SHIFT, m.Client(m.buttons[29]));
+    ASSERT_EQ(f.Selection().GetSelection(), SEL_SEVERAL);
+    ASSERT_EQ(std::count_if(m.buttons.begin(), m.buttons.end(),
+                            [](const CWidget* b) { return b->IsSelected(); }),
+              30);
+    m.PictureAndWhole();
+    m.Check({{"right", [&] { f.view->OnKeyDown(WXK_RIGHT, wxMOD_NONE); }, true},
+             {"down", [&] { f.view->OnKeyDown(WXK_DOWN, wxMOD_NONE); }, true},
+             {"undo", [&] { f.doc->OnEditUndo(); }, true},
+             {"redo", [&] { f.doc->OnEditRedo(); }, true},
+             {"group", [&] { f.view->Arrange().OnLayOutGroup(); }, false},
+             {"centre the group", [&] { f.view->Arrange().OnToolsCenterVert(); }, true},
+             {"undo the centre", [&] { f.doc->OnEditUndo(); }, true},
+             {"group moved", [&] { f.view->OnKeyDown(WXK_LEFT, wxMOD_NONE); }, true},
+             {"ungroup", [&] { f.view->Arrange().OnLayoutUngroup(); }, true},
+             {"undo the ungroup", [&] { f.doc->OnEditUndo(); }, false}},
+            "LayoutPaint.manyItems");
+}
+
+// One of the 120 buttons selected: its move, Undo and Redo, a paste of a
+// copy, the deletion of that copy and its Undo, a click on it again and its
+// centring render only the parts they changed and paint them as a whole
+// repaint does.
+TEST_F(LayoutPaint, AnEditOfOneItemRendersOnlyItsPartsAndPaintsThemRight) {
+    ManyButtons m;
+    LayoutFixture& f = m.f;
+    f.view->OnLButtonDown(MK_LBUTTON, m.Client(m.buttons[12]));
+    ASSERT_EQ(f.Selection().GetSelection(), SEL_BUTTON);
+    m.PictureAndWhole();
+    m.Check({{"right", [&] { f.view->OnKeyDown(WXK_RIGHT, wxMOD_NONE); }, true},
+             {"undo", [&] { f.doc->OnEditUndo(); }, true},
+             {"redo", [&] { f.doc->OnEditRedo(); }, true},
+             {"paste",
+              [&] {
+                  f.view->Clipboard().OnEditCopy();
+                  f.view->Clipboard().OnEditPaste();
+              },
+              true},
+             {"delete the copy", [&] { f.view->OnKeyDown(WXK_DELETE, wxMOD_NONE); }, true},
+             {"undo the delete", [&] { f.doc->OnEditUndo(); }, true},
+             {"undo the paste", [&] { f.doc->OnEditUndo(); }, true},
+             {"click", [&] { f.view->OnLButtonDown(MK_LBUTTON, m.Client(m.buttons[12])); }, true},
+             {"centre", [&] { f.view->Arrange().OnToolsCenterVert(); }, true},
+             {"undo the centre", [&] { f.doc->OnEditUndo(); }, true}},
+            "LayoutPaint.oneItem");
 }
 
 // Dots filled in one fill, or through a kept mask, paint exactly the pixels

@@ -3,6 +3,8 @@
 // the repaint requests, and the owning sets.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "editor/model/widget_frame.h"
 #include "editor/model/widget_panel.h"
 #include "editor/model/widget_status_field.h"
@@ -83,11 +85,13 @@ TEST_F(PageView, ItemsAndFramesFollowTheModelPage) {
     frameView->UpdateScrnCoordinates();
     EXPECT_EQ(frameView->GetScrnCoordinates(), (CRect{L + 20, T + 40, L + 480, T + 100}));
 
-    // Ungrouping hands the frame view over; the items stay where they are.
+    // Ungrouping hands the frame view over; the items stay where they are,
+    // and only the group's area with its outline is rendered again.
     f.view->SetRepaint(false);
     std::unique_ptr<CViewFrame> out = f.view->UnGroupFrame(frameView);
     EXPECT_EQ(out.get(), frameView);
-    EXPECT_TRUE(f.view->NeedsRepaint());
+    EXPECT_FALSE(f.view->NeedsRepaint());
+    EXPECT_EQ(f.view->DirtyParts(), (std::vector<CRect>{{L + 19, T + 39, L + 481, T + 101}}));
     EXPECT_EQ(f.view->GetNrOfViewFrames(), 0);
     EXPECT_EQ(f.view->GetNrOfWidgets(), 4);
     EXPECT_EQ(f.view->GetWidget(3)->GetScrnCoordinates(),

@@ -135,6 +135,7 @@ int CViewPage::AddWidget(std::unique_ptr<CViewWidget> widget) {
     if (!widget)
         return -1;
     m_repaint = true;
+    m_placeAll = true; // placed by the next RepositionWidgets
     if (!m_viewOfStale && widget->GetModelWidget())
         m_viewOf.emplace(widget->GetModelWidget(), widget.get());
     widget->SetViewPage(this);
@@ -183,6 +184,7 @@ void CViewPage::RemoveAllWidgets() {
     m_items.RemoveAllWidgets();
     m_viewOf.clear();
     m_viewOfStale = true;
+    m_placeAll = true;
     m_tabOrder.DetachAllWidgets();
     m_tabOrderStale = true;
 }
@@ -383,8 +385,14 @@ void CViewPage::SyncWidgets() {
         if (const CWidget* model = view ? view->GetModelWidget() : nullptr)
             if (auto it = m_viewOf.find(model); it != m_viewOf.end() && it->second == view.get())
                 m_viewOf.erase(it);
-    for (const auto& [model, view] : made)
+    for (const auto& [model, view] : made) {
         m_viewOf.insert_or_assign(model, view);
+        // Placed here: the item may have taken its place before the page
+        // held it, where no change reaches RepositionWidgets.
+        PositionItem(*view);
+        if (TracksPlaces())
+            InvalidateArea(Inflated(view->GetScrnCoordinates(), 1));
+    }
     for (const auto& view : gone)
         if (view && !view->GetScrnCoordinates().IsRectEmpty())
             InvalidateArea(Inflated(view->GetScrnCoordinates(), 1));
@@ -432,29 +440,49 @@ void CViewPage::PositionItem(CViewWidget& item, const CRect& page) const {
                             AddClamped(top, size.GetHeight()));
 }
 
-void CViewPage::RepositionWidgets() {
-    IZAV_TRACE(TRACE_FREQUENT, "CViewPage::RepositionWidgets");
+bool CViewPage::TracksPlaces() const {
     // Nothing to track while the whole picture is to be rendered, or once
     // the page itself has moved (its picture is rendered whole then).
-    const bool track = !m_repaint && m_buffer.IsOk() && GetBufferRect() == m_renderedArea;
+    return !m_repaint && m_buffer.IsOk() && GetBufferRect() == m_renderedArea;
+}
+
+void CViewPage::RepositionWidgets() {
+    IZAV_TRACE(TRACE_FREQUENT, "CViewPage::RepositionWidgets");
+    const bool track = TracksPlaces();
     std::vector<CRect> groups;
     if (track)
         for (const auto& frame : m_frames)
             groups.push_back(GroupArea(*frame));
     const CRect page = GetScrnCoordinates();
-    for (int i = 0; i < m_items.GetNrOfWidgets(); ++i) {
-        CViewWidget* item = m_items.GetWidget(i);
-        if (!item)
-            continue;
-        const CRect was = item->GetScrnCoordinates();
-        PositionItem(*item, page);
-        const CRect now = item->GetScrnCoordinates();
+    const auto place = [&](CViewWidget& item) {
+        const CRect was = item.GetScrnCoordinates();
+        PositionItem(item, page);
+        const CRect now = item.GetScrnCoordinates();
         if (!track || now == was)
-            continue;
+            return;
         if (!was.IsRectEmpty())
             InvalidateArea(Inflated(was, 1));
         InvalidateArea(Inflated(now, 1));
+    };
+    // Only the items whose place or size changed since the last time are
+    // placed again, unless the page moved or views came without a place.
+    const CWidgetSet* set = m_page ? &m_page->GetWidgetSet() : nullptr;
+    std::vector<const CWidget*> changed;
+    const bool all = m_placeAll || !set || set != m_placedSet || page != m_placedFor ||
+                     !set->ChangedSince(m_placedSeen, changed);
+    if (all) {
+        for (int i = 0; i < m_items.GetNrOfWidgets(); ++i)
+            if (CViewWidget* item = m_items.GetWidget(i))
+                place(*item);
+    } else {
+        for (const CWidget* model : changed)
+            if (CViewWidget* item = FindItemView(model))
+                place(*item);
     }
+    m_placeAll = false;
+    m_placedSet = set;
+    m_placedFor = page;
+    m_placedSeen = set ? set->ChangesMade() : 0;
     for (size_t f = 0; f < groups.size() && f < m_frames.size(); ++f)
         if (const CRect now = GroupArea(*m_frames[f]); now != groups[f]) {
             InvalidateArea(groups[f]);
@@ -497,7 +525,9 @@ std::unique_ptr<CViewFrame> CViewPage::UnGroupFrame(CViewFrame* frame) {
     IZAV_TRACE(TRACE_FREQUENT, "CViewPage::UnGroupFrame");
     for (auto it = m_frames.begin(); it != m_frames.end(); ++it)
         if (it->get() == frame) {
-            m_repaint = true;
+            // Its members stay where they are: only the group's outline
+            // around them is drawn otherwise now.
+            InvalidateArea(GroupArea(*frame));
             std::unique_ptr<CViewFrame> out = std::move(*it);
             m_frames.erase(it);
             return out;
@@ -648,8 +678,10 @@ void CViewPage::Draw(wxDC& dc) {
             m_renderedArea = area;
             // Whoever asked for the new picture may have had the body redrawn
             // only (a rename, its undo, another page becoming the active
-            // one): a caption that reads otherwise now is redrawn too, or a
-            // menu closing over it would uncover half of the new one.
+            // one): a caption that reads otherwise now is shown again too,
+            // or a menu closing over it would uncover half of the new one.
+            // The picture holds it already, so only the caption's own
+            // rectangle is asked for, not a part that grows with the page.
             if (!captionBefore.empty() &&
                 (whole ? m_captionDrawn : CaptionKey()) != captionBefore) {
                 if (!whole) { // the parts may have left the caption out
@@ -657,7 +689,8 @@ void CViewPage::Draw(wxDC& dc) {
                     memory.SetLogicalOrigin(area.left, area.top);
                     DrawCaption(memory);
                 }
-                InvalidateTitle();
+                const CRect r = GetScrnCoordinates();
+                InvalidateLayout(CRect{r.left - 1, r.top - m_captionHeight, r.right + 1, r.top});
             }
         }
     }

@@ -104,6 +104,8 @@ public:
     int AddFinalWidget();
     // Places every item where its model item stands; an item that moved or
     // changed size has its old and its new area repainted (InvalidateArea).
+    // Only the items the page's log names as changed since the last call
+    // are looked at, unless the page moved or views came without a place.
     void RepositionWidgets() override;
     void RepositionFinalWidget();
 
@@ -115,7 +117,8 @@ public:
     CViewFrame* GetViewFrameSet(int index) const;
     // The frame view whose members hold the item, or null.
     CViewFrame* FindIndex(const CViewWidget* item) const;
-    // Sets the repaint flag and hands the frame view over; null when it is not ours.
+    // Renders the group's area again and hands the frame view over; null
+    // when it is not ours.
     std::unique_ptr<CViewFrame> UnGroupFrame(CViewFrame* frame);
     void RemoveAllWidgetSets();
     // True when the item's model item is a group member.
@@ -202,6 +205,8 @@ private:
     void PositionItem(CViewWidget& item) const;
     // The same within the page's rectangle `page`, asked once for all items.
     void PositionItem(CViewWidget& item, const CRect& page) const;
+    // True while a moved item's old and new area are rendered again alone.
+    bool TracksPlaces() const;
     float Zoom() const;
     CRect BorderRect(const CRect& page) const;
     // What a render reads from the settings, once per Draw.
@@ -240,6 +245,12 @@ private:
     std::vector<CRect> m_dirty;
     CRect m_renderedArea;
     wxBitmap m_buffer;
+    // What the items were last placed for: the page's item set, the count
+    // of its changes read then, and the page's rectangle.
+    bool m_placeAll = true;
+    const CWidgetSet* m_placedSet = nullptr;
+    std::uint64_t m_placedSeen = 0;
+    CRect m_placedFor;
     mutable std::unordered_map<const CWidget*, CViewWidget*> m_viewOf;
     mutable bool m_viewOfStale = true;
     mutable CWidgetRefs m_tabOrder;

@@ -518,8 +518,6 @@ void CLayoutArrange::OnLayoutUngroup() {
     }
     selection->SetSelection(SEL_SEVERAL, m_view.Doc());
     m_view.m_lastSelected = members.back();
-    pageView->SetRepaint(true);
-    m_view.InvalidateRect(m_view.RecalculateRect(pageView->GetScrnCoordinates()), true);
     commit.Push();
     m_view.RebuildTabOrder();
 }

@@ -83,9 +83,12 @@ void CLayoutCanvas::SetVirtualSize(int width, int height) {
 }
 
 void CLayoutCanvas::InvalidateRect(const CRect& r, bool) {
-    if (r.IsRectEmpty())
-        return;
-    RefreshRect(wxRect(r.left, r.top, r.Width(), r.Height()), false);
+    // Only what the window shows: a part of the page far outside it (the
+    // place an item was centred to) would make the next paint cost more.
+    const wxRect shown =
+        wxRect(wxWindow::GetClientSize()).Intersect(wxRect(r.left, r.top, r.Width(), r.Height()));
+    if (!r.IsRectEmpty() && !shown.IsEmpty())
+        RefreshRect(shown, false);
 }
 
 void CLayoutCanvas::InvalidateAll(bool) {

@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
-#include <unordered_set>
 #include <vector>
 
 #include <wx/dcmemory.h>
@@ -134,10 +133,10 @@ void RefreshSheet() {
 void SetItemsHidden(CViewPage* view, const std::vector<CWidget*>& widgets, bool hidden) {
     if (!view)
         return;
-    const std::unordered_set<const CWidget*> dragged(widgets.begin(), widgets.end());
-    for (int i = 0; i < view->GetNrOfWidgets(); ++i) {
-        CViewWidget* item = view->GetWidget(i);
-        if (!item || item->IsHidden() == hidden || !dragged.contains(item->GetModelWidget()))
+    // Found through the page's index: the cost follows the dragged items.
+    for (const CWidget* widget : widgets) {
+        CViewWidget* item = view->FindItemView(widget);
+        if (!item || item->IsHidden() == hidden)
             continue;
         item->SetHidden(hidden);
         // Only the item's place is rendered again.

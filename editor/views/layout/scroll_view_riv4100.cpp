@@ -231,12 +231,15 @@ bool CScrollViewRIV4100::IsPositionAllowed(const CViewPage* page, const CViewWid
 template <typename Visit> void CScrollViewRIV4100::ForEachSelectedItem(Visit visit) {
     for (int i = 0; i < GetNrOfFolders(); ++i) {
         CViewPage* view = GetPageView(i);
-        if (!view)
+        if (!view || !view->GetFolderPage())
             continue;
-        for (int k = 0; k < view->GetNrOfWidgets(); ++k) {
-            CViewWidget* item = view->GetWidget(k);
-            CWidget* model = item ? item->GetModelWidget() : nullptr;
-            if (!model || !model->IsSelected())
+        // The page's list of its selected items, not a walk of the page
+        // (a copy: the visit may unselect them). Only the drawn ones count.
+        const std::vector<CWidget*> selected =
+            view->GetFolderPage()->GetWidgetSet().SelectedItems();
+        for (CWidget* model : selected) {
+            CViewWidget* item = view->FindItemView(model);
+            if (!item)
                 continue;
             // The item and its one-pixel outline around it (its group's).
             view->InvalidateItem(*item);

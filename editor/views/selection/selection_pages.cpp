@@ -1,5 +1,8 @@
 #include "editor/views/selection/selection_pages.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "editor/documents/drag_drop_data.h"
 #include "editor/model/folder_page.h"
 #include "editor/model/trace_log.h"
@@ -45,10 +48,7 @@ bool IsMultipleSelection(const CFolderPage* current) {
     if (!current)
         return false;
     int selected = 0, selectedMembers = 0, selectedGroups = 0;
-    for (int i = 0; i < current->GetNrOfWidgets(); ++i) {
-        const CWidget* widget = current->GetWidget(i);
-        if (!widget || !widget->IsSelected())
-            continue;
+    for (const CWidget* widget : current->GetWidgetSet().SelectedItems()) {
         ++selected;
         if (widget->IsGrouped() == GROUP_FRAME_MEMBER)
             ++selectedMembers;
@@ -66,12 +66,10 @@ bool SelectionHoldsGroupMember(const CFolderPage* current) {
     IZAV_TRACE_FN("CScrollViewRIV4100::SelectionHoldsGroupMember");
     if (!current)
         return false;
-    for (int i = 0; i < current->GetNrOfWidgets(); ++i) {
-        const CWidget* widget = current->GetWidget(i);
-        if (widget && widget->IsSelected() && widget->IsGrouped() == GROUP_FRAME_MEMBER)
-            return true;
-    }
-    return false;
+    const std::vector<CWidget*>& selected = current->GetWidgetSet().SelectedItems();
+    return std::any_of(selected.begin(), selected.end(), [](const CWidget* widget) {
+        return widget->IsGrouped() == GROUP_FRAME_MEMBER;
+    });
 }
 
 } // namespace izav::views
