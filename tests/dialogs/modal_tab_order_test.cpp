@@ -1,6 +1,6 @@
 // The Tab key walks the dialogs that build or fill their fields as they are
 // shown in the order the fields stand on the screen, from the first of them:
-// each is walked inside its own ShowModal (tests/support/gui/tab_places.h).
+// each is walked inside its own ShowModal (tests/support/gui/tab_order.h).
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -14,7 +14,7 @@
 #include "editor/documents/doc_riv4100.h"
 #include "support/case_names.h"
 #include "support/gui/gui_environment.h"
-#include "support/gui/tab_places.h"
+#include "support/gui/tab_order.h"
 #include "support/model/config_builder.h"
 
 namespace {
@@ -29,7 +29,7 @@ class ModalTabOrder : public ::testing::TestWithParam<ModalCase> {};
 
 TEST_P(ModalTabOrder, FollowsTheFieldsOnTheScreen) {
     IZAV_REQUIRE_GUI();
-    izav::test::ExpectModalTabWalksThePlaces(GetParam().show, GetParam().title);
+    izav::test::ExpectModalTabWalksTheStops(GetParam().show, GetParam().title);
 }
 
 const ModalCase kCases[] = {

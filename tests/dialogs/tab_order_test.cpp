@@ -28,7 +28,7 @@ class TabOrder : public ::testing::TestWithParam<DialogCase> {};
 TEST_P(TabOrder, FollowsTheFieldsOnTheScreen) {
     IZAV_REQUIRE_GUI();
     std::unique_ptr<wxDialog> dialog = GetParam().make();
-    izav::test::ExpectTabOrderFollowsTheScreen(*dialog);
+    izav::test::ExpectTabWalksTheStops(*dialog);
 }
 
 template <typename Dialog> DialogCase Case(const char* name) {

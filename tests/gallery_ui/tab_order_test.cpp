@@ -1,6 +1,6 @@
 // The Tab key walks each page of the gallery window, as the modeless window
 // and as the picker, in the order the fields stand on the screen: the
-// notebook's tabs first, then the page's fields (tests/support/gui/tab_places.h).
+// notebook's tabs first, then the page's fields (tests/support/gui/tab_order.h).
 #include <gtest/gtest.h>
 
 #include <wx/wx.h>
@@ -11,7 +11,7 @@
 #include "support/case_names.h"
 #include "support/gallery/gallery_fixture.h"
 #include "support/gui/gui_environment.h"
-#include "support/gui/tab_places.h"
+#include "support/gui/tab_order.h"
 #include "support/scripted_notifier.h"
 
 using izav::test::GalleryFixture;
@@ -41,13 +41,13 @@ TEST_P(GalleryTabOrder, FollowsTheFieldsOnTheScreen) {
     if (c.picker) {
         CPropShtGallery picker("Gallery", nullptr);
         picker.ShowTab(c.tab, true);
-        izav::test::ExpectModalTabWalksThePlaces([&] { picker.DoModal(); }, "Gallery");
+        izav::test::ExpectModalTabWalksTheStops([&] { picker.DoModal(); }, "Gallery");
         return;
     }
     auto* sheet = new CPropShtGallery("Gallery", nullptr);
     sheet->Create(nullptr);
     sheet->Notebook()->SetSelection(static_cast<size_t>(c.tab));
-    izav::test::ExpectTabWalksThePlaces(*sheet);
+    izav::test::ExpectTabWalksTheStops(*sheet);
     sheet->Destroy();
     izav::test::PumpUntilIdle();
 }

@@ -27,7 +27,7 @@
 #include "support/documents/doc_fixture.h"
 #include "support/gui/gui_environment.h"
 #include "support/gui/modal_driver.h"
-#include "support/gui/tab_places.h"
+#include "support/gui/tab_order.h"
 #include "support/scripted_notifier.h"
 
 namespace fs = std::filesystem;
@@ -229,13 +229,14 @@ TEST(WxFileFilter, PatternsMatchBothCases) {
 } // namespace
 
 // The keyboard rests on Cancel, the window's one field, and Tab keeps it
-// there (tests/support/gui/tab_places.h).
+// there (tests/support/gui/tab_order.h).
 TEST_F(ProgressWindow, TheKeyboardRestsOnCancel) {
     izav::test::CModalDriver modals;
     bool walked = false;
     modals.Drive([&](wxDialog* d) {
         walked = true;
-        izav::test::ExpectTabWalksThePlaces(*d, d->FindWindow(CDlgProgress::IDC_PROGRESS_CANCEL));
+        izav::test::ExpectTabWalksTheStops(
+            *d, izav::test::TabStart::Field(CDlgProgress::IDC_PROGRESS_CANCEL));
         reader->first.Set();
         reader->second.Set();
     });

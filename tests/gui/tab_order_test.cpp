@@ -1,6 +1,6 @@
 // The Tab key walks the device link's windows (the choice of a remote, the
 // choice of an extender) in the order their fields stand on the screen
-// (tests/support/gui/tab_places.h). They are shown through the callbacks the
+// (tests/support/gui/tab_order.h). They are shown through the callbacks the
 // program installs for the library, as the library calls them.
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 #include "editor/shell/device_link_ui.h"
 #include "support/case_names.h"
 #include "support/gui/gui_environment.h"
-#include "support/gui/tab_places.h"
+#include "support/gui/tab_order.h"
 
 namespace {
 
@@ -41,7 +41,7 @@ struct LinkCase {
     const char* name;
     const char* title;
     std::function<void()> show;
-    int startId; // -1: the first field
+    izav::test::TabStart start;
 };
 
 class DeviceLinkTabOrder : public ::testing::TestWithParam<LinkCase> {};
@@ -49,7 +49,7 @@ class DeviceLinkTabOrder : public ::testing::TestWithParam<LinkCase> {};
 TEST_P(DeviceLinkTabOrder, FollowsTheFieldsOnTheScreen) {
     IZAV_REQUIRE_GUI();
     izav::CDeviceLinkUi::Install();
-    izav::test::ExpectModalTabWalksThePlaces(GetParam().show, GetParam().title, GetParam().startId);
+    izav::test::ExpectModalTabWalksTheStops(GetParam().show, GetParam().title, GetParam().start);
     izav::CDeviceLinkUi::Uninstall();
 }
 
@@ -59,10 +59,11 @@ TEST_P(DeviceLinkTabOrder, FollowsTheFieldsOnTheScreen) {
 constexpr int kTargetField = 3004;
 
 const LinkCase kCases[] = {
-    {"RemoteWithoutALastOne", "Looking for Vevaruds", [] { ChooseRemote(""); }, kTargetField},
+    {"RemoteWithoutALastOne", "Looking for Vevaruds", [] { ChooseRemote(""); },
+     izav::test::TabStart::Field(kTargetField)},
     {"RemoteWithTheLastOne", "Looking for Vevaruds", [] { ChooseRemote("127.0.0.3"); },
-     kTargetField},
-    {"Extender", "Hubbo", ChooseExtender, -1},
+     izav::test::TabStart::Field(kTargetField)},
+    {"Extender", "Hubbo", ChooseExtender, izav::test::TabStart::First()},
 };
 
 INSTANTIATE_TEST_SUITE_P(Windows, DeviceLinkTabOrder, ::testing::ValuesIn(kCases),

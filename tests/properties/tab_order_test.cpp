@@ -1,6 +1,6 @@
 // The Tab key walks each page of the Properties window, and the IR code
 // dialogs, in the order their fields stand on the screen: the notebook's
-// tabs first, then the page's fields (tests/support/gui/tab_places.h).
+// tabs first, then the page's fields (tests/support/gui/tab_order.h).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,7 +19,7 @@
 #include "editor/properties/dlg_add_ircode.h"
 #include "platform/registry.h"
 #include "support/case_names.h"
-#include "support/gui/tab_places.h"
+#include "support/gui/tab_order.h"
 #include "support/properties/sheet_fixture.h"
 
 namespace {
@@ -71,7 +71,7 @@ TEST_P(SheetTabOrder, FollowsTheFieldsOnTheScreen) {
     izav::test::PumpUntilIdle();
     // Where the keyboard starts is the page's own choice (the field the
     // user works in, unless another window is active): only the order counts.
-    izav::test::ExpectTabGoesRoundThePlaces(*f.sheet);
+    izav::test::ExpectTabWalksTheStops(*f.sheet, izav::test::TabStart::Anywhere());
 }
 
 void Button(SheetFixture& f) {
@@ -143,7 +143,7 @@ struct IRCase {
     const char* name;
     const char* title;
     std::function<void(IRFixture&)> show;
-    int startId = -1; // the first field
+    izav::test::TabStart start = izav::test::TabStart::First();
 };
 
 class IRDialogTabOrder : public ::testing::TestWithParam<IRCase> {};
@@ -154,8 +154,8 @@ TEST_P(IRDialogTabOrder, FollowsTheFieldsOnTheScreen) {
         << "scripts/install-deps installs it";
     IRFixture f;
     f.ShowActions();
-    izav::test::ExpectModalTabWalksThePlaces([&] { GetParam().show(f); }, GetParam().title,
-                                             GetParam().startId);
+    izav::test::ExpectModalTabWalksTheStops([&] { GetParam().show(f); }, GetParam().title,
+                                            GetParam().start);
 }
 
 constexpr const char* kRC5Text = "5000 0000 0000 0001 0005 0023";
@@ -179,7 +179,7 @@ const IRCase kIRCases[] = {
      },
      // The code's name: no function is chosen, and the function list would
      // choose its first row as it took the keyboard.
-     1045},
+     izav::test::TabStart::Field(1045)},
     {"EditTheText", "Edit IR Code",
      [](IRFixture&) {
          CDlgEditIRCode edit;

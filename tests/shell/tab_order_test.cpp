@@ -68,7 +68,7 @@ protected:
 
 TEST_P(ShellTabOrder, FollowsTheFieldsOnTheScreen) {
     std::unique_ptr<wxDialog> dialog = GetParam().make(m_root);
-    izav::test::ExpectTabOrderFollowsTheScreen(*dialog);
+    izav::test::ExpectTabWalksTheStops(*dialog);
 }
 
 template <typename Dialog> DialogCase Case(const char* name) {

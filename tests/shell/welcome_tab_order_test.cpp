@@ -1,5 +1,5 @@
 // The Tab key walks the Welcome dialog in the order its fields stand on the
-// screen (tests/support/gui/tab_places.h). The keyboard starts in the list
+// screen (tests/support/gui/tab_order.h). The keyboard starts in the list
 // of the choice made last time, so that Enter takes it again; with none
 // remembered, in the first field. A list that takes the keyboard chooses its
 // row's radio button, so Tab passes the radio buttons by.
@@ -10,7 +10,7 @@
 #include "editor/shell/dlg_welcome.h"
 #include "support/case_names.h"
 #include "support/gui/gui_environment.h"
-#include "support/gui/tab_places.h"
+#include "support/gui/tab_order.h"
 #include "support/scripted_notifier.h"
 #include "support/shell/main_frame_fixture.h"
 #include "support/temp_home.h"
@@ -40,8 +40,8 @@ protected:
 TEST_P(WelcomeTabOrder, FollowsTheFieldsOnTheScreen) {
     m_registry.SaveRegistryValue("VevarudWelcome", static_cast<uint32_t>(GetParam().choice));
     CDlgRIV4100Welcome dialog(m_frame, m_registry, m_home.Home());
-    izav::test::ExpectModalTabWalksThePlaces([&] { dialog.ShowModal(); }, "Welcome",
-                                             GetParam().startId);
+    izav::test::ExpectModalTabWalksTheStops([&] { dialog.ShowModal(); }, "Welcome",
+                                            izav::test::TabStart::Field(GetParam().startId));
 }
 
 const WelcomeCase kCases[] = {
