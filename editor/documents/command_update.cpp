@@ -28,10 +28,13 @@ bool PasteEnabled(const CCommandUiState& s) {
     if (kind == SEL_CAPTION)
         return s.pageSelected && !s.selectedPageIsSystemPage &&
                In(type, {CB_BUTTON, CB_PANEL, CB_FRAME, CB_SELECTION});
-    if (In(kind, {SEL_TREE_PAGE, SEL_TREE_HOME_PAGE}))
-        return true;
-    if (In(kind, {SEL_TREE_DEVICE, SEL_TREE_PROPERTIES}))
-        return type != CB_BUTTON;
+    // The tree pastes devices and pages only: with anything else (or
+    // nothing) in the clipboard its Paste would do nothing, as its own
+    // context menu shows.
+    if (In(kind, {SEL_TREE_PAGE, SEL_TREE_HOME_PAGE, SEL_TREE_DEVICE}))
+        return In(type, {CB_DEVICE, CB_PAGE});
+    if (kind == SEL_TREE_PROPERTIES)
+        return type == CB_DEVICE || (type == CB_PAGE && !s.homeFolderSelected);
     if (In(kind, {SEL_TREE_ROOT, 106, SEL_TREE_DEVICE_TEMPLATE, SEL_TREE_PAGE_TEMPLATE}))
         return type == CB_DEVICE;
     if (kind == SEL_TREE_HOME_DEVICE)

@@ -241,6 +241,10 @@ CPropPgeActionList::CPropPgeActionList(CPropShtProperties& sheet, const wxString
     m_special->Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { OnActiontypeGids(); });
     m_gids->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { OnSelchangeGid(); });
     m_tree->Bind(wxEVT_TREE_ITEM_ACTIVATED, [this](wxTreeEvent&) { OnDblclkActions(); });
+    m_tree->Bind(wxEVT_TREE_SEL_CHANGED, [this](wxTreeEvent& event) {
+        event.Skip();
+        EnableSelectionCommands();
+    });
     // The list may have changed elsewhere: it is read again whenever the
     // page becomes the active tab.
     m_book = sheet.GetNotebook();
@@ -348,14 +352,31 @@ void CPropPgeActionList::Rebuild(int selectAction) {
 }
 
 void CPropPgeActionList::EnableControls(bool actions) {
+    m_actionsShown = actions;
     const bool edit = actions && MayEdit();
     for (int i = 0; i < 8; ++i) {
         const int id = kCommandIds[i];
-        const bool move = id == ID_MOVE_UP || id == ID_MOVE_DOWN;
-        m_buttons[i]->Enable(move ? actions && Actions() != nullptr : edit);
+        if (id != ID_MOVE_UP && id != ID_MOVE_DOWN && id != ID_DELETE)
+            m_buttons[i]->Enable(edit);
     }
     m_tree->Enable(actions);
     m_gids->Enable(!actions);
+    EnableSelectionCommands();
+}
+
+void CPropPgeActionList::EnableSelectionCommands() {
+    const wxTreeItemId item = m_tree->GetSelection();
+    const bool selected =
+        m_actionsShown && Actions() != nullptr && item.IsOk() && ItemAction(item) >= 0;
+    for (int i = 0; i < 8; ++i) {
+        const int id = kCommandIds[i];
+        if (id == ID_DELETE)
+            m_buttons[i]->Enable(selected && MayEdit());
+        else if (id == ID_MOVE_UP)
+            m_buttons[i]->Enable(selected && m_tree->GetPrevSibling(item).IsOk());
+        else if (id == ID_MOVE_DOWN)
+            m_buttons[i]->Enable(selected && m_tree->GetNextSibling(item).IsOk());
+    }
 }
 
 void CPropPgeActionList::Load() {

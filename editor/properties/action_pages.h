@@ -125,6 +125,9 @@ private:
     void Rebuild(int selectAction);
     void ApplyGID(int gid, bool user);
     void EnableControls(bool actions);
+    // Delete and the two moves act on the selected action: on only while
+    // there is one to delete, or a neighbour to swap it with.
+    void EnableSelectionCommands();
     void SwapActions(int first, int second);
     int SelectedAction() const;
 
@@ -135,6 +138,7 @@ private:
     wxRadioButton* m_special;
     wxButton* m_buttons[8];
     int m_radio = -1;
+    bool m_actionsShown = false; // the list (not the GID choice) is on
     bool m_databaseCode = false;
     bool m_loading = false;
 };

@@ -75,9 +75,18 @@ bool IsTargetAddress(const wxString& text) {
 // "Looking for Vevaruds".
 class CFindVevarudWindow : public wxDialog {
 public:
-    enum { ID_FOUND = 3000, ID_LAST = 3003, ID_TARGET = 3004, ID_ADVICE = 3007 };
+    enum {
+        ID_FOUND = 3000,
+        ID_NONE_FOUND = 3001,
+        ID_LAST = 3003,
+        ID_TARGET = 3004,
+        ID_ADVICE = 3007
+    };
 
-    explicit CFindVevarudWindow(const RIV4100_RemoteChoice& choice)
+    // `noneFound`: what the search says when no remote answered it, shown
+    // under the empty list (the window opens all the same, for a typed
+    // address).
+    CFindVevarudWindow(const RIV4100_RemoteChoice& choice, const std::string& noneFound)
         : wxDialog(wxTheApp ? wxTheApp->GetTopWindow() : nullptr, wxID_ANY, "Looking for Vevaruds",
                    wxDefaultPosition, wxDefaultSize, wxCAPTION | wxSYSTEM_MENU,
                    "LookingForVevaruds") {
@@ -95,6 +104,12 @@ public:
             m_found->Append(entry);
         }
         left->Add(m_found, 1, wxEXPAND | wxBOTTOM, 8);
+        if (choice.count == 0 && !noneFound.empty()) {
+            auto* none =
+                new wxStaticText(this, ID_NONE_FOUND, Printable(FromText(noneFound), true));
+            none->Wrap(FromDIP(220));
+            left->Add(none, 0, wxEXPAND | wxBOTTOM, 8);
+        }
         left->Add(new wxStaticText(this, wxID_ANY, "Last Successful Communication"));
         m_last = new wxListBox(this, ID_LAST, wxDefaultPosition, FromDIP(wxSize(220, 28)), 0,
                                nullptr, wxLB_SINGLE | wxLB_SORT);
@@ -248,8 +263,16 @@ private:
 };
 
 int ChooseRemote(void*, const RIV4100_RemoteChoice* choice, char* address, int size) {
-    const std::string chosen = OnUiThread(std::string(), [choice] {
-        CFindVevarudWindow window(*choice);
+    // With no answer the search has already set the text that says so as
+    // its last error; it is read here, on the library's own thread.
+    std::string noneFound;
+    if (choice->count == 0) {
+        char text[RIV4100_LAST_ERROR_SIZE] = {};
+        RIV4100_GetLastErrorN(text, sizeof text);
+        noneFound = text;
+    }
+    const std::string chosen = OnUiThread(std::string(), [choice, &noneFound] {
+        CFindVevarudWindow window(*choice, noneFound);
         return window.ShowModal() == wxID_OK ? window.Address() : std::string();
     });
     if (chosen.empty() || size <= 0)

@@ -260,6 +260,7 @@ TEST(DocRIV4100Commands, UpdateReadsTheSelectionTheClipboardAndTheLayoutView) {
     CDocRIV4100& doc = f.NewDocument();
     auto* page = dynamic_cast<CFolderPage*>(doc.GetFolder(1)->GetFolder(0));
     f.app.selection.kind = SEL_TREE_PAGE;
+    f.app.clipboardType = CB_PAGE;
     // Another configuration's selection leaves this one's commands nothing.
     const auto other = std::make_unique<CDocRIV4100>();
     f.app.selection.document = other.get();

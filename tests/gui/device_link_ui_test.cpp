@@ -261,6 +261,52 @@ TEST(DeviceLinkUi, RemoteChoiceOpensWithNothingChosen) {
     EXPECT_FALSE(okEnabled);
 }
 
+// With no remote on the network the window still opens (an address can be
+// typed) and says that none was found, under the empty list; a window with
+// remotes in its list says nothing of the kind.
+TEST(DeviceLinkUi, RemoteChoiceSaysWhenNoRemoteAnswered) {
+    IZAV_REQUIRE_GUI();
+    struct Case {
+        const char* name;
+        std::vector<std::string> replies;
+        bool saysNoneFound;
+    };
+    const Case cases[] = {
+        {"silent network", {}, true},
+        {"one remote", {"hostname:gui-remote;ip_address:127.0.0.1;battery_level:90"}, false},
+    };
+    for (const Case& c : cases) {
+        izav::test::TempHome home;
+        TinyRemote remote(c.replies);
+        PointLinkAt(remote);
+        izav::CDeviceLinkUi::Install();
+        bool shown = false, listed = false;
+        std::string said;
+        wxTimer poll;
+        poll.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+            wxDialog* d = ShownModal("LookingForVevaruds");
+            if (!d)
+                return;
+            shown = true;
+            auto* list = dynamic_cast<wxListBox*>(d->FindWindow(3000));
+            listed = list && list->GetCount() > 0;
+            if (auto* none = dynamic_cast<wxStaticText*>(d->FindWindow(3001));
+                none && none->IsShown())
+                said = none->GetLabel().ToStdString();
+            d->EndModal(wxID_CANCEL);
+            poll.Stop();
+        });
+        RunOnAWorker([&] { RIV4100_Broadcast(20000); }, poll);
+        izav::CDeviceLinkUi::Uninstall();
+        EXPECT_TRUE(shown) << c.name;
+        EXPECT_EQ(listed, !c.saysNoneFound) << c.name;
+        if (c.saysNoneFound)
+            EXPECT_EQ(said.rfind("No Vevarud was found", 0), 0u) << c.name << ": " << said;
+        else
+            EXPECT_EQ(said, "") << c.name;
+    }
+}
+
 // The extender window shows each extender's details whole: none of their
 // lines is wrapped or cut, and a host name's control characters show as '?'.
 // The remote of the last successful transfer is offered chosen: its entry

@@ -385,6 +385,43 @@ TEST_F(ActionPages, MovesAtTheEndsDoNothingAndTheArrowKeysWrap) {
         page);
 }
 
+// Delete Action and the two moves are on only where they can act: Delete
+// while an action is selected, a move while the selected action has a
+// neighbour on that side; with no action (or none selected) all three are off.
+TEST_F(ActionPages, DeleteAndMovesAreOnOnlyWhereTheyCanAct) {
+    ActionsFixture f;
+    f.AddBeep(f.button, 1.0f);
+    f.AddDelay(f.button, 2.0f);
+    f.SelectButton(f.button, f.page);
+    f.sheet->SetActiveTab(TAB_BUTTON_ACTIONS);
+    auto& page = f.ButtonPage();
+    auto state = [&page] {
+        std::string s;
+        for (int id : {1040, 1038, 1039}) {
+            wxWindow* b = page.FindWindow(id);
+            s += b && b->IsEnabled() ? '+' : '-';
+        }
+        return s; // delete, up, down
+    };
+    page.Tree()->UnselectAll();
+    EXPECT_EQ(state(), "---") << "nothing selected";
+    ActionsFixture::SelectAction(page, 0);
+    EXPECT_EQ(state(), "+-+") << "the first of two";
+    ActionsFixture::SelectAction(page, 1);
+    EXPECT_EQ(state(), "++-") << "the last of two";
+    page.OnDelete();
+    ASSERT_EQ(f.button->GetNrOfActions(), 1);
+    ActionsFixture::SelectAction(page, 0);
+    EXPECT_EQ(state(), "+--") << "the only one";
+    page.OnDelete();
+    ASSERT_EQ(f.button->GetNrOfActions(), 0);
+    EXPECT_EQ(state(), "---") << "an empty list";
+    f.doc->OnEditUndo();
+    f.sheet->SetActiveTab(TAB_BUTTON_ACTIONS);
+    ActionsFixture::SelectAction(page, 0);
+    EXPECT_EQ(state(), "+--") << "after the undo";
+}
+
 TEST_F(ActionPages, GIDOneShowsNormalActionsSilentlyAndAChosenGIDIsOneEntry) {
     ActionsFixture f;
     ASSERT_GT(f.doc->GetNrOfGIDs(), 0);
@@ -478,7 +515,9 @@ TEST_F(ActionPages, HardKeysKeepTheirListsAndOnlyProgrammableKeysAreEdited) {
     key->SetProgramable(false);
     page.OnKey(2);
     EXPECT_FALSE(page.CommandButton(1036)->IsEnabled());
+    ActionsFixture::SelectAction(page, 1);
     EXPECT_TRUE(page.CommandButton(1038)->IsEnabled());
+    EXPECT_FALSE(page.CommandButton(1040)->IsEnabled());
     const int entries = f.Entries();
     page.OnAddbeep(); // no dialog comes (the driver would fail the test)
     ActionsFixture::SelectAction(page, 0);
