@@ -465,9 +465,10 @@ bool CTreeViewRIV4100::DeletePage(const wxTreeItemId& item) {
     ResetData();
     commit.Push();
     // The device itself after its last page, else the page that took the
-    // deleted one's place.
+    // deleted one's place (the device when no item stands there).
     // Selecting the item makes it the selection (kind and controllers).
-    SelectItem(wasLast ? parent : ChildAt(parent, d + 1));
+    const wxTreeItemId next = wasLast ? wxTreeItemId() : ChildAt(parent, d + 1);
+    SelectItem(next.IsOk() ? next : parent);
     return true;
 }
 

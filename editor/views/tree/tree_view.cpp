@@ -860,6 +860,19 @@ CTreeViewRIV4100::DeviceOfHint(const CUpdateHint& hint) const {
     return {selection ? selection->GetFolderDevice() : nullptr, item};
 }
 
+void CTreeViewRIV4100::RenameDeviceItem(const CFolderDevice& device) {
+    const wxTreeItemId item = FindItem(&device, {}, nullptr);
+    if (!item.IsOk())
+        return;
+    SetItemText(item, WxFromText(device.GetFolderName()));
+    wxTreeItemIdValue cookie;
+    const wxTreeItemId first = GetFirstChild(item, cookie);
+    if (first.IsOk())
+        SetItemText(first, WxFromText(device.GetFolderType() == FOLDER_HOME_DEVICE
+                                          ? device.GetFolderName() + " Properties"
+                                          : PropertiesText(device)));
+}
+
 void CTreeViewRIV4100::OnSelectionLabel() {
     CCeSelection* selection = Selection();
     if (!selection)
@@ -906,8 +919,7 @@ void CTreeViewRIV4100::OnSelectionLabel() {
         const wxTreeItemId parent = caret.IsOk() ? GetItemParent(caret) : wxTreeItemId();
         const int parentImage = parent.IsOk() && parent != GetRootItem() ? GetImage(parent) : -1;
         if (device && caretImage == TREE_IMG_PROPERTIES &&
-            (parentImage == TREE_IMG_DEVICE || parentImage == TREE_IMG_HIDDEN_DEVICE ||
-             parentImage == TREE_IMG_TEMPLATE_DEVICE || parentImage == TREE_IMG_HOME_DEVICE))
+            (IsDeviceImage(parentImage) || parentImage == TREE_IMG_HOME_DEVICE))
             renameDevice(parent, *device, true);
         break;
     }
@@ -929,7 +941,13 @@ void CTreeViewRIV4100::OnUpdate(IDocView* /*sender*/, const CUpdateHint& hint) {
     auto* device = dynamic_cast<CFolderDevice*>(hint.folder);
     switch (hint.code) {
     case HINT_SELECTION_LABEL:
-        OnSelectionLabel();
+        // A label hint that names its device renames that device's item,
+        // wherever the caret stands: the item's text is what the indexes
+        // are matched by when the items are renumbered.
+        if (device)
+            RenameDeviceItem(*device);
+        else
+            OnSelectionLabel();
         break;
     case HINT_DEVICE_SHOWHIDE:
     case HINT_DEVICE_TEMPLATE: {
@@ -1000,18 +1018,8 @@ void CTreeViewRIV4100::OnUpdate(IDocView* /*sender*/, const CUpdateHint& hint) {
         break;
     }
     case HINT_DEVICE_CHANGED:
-        if (device) {
-            const wxTreeItemId item = FindItem(device, {}, nullptr);
-            if (item.IsOk()) {
-                SetItemText(item, WxFromText(device->GetFolderName()));
-                wxTreeItemIdValue cookie;
-                const wxTreeItemId first = GetFirstChild(item, cookie);
-                if (first.IsOk())
-                    SetItemText(first, WxFromText(device->GetFolderType() == FOLDER_HOME_DEVICE
-                                                      ? device->GetFolderName() + " Properties"
-                                                      : PropertiesText(*device)));
-            }
-        }
+        if (device)
+            RenameDeviceItem(*device);
         break;
     case HINT_DEVICE_REMOVED:
         if (device) {

@@ -326,6 +326,8 @@ private:
     void SwapPage(int deviceIndex, int pageIndex, bool withPrevious);
     void RecordDrop(CCommit& commit, int code, int device, int from, int to);
     void OnSelectionLabel();
+    // The device's item and its properties item take the device's name.
+    void RenameDeviceItem(const CFolderDevice& device);
     // The item of a device hint: the object's item, or the caret item
     // (its parent for a properties item) with the device controller's device.
     std::pair<CFolderDevice*, wxTreeItemId> DeviceOfHint(const CUpdateHint& hint) const;
