@@ -8,14 +8,11 @@
 
 #include <cstring>
 
-#include <wx/frame.h>
-
 #include "devicelink/riv4100.h"
 #include "editor/docview/command_ids.h"
 #include "editor/model/folder_device.h"
 #include "editor/properties/device_pages.h"
 #include "editor/shell/device_link_riv4100.h"
-#include "editor/views/tree/tree_view.h"
 #include "platform/notifier.h"
 #include "platform/registry.h"
 #include "support/devicelink/fake_udp_peers.h"
@@ -253,22 +250,8 @@ TEST_F(DevicePages, HiddenAndTemplateExcludeEachOtherAndHidingBrackets) {
 TEST_F(DevicePages, HidingAWatchDeviceFromItsPropertiesItemRenamesItsTreeItem) {
     DeviceFixture f;
     f.tv->SetWatchDevice(true);
-    wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "tree", wxDefaultPosition, wxSize(260, 420));
-    auto* tree = new CTreeViewRIV4100(frame);
-    f.doc->RemoveView(&f.tree); // the real tree is the document's tree view
-    tree->SetDocument(f.doc.get());
-    f.doc->SetViewPointers();
-    struct CloseTree {
-        wxFrame* frame;
-        DeviceFixture& f;
-        ~CloseTree() {
-            f.doc->AddView(&f.tree);
-            f.doc->SetViewPointers();
-            frame->Destroy();
-            izav::test::PumpUntilIdle();
-        }
-    } closeTree{frame, f};
-    frame->Show();
+    izav::test::SheetTree shown(f);
+    CTreeViewRIV4100* tree = shown.tree;
     tree->OnInitialUpdate();
     tree->ExpandAll();
     auto item = [&](const std::string& text) {

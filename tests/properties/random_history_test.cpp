@@ -242,23 +242,8 @@ public:
         Other other(f);
         m_other = &other;
         // The configuration's tree, as the window shows it beside the layout.
-        wxFrame* frame =
-            new wxFrame(nullptr, wxID_ANY, "tree", wxDefaultPosition, wxSize(260, 420));
-        m_tree = new CTreeViewRIV4100(frame);
-        f.doc->RemoveView(&f.tree); // the real tree is the document's tree view
-        m_tree->SetDocument(f.doc.get());
-        f.doc->SetViewPointers();
-        struct CloseTree {
-            wxFrame* frame;
-            izav::test::SheetFixture& f;
-            ~CloseTree() {
-                f.doc->AddView(&f.tree);
-                f.doc->SetViewPointers();
-                frame->Destroy();
-                izav::test::PumpUntilIdle();
-            }
-        } closeTree{frame, f};
-        frame->Show();
+        izav::test::SheetTree tree(f);
+        m_tree = tree.tree;
         // The layout's canvas, as the window has it: the mouse's drags go
         // through the editor's drag manager to the view.
         wxFrame* layout =
