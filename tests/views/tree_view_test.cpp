@@ -254,6 +254,16 @@ TEST_F(TreeView, ClicksSelectByImage) {
     f.tree->SelectItem(f.Item("Home Page"));
     EXPECT_EQ(s.GetSelection(), SEL_TREE_DEVICE);
     EXPECT_EQ(s.GetFolderDevice(), d);
+
+    // A device's properties item selects that device whatever its image:
+    // a template's, too, not the device chosen before.
+    CFolderDevice* tpl = f.AddDevice("Tpl", 1);
+    tpl->SetDeviceTemplate(true);
+    f.tree->PopulateTree();
+    f.tree->SelectItem(f.Item("TV"));
+    f.tree->SelectItem(f.Item("Tpl Properties"));
+    EXPECT_EQ(s.GetSelection(), SEL_TREE_PROPERTIES);
+    EXPECT_EQ(s.GetFolderDevice(), tpl);
 }
 
 TEST_F(TreeView, DoubleClickOpensPagesAndTheSystemPageOnlyInAdvancedMode) {

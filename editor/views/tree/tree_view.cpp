@@ -752,9 +752,7 @@ void CTreeViewRIV4100::OnSelchanged() {
         if (parentImage == TREE_IMG_ROOT || parentImage == TREE_IMG_PROTECTED_ROOT) {
             selection->GetCtrlHome().SetFolderHome(TopFolderOf(parent));
             selection->GetCtrlDevice().SetFolderDevice(nullptr);
-        } else if (parentImage == TREE_IMG_DEVICE || parentImage == TREE_IMG_HIDDEN_DEVICE ||
-                   parentImage == TREE_IMG_WATCH_DEVICE || parentImage == TREE_IMG_HOME_DEVICE ||
-                   parentImage == TREE_IMG_HIDDEN_WATCH_DEVICE) {
+        } else if (IsDeviceImage(parentImage) || parentImage == TREE_IMG_HOME_DEVICE) {
             selection->GetCtrlHome().SetFolderHome(nullptr);
             selection->GetCtrlDevice().SetFolderDevice(
                 dynamic_cast<CFolderDevice*>(TopFolderOf(parent)));
