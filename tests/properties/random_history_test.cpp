@@ -6,8 +6,10 @@
 // every step undone back to the start and redone to the end. At each step the
 // whole model (support/documents/history_checks.h, DeepModelDump: every value
 // and every order) must be what it was at that point of the history, the link
-// counts must hold and the modified mark must say whether the history stands
-// at the saved point.
+// counts must hold, the modified mark must say whether the history stands
+// at the saved point, both trees must show their documents (the tree's
+// commands find their folders through the items' indexes) and no wx
+// assertion may fire.
 //
 // A model setter that some producer calls without recording it through a
 // CCommit shows here as a model that Undo does not give back. The sequences
