@@ -1545,6 +1545,29 @@ TEST_F(RandomHistory, ShrunkSequencesOfMendedFaultsHold) {
           {Op::TreePaste, 431, 916},
           {Op::TreeDelete, 228, 450},
           {Op::TreeCut, 475, 174}}},
+        // The tree's Show/Hide Device wrote the name of the selected device
+        // (here the home device, chosen for its keys) onto the item of the
+        // device it hid, the caret's, or left the hidden name off it; its
+        // index then went stale as above.
+        {"hidden device's item named after the selected device",
+         {},
+         {{Op::TreeDelete, 250, 477},
+          {Op::TreeCut, 374, 605},
+          {Op::TreeInsert, 206, 511},
+          {Op::TreeMove, 588, 354},
+          {Op::TreeCut, 739, 158},
+          {Op::IRCode, 120, 361},
+          {Op::TreeHide, 214, 215},
+          {Op::TreeDropOther, 23, 378},
+          {Op::TreeMove, 67, 782},
+          {Op::TreeDrop, 980, 438}}},
+        {"device hidden in the tree while another one is selected",
+         {},
+         {{Op::TreeCut, 223, 993},
+          {Op::TreeInsert, 448, 202},
+          {Op::Extender, 622, 40},
+          {Op::TreeHide, 818, 22},
+          {Op::TreeDelete, 859, 310}}},
         // Undo of a delete of several items put them on top of the drawing
         // order.
         {"cut of an ungrouped selection",

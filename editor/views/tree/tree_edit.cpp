@@ -496,7 +496,7 @@ void CTreeViewRIV4100::OnEditDeviceHideshow() {
         device->SetFolderName(CFolder::SetHiddenFolderName(name));
     }
     OnUpdate(nullptr, CUpdateHint{HINT_DEVICE_SHOWHIDE, device});
-    OnUpdate(nullptr, CUpdateHint{HINT_SELECTION_LABEL});
+    OnUpdate(nullptr, CUpdateHint{HINT_SELECTION_LABEL, device});
     if (IMainFrame* main = MainWindow())
         if (IPropertiesSheet* sheet = main->GetPropertiesSheet())
             sheet->Refresh(REFRESH_DEVICE_SETTINGS_PAGE);

@@ -871,32 +871,16 @@ void CTreeViewRIV4100::RenameDeviceItem(const CFolderDevice& device) {
                                           : PropertiesText(device)));
 }
 
+// The item renamed is the one of the selected folder, found by the folder:
+// the caret may stand on another item (the layout or another window made
+// the selection), whose text must not take this folder's name.
 void CTreeViewRIV4100::OnSelectionLabel() {
     CCeSelection* selection = Selection();
     if (!selection)
         return;
-    const wxTreeItemId caret = GetSelection();
-    const int caretImage = GetImage(caret);
-    auto renameDevice = [this](const wxTreeItemId& item, const CFolderDevice& device,
-                               bool stripped) {
-        SetItemText(item, WxFromText(device.GetFolderName()));
-        wxTreeItemIdValue cookie;
-        const wxTreeItemId first = GetFirstChild(item, cookie);
-        if (first.IsOk())
-            SetItemText(first, WxFromText(stripped ? PropertiesText(device)
-                                                   : device.GetFolderName() + " Properties"));
-    };
     switch (selection->GetSelection()) {
     case SEL_TREE_PAGE:
-    case SEL_TREE_HOME_PAGE: {
-        CFolderPage* page = selection->GetFolderPage();
-        const bool fits = selection->GetSelection() == SEL_TREE_PAGE
-                              ? (caretImage == TREE_IMG_PAGE || caretImage == TREE_IMG_HIDDEN_PAGE)
-                              : caretImage == TREE_IMG_HOME_PAGE;
-        if (page && fits)
-            SetItemText(caret, WxFromText(page->GetFolderName()));
-        break;
-    }
+    case SEL_TREE_HOME_PAGE:
     case SEL_PAGE:
     case SEL_CAPTION:
     case 12: {
@@ -908,23 +892,10 @@ void CTreeViewRIV4100::OnSelectionLabel() {
         break;
     }
     case SEL_TREE_DEVICE:
-        if (CFolderDevice* device = selection->GetFolderDevice();
-            device && IsDeviceImage(caretImage))
-            renameDevice(caret, *device, true);
-        break;
-    case SEL_TREE_PROPERTIES: {
-        CFolderDevice* device = selection->GetFolderDevice();
-        const wxTreeItemId parent = caret.IsOk() ? GetItemParent(caret) : wxTreeItemId();
-        const int parentImage = parent.IsOk() && parent != GetRootItem() ? GetImage(parent) : -1;
-        if (device && caretImage == TREE_IMG_PROPERTIES &&
-            (IsDeviceImage(parentImage) || parentImage == TREE_IMG_HOME_DEVICE))
-            renameDevice(parent, *device, true);
-        break;
-    }
     case SEL_TREE_HOME_DEVICE:
-        if (CFolderDevice* device = selection->GetFolderDevice();
-            device && caretImage == TREE_IMG_HOME_DEVICE)
-            renameDevice(caret, *device, false);
+    case SEL_TREE_PROPERTIES: // a root's properties item names no device
+        if (CFolderDevice* device = selection->GetFolderDevice())
+            RenameDeviceItem(*device);
         break;
     default:
         break;
