@@ -1581,6 +1581,16 @@ TEST_F(RandomHistory, ShrunkSequencesOfMendedFaultsHold) {
           {Op::TreeHide, 127, 774},
           {Op::TreeDelete, 202, 232},
           {Op::TreeCut, 234, 24}}},
+        {"device hidden in the tree after a jump from a hard key",
+         {},
+         {{Op::TreeDelete, 345, 306},
+          {Op::TreeDropOther, 395, 168},
+          {Op::TreeInsert, 652, 584},
+          {Op::Jump, 253, 653},
+          {Op::TreeHide, 229, 656},
+          {Op::TreeDropOther, 386, 1},
+          {Op::TreePaste, 281, 183},
+          {Op::TreeDelete, 613, 260}}},
         // Undo of a delete of several items put them on top of the drawing
         // order.
         {"cut of an ungrouped selection",
