@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "devicelink/riv4100.h"
+#include "editor/docview/command_ids.h"
 #include "editor/model/folder_device.h"
 #include "editor/properties/device_pages.h"
 #include "editor/shell/device_link_riv4100.h"
@@ -19,6 +20,7 @@
 #include "support/gallery/gallery_fixture.h"
 #include "support/properties/sheet_fixture.h"
 #include "support/scripted_notifier.h"
+#include "support/views/tree_dump.h"
 
 namespace {
 
@@ -266,6 +268,51 @@ TEST_F(DevicePages, HiddenAndTemplateExcludeEachOtherAndHidingBrackets) {
     DeviceFixture::SetAdvanced(false);
     f.sheet->Refresh(9);
     EXPECT_FALSE(page.TemplateBox()->IsShown()) << "only in advanced mode";
+}
+
+// The configuration's tree beside the sheet: hidden from its Properties item,
+// a watch device's item takes the bracketed name. The tree renumbers its
+// items by their texts, so a device inserted before it leaves the item naming
+// its device: the tree's Delete on its page takes that page, none of another
+// device's.
+TEST_F(DevicePages, HidingAWatchDeviceFromItsPropertiesItemRenamesItsTreeItem) {
+    DeviceFixture f;
+    f.tv->SetWatchDevice(true);
+    izav::test::SheetTree shown(f);
+    CTreeViewRIV4100* tree = shown.tree;
+    tree->OnInitialUpdate();
+    tree->ExpandAll();
+    auto item = [&](const std::string& text) {
+        return izav::test::FindTreeItem(*tree, tree->GetRootItem(), text);
+    };
+    ASSERT_TRUE(item("TV Properties").IsOk());
+    tree->CTreeViewBase::SelectItem(item("TV Properties"));
+    ASSERT_EQ(f.Selection().GetSelection(), SEL_TREE_PROPERTIES);
+    f.Click(f.Settings().HiddenBox(), true);
+    EXPECT_EQ(f.tv->GetFolderName(), "[TV]");
+    const wxTreeItemId tv = tree->TopItemAt(2); // after the root and the home device
+    EXPECT_EQ(tree->GetItemText(tv).utf8_string(), "[TV]");
+    EXPECT_EQ(tree->GetItemImage(tv), TREE_IMG_HIDDEN_WATCH_DEVICE);
+    EXPECT_TRUE(item("TV Properties").IsOk());
+
+    // A device with a page inserted after the home device, right before TV.
+    tree->CTreeViewBase::SelectItem(item("Home"));
+    tree->DoTreeCommand(ID_INSERT_DEVICE);
+    ASSERT_EQ(f.doc->FindSubFolder(f.tv), 3);
+    CFolder* inserted = f.doc->GetFolder(2);
+    tree->DoTreeCommand(ID_INSERT_PAGE); // the new device is the selection
+    auto pages = [](const CFolder* d) { return d->GetNrOfFolders(); };
+    ASSERT_EQ(pages(inserted), 1);
+    EXPECT_EQ(tree->GetIndex(tv), 3);
+    wxTreeItemIdValue cookie;
+    tree->GetFirstChild(tv, cookie); // the properties item
+    const wxTreeItemId page = tree->GetNextChild(tv, cookie);
+    ASSERT_TRUE(page.IsOk());
+    tree->CTreeViewBase::SelectItem(page);
+    tree->DoTreeCommand(ID_EDIT_DELETE_DOC);
+    EXPECT_EQ(pages(f.tv), 0);
+    EXPECT_EQ(pages(inserted), 1);
+    f.ExpectSound();
 }
 
 TEST_F(DevicePages, OneWatchDeviceAskedOnceNoLeavesBoth) {

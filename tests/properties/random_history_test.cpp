@@ -6,8 +6,10 @@
 // every step undone back to the start and redone to the end. At each step the
 // whole model (support/documents/history_checks.h, DeepModelDump: every value
 // and every order) must be what it was at that point of the history, the link
-// counts must hold and the modified mark must say whether the history stands
-// at the saved point.
+// counts must hold, the modified mark must say whether the history stands
+// at the saved point, both trees must show their documents (the tree's
+// commands find their folders through the items' indexes) and no wx
+// assertion may fire.
 //
 // A model setter that some producer calls without recording it through a
 // CCommit shows here as a model that Undo does not give back. The sequences
@@ -37,6 +39,7 @@
 #include <vector>
 
 #include <wx/clrpicker.h>
+#include <wx/debug.h>
 #include <wx/frame.h>
 
 #include "editor/dialogs/dlg_add_beep.h"
@@ -217,6 +220,16 @@ public:
     explicit HistoryWalk(WalkOptions options = {}) : m_options(options) {}
 
     std::string Run(const std::vector<Step>& steps) {
+        // A wx assertion on the way (an item the tree no longer has, an index
+        // out of range) is a fault of the sequence like a model that differs:
+        // it is said where it happened, so that the sequence shrinks.
+        struct CatchAssertions {
+            wxAssertHandler_t previous;
+            CatchAssertions() : previous(wxSetAssertHandler(&HistoryWalk::OnAssert)) {
+                Assertion().clear();
+            }
+            ~CatchAssertions() { wxSetAssertHandler(previous); }
+        } catchAssertions;
         // A small IR code database, for the IR codes and the Settings page.
         izav::test::IrCodeDbFixture db;
         if (!db.Create({{5, "Power"}, {6, "Vol +"}, {7, "Mute"}}))
@@ -231,23 +244,8 @@ public:
         Other other(f);
         m_other = &other;
         // The configuration's tree, as the window shows it beside the layout.
-        wxFrame* frame =
-            new wxFrame(nullptr, wxID_ANY, "tree", wxDefaultPosition, wxSize(260, 420));
-        m_tree = new CTreeViewRIV4100(frame);
-        f.doc->RemoveView(&f.tree); // the real tree is the document's tree view
-        m_tree->SetDocument(f.doc.get());
-        f.doc->SetViewPointers();
-        struct CloseTree {
-            wxFrame* frame;
-            izav::test::SheetFixture& f;
-            ~CloseTree() {
-                f.doc->AddView(&f.tree);
-                f.doc->SetViewPointers();
-                frame->Destroy();
-                izav::test::PumpUntilIdle();
-            }
-        } closeTree{frame, f};
-        frame->Show();
+        izav::test::SheetTree tree(f);
+        m_tree = tree.tree;
         // The layout's canvas, as the window has it: the mouse's drags go
         // through the editor's drag manager to the view.
         wxFrame* layout =
@@ -385,6 +383,8 @@ public:
         }
         if (problem.empty() && DeepModelDump(*f.doc) != endDump)
             problem = "redoing everything did not give the end back";
+        if (problem.empty() && !Assertion().empty())
+            problem = "at the end: " + Assertion();
         m_f = nullptr;
         m_other = nullptr;
         m_tree = nullptr;
@@ -432,7 +432,81 @@ private:
         }
     }
 
+    // The first wx assertion of the walk; empty while there was none.
+    static std::string& Assertion() {
+        static std::string first;
+        return first;
+    }
+    static void OnAssert(const wxString& file, int line, const wxString& func, const wxString& cond,
+                         const wxString& msg) {
+        if (Assertion().empty())
+            Assertion() = "wx assertion " + cond.utf8_string() + " in " + func.utf8_string() +
+                          " (" + file.utf8_string() + ":" + std::to_string(line) +
+                          "): " + msg.utf8_string();
+    }
+
+    // Whether a tree shows its document: the root and every device in the
+    // document's order, under each its properties item and then its pages in
+    // order, each item with the index of its folder. Empty when it does.
+    static std::string TreeShows(CTreeViewRIV4100& tree, CDocRIV4100& doc, const char* which) {
+        std::ostringstream out;
+        wxTreeItemId top = tree.FirstTopItem();
+        for (int t = 0; t < doc.GetNrOfFolders(); ++t) {
+            CFolder* folder = doc.GetFolder(t);
+            if (!folder)
+                continue;
+            const int type = folder->GetFolderType();
+            if (type != FOLDER_ROOT && type != FOLDER_DEVICE && type != FOLDER_HOME_DEVICE)
+                continue;
+            if (!top.IsOk()) {
+                out << which << " tree has no item for folder " << t;
+                return out.str();
+            }
+            if (tree.GetIndex(top) != t) {
+                out << which << " tree's item of folder " << t << " has index "
+                    << tree.GetIndex(top);
+                out << " (items:";
+                for (wxTreeItemId i = tree.FirstTopItem(); i.IsOk(); i = tree.GetNextSibling(i))
+                    out << " \"" << tree.GetItemText(i).utf8_string() << "\" " << tree.GetIndex(i);
+                out << "; folders:";
+                for (int k = 0; k < doc.GetNrOfFolders(); ++k)
+                    out << " \"" << (doc.GetFolder(k) ? doc.GetFolder(k)->GetFolderName() : "")
+                        << "\"";
+                out << ")";
+                return out.str();
+            }
+            if (type != FOLDER_ROOT) {
+                std::vector<long> shown, held;
+                wxTreeItemIdValue cookie;
+                for (wxTreeItemId c = tree.GetFirstChild(top, cookie); c.IsOk();
+                     c = tree.GetNextChild(top, cookie))
+                    if (tree.GetItemImage(c) != TREE_IMG_PROPERTIES)
+                        shown.push_back(tree.GetIndex(c));
+                for (int p = 0; p < folder->GetNrOfFolders(); ++p)
+                    held.push_back(p);
+                if (shown != held) {
+                    out << which << " tree shows " << shown.size() << " pages of folder " << t
+                        << " (indexes";
+                    for (long i : shown)
+                        out << " " << i;
+                    out << "), it has " << held.size();
+                    return out.str();
+                }
+            }
+            top = tree.GetNextSibling(top);
+        }
+        if (top.IsOk())
+            return std::string(which) + " tree has an item past the document's folders";
+        return std::string();
+    }
+
     std::string Check(const std::string& where) {
+        if (!Assertion().empty())
+            return where + ": " + Assertion();
+        for (const std::string& shown : {TreeShows(*m_tree, *F().doc, "the"),
+                                         TreeShows(*m_other->realTree, *m_other->doc, "the other")})
+            if (!shown.empty())
+                return where + ": " + shown;
         const auto links = izav::test::CheckLinkInvariant(*F().doc);
         if (!links.empty())
             return where + ": " + links.front();
@@ -1460,6 +1534,64 @@ TEST_F(RandomHistory, ShrunkSequencesOfMendedFaultsHold) {
         {"tools setting over a page of another configuration",
          {},
          {{Op::General, 600, 990}, {Op::TreeDropOther, 35, 635}, {Op::General, 751, 798}}},
+        // A device hidden on the Properties page while the tree's caret
+        // stood elsewhere kept its item's text; the items renumbered after a
+        // device was pasted before it are matched by their texts, so it kept
+        // its old index, and the tree's Cut of one of its pages cut a page of
+        // the device before it and selected an item that was not there.
+        {"hidden device's item after a paste before it",
+         {},
+         {{Op::HideDevice, 407, 588},
+          {Op::TreeDropOther, 824, 678},
+          {Op::TreePaste, 431, 916},
+          {Op::TreeDelete, 228, 450},
+          {Op::TreeCut, 475, 174}}},
+        // The tree's Show/Hide Device wrote the name of the selected device
+        // (here the home device, chosen for its keys) onto the item of the
+        // device it hid, the caret's, or left the hidden name off it; its
+        // index then went stale as above.
+        {"hidden device's item named after the selected device",
+         {},
+         {{Op::TreeDelete, 250, 477},
+          {Op::TreeCut, 374, 605},
+          {Op::TreeInsert, 206, 511},
+          {Op::TreeMove, 588, 354},
+          {Op::TreeCut, 739, 158},
+          {Op::IRCode, 120, 361},
+          {Op::TreeHide, 214, 215},
+          {Op::TreeDropOther, 23, 378},
+          {Op::TreeMove, 67, 782},
+          {Op::TreeDrop, 980, 438}}},
+        {"device hidden in the tree while another one is selected",
+         {},
+         {{Op::TreeCut, 223, 993},
+          {Op::TreeInsert, 448, 202},
+          {Op::Extender, 622, 40},
+          {Op::TreeHide, 818, 22},
+          {Op::TreeDelete, 859, 310}}},
+        {"device hidden on its page, then in the tree",
+         {},
+         {{Op::TreeDelete, 993, 573},
+          {Op::TreeInsert, 390, 631},
+          {Op::TreeDropOther, 327, 135},
+          {Op::TreeDrop, 493, 457},
+          {Op::TreeDelete, 828, 744},
+          {Op::TreePaste, 395, 870},
+          {Op::TreeMove, 983, 826},
+          {Op::HideDevice, 44, 153},
+          {Op::TreeHide, 127, 774},
+          {Op::TreeDelete, 202, 232},
+          {Op::TreeCut, 234, 24}}},
+        {"device hidden in the tree after a jump from a hard key",
+         {},
+         {{Op::TreeDelete, 345, 306},
+          {Op::TreeDropOther, 395, 168},
+          {Op::TreeInsert, 652, 584},
+          {Op::Jump, 253, 653},
+          {Op::TreeHide, 229, 656},
+          {Op::TreeDropOther, 386, 1},
+          {Op::TreePaste, 281, 183},
+          {Op::TreeDelete, 613, 260}}},
         // Undo of a delete of several items put them on top of the drawing
         // order.
         {"cut of an ungrouped selection",

@@ -773,6 +773,41 @@ struct TwoConfigsFixture : DragFixture {
     }
 };
 
+// The tree's Hide Device renames the item of the device it hides, and a
+// label hint the item of the selected device: with the selection naming
+// another device than the caret's, that device's name never lands on the
+// caret's item, and the items renumbered after a device inserted before
+// them (matched by their texts) still name their folders.
+TEST_F(TreeEdit, HideDeviceRenamesItsOwnItemWhateverTheSelection) {
+    TreeEditFixture f;
+    Config& a = f.a;
+    auto topItems = [&a] {
+        V texts;
+        for (wxTreeItemId i = a.tree->FirstTopItem(); i.IsOk(); i = a.tree->GetNextSibling(i))
+            texts.push_back(a.tree->GetItemText(i).utf8_string() + " " +
+                            std::to_string(a.tree->GetIndex(i)));
+        return texts;
+    };
+    auto topFolders = [&a] {
+        V texts;
+        for (int i = 0; i < a.doc->GetNrOfFolders(); ++i)
+            texts.push_back(a.doc->GetFolder(i)->GetFolderName() + " " + std::to_string(i));
+        return texts;
+    };
+    a.Select("TV");
+    CCeSelection& s = f.app.views;
+    s.GetCtrlDevice().SetFolderDevice(a.Device("DVD"));
+    s.SetSelection(SEL_TREE_DEVICE, a.doc.get());
+    a.tree->DoTreeCommand(ID_EDIT_DEVICE_HIDESHOW);
+    ASSERT_TRUE(a.Device("[TV]") && a.Device("[TV]")->IsHidden());
+    EXPECT_EQ(topItems(), topFolders());
+    a.doc->UpdateAllViews(nullptr, CUpdateHint{HINT_SELECTION_LABEL});
+    EXPECT_EQ(topItems(), topFolders());
+    a.Select("Home");
+    a.tree->DoTreeCommand(ID_INSERT_DEVICE);
+    EXPECT_EQ(topItems(), topFolders());
+}
+
 TEST_F(TreeEdit, DevicesDroppedInTheirTreeLandRightBelowTheTarget) {
     struct Case {
         const char* source;

@@ -254,6 +254,16 @@ TEST_F(TreeView, ClicksSelectByImage) {
     f.tree->SelectItem(f.Item("Home Page"));
     EXPECT_EQ(s.GetSelection(), SEL_TREE_DEVICE);
     EXPECT_EQ(s.GetFolderDevice(), d);
+
+    // A device's properties item selects that device whatever its image:
+    // a template's, too, not the device chosen before.
+    CFolderDevice* tpl = f.AddDevice("Tpl", 1);
+    tpl->SetDeviceTemplate(true);
+    f.tree->PopulateTree();
+    f.tree->SelectItem(f.Item("TV"));
+    f.tree->SelectItem(f.Item("Tpl Properties"));
+    EXPECT_EQ(s.GetSelection(), SEL_TREE_PROPERTIES);
+    EXPECT_EQ(s.GetFolderDevice(), tpl);
 }
 
 TEST_F(TreeView, DoubleClickOpensPagesAndTheSystemPageOnlyInAdvancedMode) {
@@ -313,6 +323,29 @@ TEST_F(TreeView, HintsRenameAndReimageItems) {
     page->SetFolderName("Again");
     f.doc->UpdateAllViews(nullptr, CUpdateHint{HINT_SELECTION_LABEL});
     EXPECT_TRUE(f.Item("Again").IsOk());
+
+    // The label edit of a watch device chosen by its properties item.
+    d->SetDeviceTemplate(false);
+    d->SetWatchDevice(true);
+    f.doc->UpdateAllViews(nullptr, CUpdateHint{HINT_WATCH_DEVICE, d});
+    f.tree->SelectItem(f.Item("Radio Properties"));
+    ASSERT_EQ(f.app.views.GetSelection(), SEL_TREE_PROPERTIES);
+    d->SetFolderName("Tuner");
+    f.doc->UpdateAllViews(nullptr, CUpdateHint{HINT_SELECTION_LABEL});
+    EXPECT_TRUE(f.Item("Tuner").IsOk());
+    EXPECT_TRUE(f.Item("Tuner Properties").IsOk());
+    // A label hint that names its device renames that device's item, not
+    // the caret's.
+    f.tree->SelectItem(f.Item("Home"));
+    d->SetFolderName("[Tuner]");
+    d->SetHidden(true);
+    f.doc->UpdateAllViews(nullptr, CUpdateHint{HINT_SELECTION_LABEL, d});
+    EXPECT_TRUE(f.Item("[Tuner]").IsOk());
+    EXPECT_TRUE(f.Item("Tuner Properties").IsOk());
+    EXPECT_TRUE(f.Item("Home").IsOk());
+    d->SetFolderName("Radio");
+    d->SetHidden(false);
+    f.doc->UpdateAllViews(nullptr, CUpdateHint{HINT_DEVICE_CHANGED, d});
 
     f.doc->UpdateAllViews(nullptr, CUpdateHint{HINT_DEVICE_REMOVED, d});
     EXPECT_FALSE(f.Item("Radio").IsOk());

@@ -465,9 +465,10 @@ bool CTreeViewRIV4100::DeletePage(const wxTreeItemId& item) {
     ResetData();
     commit.Push();
     // The device itself after its last page, else the page that took the
-    // deleted one's place.
+    // deleted one's place (the device when no item stands there).
     // Selecting the item makes it the selection (kind and controllers).
-    SelectItem(wasLast ? parent : ChildAt(parent, d + 1));
+    const wxTreeItemId next = wasLast ? wxTreeItemId() : ChildAt(parent, d + 1);
+    SelectItem(next.IsOk() ? next : parent);
     return true;
 }
 
@@ -495,7 +496,7 @@ void CTreeViewRIV4100::OnEditDeviceHideshow() {
         device->SetFolderName(CFolder::SetHiddenFolderName(name));
     }
     OnUpdate(nullptr, CUpdateHint{HINT_DEVICE_SHOWHIDE, device});
-    OnUpdate(nullptr, CUpdateHint{HINT_SELECTION_LABEL});
+    OnUpdate(nullptr, CUpdateHint{HINT_SELECTION_LABEL, device});
     if (IMainFrame* main = MainWindow())
         if (IPropertiesSheet* sheet = main->GetPropertiesSheet())
             sheet->Refresh(REFRESH_DEVICE_SETTINGS_PAGE);

@@ -752,9 +752,7 @@ void CTreeViewRIV4100::OnSelchanged() {
         if (parentImage == TREE_IMG_ROOT || parentImage == TREE_IMG_PROTECTED_ROOT) {
             selection->GetCtrlHome().SetFolderHome(TopFolderOf(parent));
             selection->GetCtrlDevice().SetFolderDevice(nullptr);
-        } else if (parentImage == TREE_IMG_DEVICE || parentImage == TREE_IMG_HIDDEN_DEVICE ||
-                   parentImage == TREE_IMG_WATCH_DEVICE || parentImage == TREE_IMG_HOME_DEVICE ||
-                   parentImage == TREE_IMG_HIDDEN_WATCH_DEVICE) {
+        } else if (IsDeviceImage(parentImage) || parentImage == TREE_IMG_HOME_DEVICE) {
             selection->GetCtrlHome().SetFolderHome(nullptr);
             selection->GetCtrlDevice().SetFolderDevice(
                 dynamic_cast<CFolderDevice*>(TopFolderOf(parent)));
@@ -860,32 +858,29 @@ CTreeViewRIV4100::DeviceOfHint(const CUpdateHint& hint) const {
     return {selection ? selection->GetFolderDevice() : nullptr, item};
 }
 
+void CTreeViewRIV4100::RenameDeviceItem(const CFolderDevice& device) {
+    const wxTreeItemId item = FindItem(&device, {}, nullptr);
+    if (!item.IsOk())
+        return;
+    SetItemText(item, WxFromText(device.GetFolderName()));
+    wxTreeItemIdValue cookie;
+    const wxTreeItemId first = GetFirstChild(item, cookie);
+    if (first.IsOk())
+        SetItemText(first, WxFromText(device.GetFolderType() == FOLDER_HOME_DEVICE
+                                          ? device.GetFolderName() + " Properties"
+                                          : PropertiesText(device)));
+}
+
+// The item renamed is the one of the selected folder, found by the folder:
+// the caret may stand on another item (the layout or another window made
+// the selection), whose text must not take this folder's name.
 void CTreeViewRIV4100::OnSelectionLabel() {
     CCeSelection* selection = Selection();
     if (!selection)
         return;
-    const wxTreeItemId caret = GetSelection();
-    const int caretImage = GetImage(caret);
-    auto renameDevice = [this](const wxTreeItemId& item, const CFolderDevice& device,
-                               bool stripped) {
-        SetItemText(item, WxFromText(device.GetFolderName()));
-        wxTreeItemIdValue cookie;
-        const wxTreeItemId first = GetFirstChild(item, cookie);
-        if (first.IsOk())
-            SetItemText(first, WxFromText(stripped ? PropertiesText(device)
-                                                   : device.GetFolderName() + " Properties"));
-    };
     switch (selection->GetSelection()) {
     case SEL_TREE_PAGE:
-    case SEL_TREE_HOME_PAGE: {
-        CFolderPage* page = selection->GetFolderPage();
-        const bool fits = selection->GetSelection() == SEL_TREE_PAGE
-                              ? (caretImage == TREE_IMG_PAGE || caretImage == TREE_IMG_HIDDEN_PAGE)
-                              : caretImage == TREE_IMG_HOME_PAGE;
-        if (page && fits)
-            SetItemText(caret, WxFromText(page->GetFolderName()));
-        break;
-    }
+    case SEL_TREE_HOME_PAGE:
     case SEL_PAGE:
     case SEL_CAPTION:
     case 12: {
@@ -897,24 +892,10 @@ void CTreeViewRIV4100::OnSelectionLabel() {
         break;
     }
     case SEL_TREE_DEVICE:
-        if (CFolderDevice* device = selection->GetFolderDevice();
-            device && IsDeviceImage(caretImage))
-            renameDevice(caret, *device, true);
-        break;
-    case SEL_TREE_PROPERTIES: {
-        CFolderDevice* device = selection->GetFolderDevice();
-        const wxTreeItemId parent = caret.IsOk() ? GetItemParent(caret) : wxTreeItemId();
-        const int parentImage = parent.IsOk() && parent != GetRootItem() ? GetImage(parent) : -1;
-        if (device && caretImage == TREE_IMG_PROPERTIES &&
-            (parentImage == TREE_IMG_DEVICE || parentImage == TREE_IMG_HIDDEN_DEVICE ||
-             parentImage == TREE_IMG_TEMPLATE_DEVICE || parentImage == TREE_IMG_HOME_DEVICE))
-            renameDevice(parent, *device, true);
-        break;
-    }
     case SEL_TREE_HOME_DEVICE:
-        if (CFolderDevice* device = selection->GetFolderDevice();
-            device && caretImage == TREE_IMG_HOME_DEVICE)
-            renameDevice(caret, *device, false);
+    case SEL_TREE_PROPERTIES: // a root's properties item names no device
+        if (CFolderDevice* device = selection->GetFolderDevice())
+            RenameDeviceItem(*device);
         break;
     default:
         break;
@@ -929,7 +910,13 @@ void CTreeViewRIV4100::OnUpdate(IDocView* /*sender*/, const CUpdateHint& hint) {
     auto* device = dynamic_cast<CFolderDevice*>(hint.folder);
     switch (hint.code) {
     case HINT_SELECTION_LABEL:
-        OnSelectionLabel();
+        // A label hint that names its device renames that device's item,
+        // wherever the caret stands: the item's text is what the indexes
+        // are matched by when the items are renumbered.
+        if (device)
+            RenameDeviceItem(*device);
+        else
+            OnSelectionLabel();
         break;
     case HINT_DEVICE_SHOWHIDE:
     case HINT_DEVICE_TEMPLATE: {
@@ -1000,18 +987,8 @@ void CTreeViewRIV4100::OnUpdate(IDocView* /*sender*/, const CUpdateHint& hint) {
         break;
     }
     case HINT_DEVICE_CHANGED:
-        if (device) {
-            const wxTreeItemId item = FindItem(device, {}, nullptr);
-            if (item.IsOk()) {
-                SetItemText(item, WxFromText(device->GetFolderName()));
-                wxTreeItemIdValue cookie;
-                const wxTreeItemId first = GetFirstChild(item, cookie);
-                if (first.IsOk())
-                    SetItemText(first, WxFromText(device->GetFolderType() == FOLDER_HOME_DEVICE
-                                                      ? device->GetFolderName() + " Properties"
-                                                      : PropertiesText(*device)));
-            }
-        }
+        if (device)
+            RenameDeviceItem(*device);
         break;
     case HINT_DEVICE_REMOVED:
         if (device) {

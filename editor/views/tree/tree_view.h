@@ -4,7 +4,10 @@
 // folder pointers) and are told apart by their image; every lookup goes
 // through the indexes, and each is bounds-checked, so a stale index finds
 // nothing. Items handed out as TreeItemHandle are checked when they come
-// back: a handle of an item that has gone selects nothing.
+// back: a handle of an item that has gone selects nothing. The renumbering
+// after an insertion or a removal (ResetData) matches items to folders by
+// their texts, so an item's text follows its folder's name: a rename finds
+// the item by its folder, never by the caret.
 #pragma once
 
 #include <atomic>
@@ -326,6 +329,8 @@ private:
     void SwapPage(int deviceIndex, int pageIndex, bool withPrevious);
     void RecordDrop(CCommit& commit, int code, int device, int from, int to);
     void OnSelectionLabel();
+    // The device's item and its properties item take the device's name.
+    void RenameDeviceItem(const CFolderDevice& device);
     // The item of a device hint: the object's item, or the caret item
     // (its parent for a properties item) with the device controller's device.
     std::pair<CFolderDevice*, wxTreeItemId> DeviceOfHint(const CUpdateHint& hint) const;

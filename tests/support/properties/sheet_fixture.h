@@ -6,9 +6,12 @@
 #include <string>
 #include <vector>
 
+#include <wx/frame.h>
+
 #include "editor/documents/undo_element.h"
 #include "editor/model/widget_panel.h"
 #include "editor/properties/prop_sheet.h"
+#include "editor/views/tree/tree_view.h"
 #include "support/documents/history_checks.h"
 #include "support/gui/gui_environment.h"
 #include "support/views/layout_fixture.h"
@@ -104,6 +107,30 @@ struct SheetFixture : LayoutFixture {
     template <typename P> P& Page(CPropShtProperties::Page which) {
         return *dynamic_cast<P*>(sheet->GetPage(which));
     }
+};
+
+// The configuration's real tree in a frame of its own, as the window shows
+// it beside the layout: the document's tree view while it lives, the
+// fixture's own after. Filled by its OnInitialUpdate.
+struct SheetTree {
+    SheetFixture& f;
+    wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "tree", wxDefaultPosition, wxSize(260, 420));
+    CTreeViewRIV4100* tree = new CTreeViewRIV4100(frame); // owned by the frame
+
+    explicit SheetTree(SheetFixture& fixture) : f(fixture) {
+        f.doc->RemoveView(&f.tree);
+        tree->SetDocument(f.doc.get());
+        f.doc->SetViewPointers();
+        frame->Show();
+    }
+    ~SheetTree() {
+        f.doc->AddView(&f.tree);
+        f.doc->SetViewPointers();
+        frame->Destroy();
+        izav::test::PumpUntilIdle();
+    }
+    SheetTree(const SheetTree&) = delete;
+    SheetTree& operator=(const SheetTree&) = delete;
 };
 
 } // namespace izav::test
