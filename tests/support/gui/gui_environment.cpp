@@ -6,6 +6,7 @@
 #include "support/gui/pump_events.h"
 #include "support/private_home.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -13,9 +14,12 @@
 #include <string>
 #include <thread>
 
+#include <dlfcn.h>
+
 #include <wx/app.h>
 #include <wx/apptrait.h>
 #include <wx/dcscreen.h>
+#include <wx/display.h>
 #include <wx/evtloop.h>
 #include <wx/image.h>
 #include <wx/init.h>
@@ -156,6 +160,74 @@ bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limi
         std::this_thread::yield();
     }
     return true;
+}
+
+namespace {
+
+// The GDK and GTK calls that tell whether the X server has mapped a widget,
+// looked up in the libraries wx has loaded (the build has wx's headers, not
+// theirs).
+template <class Function> Function Lookup(const char* name) {
+    return reinterpret_cast<Function>(::dlsym(RTLD_DEFAULT, name));
+}
+
+bool MappedOnDisplay(const wxWindow* top) {
+    using WidgetFlag = int (*)(void* widget);
+    using WidgetWindow = void* (*)(void* widget);
+    using WindowState = unsigned (*)(void* gdkWindow);
+    static const auto mapped = Lookup<WidgetFlag>("gtk_widget_get_mapped");
+    static const auto gdkWindow = Lookup<WidgetWindow>("gtk_widget_get_window");
+    static const auto state = Lookup<WindowState>("gdk_window_get_state");
+    constexpr unsigned kWithdrawn = 1u << 0; // GDK_WINDOW_STATE_WITHDRAWN
+    if (!mapped || !gdkWindow || !state)
+        return true; // not GTK: Show has done what it can
+    void* topWidget = top->GetHandle();
+    if (!topWidget || !mapped(topWidget))
+        return false;
+    // GTK maps the widget when asked; the toplevel's GDK window leaves the
+    // withdrawn state only once the X server says it is mapped.
+    void* topWindow = gdkWindow(topWidget);
+    return topWindow && (state(topWindow) & kWithdrawn) == 0;
+}
+
+} // namespace
+
+bool WindowManagerRuns() {
+    // GDK's own, loaded with the toolkit; "unknown" when none runs.
+    using DefaultScreen = void* (*)();
+    using ManagerName = const char* (*)(void* screen);
+    static const auto screen =
+        reinterpret_cast<DefaultScreen>(::dlsym(RTLD_DEFAULT, "gdk_screen_get_default"));
+    static const auto name = reinterpret_cast<ManagerName>(
+        ::dlsym(RTLD_DEFAULT, "gdk_x11_screen_get_window_manager_name"));
+    if (!screen || !name || !screen())
+        return false;
+    const char* manager = name(screen());
+    return manager && std::string(manager) != "unknown";
+}
+
+bool ShowOnScreen(wxWindow* top, std::chrono::milliseconds limit) {
+    if (!g_started || !top)
+        return false;
+    // A window manager gives a window its size after it has mapped it (for a
+    // moment GTK has allocated a few pixels only), keeping it within the
+    // screen's free area unless its content asks for more; without a manager
+    // the window keeps the size it was made with.
+    const wxSize made = top->GetSize();
+    wxSize kept = made;
+    if (WindowManagerRuns()) {
+        const wxRect free = wxDisplay(top).GetClientArea();
+        kept = wxSize(std::min(made.x, free.width), std::min(made.y, free.height));
+    }
+    top->Show();
+    const bool shown = PumpUntil(
+        [&] {
+            const wxSize now = top->GetSize();
+            return top->IsShownOnScreen() && MappedOnDisplay(top) && (now == made || now == kept);
+        },
+        limit);
+    PumpUntilIdle();
+    return shown;
 }
 
 std::filesystem::path ScreenshotFolder() {
