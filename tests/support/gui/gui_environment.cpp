@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <dlfcn.h>
 
@@ -171,15 +172,23 @@ template <class Function> Function Lookup(const char* name) {
     return reinterpret_cast<Function>(::dlsym(RTLD_DEFAULT, name));
 }
 
-bool MappedOnDisplay(const wxWindow* top) {
+bool HeldByDisplay(const wxWindow* top, const std::vector<wxSize>& sizes) {
     using WidgetFlag = int (*)(void* widget);
     using WidgetWindow = void* (*)(void* widget);
     using WindowState = unsigned (*)(void* gdkWindow);
+    using WindowLength = int (*)(void* gdkWindow);
+    struct Rectangle {
+        int x, y, width, height;
+    };
+    using FrameExtents = void (*)(void* gdkWindow, Rectangle* rect);
     static const auto mapped = Lookup<WidgetFlag>("gtk_widget_get_mapped");
     static const auto gdkWindow = Lookup<WidgetWindow>("gtk_widget_get_window");
     static const auto state = Lookup<WindowState>("gdk_window_get_state");
+    static const auto width = Lookup<WindowLength>("gdk_window_get_width");
+    static const auto height = Lookup<WindowLength>("gdk_window_get_height");
+    static const auto extents = Lookup<FrameExtents>("gdk_window_get_frame_extents");
     constexpr unsigned kWithdrawn = 1u << 0; // GDK_WINDOW_STATE_WITHDRAWN
-    if (!mapped || !gdkWindow || !state)
+    if (!mapped || !gdkWindow || !state || !width || !height || !extents)
         return true; // not GTK: Show has done what it can
     void* topWidget = top->GetHandle();
     if (!topWidget || !mapped(topWidget))
@@ -187,7 +196,23 @@ bool MappedOnDisplay(const wxWindow* top) {
     // GTK maps the widget when asked; the toplevel's GDK window leaves the
     // withdrawn state only once the X server says it is mapped.
     void* topWindow = gdkWindow(topWidget);
-    return topWindow && (state(topWindow) & kWithdrawn) == 0;
+    if (!topWindow || (state(topWindow) & kWithdrawn) != 0)
+        return false;
+    // The window with its frame as the X server has it now must be where and
+    // as big as the toolkit says. A window manager puts the window into a
+    // frame of its own, then places and sizes that; until the toolkit has
+    // heard of all of it, it reports other places and sizes (for a moment a
+    // few pixels only). The window's size, with its frame or without it (a
+    // window shown at its own size first gets the frame around it), is one
+    // of `sizes`.
+    Rectangle frame{};
+    extents(topWindow, &frame);
+    const bool framed = frame.width != width(topWindow) || frame.height != height(topWindow);
+    const wxSize inside(width(topWindow), height(topWindow));
+    const auto sized = [&](const wxSize& size) { return size == top->GetSize() || size == inside; };
+    return (framed || !WindowManagerRuns()) &&
+           wxRect(frame.x, frame.y, frame.width, frame.height) == top->GetRect() &&
+           std::any_of(sizes.begin(), sizes.end(), sized);
 }
 
 } // namespace
@@ -209,23 +234,15 @@ bool WindowManagerRuns() {
 bool ShowOnScreen(wxWindow* top, std::chrono::milliseconds limit) {
     if (!g_started || !top)
         return false;
-    // A window manager gives a window its size after it has mapped it (for a
-    // moment GTK has allocated a few pixels only), keeping it within the
-    // screen's free area unless its content asks for more; without a manager
-    // the window keeps the size it was made with.
+    // The size it was made with, or under a window manager the part of it
+    // that fits the screen's free area, as a manager may keep it there.
     const wxSize made = top->GetSize();
-    wxSize kept = made;
-    if (WindowManagerRuns()) {
-        const wxRect free = wxDisplay(top).GetClientArea();
-        kept = wxSize(std::min(made.x, free.width), std::min(made.y, free.height));
-    }
+    const wxRect free = wxDisplay(top).GetClientArea();
+    const std::vector<wxSize> sizes{
+        made, wxSize(std::min(made.x, free.width), std::min(made.y, free.height))};
     top->Show();
-    const bool shown = PumpUntil(
-        [&] {
-            const wxSize now = top->GetSize();
-            return top->IsShownOnScreen() && MappedOnDisplay(top) && (now == made || now == kept);
-        },
-        limit);
+    const bool shown =
+        PumpUntil([&] { return top->IsShownOnScreen() && HeldByDisplay(top, sizes); }, limit);
     PumpUntilIdle();
     return shown;
 }

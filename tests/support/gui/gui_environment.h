@@ -57,13 +57,12 @@ bool PumpUntil(const std::function<bool()>& done,
 bool WindowManagerRuns();
 
 // Shows a new top-level window and pumps until the display holds it: mapped
-// by the X server at the size it was made with (or the part of it that fits
-// the screen, where a window manager shrinks it), its children laid out, so
-// that it takes the pointer, a mouse capture and the keyboard, and its
+// by the X server, framed and placed by the window manager when one runs,
+// and where and as big as the toolkit says, its children laid out, so that
+// it takes the pointer, a mouse capture and the keyboard, and its place and
 // client-to-screen coordinates hold. Without a window manager that is at
-// once; under one the window is mapped, framed and sized in the manager's
-// own time, after Show has returned. False when that has not happened within
-// `limit`.
+// once; under one it comes in the manager's own time, after Show has
+// returned. False when that has not happened within `limit`.
 bool ShowOnScreen(wxWindow* top, std::chrono::milliseconds limit = std::chrono::seconds(10));
 
 // Where failure screenshots go.
