@@ -204,7 +204,7 @@ bool HeldByDisplay(const wxWindow* top, const std::vector<wxSize>& sizes) {
     // heard of all of it, it reports other places and sizes (for a moment a
     // few pixels only). The window's size, with its frame or without it (a
     // window shown at its own size first gets the frame around it), is one
-    // of `sizes`.
+    // of `sizes` when they are given.
     Rectangle frame{};
     extents(topWindow, &frame);
     const bool framed = frame.width != width(topWindow) || frame.height != height(topWindow);
@@ -212,7 +212,7 @@ bool HeldByDisplay(const wxWindow* top, const std::vector<wxSize>& sizes) {
     const auto sized = [&](const wxSize& size) { return size == top->GetSize() || size == inside; };
     return (framed || !WindowManagerRuns()) &&
            wxRect(frame.x, frame.y, frame.width, frame.height) == top->GetRect() &&
-           std::any_of(sizes.begin(), sizes.end(), sized);
+           (sizes.empty() || std::any_of(sizes.begin(), sizes.end(), sized));
 }
 
 } // namespace
@@ -229,6 +229,15 @@ bool WindowManagerRuns() {
         return false;
     const char* manager = name(screen());
     return manager && std::string(manager) != "unknown";
+}
+
+bool PumpUntilHeld(const wxWindow* top, std::chrono::milliseconds limit) {
+    if (!g_started || !top)
+        return false;
+    const bool held =
+        PumpUntil([&] { return top->IsShownOnScreen() && HeldByDisplay(top, {}); }, limit);
+    PumpUntilIdle();
+    return held;
 }
 
 bool ShowOnScreen(wxWindow* top, std::chrono::milliseconds limit) {

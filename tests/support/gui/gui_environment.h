@@ -65,6 +65,11 @@ bool WindowManagerRuns();
 // returned. False when that has not happened within `limit`.
 bool ShowOnScreen(wxWindow* top, std::chrono::milliseconds limit = std::chrono::seconds(10));
 
+// The same for a top-level window shown already (a modal dialog the
+// program shows): pumps until the display holds it where and as big as the
+// toolkit says.
+bool PumpUntilHeld(const wxWindow* top, std::chrono::milliseconds limit = std::chrono::seconds(10));
+
 // Where failure screenshots go.
 std::filesystem::path ScreenshotFolder();
 // Saves the whole screen as a PNG; false when there is no display.
