@@ -5,7 +5,7 @@
 #   make check  installs what the tests need too, builds everything and runs
 #               every test (GUI tests under Xvfb)
 # and beside them:
-#   make check-wm  the tests that drive windows once more under a window manager
+#   make check-wm  the tests that show windows once more under a window manager
 #   make package   builds the Debian package $(BUILD)/duvorudizav_<version>_<arch>.deb
 BUILD       ?= build
 BUILD_TYPE  ?= RelWithDebInfo
@@ -59,17 +59,18 @@ check: build
 	@xvfb-run -a -s "-screen 0 1280x1024x24" \
 	  ctest --test-dir $(BUILD) -j $(JOBS) --output-on-failure --timeout 600
 
-# The tests that drive windows with real keys and clicks once more, under a
-# window manager (openbox), which shows, frames and focuses windows in its
-# own time as a desktop does. The start-up tests bring a managed display of
-# their own and run in `check` already. WM_TESTS is a ctest label (folder)
-# expression. Not yet a pass of .ci/run: under openbox the gallery scenario's
-# resizing of the maximised main window and the shell's placing of the help
-# window do not hold.
-WM_TESTS ?= ^e2e$$
+# The tests that show windows (views, shell, dialogs, Properties, gallery,
+# end-to-end ...) once more under a window manager (openbox), which shows,
+# frames, places and focuses windows in its own time as a desktop does. The
+# start-up tests bring a managed display of their own and run in `check`
+# already. WM_TESTS is a ctest label (folder) expression, WM_SKIP a test name
+# expression left out: the random history walk's shares, which take no
+# focus and compare no pixels, run once in `check`.
+WM_TESTS ?= ^(views|e2e|shell|dialogs|gallery_ui|properties|docview|gui)$$
+WM_SKIP  ?= RandomHistoryShare
 check-wm: build
 	@xvfb-run -a -s "-screen 0 1280x1024x24" scripts/with-window-manager \
-	  ctest --test-dir $(BUILD) -j $(JOBS) -L '$(WM_TESTS)' --output-on-failure --timeout 600
+	  ctest --test-dir $(BUILD) -j $(JOBS) -L '$(WM_TESTS)' -E '$(WM_SKIP)' --output-on-failure --timeout 600
 
 package: build
 	@cmake --build $(BUILD) --target package

@@ -92,6 +92,7 @@ CPropShtProperties::CPropShtProperties(wxWindow* parent, IMainFrame* owner, cons
     });
     Bind(wxEVT_CLOSE_WINDOW, &CPropShtProperties::OnClose, this);
     Bind(wxEVT_CHAR_HOOK, &CPropShtProperties::OnCharHook, this);
+    Bind(wxEVT_MOVE, &CPropShtProperties::OnMove, this);
     RestorePosition();
 }
 
@@ -540,8 +541,29 @@ namespace {
 std::optional<wxPoint> g_lastPlace;
 } // namespace
 
+void CPropShtProperties::DoSetSize(int x, int y, int width, int height, int sizeFlags) {
+    wxDialog::DoSetSize(x, y, width, height, sizeFlags);
+    if (x != wxDefaultCoord || y != wxDefaultCoord)
+        m_place = GetPosition();
+}
+
+void CPropShtProperties::OnMove(wxMoveEvent& event) {
+    event.Skip();
+    const wxPoint reported = GetPosition();
+    if (m_placed) {
+        m_place = reported;
+        return;
+    }
+    // Placed: reported at the place it was put at, its inside within the
+    // frame's borders (the left one as wide as the right, the bottom one).
+    const wxSize frame = GetSize() - GetClientSize();
+    const wxPoint borders(frame.x / 2, frame.y - frame.x / 2);
+    m_placed = reported == m_place && borders != wxPoint(0, 0) &&
+               ClientToScreen(wxPoint(0, 0)) - reported == borders;
+}
+
 void CPropShtProperties::SavePosition() {
-    const wxPoint p = GetPosition();
+    const wxPoint p = m_place;
     g_lastPlace = p;
     // The settings key is made when missing: a first close keeps its place too.
     izav::settings::WritePropertiesPlace(

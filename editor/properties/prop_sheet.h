@@ -148,6 +148,10 @@ public:
     void SavePosition();
     void RestorePosition();
 
+protected:
+    // A move the program asks for is where the window stands (see m_place).
+    void DoSetSize(int x, int y, int width, int height, int sizeFlags) override;
+
 private:
     enum class ButtonLayout { None, Full, Template };
     void RemoveAllPages();
@@ -160,8 +164,19 @@ private:
     void FocusShownPage();
     void OnClose(wxCloseEvent& event);
     void OnCharHook(wxKeyEvent& event);
+    void OnMove(wxMoveEvent& event);
 
     IMainFrame* m_owner;
+    // Where the window stands for the user, which its next opening keeps.
+    // Under a window manager the toolkit reports places from the moment the
+    // window is shown, before the manager has framed and placed it: the bare
+    // window at the screen's corner, or at its frame's place taken as its
+    // inside's, so that a place read then lies off by the frame's borders.
+    // The place the window was put at holds until the toolkit reports it
+    // there inside its frame (m_placed); from then on the reports (the
+    // user's moves) are followed.
+    wxPoint m_place;
+    bool m_placed = false;
     wxNotebook* m_book = nullptr;
     std::array<CPropPage*, kNrOfPages> m_pages{};
     int m_set = SET_NOTHING;

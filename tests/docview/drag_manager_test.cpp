@@ -61,8 +61,7 @@ protected:
         left = new wxPanel(frame, wxID_ANY, wxPoint(200, 0), wxSize(100, 200));
         right = new wxPanel(frame, wxID_ANY, wxPoint(300, 0), wxSize(100, 200));
         inner = new wxPanel(right, wxID_ANY, wxPoint(10, 10), wxSize(50, 50));
-        frame->Show();
-        izav::test::PumpUntilIdle();
+        EXPECT_TRUE(izav::test::ShowOnScreen(frame));
         CDragManager& m = CDragManager::Get();
         m.SetCaptureEnabled(false);
         m.SetWindowFinder([this](const wxPoint&) { return under; });

@@ -151,6 +151,8 @@ TEST(WxNotifier, ALongMessageIsWrappedToTheScreen) {
         std::vector<wxRect> lines;
         izav::test::CModalDriver driver;
         driver.Drive([&](wxDialog* d) {
+            // A window manager places the box in its own time.
+            EXPECT_TRUE(izav::test::PumpUntilHeld(d));
             box = d->GetClientSize();
             screen = wxDisplay(static_cast<unsigned>(std::max(0, wxDisplay::GetFromWindow(d))))
                          .GetClientArea();

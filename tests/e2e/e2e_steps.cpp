@@ -1,7 +1,5 @@
 #include "e2e_steps.h"
 
-#include <dlfcn.h>
-
 #include <fstream>
 #include <functional>
 #include <regex>
@@ -160,20 +158,6 @@ void ClickOnScreen(wxWindow* window, const wxPoint& at) {
 bool HasFocus(const wxWindow* window) {
     const wxWindow* focus = wxWindow::FindFocus();
     return focus && (focus == window || window->IsDescendant(const_cast<wxWindow*>(focus)));
-}
-
-bool WindowManagerRuns() {
-    // GDK's own, loaded with the toolkit; "unknown" when none runs.
-    using DefaultScreen = void* (*)();
-    using ManagerName = const char* (*)(void* screen);
-    static const auto screen =
-        reinterpret_cast<DefaultScreen>(::dlsym(RTLD_DEFAULT, "gdk_screen_get_default"));
-    static const auto name = reinterpret_cast<ManagerName>(
-        ::dlsym(RTLD_DEFAULT, "gdk_x11_screen_get_window_manager_name"));
-    if (!screen || !name || !screen())
-        return false;
-    const char* manager = name(screen());
-    return manager && std::string(manager) != "unknown";
 }
 
 // --- The Properties sheet and the controls of its pages and dialogs ---

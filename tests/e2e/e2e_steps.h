@@ -82,10 +82,6 @@ void ClickOnScreen(wxWindow* window, const wxPoint& at);
 // Whether the keyboard is in `window` or a window inside it.
 bool HasFocus(const wxWindow* window);
 
-// Whether a window manager runs on the display (one that gives a window
-// shown anew the keyboard, as a user's desktop does).
-bool WindowManagerRuns();
-
 // --- The Properties sheet and the controls of its pages and dialogs ---
 
 // The Properties sheet as View > Properties opens it (null when closed).

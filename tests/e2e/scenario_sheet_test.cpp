@@ -373,34 +373,48 @@ TEST_F(E2e, ZoomIsOpenToAPageOfTheTreeThatIsOpenInTheLayout) {
 }
 
 // The sheet opens beside the tree the first time, and where it was left
-// when it opens again.
+// when it opens again; closed at once (before a window manager has framed
+// and placed it), it keeps its place too.
 TEST_F(E2e, ThePropertiesWindowOpensWhereItWasLeft) {
     CDocRIV4100* doc = NewConfiguration(m_modals);
     ASSERT_NE(doc, nullptr);
     CFrameBase* child = E2eSession::ChildOf(doc);
     ASSERT_NE(child, nullptr);
+    // A window manager places a window shown anew in its own time; until
+    // then the toolkit reports other places.
+    const auto opensAt = [](const wxPoint& place) {
+        CPropShtProperties* sheet = OpenProperties();
+        EXPECT_NE(sheet, nullptr);
+        if (sheet)
+            PumpUntil([&] { return sheet->GetPosition() == place; });
+        return sheet ? sheet->GetPosition() : wxDefaultPosition;
+    };
+    // The place the sheet is put at when it opens first.
     CPropShtProperties* sheet = OpenProperties();
     ASSERT_NE(sheet, nullptr);
-    PumpUntilIdle();
+    const wxPoint first = sheet->GetPosition();
+    CloseProperties();
+    EXPECT_EQ(opensAt(first), first);
     const wxRect tree = child->GetTreeView()->GetScreenRect();
-    EXPECT_GE(sheet->GetScreenPosition().x, tree.GetRight()) << "over the tree";
+    EXPECT_GE(first.x, tree.GetRight()) << "over the tree";
 
     // Closed where it opened first, it opens there again.
-    const wxPoint first = sheet->GetScreenPosition();
     CloseProperties();
-    sheet = OpenProperties();
-    ASSERT_NE(sheet, nullptr);
-    PumpUntilIdle();
-    EXPECT_EQ(sheet->GetScreenPosition(), first);
+    EXPECT_EQ(opensAt(first), first);
 
+    sheet = PropertiesSheet();
+    ASSERT_NE(sheet, nullptr);
     sheet->Move(700, 420);
     PumpUntilIdle();
     const wxPoint left = sheet->GetPosition();
     CloseProperties();
-    sheet = OpenProperties();
-    ASSERT_NE(sheet, nullptr);
-    PumpUntilIdle();
-    EXPECT_EQ(sheet->GetPosition(), left);
+    EXPECT_EQ(opensAt(left), left);
+    for (int round = 0; round < 5; ++round) {
+        CloseProperties();
+        OpenProperties();
+    }
+    CloseProperties();
+    EXPECT_EQ(opensAt(left), left) << "after opening and closing at once";
     CloseProperties();
     doc->SetModified(false);
 }

@@ -65,8 +65,7 @@ protected:
             WritePicture(Picture(p), ColourOf(p));
         sheet = new CPropShtGallery("Gallery", nullptr);
         sheet->Create(nullptr);
-        sheet->Show();
-        izav::test::PumpUntilIdle();
+        EXPECT_TRUE(izav::test::ShowOnScreen(sheet));
         ASSERT_NE(sheet->Connection(), nullptr);
         list = sheet->BitmapPage()->List();
     }

@@ -43,8 +43,7 @@ protected:
         ASSERT_TRUE(izav::CRegistryStore::Instance().CreateKey(CRegistry::GetSettingsKey()));
         sheet = new CPropShtGallery("Gallery", nullptr);
         sheet->Create(nullptr);
-        sheet->Show();
-        izav::test::PumpUntilIdle();
+        EXPECT_TRUE(izav::test::ShowOnScreen(sheet));
         sheet->Notebook()->SetSelection(1);
         izav::test::PumpUntilIdle();
         page = sheet->ButtonPage();

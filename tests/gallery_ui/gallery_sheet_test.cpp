@@ -46,8 +46,7 @@ protected:
     CPropShtGallery* OpenModeless() {
         auto* sheet = new CPropShtGallery("Gallery", nullptr);
         sheet->Create(nullptr);
-        sheet->Show();
-        izav::test::PumpUntilIdle();
+        EXPECT_TRUE(izav::test::ShowOnScreen(sheet));
         return sheet;
     }
     void Select(CPropShtGallery* sheet, const std::string& category) {

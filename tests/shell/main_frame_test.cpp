@@ -583,11 +583,14 @@ TEST_F(MainFrameTest, ConfigurationWindowTakesTheAreaBesideTheToolboxes) {
 }
 
 TEST_F(MainFrameTest, RaiseBringsTheIconisedWindowBack) {
+    // A window manager iconises and restores the window in its own time;
+    // without one nothing iconises a window.
     m_frame->Iconize(true);
-    PumpUntilIdle();
+    if (izav::test::WindowManagerRuns()) {
+        ASSERT_TRUE(izav::test::PumpUntil([&] { return m_frame->IsIconized(); }));
+    }
     m_frame->BringToFront();
-    PumpUntilIdle();
-    EXPECT_FALSE(m_frame->IsIconized());
+    EXPECT_TRUE(izav::test::PumpUntil([&] { return !m_frame->IsIconized(); }));
 }
 
 } // namespace

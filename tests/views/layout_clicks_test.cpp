@@ -91,8 +91,7 @@ struct ClickFixture : LayoutFixture {
         canvas = new CLayoutCanvas(frame, view.get());
         view->OpenPage(a, true);
         view->OpenPage(b, true);
-        frame->Show();
-        izav::test::PumpUntilIdle();
+        EXPECT_TRUE(izav::test::ShowOnScreen(frame));
     }
     ~ClickFixture() {
         canvas->DetachView();

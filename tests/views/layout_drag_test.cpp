@@ -121,8 +121,7 @@ struct DragFixture : LayoutFixture {
             otherCanvas = new CLayoutCanvas(frame, other->view.get());
             otherCanvas->SetSize(700, 0, 700, 700);
         }
-        frame->Show();
-        izav::test::PumpUntilIdle();
+        EXPECT_TRUE(izav::test::ShowOnScreen(frame));
         CDragManager& m = CDragManager::Get();
         m.SetCaptureEnabled(false);
         m.SetWindowFinder([this](const wxPoint& at) -> wxWindow* {

@@ -277,8 +277,7 @@ TEST_F(LayoutInput, CanvasEventsReachTheViewThroughItsGate) {
     InputFixture f;
     wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "layout", wxPoint(0, 0), wxSize(700, 600));
     auto* canvas = new CLayoutCanvas(frame, f.view.get());
-    frame->Show();
-    izav::test::PumpUntilIdle();
+    ASSERT_TRUE(izav::test::ShowOnScreen(frame));
     auto click = [&](int i, bool ctrl) {
         const CRect r = f.view->FindViewWidget(f.buttons[i])->GetScrnCoordinates();
         wxMouseEvent event(wxEVT_LEFT_DOWN);

@@ -701,8 +701,7 @@ TEST_F(LayoutView, HostedInAFramePaintsThroughItsCanvas) {
     f.button->SetLabel("Hello");
     wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "layout", wxPoint(0, 0), wxSize(700, 600));
     auto* canvas = new CLayoutCanvas(frame, f.view.get());
-    frame->Show();
-    izav::test::PumpUntilIdle();
+    ASSERT_TRUE(izav::test::ShowOnScreen(frame));
     EXPECT_TRUE(canvas->HasFlag(wxWANTS_CHARS));
     EXPECT_EQ(canvas->GetBackgroundStyle(), wxBG_STYLE_PAINT);
     int rateX = 0, rateY = 0;

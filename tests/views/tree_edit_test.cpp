@@ -701,8 +701,7 @@ TEST_F(TreeEdit, ThePopUpsPerKindCarryTheirRemovalsGraysAndChecks) {
 TEST_F(TreeEdit, ARightClickSelectsTheItemUnderThePointerAndPreparesItsPopUp) {
     TreeEditFixture f;
     Config& c = f.a;
-    c.frame->Show();
-    PumpUntilIdle();
+    ASSERT_TRUE(izav::test::ShowOnScreen(c.frame));
     c.Select("Vevarud");
     wxRect rect;
     ASSERT_TRUE(c.tree->GetBoundingRect(c.Item("Extra"), rect, true));
@@ -757,8 +756,7 @@ struct DragFixture : TreeEditFixture {
         a.tree->PopulateTree();
         a.tree->ExpandAll();
         a.frame->SetSize(260, 900);
-        a.frame->Show();
-        PumpUntilIdle();
+        EXPECT_TRUE(izav::test::ShowOnScreen(a.frame));
     }
     ~DragFixture() { TreeDragState().Clear(); }
 };
@@ -768,8 +766,7 @@ struct TwoConfigsFixture : DragFixture {
     Config b{app.log};
     TwoConfigsFixture() {
         b.frame->SetPosition(wxPoint(400, 0));
-        b.frame->Show();
-        PumpUntilIdle();
+        EXPECT_TRUE(izav::test::ShowOnScreen(b.frame));
     }
 };
 

@@ -6,16 +6,21 @@
 #include "support/gui/pump_events.h"
 #include "support/private_home.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
+
+#include <dlfcn.h>
 
 #include <wx/app.h>
 #include <wx/apptrait.h>
 #include <wx/dcscreen.h>
+#include <wx/display.h>
 #include <wx/evtloop.h>
 #include <wx/image.h>
 #include <wx/init.h>
@@ -156,6 +161,99 @@ bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limi
         std::this_thread::yield();
     }
     return true;
+}
+
+namespace {
+
+// The GDK and GTK calls that tell whether the X server has mapped a widget,
+// looked up in the libraries wx has loaded (the build has wx's headers, not
+// theirs).
+template <class Function> Function Lookup(const char* name) {
+    return reinterpret_cast<Function>(::dlsym(RTLD_DEFAULT, name));
+}
+
+bool HeldByDisplay(const wxWindow* top, const std::vector<wxSize>& sizes) {
+    using WidgetFlag = int (*)(void* widget);
+    using WidgetWindow = void* (*)(void* widget);
+    using WindowState = unsigned (*)(void* gdkWindow);
+    using WindowLength = int (*)(void* gdkWindow);
+    struct Rectangle {
+        int x, y, width, height;
+    };
+    using FrameExtents = void (*)(void* gdkWindow, Rectangle* rect);
+    static const auto mapped = Lookup<WidgetFlag>("gtk_widget_get_mapped");
+    static const auto gdkWindow = Lookup<WidgetWindow>("gtk_widget_get_window");
+    static const auto state = Lookup<WindowState>("gdk_window_get_state");
+    static const auto width = Lookup<WindowLength>("gdk_window_get_width");
+    static const auto height = Lookup<WindowLength>("gdk_window_get_height");
+    static const auto extents = Lookup<FrameExtents>("gdk_window_get_frame_extents");
+    constexpr unsigned kWithdrawn = 1u << 0; // GDK_WINDOW_STATE_WITHDRAWN
+    if (!mapped || !gdkWindow || !state || !width || !height || !extents)
+        return true; // not GTK: Show has done what it can
+    void* topWidget = top->GetHandle();
+    if (!topWidget || !mapped(topWidget))
+        return false;
+    // GTK maps the widget when asked; the toplevel's GDK window leaves the
+    // withdrawn state only once the X server says it is mapped.
+    void* topWindow = gdkWindow(topWidget);
+    if (!topWindow || (state(topWindow) & kWithdrawn) != 0)
+        return false;
+    // The window with its frame as the X server has it now must be where and
+    // as big as the toolkit says. A window manager puts the window into a
+    // frame of its own, then places and sizes that; until the toolkit has
+    // heard of all of it, it reports other places and sizes (for a moment a
+    // few pixels only). The window's size, with its frame or without it (a
+    // window shown at its own size first gets the frame around it), is one
+    // of `sizes` when they are given.
+    Rectangle frame{};
+    extents(topWindow, &frame);
+    const bool framed = frame.width != width(topWindow) || frame.height != height(topWindow);
+    const wxSize inside(width(topWindow), height(topWindow));
+    const auto sized = [&](const wxSize& size) { return size == top->GetSize() || size == inside; };
+    return (framed || !WindowManagerRuns()) &&
+           wxRect(frame.x, frame.y, frame.width, frame.height) == top->GetRect() &&
+           (sizes.empty() || std::any_of(sizes.begin(), sizes.end(), sized));
+}
+
+} // namespace
+
+bool WindowManagerRuns() {
+    // GDK's own, loaded with the toolkit; "unknown" when none runs.
+    using DefaultScreen = void* (*)();
+    using ManagerName = const char* (*)(void* screen);
+    static const auto screen =
+        reinterpret_cast<DefaultScreen>(::dlsym(RTLD_DEFAULT, "gdk_screen_get_default"));
+    static const auto name = reinterpret_cast<ManagerName>(
+        ::dlsym(RTLD_DEFAULT, "gdk_x11_screen_get_window_manager_name"));
+    if (!screen || !name || !screen())
+        return false;
+    const char* manager = name(screen());
+    return manager && std::string(manager) != "unknown";
+}
+
+bool PumpUntilHeld(const wxWindow* top, std::chrono::milliseconds limit) {
+    if (!g_started || !top)
+        return false;
+    const bool held =
+        PumpUntil([&] { return top->IsShownOnScreen() && HeldByDisplay(top, {}); }, limit);
+    PumpUntilIdle();
+    return held;
+}
+
+bool ShowOnScreen(wxWindow* top, std::chrono::milliseconds limit) {
+    if (!g_started || !top)
+        return false;
+    // The size it was made with, or under a window manager the part of it
+    // that fits the screen's free area, as a manager may keep it there.
+    const wxSize made = top->GetSize();
+    const wxRect free = wxDisplay(top).GetClientArea();
+    const std::vector<wxSize> sizes{
+        made, wxSize(std::min(made.x, free.width), std::min(made.y, free.height))};
+    top->Show();
+    const bool shown =
+        PumpUntil([&] { return top->IsShownOnScreen() && HeldByDisplay(top, sizes); }, limit);
+    PumpUntilIdle();
+    return shown;
 }
 
 std::filesystem::path ScreenshotFolder() {

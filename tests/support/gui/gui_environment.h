@@ -17,6 +17,7 @@
 #include "support/require.h"
 
 class wxApp;
+class wxWindow;
 
 namespace izav::test {
 
@@ -49,6 +50,25 @@ void PumpUntilIdle();
 // that has to answer first); the last answer of `done`.
 bool PumpUntil(const std::function<bool()>& done,
                std::chrono::milliseconds limit = std::chrono::seconds(10));
+
+// Whether a window manager runs on the display (one that frames, places and
+// sizes a window shown anew and gives it the keyboard, as a user's desktop
+// does).
+bool WindowManagerRuns();
+
+// Shows a new top-level window and pumps until the display holds it: mapped
+// by the X server, framed and placed by the window manager when one runs,
+// and where and as big as the toolkit says, its children laid out, so that
+// it takes the pointer, a mouse capture and the keyboard, and its place and
+// client-to-screen coordinates hold. Without a window manager that is at
+// once; under one it comes in the manager's own time, after Show has
+// returned. False when that has not happened within `limit`.
+bool ShowOnScreen(wxWindow* top, std::chrono::milliseconds limit = std::chrono::seconds(10));
+
+// The same for a top-level window shown already (a modal dialog the
+// program shows): pumps until the display holds it where and as big as the
+// toolkit says.
+bool PumpUntilHeld(const wxWindow* top, std::chrono::milliseconds limit = std::chrono::seconds(10));
 
 // Where failure screenshots go.
 std::filesystem::path ScreenshotFolder();

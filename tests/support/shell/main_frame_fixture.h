@@ -49,8 +49,7 @@ public:
         m_frame = new CMainFrame(m_manager.get(), m_registry);
         ASSERT_TRUE(m_frame->Create());
         m_app.main = m_frame;
-        m_frame->Show();
-        PumpUntilIdle();
+        EXPECT_TRUE(ShowOnScreen(m_frame));
     }
     void StopFrame() {
         if (m_manager) {
