@@ -248,15 +248,17 @@ public:
             return ok && !m_f.m_failed;
         m_done = true;
         ok = ok && !m_f.m_failed;
-        // Pictures go in place before any commit, also the commit of a
-        // transaction this batch did not begin.
-        const bool placed = !ok || m_f.m_pictures.Empty() || m_f.m_pictures.Commit();
+        // Pictures go in place before any commit, also before the commit of
+        // a transaction this batch did not begin: its rows may name them
+        // even when this batch failed.
+        const bool placed = (!ok && m_outer) || m_f.m_pictures.Empty() || m_f.m_pictures.Commit();
+        const int error = errno;
         m_f.m_copied.insert(m_f.m_copied.end(), m_f.m_pictures.Placed().begin(),
                             m_f.m_pictures.Placed().end());
         m_f.m_pictures.Abandon();
         if (!placed) {
             IZAV_TRACE(TRACE_FUNCTION, "The gallery's new pictures could not be put in place (" +
-                                           Hex8(errno) + ")");
+                                           Hex8(error) + ")");
             ok = false;
         }
         if (!m_outer)
