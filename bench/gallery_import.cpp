@@ -4,6 +4,10 @@
 // and inserting the same rows in one transaction with prepared statements.
 // The import should stay within twice the bare work (the Merge is held
 // against it in turns in one run; a run above that is reported as an error).
+// The bare work makes nothing durable while the import syncs its pictures
+// and its folder before it commits; that cost is left in the ratio on
+// purpose, so that the goal also holds what making the pictures safe costs
+// (the import pays it once for all of them, not per picture).
 #include <benchmark/benchmark.h>
 
 #include <filesystem>

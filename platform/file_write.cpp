@@ -104,6 +104,16 @@ bool CloseKeepingError(int fd, bool ok) {
     return closed;
 }
 
+// Syncs the folder `folder`; some file systems cannot sync a folder, and
+// their entries are as durable as they get.
+bool SyncFolder(const fs::path& folder) {
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0)
+        return false;
+    const bool synced = ::fsync(dir) == 0 || errno == EINVAL || errno == ENOTSUP;
+    return CloseKeepingError(dir, synced);
+}
+
 // The file a save through `target` must replace: the end of its chain of
 // symbolic links (the link itself stays a link and keeps pointing there).
 // A link into nothing names the file to be made; a chain that does not end
@@ -203,12 +213,7 @@ bool CReplacementFile::Commit() {
         return false;
     }
     m_path.clear();
-    const int dir = ::open(FolderOf(m_target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir < 0)
-        return false;
-    // Some file systems cannot sync a folder; their entries are as durable as they get.
-    const bool synced = ::fsync(dir) == 0 || errno == EINVAL || errno == ENOTSUP;
-    return CloseKeepingError(dir, synced);
+    return SyncFolder(FolderOf(m_target));
 }
 
 void CReplacementFile::RequireTarget(const std::optional<FileIdentity>& identity) {
@@ -352,6 +357,91 @@ void CReplacementFile::Abandon() {
         ::unlink(m_path.c_str());
         m_path.clear();
     }
+}
+
+bool CReplacementFile::Release(fs::path& file, fs::path& target) {
+    if (m_fd >= 0) {
+        const bool closed = ::close(m_fd) == 0;
+        m_fd = -1;
+        if (!closed) {
+            const int error = errno;
+            Abandon();
+            errno = error;
+            return false;
+        }
+    }
+    if (m_path.empty()) {
+        errno = EBADF;
+        return false;
+    }
+    file = m_path;
+    target = m_target;
+    m_path.clear();
+    return true;
+}
+
+namespace {
+
+bool SyncFile(const fs::path& file) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    return fd >= 0 && CloseKeepingError(fd, ::fsync(fd) == 0);
+}
+
+} // namespace
+
+CReplacementFiles::~CReplacementFiles() {
+    Abandon();
+}
+
+bool CReplacementFiles::Add(const fs::path& target, const void* bytes, std::size_t size,
+                            mode_t newFileMode) {
+    CReplacementFile out;
+    Pending p;
+    if (!out.Open(target, newFileMode) || !out.Write(bytes, size) || !out.Release(p.file, p.target))
+        return false;
+    m_pending.push_back(std::move(p));
+    return true;
+}
+
+bool CReplacementFiles::Commit() {
+    m_placed.clear();
+    const auto fail = [this] {
+        const int error = errno;
+        RemovePending();
+        errno = error;
+        return false;
+    };
+    for (const Pending& p : m_pending)
+        if (!SyncFile(p.file))
+            return fail();
+    std::vector<fs::path> folders;
+    for (const Pending& p : m_pending) {
+        if (::rename(p.file.c_str(), p.target.c_str()) != 0) {
+            m_pending.erase(m_pending.begin(),
+                            m_pending.begin() + static_cast<std::ptrdiff_t>(m_placed.size()));
+            return fail();
+        }
+        m_placed.push_back(p.target);
+        const fs::path folder = FolderOf(p.target);
+        if (std::find(folders.begin(), folders.end(), folder) == folders.end())
+            folders.push_back(folder);
+    }
+    m_pending.clear();
+    for (const fs::path& folder : folders)
+        if (!SyncFolder(folder))
+            return false;
+    return true;
+}
+
+void CReplacementFiles::RemovePending() {
+    for (const Pending& p : m_pending)
+        ::unlink(p.file.c_str());
+    m_pending.clear();
+}
+
+void CReplacementFiles::Abandon() {
+    RemovePending();
+    m_placed.clear();
 }
 
 namespace {

@@ -17,6 +17,7 @@
 #include <string>
 #include <string_view>
 #include <sys/types.h>
+#include <vector>
 
 namespace izav {
 
@@ -107,6 +108,11 @@ public:
     // Removes the file now; the target stays as it is.
     void Abandon();
 
+    // Closes the file unsynced and hands it over: what was Path() is the
+    // caller's to put in place or remove. False with errno set (a late write
+    // error), the file then removed.
+    bool Release(std::filesystem::path& file, std::filesystem::path& target);
+
 private:
     bool CheckedRename();
 
@@ -117,6 +123,54 @@ private:
     bool m_checkTarget = false;
     std::optional<FileIdentity> m_required;
     bool m_targetChanged = false;
+};
+
+// Many new files put in place together, with the durability of
+// CReplacementFile for all of them at a cost per group, not per file: Add
+// writes each beside its target, unsynced and closed (a group may hold more
+// files than a process may keep open); Commit syncs them all, then renames
+// each over its target, then syncs each folder once.
+//
+// Why that order is safe: a target is only ever renamed onto once its new
+// bytes are on the disk, so a crash leaves each target either as it was or
+// complete, never half-written. When Commit reports success every new file
+// and its name are durable, so whatever records the files after it (a
+// database commit) never names one that a crash could take back. A crash
+// before that leaves at most unsynced temporaries named as CReplacementFile
+// names them, which no one reads.
+class CReplacementFiles {
+public:
+    CReplacementFiles() = default;
+    ~CReplacementFiles();
+    CReplacementFiles(const CReplacementFiles&) = delete; // owns files on the disk
+    CReplacementFiles& operator=(const CReplacementFiles&) = delete;
+
+    // Writes `bytes` to a new file beside `target` (named, and with the
+    // mode, as CReplacementFile::Open gives). False with errno set, nothing
+    // of it left.
+    bool Add(const std::filesystem::path& target, const void* bytes, std::size_t size,
+             mode_t newFileMode = 0666);
+
+    // Puts every file added in place. On failure returns false with errno
+    // set and removes the files not yet renamed; Placed() then tells which
+    // targets were already replaced (unsynced for a failing folder sync).
+    bool Commit();
+    const std::vector<std::filesystem::path>& Placed() const { return m_placed; }
+    bool Empty() const { return m_pending.empty(); }
+
+    // Removes every file not yet committed (the targets stay as they are)
+    // and forgets Placed(): the group starts anew.
+    void Abandon();
+
+private:
+    void RemovePending();
+
+    struct Pending {
+        std::filesystem::path file;
+        std::filesystem::path target;
+    };
+    std::vector<Pending> m_pending;
+    std::vector<std::filesystem::path> m_placed;
 };
 
 // What the name of every replacement file carries after its target's name.

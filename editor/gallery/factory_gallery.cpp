@@ -216,6 +216,14 @@ private:
 
 // One transaction on the gallery; the outermost batch ends it. Files copied
 // in are removed when it rolls back; replaced files go once it committed.
+//
+// The copied pictures cost one round of syncs per batch, not two syncs per
+// picture: each is written beside its name unsynced, and all are synced,
+// renamed into place and their folder synced just before the database
+// commits. The database so never names a picture that a crash could still
+// take back or leave half-written; a crash before the commit leaves the
+// database as it was, and at most pictures that no row names (ids above
+// those committed, so the next import writes over them).
 class CFactoryGallery::Batch {
 public:
     Batch(CFactoryGallery& f, COdbcConnection* gallery) : m_f(f), m_gallery(gallery) {
@@ -224,6 +232,7 @@ public:
             return;
         m_f.m_failed = !gallery->Begin();
         m_f.m_nextIds.clear();
+        m_f.m_pictures.Abandon();
         m_f.m_copied.clear();
         m_f.m_replaced.clear();
     }
@@ -239,6 +248,19 @@ public:
             return ok && !m_f.m_failed;
         m_done = true;
         ok = ok && !m_f.m_failed;
+        // Pictures go in place before any commit, also before the commit of
+        // a transaction this batch did not begin: its rows may name them
+        // even when this batch failed.
+        const bool placed = (!ok && m_outer) || m_f.m_pictures.Empty() || m_f.m_pictures.Commit();
+        const int error = errno;
+        m_f.m_copied.insert(m_f.m_copied.end(), m_f.m_pictures.Placed().begin(),
+                            m_f.m_pictures.Placed().end());
+        m_f.m_pictures.Abandon();
+        if (!placed) {
+            IZAV_TRACE(TRACE_FUNCTION, "The gallery's new pictures could not be put in place (" +
+                                           Hex8(error) + ")");
+            ok = false;
+        }
         if (!m_outer)
             return ok;
         if (ok && m_gallery->Commit()) {
@@ -390,7 +412,8 @@ bool CFactoryGallery::RemoveGalleryFile(const std::string& name) {
 
 bool CFactoryGallery::CopyIntoGallery(const fs::path& source, const fs::path& target) {
     // The source is read through a descriptor opened without following a
-    // link; the target is written beside itself and renamed into place.
+    // link; the target is written beside itself and renamed into place when
+    // the batch ends.
     int error = 0;
     std::vector<char> bytes;
     const int fd = ::open(source.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
@@ -416,14 +439,13 @@ bool CFactoryGallery::CopyIntoGallery(const fs::path& source, const fs::path& ta
     }
     if (fd >= 0)
         ::close(fd);
-    if (!error && !izav::ReplaceFileAtomically(target, bytes.data(), bytes.size(), 0600))
+    if (!error && !m_pictures.Add(target, bytes.data(), bytes.size(), 0600))
         error = errno ? errno : EIO;
     if (error) {
         IZAV_TRACE(TRACE_FUNCTION, "File copying failed with error " + Hex8(error) + " (Source: " +
                                        source.string() + ", Destination: " + target.string() + ")");
         return false;
     }
-    m_copied.push_back(target);
     return true;
 }
 

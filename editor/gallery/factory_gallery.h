@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "editor/gallery/gallery_database.h"
+#include "platform/file_write.h"
 
 class COdbcConnection;
 class IApplication;
@@ -113,6 +114,7 @@ private:
     // The work of the transaction in progress.
     bool m_failed = false;
     std::map<izav::gallery::IdTable, int> m_nextIds;
+    izav::CReplacementFiles m_pictures;            // put in place just before the commit
     std::vector<std::filesystem::path> m_copied;   // removed on a rollback
     std::vector<std::filesystem::path> m_replaced; // deleted after the commit
 };

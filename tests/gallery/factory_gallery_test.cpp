@@ -10,6 +10,7 @@
 #include "editor/gallery/gallery_database.h"
 #include "editor/gallery/odbc_connection.h"
 #include "support/case_names.h"
+#include "support/file_size_limit.h"
 #include "support/gallery/gallery_fixture.h"
 #include "support/scripted_notifier.h"
 
@@ -240,6 +241,33 @@ TEST_F(FactoryGalleryTest, ReplaceFailingAtTheThirdCopyLeavesAllAsItWas) {
 
     EXPECT_EQ(Snapshot(), before);
     EXPECT_EQ(fx.GalleryPictures(), (std::vector<std::string>{"bmp0.bmp", "bmp1.png", "bmp4.png"}));
+}
+
+// A picture that cannot be written halfway through a Merge (the disk is
+// full for it) leaves the gallery as it was: no row, no picture, no
+// temporary file.
+TEST_F(FactoryGalleryTest, MergeFailingAtAPictureWriteLeavesAllAsItWas) {
+    ASSERT_TRUE(fx.MakeGallery({
+        "INSERT INTO CATEGORIES VALUES (0, 'Old')",
+        "INSERT INTO GRP_CAT VALUES (0, 0, 0)",
+        "INSERT INTO BITMAPS VALUES (0, 'bmp0.bmp')",
+        "INSERT INTO CAT_BMP VALUES (0, 0, 0)",
+    }));
+    fx.PutGalleryPicture("bmp0.bmp", "zero");
+    ASSERT_TRUE(fx.MakeImport(StandardImport()));
+    PutStandardPictures();
+    // The second picture is larger than any file may grow now.
+    constexpr rlim_t kLimit = 1 << 20;
+    fx.PutImportPicture("b.PNG", std::string(2 * kLimit, 'B'));
+    const std::string before = Snapshot();
+    CFactoryGallery factory(&fx.app, fx.AppFolder());
+    {
+        const izav::test::FileSizeLimit full(kLimit);
+        EXPECT_FALSE(factory.ImportBitmapsInGalleryDB(false));
+    }
+
+    EXPECT_EQ(Snapshot(), before);
+    EXPECT_EQ(fx.GalleryPictures(), (std::vector<std::string>{"bmp0.bmp"}));
 }
 
 struct ExtensionCase {

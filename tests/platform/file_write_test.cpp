@@ -160,6 +160,51 @@ TEST_F(FileWriteTest, AnUncommittedReplacementLeavesTheTargetAsItWas) {
     EXPECT_EQ(EntriesIn(m_dir), 1u);
 }
 
+// A group puts nothing in place before its commit, then every file; a
+// rename that fails on the way removes every file not yet placed and tells
+// which targets were.
+TEST_F(FileWriteTest, AGroupOfReplacementsIsPlacedTogetherOrTellsWhatWas) {
+    { std::ofstream(m_dir / "a") << "old a"; }
+    fs::create_directory(m_dir / "c");
+    fs::create_directory(m_dir / "c" / "child"); // a rename over it fails
+    izav::CReplacementFiles group;
+    ASSERT_TRUE(group.Add(m_dir / "a", "new a", 5));
+    ASSERT_TRUE(group.Add(m_dir / "b", "new b", 5));
+    EXPECT_EQ(ReadAll(m_dir / "a"), "old a");
+    EXPECT_FALSE(fs::exists(m_dir / "b"));
+    ASSERT_TRUE(group.Add(m_dir / "c", "new c", 5));
+    ASSERT_TRUE(group.Add(m_dir / "d", "new d", 5));
+    EXPECT_EQ(EntriesIn(m_dir), 6u);
+
+    errno = 0;
+    EXPECT_FALSE(group.Commit());
+    EXPECT_NE(errno, 0);
+
+    EXPECT_EQ(group.Placed(), (std::vector<fs::path>{m_dir / "a", m_dir / "b"}));
+    EXPECT_EQ(ReadAll(m_dir / "a"), "new a");
+    EXPECT_EQ(ReadAll(m_dir / "b"), "new b");
+    EXPECT_TRUE(fs::is_directory(m_dir / "c" / "child"));
+    EXPECT_EQ(EntriesIn(m_dir), 3u); // a, b, c: no d, no temporaries
+
+    ASSERT_TRUE(group.Add(m_dir / "d", "new d", 5));
+    EXPECT_TRUE(group.Commit());
+    EXPECT_EQ(group.Placed(), (std::vector<fs::path>{m_dir / "d"}));
+    EXPECT_EQ(ReadAll(m_dir / "d"), "new d");
+    group.Abandon();
+    EXPECT_TRUE(group.Placed().empty());
+}
+
+TEST_F(FileWriteTest, AnAbandonedGroupLeavesEveryTargetAsItWas) {
+    { std::ofstream(m_dir / "a") << "old a"; }
+    {
+        izav::CReplacementFiles group;
+        ASSERT_TRUE(group.Add(m_dir / "a", "new a", 5));
+        ASSERT_TRUE(group.Add(m_dir / "b", "new b", 5));
+    }
+    EXPECT_EQ(ReadAll(m_dir / "a"), "old a");
+    EXPECT_EQ(EntriesIn(m_dir), 1u);
+}
+
 TEST_F(FileWriteTest, AFileReplacedByNameIsWhatIsCommitted) {
     // A library that writes by name may put its own file at Path(): the
     // commit takes that file, with the target's mode.
