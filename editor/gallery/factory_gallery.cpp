@@ -174,6 +174,27 @@ std::string ButtonKey(COdbcConnection* c, const fs::path& pictures, const CRecSe
     return key;
 }
 
+// What a copied picture starts with, as far as the gallery shows it: a PNG
+// or a BMP (empty: the copy was killed before its first write).
+bool IsPictureStart(std::string_view head) {
+    return head.empty() || head.starts_with(std::string_view("\x89PNG", 4)) ||
+           head.starts_with("BM");
+}
+
+// An import killed before its commit leaves the temporaries of the pictures
+// it had not yet put in place. They are removed at the next import, once old
+// enough that no import of another instance can still be writing them (a
+// large one takes seconds, so an hour is far beyond it).
+void RemoveKilledImportFiles(const fs::path& bitmaps) {
+    constexpr auto kMinAge = std::chrono::hours(1);
+    std::size_t stale = 0;
+    for (const char* any : {"x.png", "x.bmp"})
+        stale += izav::RemoveStaleReplacementFiles(bitmaps / any, IsPictureStart, kMinAge);
+    if (stale)
+        IZAV_TRACE(TRACE_ERROR, "CFactoryGallery: removed " + std::to_string(stale) +
+                                    " pictures a killed import left in " + bitmaps.string());
+}
+
 } // namespace
 
 // The connection rule: an operation uses the application's connection and
@@ -231,6 +252,8 @@ public:
         if (!m_outer)
             return;
         m_f.m_failed = !gallery->Begin();
+        if (!m_f.m_failed)
+            RemoveKilledImportFiles(m_f.m_galleryBitmaps);
         m_f.m_nextIds.clear();
         m_f.m_pictures.Abandon();
         m_f.m_copied.clear();

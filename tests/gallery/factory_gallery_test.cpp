@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 
 #include "editor/gallery/gallery_database.h"
@@ -268,6 +269,36 @@ TEST_F(FactoryGalleryTest, MergeFailingAtAPictureWriteLeavesAllAsItWas) {
 
     EXPECT_EQ(Snapshot(), before);
     EXPECT_EQ(fx.GalleryPictures(), (std::vector<std::string>{"bmp0.bmp"}));
+}
+
+// A killed import leaves the temporaries of the pictures it had not yet put
+// in place; the next import removes those, and only those: its own name, a
+// picture's first bytes, and old enough that no import can still be writing.
+TEST_F(FactoryGalleryTest, AnImportRemovesOnlyWhatAKilledImportLeft) {
+    ASSERT_TRUE(fx.MakeGallery());
+    ASSERT_TRUE(fx.MakeImport(StandardImport()));
+    PutStandardPictures();
+    const auto old = fs::file_time_type::clock::now() - std::chrono::hours(2);
+    const auto put = [&](const std::string& name, const std::string& bytes, bool aged) {
+        fx.PutGalleryPicture(name, bytes);
+        if (aged)
+            fs::last_write_time(fx.GalleryBitmaps() / name, old);
+    };
+    put(".bmp7.png~DuvorudIzav.Ab12Cd", "\x89PNG\r\n", true);
+    put(".bmp8.bmp~DuvorudIzav.xY34zW", "BM6", true);
+    put(".bmp9.png~DuvorudIzav.Qr56St", "", true);
+    put(".bmp5.png~DuvorudIzav.Fresh1", "\x89PNG\r\n", false); // perhaps still being written
+    put(".bmp6.png~DuvorudIzav.Notes1", "my notes", true);     // not a picture
+    put(".bmp4.png.backup", "\x89PNG\r\n", true);              // not our name
+    CFactoryGallery factory(&fx.app, fx.AppFolder());
+    ASSERT_TRUE(factory.ImportBitmapsInGalleryDB(false));
+
+    std::vector<std::string> left;
+    for (const std::string& name : fx.GalleryPictures())
+        if (name.starts_with("."))
+            left.push_back(name);
+    EXPECT_EQ(left, (std::vector<std::string>{".bmp4.png.backup", ".bmp5.png~DuvorudIzav.Fresh1",
+                                              ".bmp6.png~DuvorudIzav.Notes1"}));
 }
 
 struct ExtensionCase {
