@@ -20,6 +20,7 @@
 #include <wx/sizer.h>
 
 #include "bench/floor_timing.h"
+#include "bench/many_brands.h"
 #include "editor/documents/shell_services.h"
 #include "editor/gallery/ircode_database.h"
 #include "editor/model/folder_device.h"
@@ -54,20 +55,8 @@ struct World {
         if (!izav::test::StartWx())
             return;
         db.RegisterSources();
-        const std::string n =
-            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ";
-        const std::string brands = std::to_string(kManyBrands);
-        const std::string fewer = std::to_string(kFewerBrands);
-        ok = db.MakeIrCodes({
-            "INSERT INTO DEVICES VALUES (1, 101, 'TV'), (2, 102, 'Video')",
-            // Names in an order of their own, not the ids': the sort is the database's.
-            n + brands + ") INSERT INTO BRANDS SELECT i, 1000 + i, 'Brand ' || ((i * 7919) % " +
-                brands + ") || ' ' || i FROM n",
-            n + fewer + ") INSERT INTO DEVICE_BRAND SELECT i, 1, i FROM n",
-            n + brands + ") INSERT INTO DEVICE_BRAND SELECT 10000 + i, 2, i FROM n",
-            "INSERT INTO CODESETS VALUES (1, 9001, 'Set A'), (2, 9002, 'Set B')",
-            "INSERT INTO CODESET_BRAND VALUES (1, 1, 1), (2, 10001, 1), (3, 10001, 2)",
-        });
+        ok = db.MakeIrCodes(
+            izav::bench::ManyBrandsRows(kManyBrands, kFewerBrands, "Set A", "Set B"));
         f = std::make_unique<izav::test::LayoutFixture>(1.0f, 1280);
         device = dynamic_cast<CFolderDevice*>(f->AddDevice(1, f->doc->GetPageWidth(), 468));
         f->view->OpenPage(dynamic_cast<CFolderPage*>(device->GetFolder(0)), true);

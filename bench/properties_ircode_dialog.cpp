@@ -23,6 +23,7 @@
 #include <wx/sizer.h>
 
 #include "bench/floor_timing.h"
+#include "bench/many_brands.h"
 #include "editor/documents/doc_riv4100.h"
 #include "editor/documents/shell_services.h"
 #include "editor/gallery/ircode_database.h"
@@ -57,27 +58,17 @@ struct World {
         if (!izav::test::StartWx())
             return;
         fx.RegisterSources();
-        const std::string n =
-            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ";
-        const std::string brands = std::to_string(kManyBrands);
-        const std::string fewer = std::to_string(kFewerBrands);
-        ok = fx.MakeIrCodes({
-            "INSERT INTO DEVICES VALUES (1, 101, 'TV'), (2, 102, 'Video')",
-            // Names in an order of their own, not the ids': the sort is the database's.
-            n + brands + ") INSERT INTO BRANDS SELECT i, 1000 + i, 'Brand ' || ((i * 7919) % " +
-                brands + ") || ' ' || i FROM n",
-            n + fewer + ") INSERT INTO DEVICE_BRAND SELECT i, 1, i FROM n",
-            n + brands + ") INSERT INTO DEVICE_BRAND SELECT 10000 + i, 2, i FROM n",
-            "INSERT INTO CODESETS VALUES (1, 9001, 'Small'), (2, 9002, 'Large')",
-            "INSERT INTO CODESET_BRAND VALUES (1, 1, 1), (2, 10001, 1), (3, 10001, 2)",
-            n + std::to_string(kManyFunctions) +
-                ") INSERT INTO FUNCTIONS SELECT i, i, 'Function ' || ((i * 7919) % " +
-                std::to_string(kManyFunctions) + ") || ' ' || i FROM n",
-            n + std::to_string(kFewFunctions) +
-                ") INSERT INTO FUNCTION_CODESET SELECT c, i FROM n, (SELECT 1 AS c UNION SELECT 2)",
-            n + std::to_string(kManyFunctions) +
-                ") INSERT INTO FUNCTION_CODESET SELECT 3, i FROM n",
-        });
+        using izav::bench::CountTo;
+        std::vector<std::string> rows =
+            izav::bench::ManyBrandsRows(kManyBrands, kFewerBrands, "Small", "Large");
+        rows.push_back(CountTo(kManyFunctions) +
+                       " INSERT INTO FUNCTIONS SELECT i, i, 'Function ' || ((i * 7919) % " +
+                       std::to_string(kManyFunctions) + ") || ' ' || i FROM n");
+        rows.push_back(CountTo(kFewFunctions) + " INSERT INTO FUNCTION_CODESET SELECT c, i FROM "
+                                                "n, (SELECT 1 AS c UNION SELECT 2)");
+        rows.push_back(CountTo(kManyFunctions) +
+                       " INSERT INTO FUNCTION_CODESET SELECT 3, i FROM n");
+        ok = fx.MakeIrCodes(rows);
         scopedApp = std::make_unique<izav::CScopedApp>(&fx.app);
         doc = std::make_unique<CDocRIV4100>();
         parent = new wxDialog(nullptr, wxID_ANY, "parent");
