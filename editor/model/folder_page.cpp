@@ -278,10 +278,11 @@ bool CFolderPage::MoveWidgetForward(CWidget* widget, CWidget* next) {
 
 void CFolderPage::ResetAllWidgetsToUnSelectedState() {
     IZAV_TRACE_FN("CFolderPage::ResetAllWidgetsToUnSelectedState");
-    for (int i = 0; i < GetNrOfWidgets(); ++i) {
-        CWidget* widget = GetWidget(i);
-        if (!widget)
-            continue;
+    // Only the items selected or marked have anything to clear: the others
+    // are free or group members already. The list changes as they are
+    // cleared, so a copy is walked.
+    const std::vector<CWidget*> marked = GetWidgetSet().MarkedItems();
+    for (CWidget* widget : marked) {
         if (widget->IsGrouped() != GROUP_FRAME_MEMBER)
             widget->SetGrouped(GROUP_FREE);
         widget->SetSelection(false);

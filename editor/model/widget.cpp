@@ -34,7 +34,7 @@ CWidget& CWidget::operator=(const CWidget& other) {
     m_bitmap = other.m_bitmap;
     m_tabStop = other.m_tabStop;
     SetSelection(other.m_selected);
-    m_groupState = other.m_groupState;
+    SetGrouped(other.m_groupState);
     m_linkCount = other.m_linkCount;
     m_gid = other.m_gid;
     m_transparentColorIndex = other.m_transparentColorIndex;
@@ -97,8 +97,18 @@ void CWidget::SetSelection(bool selected) {
     if (m_selected == selected)
         return;
     m_selected = selected;
-    if (m_holder)
+    if (m_holder) {
         m_holder->NoteSelected(this);
+        m_holder->NoteMarked(this);
+    }
+}
+
+void CWidget::SetGrouped(int state) {
+    if (m_groupState == state)
+        return;
+    m_groupState = state;
+    if (m_holder)
+        m_holder->NoteMarked(this);
 }
 
 void CWidget::NoteGeometryChanged() {
@@ -275,21 +285,35 @@ bool CWidgetSet::ChangedSince(std::uint64_t seen, std::vector<const CWidget*>& c
     return true;
 }
 
-void CWidgetSet::NoteSelected(CWidget* widget) {
-    const bool listed = widget->m_selectedAt >= 0;
-    if (widget->m_selected == listed)
+namespace {
+
+// Lists or unlists `widget` in `list` as `wanted` says, keeping its place
+// there in `at`; the last one listed takes the place of one that leaves.
+void KeepListed(std::vector<CWidget*>& list, CWidget* widget, int CWidget::*at, bool wanted) {
+    const bool listed = widget->*at >= 0;
+    if (wanted == listed)
         return;
     if (!listed) {
-        widget->m_selectedAt = static_cast<int>(m_selectedItems.size());
-        m_selectedItems.push_back(widget);
+        widget->*at = static_cast<int>(list.size());
+        list.push_back(widget);
         return;
     }
-    // The last one takes the place of the one that leaves.
-    const auto at = static_cast<size_t>(widget->m_selectedAt);
-    m_selectedItems[at] = m_selectedItems.back();
-    m_selectedItems[at]->m_selectedAt = static_cast<int>(at);
-    m_selectedItems.pop_back();
-    widget->m_selectedAt = -1;
+    const auto place = static_cast<size_t>(widget->*at);
+    list[place] = list.back();
+    list[place]->*at = static_cast<int>(place);
+    list.pop_back();
+    widget->*at = -1;
+}
+
+} // namespace
+
+void CWidgetSet::NoteSelected(CWidget* widget) {
+    KeepListed(m_selectedItems, widget, &CWidget::m_selectedAt, widget->m_selected);
+}
+
+void CWidgetSet::NoteMarked(CWidget* widget) {
+    KeepListed(m_markedItems, widget, &CWidget::m_markedAt,
+               widget->m_selected || widget->m_groupState == GROUP_MULTI_SELECTION);
 }
 
 void CWidgetSet::Hold(CWidget* widget) {
@@ -297,18 +321,37 @@ void CWidgetSet::Hold(CWidget* widget) {
         return;
     widget->m_holder = this;
     NoteSelected(widget);
+    NoteMarked(widget);
 }
 
 void CWidgetSet::Release(CWidget* widget) {
     if (!widget || widget->m_holder != this)
         return;
-    if (widget->m_selectedAt >= 0) {
-        const bool selected = widget->m_selected;
-        widget->m_selected = false;
-        NoteSelected(widget);
-        widget->m_selected = selected;
-    }
+    KeepListed(m_selectedItems, widget, &CWidget::m_selectedAt, false);
+    KeepListed(m_markedItems, widget, &CWidget::m_markedAt, false);
     widget->m_holder = nullptr;
+}
+
+void CWidgetSet::NoteListChanged(int head, int tail) {
+    if (m_listChanges.size() >= std::max<size_t>(64, 4 * m_widgets.size())) {
+        m_listChangesCut += m_listChanges.size();
+        m_listChanges.clear();
+    }
+    m_listChanges.push_back(ListChange{std::max(head, 0), std::max(tail, 0)});
+}
+
+bool CWidgetSet::UnchangedEndsSince(std::uint64_t seen, int& head, int& tail) const {
+    if (seen < m_listChangesCut || seen > ListChangesMade())
+        return false;
+    head = tail = GetNrOfWidgets();
+    for (auto it = m_listChanges.begin() + static_cast<std::ptrdiff_t>(seen - m_listChangesCut);
+         it != m_listChanges.end(); ++it) {
+        head = std::min(head, it->head);
+        tail = std::min(tail, it->tail);
+    }
+    // What was kept at both ends cannot overlap in the list as it is.
+    tail = std::min(tail, GetNrOfWidgets() - head);
+    return true;
 }
 
 CWidget* CWidgetSet::GetWidget(int index) const {
@@ -322,6 +365,7 @@ int CWidgetSet::AddWidget(std::unique_ptr<CWidget> widget) {
     if (!widget)
         return -1;
     Hold(widget.get());
+    NoteListChanged(GetNrOfWidgets(), 0);
     m_widgets.push_back(std::move(widget));
     return GetNrOfWidgets() - 1;
 }
@@ -331,7 +375,9 @@ bool CWidgetSet::InsertElement(int index, std::unique_ptr<CWidget> widget) {
     if (!widget || index < 0)
         return false;
     Hold(widget.get());
-    if (index >= GetNrOfWidgets()) {
+    const int count = GetNrOfWidgets();
+    NoteListChanged(std::min(index, count), index >= count ? 0 : count - index);
+    if (index >= count) {
         m_widgets.resize(static_cast<size_t>(index));
         m_widgets.push_back(std::move(widget));
     } else {
@@ -345,6 +391,7 @@ bool CWidgetSet::SetWidget(int index, std::unique_ptr<CWidget>& widget) {
     if (!widget || index < 0 || index >= GetNrOfWidgets())
         return false;
     auto& slot = m_widgets[static_cast<size_t>(index)];
+    NoteListChanged(index, GetNrOfWidgets() - index - 1);
     Release(slot.get());
     Hold(widget.get());
     std::swap(slot, widget);
@@ -355,6 +402,7 @@ std::unique_ptr<CWidget> CWidgetSet::SetWidgetToNULL(int index) {
     IZAV_TRACE_FN("CWidgetSet::SetWidgetToNULL");
     if (index < 0 || index >= GetNrOfWidgets())
         return nullptr;
+    NoteListChanged(index, GetNrOfWidgets() - index - 1);
     auto taken = std::move(m_widgets[static_cast<size_t>(index)]);
     Release(taken.get());
     return taken;
@@ -372,6 +420,7 @@ std::unique_ptr<CWidget> CWidgetSet::DeleteWidget(int index) {
     IZAV_TRACE_FN("CWidgetSet::DeleteWidget");
     if (index < 0 || index >= GetNrOfWidgets())
         return nullptr;
+    NoteListChanged(index, GetNrOfWidgets() - index - 1);
     auto it = m_widgets.begin() + index;
     auto taken = std::move(*it);
     m_widgets.erase(it);
@@ -381,6 +430,7 @@ std::unique_ptr<CWidget> CWidgetSet::DeleteWidget(int index) {
 
 void CWidgetSet::RemoveAllWidgets() {
     IZAV_TRACE_FN("CWidgetSet::RemoveAllWidgets");
+    NoteListChanged(0, 0);
     auto widgets = std::move(m_widgets);
     m_widgets.clear();
     for (auto& widget : widgets) {
@@ -391,6 +441,7 @@ void CWidgetSet::RemoveAllWidgets() {
 
 std::vector<std::unique_ptr<CWidget>> CWidgetSet::DetachAllWidgets() {
     IZAV_TRACE_FN("CWidgetSet::DetachAllWidgets");
+    NoteListChanged(0, 0);
     auto widgets = std::move(m_widgets);
     m_widgets.clear();
     for (auto& widget : widgets)
@@ -410,6 +461,7 @@ int CWidgetSet::GetWidgetIndex(const CWidget* widget) const {
 bool CWidgetSet::SwapWidgets(int a, int b) {
     if (a < 0 || b < 0 || a >= GetNrOfWidgets() || b >= GetNrOfWidgets())
         return false;
+    NoteListChanged(std::min(a, b), GetNrOfWidgets() - std::max(a, b) - 1);
     std::swap(m_widgets[static_cast<size_t>(a)], m_widgets[static_cast<size_t>(b)]);
     return true;
 }
@@ -417,6 +469,7 @@ bool CWidgetSet::SwapWidgets(int a, int b) {
 bool CWidgetSet::MoveWidget(int from, int to) {
     if (from < 0 || to < 0 || from >= GetNrOfWidgets() || to >= GetNrOfWidgets())
         return false;
+    NoteListChanged(std::min(from, to), GetNrOfWidgets() - std::max(from, to) - 1);
     auto first = m_widgets.begin();
     if (from < to)
         std::rotate(first + from, first + from + 1, first + to + 1);
@@ -461,6 +514,14 @@ bool CWidgetSet::Reorder(const std::vector<CWidget*>& order) {
     if (orderNulls != nulls)
         return false;
     std::vector<std::unique_ptr<CWidget>> reordered(m_widgets.size());
+    // What stays at both ends, for those who keep a list in step.
+    const size_t count = m_widgets.size();
+    size_t head = 0, tail = 0;
+    while (head < count && order[head] == m_widgets[head].get())
+        ++head;
+    while (tail < count - head && order[count - 1 - tail] == m_widgets[count - 1 - tail].get())
+        ++tail;
+    NoteListChanged(static_cast<int>(head), static_cast<int>(tail));
     for (size_t k = 0; k < order.size(); ++k)
         if (order[k])
             reordered[k] = std::move(m_widgets[where[order[k]]]);

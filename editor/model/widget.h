@@ -61,7 +61,8 @@ public:
     // The holding set keeps its selected items in a list of their own.
     void SetSelection(bool selected);
     int IsGrouped() const { return m_groupState; }
-    void SetGrouped(int state) { m_groupState = state; }
+    // The holding set lists the items marked as part of a multiple selection.
+    void SetGrouped(int state);
     int GetTransparency() const { return m_transparency; }
     void SetTransparency(int mode) { m_transparency = mode; }
     int GetTransparentColorIndex() const { return m_transparentColorIndex; }
@@ -143,6 +144,8 @@ private:
     bool m_selected = false;
     // The item's place in its holding set's list of selected items, or -1.
     int m_selectedAt = -1;
+    // The same in the list of items selected or marked, or -1.
+    int m_markedAt = -1;
     int m_groupState = GROUP_FREE;
     int m_linkCount = 0;
     int m_gid = -1;
@@ -243,10 +246,27 @@ public:
     // The held items that are selected, in no particular order: whoever
     // looks for the selection finds it without a walk of the page.
     const std::vector<CWidget*>& SelectedItems() const { return m_selectedItems; }
+    // The held items that are selected or marked as part of a multiple
+    // selection, in no particular order: what clearing the selection touches.
+    const std::vector<CWidget*>& MarkedItems() const { return m_markedItems; }
+
+    // Where the list itself changed (items added, removed or reordered), so
+    // that whoever keeps a list in step looks only at what changed. A reader
+    // keeps the count of list changes it has read (ListChangesMade); like
+    // the change log above, the record keeps a few times the set's size.
+    std::uint64_t ListChangesMade() const { return m_listChangesCut + m_listChanges.size(); }
+    // The first `head` and the last `tail` slots hold what they held when
+    // `seen` was ListChangesMade() (the tail perhaps moved as a whole);
+    // false when the changes since are no longer all known.
+    bool UnchangedEndsSince(std::uint64_t seen, int& head, int& tail) const;
 
 private:
     friend class CWidget;
     void NoteSelected(CWidget* widget);
+    void NoteMarked(CWidget* widget);
+    // A change of the list that left the first `head` and the last `tail`
+    // slots as they were.
+    void NoteListChanged(int head, int tail);
     void Hold(CWidget* widget);
     void Release(CWidget* widget);
 
@@ -255,4 +275,10 @@ private:
     std::vector<const CWidget*> m_changed;
     std::uint64_t m_changesCut = 0; // the changes no longer in m_changed
     std::vector<CWidget*> m_selectedItems;
+    std::vector<CWidget*> m_markedItems;
+    struct ListChange {
+        int head, tail;
+    };
+    std::vector<ListChange> m_listChanges;
+    std::uint64_t m_listChangesCut = 0; // the list changes no longer recorded
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "editor/model/model.h"
@@ -246,24 +247,29 @@ TEST(WidgetSet, LogsTheItemsWhosePlaceOrSizeChanged) {
     EXPECT_EQ(changed, (std::vector<const CWidget*>{b}));
 }
 
+// Three buttons in a set, and lists compared as sets.
+struct ThreeItems : ::testing::Test {
+    ThreeItems() {
+        for (int i = 0; i < 3; ++i)
+            set.AddWidget(izav::test::MakeButton());
+        a = set.GetWidget(0);
+        b = set.GetWidget(1);
+        c = set.GetWidget(2);
+    }
+    static std::vector<CWidget*> sorted(std::vector<CWidget*> items) {
+        std::sort(items.begin(), items.end());
+        return items;
+    }
+    CWidgetSet set;
+    CWidget* a = nullptr;
+    CWidget* b = nullptr;
+    CWidget* c = nullptr;
+};
+
 // The set keeps a list of its selected items: an item selected, unselected,
 // taken out or put back (still selected) is listed while held and selected.
-TEST(WidgetSet, ListsItsSelectedItems) {
-    CWidgetSet set;
-    for (int i = 0; i < 3; ++i)
-        set.AddWidget(izav::test::MakeButton());
-    CWidget* a = set.GetWidget(0);
-    CWidget* b = set.GetWidget(1);
-    CWidget* c = set.GetWidget(2);
-    const auto listed = [&] {
-        std::vector<CWidget*> items = set.SelectedItems();
-        std::sort(items.begin(), items.end());
-        return items;
-    };
-    const auto sorted = [](std::vector<CWidget*> items) {
-        std::sort(items.begin(), items.end());
-        return items;
-    };
+TEST_F(ThreeItems, AreListedWhileSelected) {
+    const auto listed = [&] { return sorted(set.SelectedItems()); };
     EXPECT_TRUE(set.SelectedItems().empty());
     a->SetSelection(true);
     b->SetSelection(true);
@@ -284,6 +290,110 @@ TEST(WidgetSet, ListsItsSelectedItems) {
     EXPECT_EQ(listed(), sorted({b}));
     set.RemoveAllWidgets();
     EXPECT_TRUE(set.SelectedItems().empty());
+}
+
+// Clearing a selection touches only the items selected or marked as part
+// of a multiple selection: the set lists them as their flags change.
+TEST_F(ThreeItems, AreListedWhileSelectedOrMarked) {
+    const auto marked = [&] { return sorted(set.MarkedItems()); };
+    a->SetGrouped(GROUP_MULTI_SELECTION);
+    b->SetGrouped(GROUP_FRAME_MEMBER);
+    b->SetSelection(true);
+    c->SetGrouped(GROUP_FRAME_MEMBER); // a member, neither selected nor marked
+    EXPECT_EQ(marked(), sorted({a, b}));
+    b->SetSelection(false);
+    a->SetSelection(true);
+    a->SetGrouped(GROUP_FREE); // still selected
+    EXPECT_EQ(marked(), sorted({a}));
+    *c = *a; // a copy takes the other's flags
+    EXPECT_EQ(marked(), sorted({a, c}));
+    auto taken = set.DeleteWidget(0);
+    EXPECT_EQ(marked(), sorted({c}));
+    ASSERT_TRUE(set.InsertElement(1, std::move(taken)));
+    EXPECT_EQ(marked(), sorted({a, c}));
+    set.RemoveAllWidgets();
+    EXPECT_TRUE(set.MarkedItems().empty());
+}
+
+// Each change of the list says which slots at both ends it left as they
+// were, so that a page view kept in step looks only at the run between.
+// A claim may be short of the truth, never beyond it.
+TEST(WidgetSet, RecordsWhereTheListChanged) {
+    struct Case {
+        const char* name;
+        std::function<void(CWidgetSet&)> change;
+        int head, tail; // what six items keep at both ends
+    };
+    const std::vector<Case> cases = {
+        {"add", [](CWidgetSet& s) { s.AddWidget(izav::test::MakeButton()); }, 6, 0},
+        {"insert", [](CWidgetSet& s) { s.InsertElement(2, izav::test::MakeButton()); }, 2, 4},
+        {"insert past the end", [](CWidgetSet& s) { s.InsertElement(8, izav::test::MakeButton()); },
+         6, 0},
+        {"delete", [](CWidgetSet& s) { s.DeleteWidget(2); }, 2, 3},
+        {"replace",
+         [](CWidgetSet& s) {
+             std::unique_ptr<CWidget> other = izav::test::MakeButton();
+             s.SetWidget(4, other);
+         },
+         4, 1},
+        {"empty a slot", [](CWidgetSet& s) { s.SetWidgetToNULL(0); }, 0, 5},
+        {"swap", [](CWidgetSet& s) { s.SwapWidgets(4, 1); }, 1, 1},
+        {"move", [](CWidgetSet& s) { s.MoveWidget(1, 3); }, 1, 2},
+        {"reorder",
+         [](CWidgetSet& s) {
+             std::vector<CWidget*> order;
+             for (int i = 0; i < s.GetNrOfWidgets(); ++i)
+                 order.push_back(s.GetWidget(i));
+             std::swap(order[2], order[3]);
+             s.Reorder(order);
+         },
+         2, 2},
+        {"two changes",
+         [](CWidgetSet& s) {
+             s.DeleteWidget(4);
+             s.InsertElement(1, izav::test::MakeButton());
+         },
+         1, 1},
+        {"remove all", [](CWidgetSet& s) { s.RemoveAllWidgets(); }, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CWidgetSet set;
+        for (int i = 0; i < 6; ++i)
+            set.AddWidget(izav::test::MakeButton());
+        std::vector<CWidget*> before;
+        for (int i = 0; i < set.GetNrOfWidgets(); ++i)
+            before.push_back(set.GetWidget(i));
+        const std::uint64_t seen = set.ListChangesMade();
+        c.change(set);
+        int head = -1, tail = -1;
+        ASSERT_TRUE(set.UnchangedEndsSince(seen, head, tail));
+        EXPECT_EQ(head, c.head);
+        EXPECT_EQ(tail, c.tail);
+        const int n = set.GetNrOfWidgets(), was = static_cast<int>(before.size());
+        for (int i = 0; i < head; ++i)
+            EXPECT_EQ(set.GetWidget(i), before[static_cast<size_t>(i)]) << "head slot " << i;
+        for (int i = 1; i <= tail; ++i)
+            EXPECT_EQ(set.GetWidget(n - i), before[static_cast<size_t>(was - i)])
+                << "tail slot " << i;
+        // Nothing since the change: all of the list is as it was.
+        ASSERT_TRUE(set.UnchangedEndsSince(set.ListChangesMade(), head, tail));
+        EXPECT_EQ(head + tail, n);
+    }
+    // A reader from the future, or one the record's cut left behind, is told
+    // it cannot know.
+    CWidgetSet set;
+    set.AddWidget(izav::test::MakeButton());
+    const std::uint64_t start = set.ListChangesMade();
+    int head = 0, tail = 0;
+    EXPECT_FALSE(set.UnchangedEndsSince(start + 1, head, tail));
+    for (int i = 0; i < 100; ++i)
+        set.SwapWidgets(0, 0);
+    const std::uint64_t late = set.ListChangesMade();
+    set.AddWidget(izav::test::MakeButton());
+    EXPECT_FALSE(set.UnchangedEndsSince(start, head, tail));
+    ASSERT_TRUE(set.UnchangedEndsSince(late, head, tail));
+    EXPECT_EQ(head, 1);
 }
 
 TEST(WidgetSet, ASnapshotNeverOwns) {

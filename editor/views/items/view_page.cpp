@@ -9,6 +9,7 @@
 #include <wx/control.h>
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
+#include <wx/region.h>
 
 #include "editor/documents/doc_riv4100.h"
 #include "editor/documents/drag_drop_data.h"
@@ -45,10 +46,96 @@ bool Meets(const CRect& a, const CRect& b) {
     return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 }
 
+// Whether `r` meets one of `parts`, whose union is `bounds`.
+bool MeetsAny(const CRect& r, const std::vector<CRect>& parts, const CRect& bounds) {
+    if (!Meets(r, bounds))
+        return false;
+    return std::any_of(parts.begin(), parts.end(),
+                       [&](const CRect& part) { return Meets(r, part); });
+}
+
+CRect Bounds(const std::vector<CRect>& parts) {
+    CRect all;
+    for (const CRect& part : parts)
+        all = CRect::Union(all, part);
+    return all;
+}
+
 CRect Common(const CRect& a, const CRect& b) {
     return CRect{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
                  std::min(a.bottom, b.bottom)};
 }
+
+// The parts a render is asked for, found by place: a grid over their union
+// lists in each cell the parts that meet it, so that an item is compared
+// with the few parts near it, not with all of them (an edit of 30 items
+// damages 60 places, and a large page has thousands of items to ask).
+class CPartGrid {
+public:
+    explicit CPartGrid(const std::vector<CRect>& parts) : m_parts(parts), m_bounds(Bounds(parts)) {
+        if (parts.size() <= kDirect || m_bounds.IsRectEmpty())
+            return;
+        const long long w = static_cast<long long>(m_bounds.right) - m_bounds.left;
+        const long long h = static_cast<long long>(m_bounds.bottom) - m_bounds.top;
+        // Cells of 64 pixels or more, at most a few per part.
+        const long long cells = std::max<long long>(64, 4 * static_cast<long long>(parts.size()));
+        m_cell = 64;
+        while ((w / m_cell + 1) * (h / m_cell + 1) > cells)
+            m_cell *= 2;
+        m_columns = static_cast<int>(w / m_cell + 1);
+        m_rows = static_cast<int>(h / m_cell + 1);
+        // Each cell's parts, stored one cell after another.
+        m_start.assign(static_cast<size_t>(m_columns) * static_cast<size_t>(m_rows) + 1, 0);
+        for (const CRect& part : parts)
+            ForCells(part, [&](size_t cell) { ++m_start[cell + 1]; });
+        for (size_t c = 1; c < m_start.size(); ++c)
+            m_start[c] += m_start[c - 1];
+        m_inCell.resize(m_start.back());
+        std::vector<size_t> filled(m_start.begin(), m_start.end() - 1);
+        for (size_t p = 0; p < parts.size(); ++p)
+            ForCells(parts[p], [&](size_t cell) { m_inCell[filled[cell]++] = p; });
+    }
+
+    // Whether `r` meets one of the parts.
+    bool Reaches(const CRect& r) const {
+        if (m_start.empty())
+            return MeetsAny(r, m_parts, m_bounds);
+        if (!Meets(r, m_bounds))
+            return false;
+        bool met = false;
+        ForCells(r, [&](size_t cell) {
+            for (size_t k = m_start[cell]; !met && k < m_start[cell + 1]; ++k)
+                met = Meets(r, m_parts[m_inCell[k]]);
+        });
+        return met;
+    }
+
+private:
+    static constexpr size_t kDirect = 8; // so few parts are compared one by one
+
+    // Calls `visit` with each cell `r` reaches (within the union).
+    template <class Visit> void ForCells(const CRect& r, Visit&& visit) const {
+        const CRect c = Common(r, m_bounds);
+        if (c.IsRectEmpty())
+            return;
+        const int left = Cell(c.left, m_bounds.left), right = Cell(c.right - 1, m_bounds.left);
+        const int top = Cell(c.top, m_bounds.top), bottom = Cell(c.bottom - 1, m_bounds.top);
+        for (int y = top; y <= bottom; ++y)
+            for (int x = left; x <= right; ++x)
+                visit(static_cast<size_t>(y) * static_cast<size_t>(m_columns) +
+                      static_cast<size_t>(x));
+    }
+    int Cell(int at, int origin) const {
+        return static_cast<int>((static_cast<long long>(at) - origin) / m_cell);
+    }
+
+    const std::vector<CRect>& m_parts;
+    CRect m_bounds;
+    long long m_cell = 64;
+    int m_columns = 0, m_rows = 0;
+    std::vector<size_t> m_start;
+    std::vector<size_t> m_inCell;
+};
 
 // The members' rectangles together with the outline a selected group gets.
 CRect GroupArea(const CViewFrame& frame) {
@@ -91,8 +178,9 @@ void CViewFrame::Draw(wxDC& dc) {
     DrawWithin(dc, nullptr);
 }
 
-void CViewFrame::DrawWithin(wxDC& dc, const CRect* part) {
+void CViewFrame::DrawWithin(wxDC& dc, const std::vector<CRect>* parts) {
     UpdateScrnCoordinates();
+    const CRect bounds = parts ? Bounds(*parts) : CRect{};
     if (m_frame) {
         const CWidget* first = m_frame->GetWidget(0);
         if (first && first->IsSelected() && !izav::views::IsDragOver())
@@ -100,7 +188,8 @@ void CViewFrame::DrawWithin(wxDC& dc, const CRect* part) {
     }
     for (int i = 0; i < m_members.GetNrOfWidgets(); ++i)
         if (CViewWidget* member = m_members.GetWidget(i);
-            member && (!part || Meets(Inflated(member->GetScrnCoordinates(), 1), *part)))
+            member &&
+            (!parts || MeetsAny(Inflated(member->GetScrnCoordinates(), 1), *parts, bounds)))
             member->Draw(dc);
 }
 
@@ -136,6 +225,7 @@ int CViewPage::AddWidget(std::unique_ptr<CViewWidget> widget) {
         return -1;
     m_repaint = true;
     m_placeAll = true; // placed by the next RepositionWidgets
+    m_syncedSet = nullptr;
     if (!m_viewOfStale && widget->GetModelWidget())
         m_viewOf.emplace(widget->GetModelWidget(), widget.get());
     widget->SetViewPage(this);
@@ -171,6 +261,7 @@ bool CViewPage::RemoveWidget(int index) {
         return false;
     m_repaint = true;
     m_viewOfStale = true;
+    m_syncedSet = nullptr;
     // No frame view may keep the item once it is gone.
     for (auto& frame : m_frames)
         frame->GetViewWidgetSet().Forget(item);
@@ -184,6 +275,7 @@ void CViewPage::RemoveAllWidgets() {
     m_items.RemoveAllWidgets();
     m_viewOf.clear();
     m_viewOfStale = true;
+    m_syncedSet = nullptr;
     m_placeAll = true;
     m_tabOrder.DetachAllWidgets();
     m_tabOrderStale = true;
@@ -257,9 +349,16 @@ void CViewPage::AddAllWidgets() {
     for (int i = 0; i < m_page->GetNrOfWidgets(); ++i)
         if (std::unique_ptr<CViewWidget> view = MakeItemView(m_page->GetWidget(i)))
             AddWidget(std::move(view));
+    NoteInStep();
     AddFrameViews();
     if (CCeSelection* selection = izav::views::TheSelection())
         selection->ReattachViews(*this);
+}
+
+void CViewPage::NoteInStep() {
+    const CWidgetSet& set = m_page->GetWidgetSet();
+    m_syncedSet = m_items.GetNrOfWidgets() == set.GetNrOfWidgets() ? &set : nullptr;
+    m_syncedChanges = set.ListChangesMade();
 }
 
 void CViewPage::AddFrameViews() {
@@ -311,29 +410,46 @@ void CViewPage::SyncWidgets() {
     for (const auto& frame : m_frames)
         groupsBefore.push_back(GroupArea(*frame));
     RemoveAllWidgetSets();
-    std::vector<CWidget*> models;
-    models.reserve(static_cast<size_t>(m_page->GetNrOfWidgets()));
-    for (int i = 0; i < m_page->GetNrOfWidgets(); ++i)
-        if (CWidget* model = m_page->GetWidget(i))
-            models.push_back(model);
     // The views of the items before and after what changed stay as they
     // are: only the views between are looked at (an edit adds, removes or
     // reorders a run of items, so the cost follows the edit, not the page).
-    // A view is kept only for the kind it draws: an item made anew at a
-    // freed item's address gets its own.
-    const int n = m_items.GetNrOfWidgets(), m = static_cast<int>(models.size());
-    auto same = [&](int v, int k) {
-        const CViewWidget* view = m_items.GetWidget(v);
-        const CWidget* model = models[static_cast<size_t>(k)];
-        return view && view->GetModelWidget() == model &&
-               view->GetWidgetType() == ViewKindOf(*model);
-    };
-    int before = 0;
-    while (before < n && before < m && same(before, before))
-        ++before;
-    int after = 0;
-    while (after < n - before && after < m - before && same(n - 1 - after, m - 1 - after))
-        ++after;
+    // When the views were in step, one per slot, the item list says which
+    // slots at both ends no change has touched since; else the two lists
+    // are compared from both ends. A view is kept only for the kind it
+    // draws: an item made anew at a freed item's address gets its own.
+    const CWidgetSet& set = m_page->GetWidgetSet();
+    const int n = m_items.GetNrOfWidgets();
+    int head = 0, tail = 0;
+    // The models from `first` on (those before it are not needed) and the
+    // count of all.
+    std::vector<CWidget*> models;
+    int first = 0, before = 0, after = 0, m = 0;
+    if (m_syncedSet == &set && set.UnchangedEndsSince(m_syncedChanges, head, tail)) {
+        const int slots = set.GetNrOfWidgets();
+        before = first = std::min({head, n, slots});
+        after = std::min({tail, n - before, slots - before});
+        models.reserve(static_cast<size_t>(slots - before - after));
+        for (int i = before; i < slots - after; ++i)
+            if (CWidget* model = set.GetWidget(i))
+                models.push_back(model);
+        m = before + static_cast<int>(models.size()) + after;
+    } else {
+        models.reserve(static_cast<size_t>(set.GetNrOfWidgets()));
+        for (int i = 0; i < set.GetNrOfWidgets(); ++i)
+            if (CWidget* model = set.GetWidget(i))
+                models.push_back(model);
+        m = static_cast<int>(models.size());
+        auto same = [&](int v, int k) {
+            const CViewWidget* view = m_items.GetWidget(v);
+            const CWidget* model = models[static_cast<size_t>(k)];
+            return view && view->GetModelWidget() == model &&
+                   view->GetWidgetType() == ViewKindOf(*model);
+        };
+        while (before < n && before < m && same(before, before))
+            ++before;
+        while (after < n - before && after < m - before && same(n - 1 - after, m - 1 - after))
+            ++after;
+    }
     // The views between, by the item they show, with their place in the old order.
     struct Kept {
         std::unique_ptr<CViewWidget> view;
@@ -355,7 +471,7 @@ void CViewPage::SyncWidgets() {
     std::vector<std::pair<const CWidget*, CViewWidget*>> made;
     int last = -1;
     for (int k = before; k < m - after; ++k) {
-        CWidget* model = models[static_cast<size_t>(k)];
+        CWidget* model = models[static_cast<size_t>(k - first)];
         std::unique_ptr<CViewWidget> view;
         if (auto it = kept.find(model);
             it != kept.end() && it->second.view->GetWidgetType() == ViewKindOf(*model)) {
@@ -375,6 +491,7 @@ void CViewPage::SyncWidgets() {
         between.push_back(std::move(view));
     }
     m_items.ReplaceRange(before, n - after, std::move(between));
+    NoteInStep();
     // The places of the items that went are rendered again; a new item's
     // place is, once RepositionWidgets gives it one.
     for (auto& [model, k] : kept)
@@ -658,21 +775,25 @@ void CViewPage::Draw(wxDC& dc) {
                 if (whole) {
                     Render(memory, settings, nullptr, nullptr);
                 } else {
-                    // Each part is rendered as the whole would render it
-                    // there, with only the items that reach into it.
-                    const std::vector<std::vector<int>> items = ItemsMeeting(parts);
+                    // The parts are rendered as the whole would render them,
+                    // with only the items that reach into one of them, in one
+                    // pass clipped to all of them: the page's ground, its
+                    // marks and each item are drawn once however many parts
+                    // there are (an edit of 30 items damages 60 places).
+                    const std::vector<int> items = ItemsMeeting(parts);
                     if (settings.grid) {
                         const CRect outer = Inflated(GetScrnCoordinates(), 1);
                         const CRect grid = settings.border ? BorderRect(outer) : outer;
                         CalculateGridPoints(grid.left, grid.top, grid.right, grid.bottom);
                     }
-                    for (size_t i = 0; i < parts.size(); ++i) {
-                        const CRect& part = parts[i];
-                        memory.SetClippingRegion(
-                            wxRect(part.left, part.top, part.Width(), part.Height()));
-                        Render(memory, settings, &part, &items[i]);
-                        memory.DestroyClippingRegion();
-                    }
+                    // The clip is given in device pixels: the picture's own.
+                    wxRegion clip;
+                    for (const CRect& part : parts)
+                        clip.Union(part.left - area.left, part.top - area.top, part.Width(),
+                                   part.Height());
+                    memory.SetDeviceClippingRegion(clip);
+                    Render(memory, settings, &parts, &items);
+                    memory.DestroyClippingRegion();
                 }
             }
             m_renderedArea = area;
@@ -697,7 +818,7 @@ void CViewPage::Draw(wxDC& dc) {
     dc.DrawBitmap(m_buffer, area.left, area.top, false);
 }
 
-void CViewPage::Render(wxDC& dc, const RenderSettings& settings, const CRect* part,
+void CViewPage::Render(wxDC& dc, const RenderSettings& settings, const std::vector<CRect>* parts,
                        const std::vector<int>* order) {
     const CRect r = GetScrnCoordinates();
     const CRect outer = Inflated(r, 1);
@@ -719,64 +840,72 @@ void CViewPage::Render(wxDC& dc, const RenderSettings& settings, const CRect* pa
 
     // A part's grid points were worked out for all parts before.
     const auto grid = [&] {
-        if (part)
-            DrawGridPoints(dc, part);
+        if (parts)
+            DrawGridPoints(dc, parts);
         else
             DrawGrid(dc, outer);
     };
     if (settings.grid && settings.gridOnTop == 0)
         grid();
-    if (order && part)
-        DrawItems(dc, *order, *part);
+    if (order && parts)
+        DrawItems(dc, *order, *parts);
     else
-        DrawAllWidgets(dc, part);
+        DrawAllWidgets(dc, nullptr);
     if (settings.border)
         DrawBorder(dc, outer);
     if (settings.grid && settings.gridOnTop == 1)
         grid();
-    // The caption only where the part reaches into it.
+    // The caption only where a part reaches into it.
     const CRect caption{r.left - 1, r.top - m_captionHeight, r.right + 1, r.top};
-    if (!part || Meets(*part, caption))
+    if (!parts || MeetsAny(caption, *parts, Bounds(*parts)))
         DrawCaption(dc);
 }
 
-std::vector<std::vector<int>> CViewPage::ItemsMeeting(const std::vector<CRect>& parts) const {
-    std::vector<std::vector<int>> result(parts.size());
+std::vector<int> CViewPage::ItemsMeeting(const std::vector<CRect>& parts) const {
+    std::vector<int> result;
     if (parts.empty())
         return result;
-    CRect all;
-    for (const CRect& part : parts)
-        all = CRect::Union(all, part);
+    const CPartGrid grid(parts);
+    // The members of the groups whose area meets a part, sorted: only they
+    // and the items whose own outline meets a part are asked whether they
+    // are members, so that a large page's items are not each looked up in
+    // the model. A member's outline lies inside its group's area.
+    std::vector<const CViewWidget*> reached;
+    for (const auto& frame : m_frames)
+        if (grid.Reaches(GroupArea(*frame)))
+            for (int m = 0; m < frame->GetNrOfWidgets(); ++m)
+                reached.push_back(frame->GetWidget(m));
+    std::sort(reached.begin(), reached.end());
     std::vector<const CViewFrame*> painted;
-    // Without groups an item reaches only its own outline (and the test
-    // for a member is not asked of each item).
     const bool groups = !m_frames.empty();
     const int count = m_items.GetNrOfWidgets();
     for (int i = 0; i < count; ++i) {
         const CViewWidget* item = m_items.GetWidget(i);
         if (!item)
             continue;
-        CRect reach;
-        if (!groups || !IsFrameMember(item)) {
-            reach = Inflated(item->GetScrnCoordinates(), 1);
-        } else {
-            // A group is drawn where its first member stands, once.
-            const CViewFrame* frame = FindIndex(item);
-            if (!frame || std::find(painted.begin(), painted.end(), frame) != painted.end())
-                continue;
-            painted.push_back(frame);
-            reach = GroupArea(*frame);
-        }
-        if (!Meets(reach, all))
+        const CRect own = Inflated(item->GetScrnCoordinates(), 1);
+        const bool inReachedGroup = std::binary_search(reached.begin(), reached.end(), item);
+        if (!inReachedGroup && !grid.Reaches(own))
             continue;
-        for (size_t p = 0; p < parts.size(); ++p)
-            if (Meets(reach, parts[p]))
-                result[p].push_back(i);
+        if (!groups || !IsFrameMember(item)) {
+            if (inReachedGroup && !grid.Reaches(own))
+                continue;
+            result.push_back(i);
+            continue;
+        }
+        // A group is drawn where its first member stands, once.
+        const CViewFrame* frame = FindIndex(item);
+        if (!frame || std::find(painted.begin(), painted.end(), frame) != painted.end())
+            continue;
+        painted.push_back(frame);
+        if (grid.Reaches(GroupArea(*frame)))
+            result.push_back(i);
     }
     return result;
 }
 
-void CViewPage::DrawItems(wxDC& dc, const std::vector<int>& order, const CRect& part) {
+void CViewPage::DrawItems(wxDC& dc, const std::vector<int>& order,
+                          const std::vector<CRect>& parts) {
     for (const int i : order) {
         CViewWidget* item = m_items.GetWidget(i);
         if (!item)
@@ -784,7 +913,7 @@ void CViewPage::DrawItems(wxDC& dc, const std::vector<int>& order, const CRect& 
         if (!IsFrameMember(item))
             item->Draw(dc);
         else if (CViewFrame* frame = FindIndex(item))
-            frame->DrawWithin(dc, &part); // a member outside the part paints nothing there
+            frame->DrawWithin(dc, &parts); // a member outside the parts paints nothing there
     }
 }
 
@@ -838,12 +967,17 @@ void CViewPage::DrawGrid(wxDC& dc, const CRect& page) {
     DrawGridPoints(dc, nullptr);
 }
 
-void CViewPage::DrawGridPoints(wxDC& dc, const CRect* part) {
+void CViewPage::DrawGridPoints(wxDC& dc, const std::vector<CRect>* parts) {
     const int width = TruncToInt(Zoom());
     // A point's square of `width` pixels lies within that much around it.
-    const CRect near = part ? Inflated(*part, std::max(width, 1)) : CRect{};
+    const int by = std::max(width, 1);
+    std::vector<CRect> near;
+    if (parts)
+        for (const CRect& part : *parts)
+            near.push_back(Inflated(part, by));
+    const CPartGrid grid(near);
     for (const CPoint& p : m_gridPoints)
-        if (!part || (p.x >= near.left && p.x < near.right && p.y >= near.top && p.y < near.bottom))
+        if (!parts || grid.Reaches(CRect{p.x, p.y, p.x + 1, p.y + 1}))
             izav::views::PatternLine(dc, p.x, p.y, p.x, p.y, kGrid, width, 1, 0);
 }
 

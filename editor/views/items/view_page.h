@@ -44,9 +44,9 @@ public:
     // The outline around all members when the group's first member is
     // selected, then the members.
     void Draw(wxDC& dc) override;
-    // The same where only the layout rectangle `part` is drawn (null for
-    // all): the members that reach into it alone.
-    void DrawWithin(wxDC& dc, const CRect* part);
+    // The same where only the layout rectangles `parts` are drawn (null for
+    // all): the members that reach into one of them alone.
+    void DrawWithin(wxDC& dc, const std::vector<CRect>* parts);
     void DrawAllWidgets(wxDC& dc);
 
 private:
@@ -215,19 +215,22 @@ private:
         std::uint32_t gridOnTop = 0;
         bool border = false;
     };
-    // The whole picture, or only what lies in `part` (the device context is
-    // clipped to it) with the items `order` names, in drawing order.
-    void Render(wxDC& dc, const RenderSettings& settings, const CRect* part,
+    // The whole picture, or only what lies in `parts` (the device context is
+    // clipped to them) with the items `order` names, in drawing order.
+    void Render(wxDC& dc, const RenderSettings& settings, const std::vector<CRect>* parts,
                 const std::vector<int>* order);
-    // For each part, the items (or groups, at their first member's index)
-    // whose area meets it, found in one pass over the items.
-    std::vector<std::vector<int>> ItemsMeeting(const std::vector<CRect>& parts) const;
-    void DrawItems(wxDC& dc, const std::vector<int>& order, const CRect& part);
-    void DrawGridPoints(wxDC& dc, const CRect* part);
+    // The items (or groups, at their first member's index) whose area meets
+    // one of the parts, in drawing order, found in one pass over the items.
+    std::vector<int> ItemsMeeting(const std::vector<CRect>& parts) const;
+    void DrawItems(wxDC& dc, const std::vector<int>& order, const std::vector<CRect>& parts);
+    void DrawGridPoints(wxDC& dc, const std::vector<CRect>* parts);
     // The caption's text and whether the page is the active one, as the
     // caption shows them.
     std::string CaptionKey() const;
     void InvalidateLayout(const CRect& layoutRect);
+    // Records that the views stand for the item list as it is, when each
+    // slot has its view (then an index of one is an index of the other).
+    void NoteInStep();
 
     CViewWidgetSet m_items;
     CFolderPage* m_page = nullptr;
@@ -253,6 +256,10 @@ private:
     CRect m_placedFor;
     mutable std::unordered_map<const CWidget*, CViewWidget*> m_viewOf;
     mutable bool m_viewOfStale = true;
+    // The item list's count of list changes when the views were last made
+    // in step with it, one view per slot; null while they are not known to be.
+    const CWidgetSet* m_syncedSet = nullptr;
+    std::uint64_t m_syncedChanges = 0;
     mutable CWidgetRefs m_tabOrder;
     mutable bool m_tabOrderStale = true;
     IViewCanvas* m_canvas = nullptr;

@@ -306,19 +306,17 @@ void CCeSelection::OnDocumentDestroyed(const CDocBase* document) {
 }
 
 void CCeSelection::ReattachViews(CViewPage& view) {
-    for (int i = 0; i < view.GetNrOfWidgets(); ++i) {
-        CViewWidget* item = view.GetWidget(i);
-        const CWidget* model = item ? item->GetModelWidget() : nullptr;
-        if (!model)
-            continue;
-        if (model == m_button.GetWidgetButton() && item->GetWidgetType() == VIEW_BUTTON)
-            m_button.SetViewButton(static_cast<CViewButton*>(item));
-        else if (model == m_panel.GetWidgetPanel() && item->GetWidgetType() == VIEW_PANEL)
-            m_panel.SetViewPanel(static_cast<CViewPanel*>(item));
-        else if (model == m_statusField.GetWidgetStatusField() &&
-                 item->GetWidgetType() == VIEW_STATUSFIELD)
-            m_statusField.SetViewStatusField(static_cast<CViewStatusField*>(item));
-    }
+    // The page finds an item's view by the item, without a walk of the page.
+    const auto viewOf = [&](const CWidget* model, int kind) -> CViewWidget* {
+        CViewWidget* item = model ? view.FindItemView(model) : nullptr;
+        return item && item->GetWidgetType() == kind ? item : nullptr;
+    };
+    if (CViewWidget* item = viewOf(m_button.GetWidgetButton(), VIEW_BUTTON))
+        m_button.SetViewButton(static_cast<CViewButton*>(item));
+    if (CViewWidget* item = viewOf(m_panel.GetWidgetPanel(), VIEW_PANEL))
+        m_panel.SetViewPanel(static_cast<CViewPanel*>(item));
+    if (CViewWidget* item = viewOf(m_statusField.GetWidgetStatusField(), VIEW_STATUSFIELD))
+        m_statusField.SetViewStatusField(static_cast<CViewStatusField*>(item));
     for (int f = 0; f < view.GetNrOfViewFrames(); ++f) {
         CViewFrame* frame = view.GetViewFrameSet(f);
         if (frame && frame->GetWidgetFrame() && frame->GetWidgetFrame() == m_frame.GetWidgetFrame())
