@@ -119,7 +119,7 @@ enum class Op {
     TreeDrop,       // a page or device dragged onto another item of the tree (Ctrl: a copy)
     TreeDropOther,  // a page or device dragged between this configuration and the other one
     ActionEdit,     // Delete, Move Up, Move Down or an edit (double click) in an action list
-    IRCode,         // an IR code added: from the database or a learned code typed in
+    IRCode,         // an IR code added to a key or a button: from the database or typed in
     Jump,           // a jump added through its dialog
     DeviceLink,     // a link added through its dialog
     DeviceType,     // the Settings page's device type, brand or code set
@@ -291,6 +291,29 @@ public:
         // with a jump and a link to aim at.
         if (f.Home()->GetNrOfHardkeys() == 0)
             CFolderSet::AddHardkeysRIV4100(f.Home());
+        // Neither device the action lists edit has a code set yet, as a
+        // configuration read from a file may have it: the home device none of
+        // the ids, the page's device a type and brand but no code set. The
+        // first database code on a key or a button gives its device the
+        // code set in the same step of the history. (A new device's own ids
+        // are those of this database's code set: taking it would show no
+        // change to give back.)
+        for (CFolder* folder : {f.Home(), f.device}) {
+            auto* device = dynamic_cast<CFolderDevice*>(folder);
+            CExtendedData data = device->GetExtendedData();
+            CCodeSetID codeSet;
+            codeSet.SetCodeSetId(-1);
+            data.SetCodeSetId(codeSet);
+            if (folder == f.Home()) {
+                CDeviceID type;
+                type.SetDeviceId(-1);
+                data.SetDeviceId(type);
+                CBrandID brand;
+                brand.SetBrandId(-1);
+                data.SetBrandId(brand);
+            }
+            device->SetExtendedData(data);
+        }
         m_tree->OnInitialUpdate();
         m_tree->ExpandAll();
         m_page = f.page;
@@ -648,6 +671,16 @@ private:
         const CRect r = F().view->RecalculateRect(drawn->GetScrnCoordinates());
         F().view->OnLButtonDown((r.left + r.right) / 2, (r.top + r.bottom) / 2, extend);
         return true;
+    }
+    // A click on one of the page's buttons (`which` among them).
+    void ClickButton(int which) {
+        const std::vector<CWidget*> items = Items();
+        std::vector<int> buttons;
+        for (size_t i = 0; i < items.size(); ++i)
+            if (dynamic_cast<CWidgetButton*>(items[i]))
+                buttons.push_back(static_cast<int>(i));
+        if (!buttons.empty())
+            Click(buttons[static_cast<size_t>(which) % buttons.size()]);
     }
     // A mouse event on the layout's canvas at a client point.
     void Mouse(wxEventType type, const wxPoint& at, bool left, bool ctrl = false) {
@@ -1158,6 +1191,10 @@ private:
         case Op::IRCode:
         case Op::Jump:
         case Op::DeviceLink: {
+            // An IR code goes to a key or a button: where the pick left no
+            // button selected (a panel, a group, the page), a button is clicked.
+            if (s.op == Op::IRCode && s.b % 2 == 0 && F().Selection().GetSelection() != SEL_BUTTON)
+                ClickButton(s.a / 7);
             CPropPgeActionList* page = ActionList(s);
             if (!page)
                 break;
@@ -1452,6 +1489,12 @@ TEST_F(RandomHistory, ShrunkSequencesHold) {
         // Undo of the tools setting gives every top folder the page width,
         // also one that had none: the walk's device has its pages' size.
         {"tools off", {}, {{Op::General, 565, 659}}},
+        // The first database code on a hard key of the home device, which has
+        // no ids at all, and on a button of a device with a type and brand
+        // but no code set: each gives its device the code set in the same
+        // step, and Undo takes it back.
+        {"first database code on a key", {}, {{Op::IRCode, 672, 551}}},
+        {"first database code on a button", {}, {{Op::IRCode, 10, 2}}},
     };
     for (const KeptSequence& k : kept)
         ExpectHistoryHolds(k.steps, k.name, k.options);
