@@ -550,10 +550,10 @@ void CClipboard::SetSelectedWidgets(CDocBase* source, const CFolderPage* page) {
         int group;
     };
     std::vector<Pair> pairs;
-    for (int i = 0; i < page->GetNrOfWidgets(); ++i) {
-        const CWidget* item = page->GetWidget(i);
-        if (!item || !item->IsSelected())
-            continue;
+    // In drawing order, found without a walk of the page's items.
+    const CWidgetSet& set = page->GetWidgetSet();
+    for (const int i : set.IndicesOf(set.SelectedItems())) {
+        const CWidget* item = set.GetWidget(i);
         std::unique_ptr<CWidget> copy = CopyItem(item, source, Direction::In);
         if (!copy)
             continue;

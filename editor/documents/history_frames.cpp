@@ -260,13 +260,12 @@ void CHistoryStep::RemoveSelection(CUndoRedoElement& e) {
             break;
         }
     }
-    for (CWidget* widget : e.GetSelectionWidgets()) {
-        const int index = widget ? page->GetWidgetIndex(widget) : -1;
-        if (index < 0)
-            continue;
-        ForgetInSelection(widget);
-        c.KeepSelectionWidget(page->DetachWidget(index), &m_doc, index);
-    }
+    const std::vector<CWidget*>& widgets = e.GetSelectionWidgets();
+    for (CWidget* widget : widgets)
+        if (widget && widget->GetHolderSet() == &page->GetWidgetSet())
+            ForgetInSelection(widget);
+    for (auto& [widget, index] : page->DetachWidgets(widgets))
+        c.KeepSelectionWidget(std::move(widget), &m_doc, index);
     Push();
     Hint(HINT_SELECTION_CHANGED, page);
     Modified();

@@ -1,6 +1,7 @@
 #include "editor/model/folder_page.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 
@@ -92,6 +93,41 @@ bool CFolderPage::RemoveWidget(int index) {
 std::unique_ptr<CWidget> CFolderPage::DetachWidget(int index) {
     IZAV_TRACE_FN("CFolderPage::DetachWidget");
     return m_widgets.DeleteWidget(index);
+}
+
+std::vector<std::pair<std::unique_ptr<CWidget>, int>>
+CFolderPage::DetachWidgets(const std::vector<CWidget*>& widgets) {
+    IZAV_TRACE_FN("CFolderPage::DetachWidgets");
+    const std::vector<int> slots = m_widgets.IndicesOf(widgets);
+    // Each held item's rank among the slots that empty.
+    std::unordered_map<const CWidget*, size_t> rank;
+    rank.reserve(slots.size());
+    for (size_t r = 0; r < slots.size(); ++r)
+        rank.emplace(m_widgets.GetWidget(slots[r]), r);
+    // An item leaves at its slot less the items before it that left earlier,
+    // counted in a Fenwick tree over the ranks.
+    std::vector<int> left(slots.size() + 1, 0);
+    std::vector<std::pair<size_t, int>> leaving; // rank, index as it leaves
+    leaving.reserve(slots.size());
+    for (const CWidget* widget : widgets) {
+        const auto it = rank.find(widget);
+        if (it == rank.end())
+            continue; // not held, or named before
+        const size_t r = it->second;
+        rank.erase(it);
+        int before = 0;
+        for (size_t i = r; i > 0; i -= i & (~i + 1))
+            before += left[i];
+        for (size_t i = r + 1; i < left.size(); i += i & (~i + 1))
+            ++left[i];
+        leaving.emplace_back(r, slots[r] - before);
+    }
+    std::vector<std::unique_ptr<CWidget>> taken = m_widgets.DeleteWidgets(slots);
+    std::vector<std::pair<std::unique_ptr<CWidget>, int>> result;
+    result.reserve(leaving.size());
+    for (const auto& [r, index] : leaving)
+        result.emplace_back(std::move(taken[r]), index);
+    return result;
 }
 
 std::vector<std::unique_ptr<CWidget>> CFolderPage::DetachAllWidgets() {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "editor/model/folder.h"
@@ -47,6 +48,11 @@ public:
     // Removes the slot and hands the item back; null out of range.
     std::unique_ptr<CWidget> DetachWidget(int index);
     std::unique_ptr<CWidget> RemoveWidgetElement(int index) { return DetachWidget(index); }
+    // Takes out those of `widgets` the page holds as if one after another in
+    // the order given, each with the index it had as it left (where Undo puts
+    // it back, the last to leave first), in one pass over the items.
+    std::vector<std::pair<std::unique_ptr<CWidget>, int>>
+    DetachWidgets(const std::vector<CWidget*>& widgets);
     // Empties the item list and hands every item back.
     std::vector<std::unique_ptr<CWidget>> DetachAllWidgets();
     // Deletes all items, then all frames.

@@ -1,6 +1,8 @@
 #include "editor/model/widget.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <unordered_map>
 #include <utility>
 
@@ -456,6 +458,64 @@ int CWidgetSet::GetWidgetIndex(const CWidget* widget) const {
         if (m_widgets[static_cast<size_t>(i)].get() == widget)
             return i;
     return -1;
+}
+
+std::vector<int> CWidgetSet::IndicesOf(const std::vector<CWidget*>& items) const {
+    std::vector<int> indices;
+    if (items.empty())
+        return indices;
+    // The wanted items in a small open-addressed table: most slots hold none
+    // of them, and a miss costs a multiply and a load or two.
+    const size_t size = std::bit_ceil(std::max<size_t>(16, 2 * items.size()));
+    const int shift = 64 - std::countr_zero(size);
+    const auto home = [shift](const CWidget* w) {
+        return static_cast<size_t>(
+            (static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(w)) *
+             0x9E3779B97F4A7C15ULL) >>
+            shift);
+    };
+    std::vector<const CWidget*> table(size, nullptr);
+    for (const CWidget* w : items) {
+        if (!w)
+            continue;
+        size_t at = home(w);
+        while (table[at] && table[at] != w)
+            at = (at + 1) & (size - 1);
+        table[at] = w;
+    }
+    for (size_t i = 0; i < m_widgets.size(); ++i) {
+        const CWidget* held = m_widgets[i].get();
+        if (!held)
+            continue;
+        for (size_t at = home(held); table[at]; at = (at + 1) & (size - 1))
+            if (table[at] == held) {
+                indices.push_back(static_cast<int>(i));
+                break;
+            }
+    }
+    return indices;
+}
+
+std::vector<std::unique_ptr<CWidget>> CWidgetSet::DeleteWidgets(const std::vector<int>& indices) {
+    IZAV_TRACE_FN("CWidgetSet::DeleteWidgets");
+    std::vector<std::unique_ptr<CWidget>> taken;
+    if (indices.empty())
+        return taken;
+    const int count = GetNrOfWidgets();
+    NoteListChanged(indices.front(), count - indices.back() - 1);
+    taken.reserve(indices.size());
+    size_t kept = static_cast<size_t>(indices.front()), next = 0;
+    for (size_t i = kept; i < m_widgets.size(); ++i) {
+        if (next < indices.size() && static_cast<size_t>(indices[next]) == i) {
+            ++next;
+            taken.push_back(std::move(m_widgets[i]));
+            Release(taken.back().get());
+        } else {
+            m_widgets[kept++] = std::move(m_widgets[i]);
+        }
+    }
+    m_widgets.resize(kept);
+    return taken;
 }
 
 bool CWidgetSet::SwapWidgets(int a, int b) {

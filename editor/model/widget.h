@@ -218,6 +218,13 @@ public:
     std::vector<std::unique_ptr<CWidget>> DetachAllWidgets();
     // The last slot holding the widget; -1 when none does.
     int GetWidgetIndex(const CWidget* widget) const;
+    // The slots holding those of `items` the set holds, in the set's order:
+    // one pass over the slots that reads no item, so that a page's selection
+    // is found in its drawing order without a walk of all its items.
+    std::vector<int> IndicesOf(const std::vector<CWidget*>& items) const;
+    // Takes out the items at `indices` (ascending, each inside the array) in
+    // one pass, closing the gaps, and hands them back in that order.
+    std::vector<std::unique_ptr<CWidget>> DeleteWidgets(const std::vector<int>& indices);
     // Exchanges two slots; false when either index is out of range.
     bool SwapWidgets(int a, int b);
     // Moves the item at `from` to `to` (both inside the array), shifting the

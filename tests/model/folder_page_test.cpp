@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "editor/model/model.h"
 #include "support/case_names.h"
@@ -57,6 +58,42 @@ TEST_F(PageOrder, BringToFrontAndSendToBack) {
     EXPECT_EQ(Order(), "ABC");
     page.SetFirstWidget(W("C"));
     EXPECT_EQ(Order(), "CAB");
+}
+
+// Items taken out together leave as if one after another in the order
+// given: each with the index it had as it left, so that putting them back
+// last first at those indices gives the page back as it was.
+TEST_F(PageOrder, DetachWidgetsLeaveAsOneAfterAnother) {
+    struct Case {
+        const char* leave; // '-' names an item the page does not hold
+        const char* left;
+        std::vector<int> indices;
+    };
+    const std::vector<Case> cases = {
+        {"CAF", "BDEG", {2, 0, 3}}, {"GFE", "ABCD", {6, 5, 4}}, {"DGA", "BCEF", {3, 5, 0}},
+        {"B-B", "ACDEFG", {1}},     {"", "ABCDEFG", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.leave);
+        page.RemoveAllWidgets();
+        item.clear();
+        Fill("ABCDEFG");
+        CWidgetPanel loose;
+        std::vector<CWidget*> leaving;
+        for (const char* name = c.leave; *name; ++name)
+            leaving.push_back(*name == '-' ? &loose : W(std::string(1, *name).c_str()));
+        auto taken = page.DetachWidgets(leaving);
+        EXPECT_EQ(Order(), c.left);
+        std::vector<int> indices;
+        for (const auto& [widget, index] : taken) {
+            indices.push_back(index);
+            EXPECT_EQ(widget->GetHolderSet(), nullptr);
+        }
+        EXPECT_EQ(indices, c.indices);
+        for (auto it = taken.rbegin(); it != taken.rend(); ++it)
+            ASSERT_TRUE(page.GetWidgetSet().InsertElement(it->second, std::move(it->first)));
+        EXPECT_EQ(Order(), "ABCDEFG");
+    }
 }
 
 TEST_F(PageOrder, AbsentItemChangesNothing) {

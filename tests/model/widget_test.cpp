@@ -315,6 +315,17 @@ TEST_F(ThreeItems, AreListedWhileSelectedOrMarked) {
     EXPECT_TRUE(set.MarkedItems().empty());
 }
 
+// The slots of the items asked for, in the set's order; an item the set does
+// not hold, or none, has none.
+TEST_F(ThreeItems, IndicesOfFollowTheDrawingOrder) {
+    CWidgetButton loose;
+    EXPECT_EQ(set.IndicesOf({c, &loose, nullptr, a}), (std::vector<int>{0, 2}));
+    EXPECT_EQ(set.IndicesOf({b}), (std::vector<int>{1}));
+    EXPECT_TRUE(set.IndicesOf({}).empty());
+    std::unique_ptr<CWidget> none = set.SetWidgetToNULL(1);
+    EXPECT_TRUE(set.IndicesOf({none.get()}).empty());
+}
+
 // Each change of the list says which slots at both ends it left as they
 // were, so that a page view kept in step looks only at the run between.
 // A claim may be short of the truth, never beyond it.

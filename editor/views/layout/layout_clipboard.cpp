@@ -212,10 +212,11 @@ bool CLayoutClipboard::DeleteSelection(CFolderPage* page) {
     IZAV_TRACE_FN("CLayoutClipboard::DeleteSelection");
     if (!m_view.Doc() || !page)
         return false;
+    // The selected items in drawing order, found without a walk of the page.
+    const CWidgetSet& set = page->GetWidgetSet();
     std::vector<CWidget*> widgets;
-    for (int i = 0; i < page->GetNrOfWidgets(); ++i)
-        if (CWidget* item = page->GetWidget(i); item && item->IsSelected())
-            widgets.push_back(item);
+    for (const int i : set.IndicesOf(set.SelectedItems()))
+        widgets.push_back(set.GetWidget(i));
     if (widgets.empty())
         return false;
     // Every group with a selected member leaves whole.
@@ -249,9 +250,8 @@ bool CLayoutClipboard::DeleteSelection(CFolderPage* page) {
     for (CWidgetFrame* frame : frames)
         if (const int i = page->GetWidgetFrameIndex(frame); i >= 0)
             entry.KeepSelectionFrame(page->DeleteWidgetFrame(i), i);
-    for (CWidget* widget : widgets)
-        if (const int index = page->GetWidgetIndex(widget); index >= 0)
-            entry.KeepSelectionWidget(page->DetachWidget(index), m_view.Doc(), index);
+    for (auto& [widget, index] : page->DetachWidgets(widgets))
+        entry.KeepSelectionWidget(std::move(widget), m_view.Doc(), index);
     commit.Hint(CUpdateHint{HINT_SELECTION_CHANGED, page, nullptr}).Push();
     m_view.SelectPage(page);
     return true;

@@ -24,11 +24,10 @@ void FillSelectionPage(CSelectionPage& scratch, const CFolderPage* current) {
     scratch.RemoveAll();
     if (!current)
         return;
-    for (int i = 0; i < current->GetNrOfWidgets(); ++i) {
-        CWidget* widget = current->GetWidget(i);
-        if (widget && widget->IsSelected())
-            scratch.AddWidget(widget);
-    }
+    // In drawing order, found without a walk of the page's items.
+    const CWidgetSet& set = current->GetWidgetSet();
+    for (const int i : set.IndicesOf(set.SelectedItems()))
+        scratch.AddWidget(set.GetWidget(i));
     for (int f = 0; f < current->GetNrOfWidgetFrames(); ++f) {
         CWidgetFrame* frame = current->GetWidgetFrame(f);
         if (!frame)
