@@ -404,7 +404,25 @@ TEST_F(LayoutPaint, AnEditOfOneItemRendersOnlyItsPartsAndPaintsThemRight) {
              {"undo the paste", [&] { f.doc->OnEditUndo(); }, true},
              {"click", [&] { f.view->OnLButtonDown(MK_LBUTTON, m.Client(m.buttons[12])); }, true},
              {"centre", [&] { f.view->Arrange().OnToolsCenterVert(); }, true},
-             {"undo the centre", [&] { f.doc->OnEditUndo(); }, true}},
+             {"undo the centre", [&] { f.doc->OnEditUndo(); }, true},
+             // Moved until it reaches under the next button, whose outline
+             // is then drawn and taken away over it.
+             {"moved under the next",
+              [&] {
+                  const auto place = [&](const CWidget* b) {
+                      return f.view->FindViewWidget(b)->GetScrnCoordinates();
+                  };
+                  for (int i = 0; i < 60 && place(m.buttons[12]).right <= place(m.buttons[13]).left;
+                       ++i)
+                      f.view->OnKeyDown(WXK_RIGHT, wxMOD_NONE);
+              },
+              true},
+             {"click a far one", [&] { f.view->OnLButtonDown(MK_LBUTTON, m.Client(m.buttons[0])); },
+              true},
+             {"click the next", [&] { f.view->OnLButtonDown(MK_LBUTTON, m.Client(m.buttons[13])); },
+              true},
+             {"click the far one",
+              [&] { f.view->OnLButtonDown(MK_LBUTTON, m.Client(m.buttons[0])); }, true}},
             "LayoutPaint.oneItem");
 }
 

@@ -254,6 +254,31 @@ CViewWidget* CViewPage::FindItemView(const CWidget* model) const {
     return nullptr;
 }
 
+void CViewPage::NoteItemPlaced(CViewWidget& item) {
+    // While the table waits to be made again it needs no word; an item it
+    // does not hold at that slot is not in it.
+    if (m_placesFor != m_items.GetListChanges())
+        return;
+    const int slot = item.m_placeSlot;
+    if (slot >= 0 && static_cast<size_t>(slot) < m_places.size() &&
+        m_items.GetWidget(slot) == &item)
+        m_places[static_cast<size_t>(slot)] = Inflated(item.GetScrnCoordinates(), 1);
+}
+
+const std::vector<CRect>& CViewPage::ItemPlaces() const {
+    if (m_placesFor == m_items.GetListChanges())
+        return m_places;
+    const int count = m_items.GetNrOfWidgets();
+    m_places.assign(static_cast<size_t>(count), CRect{});
+    for (int i = 0; i < count; ++i)
+        if (CViewWidget* item = m_items.GetWidget(i)) {
+            item->m_placeSlot = i;
+            m_places[static_cast<size_t>(i)] = Inflated(item->GetScrnCoordinates(), 1);
+        }
+    m_placesFor = m_items.GetListChanges();
+    return m_places;
+}
+
 bool CViewPage::RemoveWidget(int index) {
     IZAV_TRACE_FN("CViewPage::RemoveWidget");
     const CViewWidget* item = m_items.GetWidget(index);
@@ -878,12 +903,13 @@ std::vector<int> CViewPage::ItemsMeeting(const std::vector<CRect>& parts) const 
     std::sort(reached.begin(), reached.end());
     std::vector<const CViewFrame*> painted;
     const bool groups = !m_frames.empty();
+    const std::vector<CRect>& places = ItemPlaces();
     const int count = m_items.GetNrOfWidgets();
     for (int i = 0; i < count; ++i) {
         const CViewWidget* item = m_items.GetWidget(i);
         if (!item)
             continue;
-        const CRect own = Inflated(item->GetScrnCoordinates(), 1);
+        const CRect& own = places[static_cast<size_t>(i)];
         const bool inReachedGroup = std::binary_search(reached.begin(), reached.end(), item);
         if (!inReachedGroup && !grid.Reaches(own))
             continue;

@@ -99,6 +99,13 @@ public:
     // index made again only after items came or went, so that finding the
     // views of an edit's items does not cost a search of the page each.
     CViewWidget* FindItemView(const CWidget* model) const;
+    // An item view of this page took another place.
+    void NoteItemPlaced(CViewWidget& item);
+    // Each slot's item outline, one pixel wider (empty for an empty slot), so
+    // that the items a render or a click reaches are found in one pass over
+    // a table rather than a visit to each item; made again after the item
+    // list changed, kept up as items move.
+    const std::vector<CRect>& ItemPlaces() const;
     // The item view of the model page's last item; its index, 0 when the
     // page has no items, -1 when the item is of no drawn kind.
     int AddFinalWidget();
@@ -256,6 +263,8 @@ private:
     CRect m_placedFor;
     mutable std::unordered_map<const CWidget*, CViewWidget*> m_viewOf;
     mutable bool m_viewOfStale = true;
+    mutable std::vector<CRect> m_places;
+    mutable std::uint64_t m_placesFor = ~std::uint64_t{0}; // the list's changes they were made at
     // The item list's count of list changes when the views were last made
     // in step with it, one view per slot; null while they are not known to be.
     const CWidgetSet* m_syncedSet = nullptr;

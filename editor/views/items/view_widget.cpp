@@ -41,7 +41,13 @@ CViewWidget::~CViewWidget() {
 }
 
 void CViewWidget::SetScrnCoordinates(int left, int top, int right, int bottom) {
-    m_rect = CRect{left, top, right, bottom};
+    SetScrnCoordinates(CRect{left, top, right, bottom});
+}
+
+void CViewWidget::SetScrnCoordinates(const CRect& rect) {
+    m_rect = rect;
+    if (m_viewPage)
+        m_viewPage->NoteItemPlaced(*this);
 }
 
 bool CViewWidget::SetWidgetType(int type) {
@@ -283,6 +289,7 @@ int CViewWidgetSet::AddWidget(std::unique_ptr<CViewWidget> widget) {
     IZAV_TRACE_FN("CViewWidgetSet::AddWidget");
     if (!widget)
         return -1;
+    ++m_listChanges;
     m_widgets.push_back(std::move(widget));
     return GetNrOfWidgets() - 1;
 }
@@ -291,6 +298,7 @@ bool CViewWidgetSet::RemoveWidget(int index) {
     IZAV_TRACE_FN("CViewWidgetSet::RemoveWidget");
     if (index < 0 || index >= GetNrOfWidgets())
         return false;
+    ++m_listChanges;
     // Out of the set before it is deleted, so nothing finds it half gone.
     std::unique_ptr<CViewWidget> gone = std::move(m_widgets[static_cast<size_t>(index)]);
     m_widgets.erase(m_widgets.begin() + index);
@@ -299,6 +307,7 @@ bool CViewWidgetSet::RemoveWidget(int index) {
 
 void CViewWidgetSet::RemoveAllWidgets() {
     IZAV_TRACE_FN("CViewWidgetSet::RemoveAllWidgets");
+    ++m_listChanges;
     std::vector<std::unique_ptr<CViewWidget>> gone;
     gone.swap(m_widgets);
     gone.clear();
@@ -309,6 +318,9 @@ void CViewWidgetSet::ReplaceRange(int from, int to,
     from = std::clamp(from, 0, GetNrOfWidgets());
     to = std::clamp(to, from, GetNrOfWidgets());
     std::erase(widgets, nullptr);
+    if (from == to && widgets.empty())
+        return;
+    ++m_listChanges;
     std::vector<std::unique_ptr<CViewWidget>> gone(
         std::make_move_iterator(m_widgets.begin() + from),
         std::make_move_iterator(m_widgets.begin() + to));
@@ -319,8 +331,9 @@ void CViewWidgetSet::ReplaceRange(int from, int to,
 
 std::unique_ptr<CViewWidget> CViewWidgetSet::SetWidgetToNULL(int index) {
     IZAV_TRACE_FN("CViewWidgetSet::SetWidgetToNULL");
-    if (index < 0 || index >= GetNrOfWidgets())
+    if (index < 0 || index >= GetNrOfWidgets() || !m_widgets[static_cast<size_t>(index)])
         return nullptr;
+    ++m_listChanges;
     return std::move(m_widgets[static_cast<size_t>(index)]);
 }
 

@@ -5,6 +5,7 @@
 // CViewWidgetSet, and is its page for clipping. UI thread only.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -43,8 +44,10 @@ public:
     // In layout coordinates (the page view's place plus the item's zoomed
     // position); right and bottom exclusive.
     CRect GetScrnCoordinates() const { return m_rect; }
+    // The page view that holds the item is told (it keeps a table of its
+    // items' places).
     void SetScrnCoordinates(int left, int top, int right, int bottom);
-    void SetScrnCoordinates(const CRect& rect) { m_rect = rect; }
+    void SetScrnCoordinates(const CRect& rect);
 
     // A ViewWidgetType; -1 until set.
     int GetWidgetType() const { return m_type; }
@@ -88,6 +91,10 @@ private:
     CRect m_rect;
     bool m_hidden = false;
     CViewPage* m_viewPage = nullptr;
+    // The item's slot in its page view's table of places, as the page last
+    // made the table; -1 before.
+    friend class CViewPage;
+    int m_placeSlot = -1;
     // The label's line shaped and measured, kept until the label's text or
     // point size (font size and zoom) changes; where it goes in the item is
     // worked out from the item's rectangle at each paint.
@@ -168,9 +175,13 @@ public:
     // Puts `widgets` (nulls left out) in the place of the slots from `from`
     // up to `to`, deleting what those slots still hold.
     void ReplaceRange(int from, int to, std::vector<std::unique_ptr<CViewWidget>> widgets);
+    // Counts the changes of the list (items added, removed or moved to
+    // other slots), so that a table kept by slot knows when to be made again.
+    std::uint64_t GetListChanges() const { return m_listChanges; }
 
 private:
     std::vector<std::unique_ptr<CViewWidget>> m_widgets;
+    std::uint64_t m_listChanges = 0;
 };
 
 // A list of drawn items that only refers to them (a frame's members, which

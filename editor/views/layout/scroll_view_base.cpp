@@ -452,7 +452,12 @@ int CScrollViewBase::SetSelection(int x, int y) {
             if (Holds(body, point)) {
                 selected = true;
                 bool itemTook = false;
+                // The table of places (each a pixel wider) passes over the
+                // items far from the point without a visit to each.
+                const std::vector<CRect>& places = pageView->ItemPlaces();
                 for (int k = pageView->GetNrOfWidgets() - 1; k >= 0 && !itemTook; --k) {
+                    if (!Holds(places[static_cast<size_t>(k)], point))
+                        continue;
                     CViewWidget* item = pageView->GetWidget(k);
                     if (!item || !Holds(item->GetScrnCoordinates(), point))
                         continue;
