@@ -53,8 +53,9 @@ std::vector<std::string> Names(const std::vector<wxWindow*>& fields) {
 }
 
 std::vector<std::string> ScreenOrderShown(wxDialog& dialog) {
-    dialog.Show();
-    izav::test::PumpUntil([&] { return dialog.IsShownOnScreen(); });
+    // Under a window manager the dialog is framed and placed in its own time
+    // after it is shown: its fields are read once the display holds it.
+    EXPECT_TRUE(izav::test::ShowOnScreen(&dialog));
     izav::test::PumpUntilIdle();
     return Names(izav::test::ScreenOrder(dialog));
 }
