@@ -550,10 +550,7 @@ void CClipboard::SetSelectedWidgets(CDocBase* source, const CFolderPage* page) {
         int group;
     };
     std::vector<Pair> pairs;
-    // In drawing order, found without a walk of the page's items.
-    const CWidgetSet& set = page->GetWidgetSet();
-    for (const int i : set.IndicesOf(set.SelectedItems())) {
-        const CWidget* item = set.GetWidget(i);
+    for (const CWidget* item : page->GetWidgetSet().SelectedInOrder()) {
         std::unique_ptr<CWidget> copy = CopyItem(item, source, Direction::In);
         if (!copy)
             continue;

@@ -496,6 +496,13 @@ std::vector<int> CWidgetSet::IndicesOf(const std::vector<CWidget*>& items) const
     return indices;
 }
 
+std::vector<CWidget*> CWidgetSet::SelectedInOrder() const {
+    std::vector<CWidget*> items;
+    for (const int i : IndicesOf(m_selectedItems))
+        items.push_back(GetWidget(i));
+    return items;
+}
+
 std::vector<std::unique_ptr<CWidget>> CWidgetSet::DeleteWidgets(const std::vector<int>& indices) {
     IZAV_TRACE_FN("CWidgetSet::DeleteWidgets");
     std::vector<std::unique_ptr<CWidget>> taken;

@@ -253,6 +253,9 @@ public:
     // The held items that are selected, in no particular order: whoever
     // looks for the selection finds it without a walk of the page.
     const std::vector<CWidget*>& SelectedItems() const { return m_selectedItems; }
+    // The same in the set's drawing order (IndicesOf), for what keeps it: a
+    // copy, a delete, the drag's selection.
+    std::vector<CWidget*> SelectedInOrder() const;
     // The held items that are selected or marked as part of a multiple
     // selection, in no particular order: what clearing the selection touches.
     const std::vector<CWidget*>& MarkedItems() const { return m_markedItems; }

@@ -83,9 +83,9 @@ public:
         while ((w / m_cell + 1) * (h / m_cell + 1) > cells)
             m_cell *= 2;
         m_columns = static_cast<int>(w / m_cell + 1);
-        m_rows = static_cast<int>(h / m_cell + 1);
+        const int rows = static_cast<int>(h / m_cell + 1);
         // Each cell's parts, stored one cell after another.
-        m_start.assign(static_cast<size_t>(m_columns) * static_cast<size_t>(m_rows) + 1, 0);
+        m_start.assign(static_cast<size_t>(m_columns) * static_cast<size_t>(rows) + 1, 0);
         for (const CRect& part : parts)
             ForCells(part, [&](size_t cell) { ++m_start[cell + 1]; });
         for (size_t c = 1; c < m_start.size(); ++c)
@@ -132,7 +132,7 @@ private:
     const std::vector<CRect>& m_parts;
     CRect m_bounds;
     long long m_cell = 64;
-    int m_columns = 0, m_rows = 0;
+    int m_columns = 0;
     std::vector<size_t> m_start;
     std::vector<size_t> m_inCell;
 };

@@ -212,11 +212,7 @@ bool CLayoutClipboard::DeleteSelection(CFolderPage* page) {
     IZAV_TRACE_FN("CLayoutClipboard::DeleteSelection");
     if (!m_view.Doc() || !page)
         return false;
-    // The selected items in drawing order, found without a walk of the page.
-    const CWidgetSet& set = page->GetWidgetSet();
-    std::vector<CWidget*> widgets;
-    for (const int i : set.IndicesOf(set.SelectedItems()))
-        widgets.push_back(set.GetWidget(i));
+    std::vector<CWidget*> widgets = page->GetWidgetSet().SelectedInOrder();
     if (widgets.empty())
         return false;
     // Every group with a selected member leaves whole.

@@ -24,10 +24,8 @@ void FillSelectionPage(CSelectionPage& scratch, const CFolderPage* current) {
     scratch.RemoveAll();
     if (!current)
         return;
-    // In drawing order, found without a walk of the page's items.
-    const CWidgetSet& set = current->GetWidgetSet();
-    for (const int i : set.IndicesOf(set.SelectedItems()))
-        scratch.AddWidget(set.GetWidget(i));
+    for (CWidget* widget : current->GetWidgetSet().SelectedInOrder())
+        scratch.AddWidget(widget);
     for (int f = 0; f < current->GetNrOfWidgetFrames(); ++f) {
         CWidgetFrame* frame = current->GetWidgetFrame(f);
         if (!frame)
