@@ -100,5 +100,7 @@ inline constexpr int IDS_REVERT_QUESTION = 61555;   // %s: the file
 inline constexpr int IDS_SETTINGS_UNUSABLE = 61556; // %s: the settings file, then what failed
 inline constexpr int IDS_SETTINGS_LEFT_AS_IT_IS = 61557;
 inline constexpr int IDS_FILE_GONE = 61558; // %s: the file no longer there
+// A bitmap's JPEG file written but not to be opened again for its size.
+inline constexpr int IDS_WRITTEN_FILE_NOT_OPENED = 61580;
 
 } // namespace izav

@@ -200,6 +200,7 @@ constexpr std::pair<int, std::string_view> kStrings[] = {
      "%s has been deleted or renamed by another program since this configuration was opened "
      "or last saved.\nDo you want to save this configuration under that name again?\n\n"
      "Choose No to save it under another name."},
+    {IDS_WRITTEN_FILE_NOT_OPENED, "Could not Open the File"},
 };
 
 static_assert(std::is_sorted(std::begin(kStrings), std::end(kStrings),

@@ -7,6 +7,8 @@
 
 #include "editor/model/image_services.h"
 #include "editor/model/trace_log.h"
+#include "platform/message_ids.h"
+#include "platform/string_table.h"
 
 namespace {
 
@@ -245,7 +247,7 @@ bool CCeBitmap::Written(const std::filesystem::path& path, izav::ImageFormat for
     if (!st) {
         TraceFailure("CCeBitmap::SaveBitmapToFile", path, st.error);
         if (format == izav::ImageFormat::Jpeg && userMessage)
-            *userMessage = "Could not Open the File";
+            *userMessage = izav::LoadString(izav::IDS_WRITTEN_FILE_NOT_OPENED);
         return false;
     }
     if (format == izav::ImageFormat::Jpeg) {
