@@ -22,13 +22,14 @@ std::atomic<INotifier*> g_current{nullptr};
 
 } // namespace
 
-CMessageText::CMessageText(int stringId) : m_text(LoadString(stringId)) {}
+CMessageText::CMessageText(StringId stringId) : m_text(LoadString(stringId)) {}
 
-CMessageText CMessageText::Formatted(int stringId, std::string_view value) {
+CMessageText CMessageText::Formatted(StringId stringId, std::string_view value) {
     return CMessageText(FormatString(stringId, value));
 }
 
-CMessageText CMessageText::Formatted(int stringId, std::initializer_list<std::string_view> values) {
+CMessageText CMessageText::Formatted(StringId stringId,
+                                     std::initializer_list<std::string_view> values) {
     return CMessageText(FormatStrings(stringId, values));
 }
 

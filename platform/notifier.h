@@ -9,6 +9,7 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/message_ids.h"
 #include "platform/scoped_install.h"
 
 namespace izav {
@@ -26,10 +27,11 @@ enum class MsgAnswer { OK, Cancel, Yes, No, Retry, Abort, Ignore };
 // literal or a named constant there.
 class CMessageText {
 public:
-    CMessageText(int stringId); // NOLINT: an id stands for its text
+    CMessageText(StringId stringId); // NOLINT: an id stands for its text
     // The entry's text with its first "%s" replaced by `value`.
-    static CMessageText Formatted(int stringId, std::string_view value);
-    static CMessageText Formatted(int stringId, std::initializer_list<std::string_view> values);
+    static CMessageText Formatted(StringId stringId, std::string_view value);
+    static CMessageText Formatted(StringId stringId,
+                                  std::initializer_list<std::string_view> values);
     static CMessageText Composed(std::string text) { return CMessageText(std::move(text)); }
 
     const std::string& Text() const { return m_text; }

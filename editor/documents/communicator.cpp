@@ -29,7 +29,7 @@ constexpr std::size_t kAckLineLength = 5;
 constexpr std::size_t kLineEndLength = 2;
 constexpr std::size_t kMaxPlainNameLength = 255;
 
-void ShowError(int id) {
+void ShowError(izav::StringId id) {
     izav::Notifier().MessageBox(id, izav::MsgButtons::OK, izav::MsgIcon::Error);
 }
 

@@ -377,7 +377,7 @@ void CHistoryStep::Modified() {
     m_changed = true;
 }
 
-bool CHistoryStep::AskYes(int messageId) const {
+bool CHistoryStep::AskYes(StringId messageId) const {
     if (m_confirmed)
         return true;
     return Notifier().MessageBox(messageId, MsgButtons::YesNo, MsgIcon::Warning) == MsgAnswer::Yes;

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "editor/documents/undo_redo.h"
+#include "platform/message_ids.h"
 
 class CDocBase;
 class CDocRIV4100;
@@ -62,7 +63,7 @@ private:
     // The step changed the configuration (Run settles the modified mark from
     // where the history then stands).
     void Modified();
-    bool AskYes(int messageId) const;
+    bool AskYes(StringId messageId) const;
     CDocRIV4100* Network() const;
 
     // Widgets and their properties.

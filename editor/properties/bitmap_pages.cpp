@@ -255,10 +255,11 @@ bool CPropPgeBitmap::Overlaps(const CDimension& zoomed) const {
 }
 
 void CPropPgeBitmap::ShowResult(int result) {
-    const int text = result == SETBITMAP_LARGER_THAN_RELEASED ? izav::IDS_LARGER_THAN_RELEASED
-                     : result == SETBITMAP_LARGER_THAN_PAGE   ? izav::IDS_LARGER_THAN_PAGE
-                     : result == SETBITMAP_OUTSIDE_PAGE       ? izav::IDS_OUTSIDE_PAGE
-                                                              : 0;
+    const izav::StringId text = result == SETBITMAP_LARGER_THAN_RELEASED
+                                    ? izav::IDS_LARGER_THAN_RELEASED
+                                : result == SETBITMAP_LARGER_THAN_PAGE ? izav::IDS_LARGER_THAN_PAGE
+                                : result == SETBITMAP_OUTSIDE_PAGE     ? izav::IDS_OUTSIDE_PAGE
+                                                                       : izav::StringId{};
     if (text)
         izav::Notifier().MessageBox(text, izav::MsgButtons::OK, izav::MsgIcon::Warning);
 }

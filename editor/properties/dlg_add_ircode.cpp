@@ -80,7 +80,7 @@ using namespace izav::dialogs;
 
 namespace {
 
-void Warn(int text) {
+void Warn(izav::StringId text) {
     izav::Notifier().MessageBox(text, izav::MsgButtons::OK, izav::MsgIcon::Warning);
 }
 

@@ -153,7 +153,7 @@ bool CConfigEditApp::InitializeApplicationPath() {
     return !m_applicationPath.empty();
 }
 
-void CConfigEditApp::ShowStartupError(int stringId) {
+void CConfigEditApp::ShowStartupError(izav::StringId stringId) {
     const std::string& text = izav::LoadString(stringId);
     IZAV_TRACE(TRACE_ERROR, "ERROR: start-up: " + text);
     if (IsBatch()) {

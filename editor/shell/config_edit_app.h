@@ -136,7 +136,7 @@ public:
 private:
     void InstallServices();
     void RemoveServices();
-    void ShowStartupError(int stringId);
+    void ShowStartupError(izav::StringId stringId);
     void ReportShownWindow();
     void LoadRecentFileList();
     // Opens `path` once no modal dialog runs (a later start's request, a

@@ -20,7 +20,7 @@ wxString Wx(const std::string& utf8) {
     return wxString::FromUTF8(utf8);
 }
 
-void Warn(int text) {
+void Warn(izav::StringId text) {
     izav::Notifier().MessageBox(text, izav::MsgButtons::OK, izav::MsgIcon::Warning,
                                 izav::kExportCaption);
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <type_traits>
+
 #include "platform/message_ids.h"
 #include "platform/notifier.h"
 #include "platform/string_table.h"
@@ -32,10 +34,26 @@ TEST(StringTable, FormerLiteralTextsKeepTheirWords) {
     EXPECT_EQ(FormatString(IDS_DOWNLOAD_OK, "unused"), "Download Ok");
 }
 
+// A message box's text is a string id or a text composed at run time: a
+// number, a character or a truth value does not pass for an id.
+TEST(Notifier, OnlyAStringIdBecomesATextOfTheTable) {
+    static_assert(std::is_convertible_v<StringId, CMessageText>);
+    static_assert(std::is_convertible_v<decltype(IDS_DOWNLOAD_OK), CMessageText>);
+    static_assert(!std::is_convertible_v<char, CMessageText>);
+    static_assert(!std::is_convertible_v<bool, CMessageText>);
+    static_assert(!std::is_convertible_v<int, CMessageText>);
+    static_assert(!std::is_convertible_v<const char*, CMessageText>);
+    static_assert(!std::is_convertible_v<std::string, CMessageText>);
+    // An id still reads as its number (the table's order, a lookup).
+    static_assert(std::is_convertible_v<StringId, int>);
+    EXPECT_EQ(CMessageText(IDS_DOWNLOAD_OK).Text(), "Download Ok");
+}
+
 TEST(Notifier, ScriptedAnswersThenCancelling) {
     test::ScriptedNotifier n;
     n.Answer(MsgAnswer::Yes);
-    EXPECT_EQ(Notifier().MessageBox(61452, MsgButtons::YesNo, MsgIcon::Warning), MsgAnswer::Yes);
+    EXPECT_EQ(Notifier().MessageBox(IDS_BUTTON_LINKED, MsgButtons::YesNo, MsgIcon::Warning),
+              MsgAnswer::Yes);
     EXPECT_EQ(Notifier().MessageBox(CMessageText::Composed("second"), MsgButtons::YesNoCancel),
               MsgAnswer::Cancel);
     ASSERT_EQ(n.Texts().size(), 2u);

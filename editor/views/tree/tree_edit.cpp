@@ -66,7 +66,7 @@ void ForgetInSelection(CFolder& folder) {
 }
 
 // The links questions: Yes goes on.
-bool AskYes(int messageId) {
+bool AskYes(izav::StringId messageId) {
     return izav::Notifier().MessageBox(messageId, izav::MsgButtons::YesNo,
                                        izav::MsgIcon::Warning) == izav::MsgAnswer::Yes;
 }
