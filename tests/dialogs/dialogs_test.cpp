@@ -26,6 +26,7 @@
 
 using namespace izav::dialogs;
 using izav::test::CModalDriver;
+using izav::test::PumpUntilHeld;
 using izav::test::PumpUntilIdle;
 
 namespace {
@@ -205,7 +206,8 @@ protected:
         registry.SaveRegistryValue("GridBorder_Y", 60);
         dialog = new CDlgGridBorderSettings(nullptr, [this](int code) { codes.push_back(code); });
         dialog->Show();
-        PumpUntilIdle();
+        // Its size and place hold once the window manager has placed it.
+        ASSERT_TRUE(PumpUntilHeld(dialog));
     }
     void TearDown() override {
         if (dialog)

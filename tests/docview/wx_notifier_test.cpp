@@ -92,6 +92,8 @@ TEST(WxNotifier, TheBoxShowsItsIconAndItsWholeTitle) {
         bool picture = false;
         int width = 0, wanted = -1;
         driver.Drive([&](wxDialog* box) {
+            // A window manager sizes the box in its own time.
+            EXPECT_TRUE(izav::test::PumpUntilHeld(box));
             for (wxWindow* w = box; w;) {
                 // Depth first through the box's windows.
                 if (auto* bitmap = dynamic_cast<wxStaticBitmap*>(w); bitmap && bitmap->IsShown())

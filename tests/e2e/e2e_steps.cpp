@@ -167,8 +167,14 @@ CPropShtProperties* PropertiesSheet() {
 }
 
 CPropShtProperties* OpenProperties() {
-    if (!PropertiesSheet())
+    if (!PropertiesSheet()) {
         E2eSession::Send(ID_VIEW_PROPERTIES);
+        // A window manager frames, places and sizes the sheet shown anew in
+        // its own time: its places and sizes hold once the display has it.
+        if (CPropShtProperties* sheet = PropertiesSheet()) {
+            EXPECT_TRUE(PumpUntilHeld(sheet)) << "the Properties window is not on the screen";
+        }
+    }
     return PropertiesSheet();
 }
 

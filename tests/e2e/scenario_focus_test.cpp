@@ -270,8 +270,7 @@ TEST_P(CaptionRefresh, TheCaptionShowsTheNameAtOnce) {
     ASSERT_NE(sheet, nullptr);
     // The sheet stays open, away from the caption: nothing it uncovers is
     // drawn anew.
-    sheet->Move(640, 480);
-    PumpUntilIdle();
+    ASSERT_TRUE(MoveOnScreen(sheet, wxPoint(640, 480)));
     ReadCaption(*child);
     auto* label = dynamic_cast<CPropPgeLabel*>(sheet->GetPage(CPropShtProperties::PAGE_LABEL));
     ASSERT_NE(label, nullptr);

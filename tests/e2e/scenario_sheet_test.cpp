@@ -91,8 +91,8 @@ TEST_F(E2e, AClickInTheLayoutLeavesTheKeyboardWithTheLayout) {
     ASSERT_NE(HomePageWithAButton(*doc), nullptr);
     CPropShtProperties* sheet = OpenProperties();
     ASSERT_NE(sheet, nullptr);
-    sheet->Move(900, 600); // away from the page
-    ClickOnPage(*child);   // the sheet shows a page
+    ASSERT_TRUE(MoveOnScreen(sheet, wxPoint(900, 600))); // away from the page
+    ClickOnPage(*child);                                 // the sheet shows a page
     CLayoutCanvas& canvas = *child->GetCanvas();
     canvas.SetFocus();
     PumpUntilIdle();
@@ -128,8 +128,7 @@ TEST_F(E2e, AClickOnTheSelectedButtonKeepsItOnTheSheet) {
     ASSERT_NE(page, nullptr);
     CPropShtProperties* sheet = OpenProperties();
     ASSERT_NE(sheet, nullptr);
-    sheet->Move(900, 600); // away from the page
-    PumpUntilIdle();
+    ASSERT_TRUE(MoveOnScreen(sheet, wxPoint(900, 600))); // away from the page
     const CRect button =
         child->GetLayoutView()->FindViewWidget(page->GetWidget(0))->GetScrnCoordinates();
     for (int click = 1; click <= 3; ++click) {
@@ -404,8 +403,7 @@ TEST_F(E2e, ThePropertiesWindowOpensWhereItWasLeft) {
 
     sheet = PropertiesSheet();
     ASSERT_NE(sheet, nullptr);
-    sheet->Move(700, 420);
-    PumpUntilIdle();
+    ASSERT_TRUE(MoveOnScreen(sheet, wxPoint(700, 420)));
     const wxPoint left = sheet->GetPosition();
     CloseProperties();
     EXPECT_EQ(opensAt(left), left);
@@ -432,7 +430,9 @@ TEST_F(E2e, TheSizesOfTheOptimisationSliderStandUnderIt) {
     ASSERT_NE(general, nullptr);
     ShowTab(*sheet, CPropShtProperties::PAGE_GENERAL);
     PumpUntilIdle();
-    const wxRect slider = general->Slider()->GetScreenRect();
+    // The texts and the slider share a parent: their places in it hold
+    // whatever the window manager does with the sheet meanwhile.
+    const wxRect slider = general->Slider()->GetRect();
     ASSERT_GT(slider.width, 100);
     int sizes = 0;
     for (wxWindow* child : general->Slider()->GetParent()->GetChildren()) {
@@ -440,7 +440,7 @@ TEST_F(E2e, TheSizesOfTheOptimisationSliderStandUnderIt) {
         if (!text || !text->GetLabel().EndsWith("kB"))
             continue;
         ++sizes;
-        const wxRect r = text->GetScreenRect();
+        const wxRect r = text->GetRect();
         EXPECT_GE(r.x, slider.x) << text->GetLabel();
         EXPECT_LE(r.GetRight(), slider.GetRight()) << text->GetLabel();
     }
@@ -474,7 +474,7 @@ TEST_P(RefusedValue, TheWarningGivesTheKeyboardBackToTheField) {
         SelectInTree(*child->GetTreeView(), "Vevarud");
     CPropShtProperties* sheet = OpenProperties();
     ASSERT_NE(sheet, nullptr);
-    sheet->Move(700, 500); // away from the tree and the page
+    ASSERT_TRUE(MoveOnScreen(sheet, wxPoint(700, 500))); // away from the tree and the page
     ShowTab(*sheet, c.page);
     wxWindow* shown = sheet->GetPage(static_cast<CPropShtProperties::Page>(c.page));
     wxTextCtrl* field =

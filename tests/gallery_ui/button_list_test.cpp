@@ -75,8 +75,8 @@ protected:
         }
         sheet = new CPropShtGallery("Gallery", nullptr);
         sheet->Create(nullptr);
-        sheet->Show();
-        izav::test::PumpUntilIdle();
+        // The list's size (its rows) holds once the window manager has sized the sheet.
+        ASSERT_TRUE(izav::test::ShowOnScreen(sheet));
         ASSERT_NE(sheet->Connection(), nullptr);
         sheet->Notebook()->SetSelection(1);
         izav::test::PumpUntilIdle();

@@ -621,8 +621,8 @@ TEST_F(PropertiesSheet, EveryPageIsShownOnScreen) {
 // its bottom edge is cut.
 TEST_F(PropertiesSheet, EveryPageHasItsWholeHeight) {
     SheetFixture f;
-    f.sheet->Show();
-    izav::test::PumpUntil([&] { return f.sheet->IsShownOnScreen(); });
+    // The pages' sizes hold once the window manager has sized the sheet.
+    ASSERT_TRUE(izav::test::ShowOnScreen(f.sheet));
     for (int p = 0; p < CPropShtProperties::kNrOfPages; ++p) {
         CPropPage* page = f.sheet->GetPage(static_cast<CPropShtProperties::Page>(p));
         const wxSize room = f.sheet->GetNotebook()->GetCurrentPage()->GetSize();
@@ -635,8 +635,7 @@ TEST_F(PropertiesSheet, EveryPageHasItsWholeHeight) {
 void ShowButtonOnTab(SheetFixture& f, int tab) {
     f.SelectButton(f.button, f.page);
     f.sheet->SetActiveTab(tab);
-    f.sheet->Show();
-    izav::test::PumpUntil([&] { return f.sheet->IsShownOnScreen(); });
+    EXPECT_TRUE(izav::test::ShowOnScreen(f.sheet));
 }
 
 // The size fields of a bitmap item look read-only: the page's background in

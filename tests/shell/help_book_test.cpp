@@ -269,6 +269,8 @@ TEST_F(ContextHelp, ChoosingAContentsItemShowsItsPageAndTheWindowOpensReadable) 
         EXPECT_TRUE(page.EndsWith(c.page)) << c.title << ": " << page;
     }
 
+    // Its size and place hold once the window manager has placed it.
+    EXPECT_TRUE(izav::test::PumpUntilHeld(help));
     const wxSize size = help->GetSize();
     EXPECT_GE(size.x, 880);
     EXPECT_GE(size.y, 620);

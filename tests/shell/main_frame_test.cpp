@@ -563,9 +563,13 @@ TEST_F(MainFrameTest, ConfigurationWindowTakesTheAreaBesideTheToolboxes) {
     EXPECT_TRUE(m_frame->GetAuiManager().GetPane("Client").IsShown());
     EXPECT_FALSE(m_frame->GetAuiManager().GetPane("Background").IsShown());
     EXPECT_TRUE(m_frame->GetLayoutToolbox()->IsShownOnScreen());
-    // The window lies inside the main window's client area, below the toolboxes.
-    const wxRect area = m_frame->GetClientWindow()->GetScreenRect();
-    const wxRect tools = m_frame->GetLayoutToolbox()->GetScreenRect();
+    // The window lies inside the main window's client area, below the
+    // toolboxes: compared in the main window's coordinates, which hold while
+    // a window manager still moves it.
+    ASSERT_EQ(m_frame->GetClientWindow()->GetParent(), m_frame);
+    ASSERT_EQ(m_frame->GetLayoutToolbox()->GetParent(), m_frame);
+    const wxRect area = m_frame->GetClientWindow()->GetRect();
+    const wxRect tools = m_frame->GetLayoutToolbox()->GetRect();
     EXPECT_GE(area.GetTop(), tools.GetBottom());
     EXPECT_GT(area.GetHeight(), 100);
     if (const char* shot = std::getenv("DUVORUDIZAV_TEST_SHOT")) {

@@ -43,7 +43,8 @@ struct FrameFixture {
         parent = new wxDocMDIParentFrame(manager, nullptr, wxID_ANY, "main", wxDefaultPosition,
                                          wxSize(1000, 700));
         wxTheApp->SetTopWindow(parent);
-        parent->Show();
+        // The child windows' sizes hold once the display has the frame.
+        EXPECT_TRUE(izav::test::ShowOnScreen(parent));
         izav::test::SetSetting("VEVARUD_LastDocumentType", 0);
     }
     ~FrameFixture() {

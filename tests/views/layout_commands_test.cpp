@@ -664,7 +664,7 @@ struct WindowFixture {
         parent = new wxDocMDIParentFrame(manager, nullptr, wxID_ANY, "main", wxPoint(0, 0),
                                          wxSize(1000, 700));
         wxTheApp->SetTopWindow(parent);
-        parent->Show();
+        EXPECT_TRUE(izav::test::ShowOnScreen(parent));
         izav::test::SetSetting("VEVARUD_LastDocumentType", 0);
         wxDocument* d = manager->CreateDocument(wxString(), wxDOC_NEW);
         izav::test::PumpUntilIdle();

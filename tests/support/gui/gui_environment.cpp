@@ -240,6 +240,15 @@ bool PumpUntilHeld(const wxWindow* top, std::chrono::milliseconds limit) {
     return held;
 }
 
+bool MoveOnScreen(wxWindow* top, const wxPoint& to, std::chrono::milliseconds limit) {
+    if (!g_started || !top)
+        return false;
+    top->Move(to);
+    // Until the manager has moved the frame, the toolkit's place is not the
+    // display's; once it has, the toolkit hears of the place it chose.
+    return PumpUntilHeld(top, limit);
+}
+
 bool ShowOnScreen(wxWindow* top, std::chrono::milliseconds limit) {
     if (!g_started || !top)
         return false;

@@ -18,6 +18,7 @@
 
 class wxApp;
 class wxWindow;
+class wxPoint;
 
 namespace izav::test {
 
@@ -69,6 +70,12 @@ bool ShowOnScreen(wxWindow* top, std::chrono::milliseconds limit = std::chrono::
 // program shows): pumps until the display holds it where and as big as the
 // toolkit says.
 bool PumpUntilHeld(const wxWindow* top, std::chrono::milliseconds limit = std::chrono::seconds(10));
+
+// Moves a shown top-level window to `to` and pumps until the display holds
+// it there: under a window manager the move comes in the manager's own
+// time, and a click meant for what the window uncovers would land on it.
+bool MoveOnScreen(wxWindow* top, const wxPoint& to,
+                  std::chrono::milliseconds limit = std::chrono::seconds(10));
 
 // Where failure screenshots go.
 std::filesystem::path ScreenshotFolder();
