@@ -42,7 +42,13 @@ CCommit& CCommit::NotModifying() {
     return *this;
 }
 
+CCommit& CCommit::KeepSavedPoint() {
+    m_keepSavedPoint = true;
+    return *this;
+}
+
 void CCommit::Push() {
+    const bool showedSaved = m_keepSavedPoint && !m_document.GetModified();
     // A commit of hints alone follows an edit recorded before it (a page's
     // change, then its notice): it marks a document that still shows its
     // saved configuration, never one whose history stands elsewhere.
@@ -55,6 +61,8 @@ void CCommit::Push() {
     }
     m_entries.clear();
     m_modifying = false;
+    if (showedSaved)
+        m_document.SetModified(false);
     const std::vector<CUpdateHint> hints = std::move(m_hints);
     m_hints.clear();
     for (const CUpdateHint& hint : hints)

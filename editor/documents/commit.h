@@ -42,6 +42,10 @@ public:
     // configuration: it neither ends the redo history nor marks modified).
     CCommit& KeepRedo();
     CCommit& NotModifying();
+    // The edit changes nothing a written file says (it adds what every
+    // write adds anyway): a document that showed its saved configuration
+    // before the push still counts as showing it.
+    CCommit& KeepSavedPoint();
 
     bool HasEntries() const { return !m_entries.empty(); }
     CDocBase& Document() const { return m_document; }
@@ -56,6 +60,7 @@ private:
     std::vector<CUpdateHint> m_hints;
     bool m_keepRedo = false;
     bool m_modifying = true;
+    bool m_keepSavedPoint = false;
 };
 
 // The edits that one user action makes through several commits (items

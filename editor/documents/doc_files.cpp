@@ -156,10 +156,11 @@ bool OpenConfigurationFile(CDocRIV4100& document, const std::string& path, bool 
 
 void CDocRIV4100::OnFileSave() {
     IZAV_TRACE_FN("CDocRIV4100::OnFileSave");
-    // The check may add the watch buttons, which makes a document to save.
-    CheckWatchDeviceButtons();
+    // Missing watch buttons make a document to save. They are added once the
+    // save goes ahead (once the user has answered), so that a save the user
+    // cancels leaves no edit behind.
     IMainFrame* frame = izav::MainFrame();
-    if (!GetModified() || !frame)
+    if ((!GetModified() && !WatchDeviceButtonsMissing()) || !frame)
         return;
     frame->SetStatusText("Saving...");
     if (SaveFile(false))
@@ -170,7 +171,6 @@ void CDocRIV4100::OnFileSave() {
 
 void CDocRIV4100::OnFileSaveas() {
     IZAV_TRACE_FN("CDocRIV4100::OnFileSaveas");
-    CheckWatchDeviceButtons();
     IMainFrame* frame = izav::MainFrame();
     if (!frame)
         return;
@@ -243,7 +243,7 @@ bool CDocRIV4100::SaveFile(bool saveAs) {
         changedAtRename = false;
         if (answer == izav::MsgAnswer::OK || answer == izav::MsgAnswer::Yes) {
             WarnSystemPagesNotKept();
-            AddDummyDelayAction();
+            PrepareForWrite();
             const SaveJobResult result = RunSaveJob();
             if (result == SaveJobResult::Saved)
                 break;

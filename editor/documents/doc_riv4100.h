@@ -182,8 +182,14 @@ public:
     bool SaveMetChangedTarget() const { return m_saveMetChangedTarget; }
     // Gives every button without actions and every hard key of the home
     // device without actions one delay action of 0.1 seconds (the remote
-    // needs an action on each). Does not mark the document modified.
+    // needs an action on each), as one edit that Undo takes back. Does not
+    // mark the document modified: one that showed its saved configuration
+    // still does.
     void AddDummyDelayAction();
+    // What every save, export and download does just before the file is
+    // written, once the user has said where (and that a changed file may go):
+    // the watch-device check and the dummy delays, together one edit.
+    void PrepareForWrite();
 
     // --- Download, memory-card export and merge ---
     // Sends the configuration to the network remote (the download job).
@@ -194,6 +200,8 @@ public:
     // Makes sure the watch device carries its 13 labelled buttons: what it
     // adds (a first page, the missing buttons) is one edit the user can undo.
     void CheckWatchDeviceButtons();
+    // Whether that check would add anything (a page, a button); changes nothing.
+    bool WatchDeviceButtonsMissing() const;
     static void ResetWatchDeviceLabels(std::array<int, kNrOfWatchLabels>& flags);
     void MarkWatchDeviceLabels(const CFolderPage* page);
     // Puts one watch button on the page at the first free place (page
@@ -230,6 +238,12 @@ private:
     void RefreshAfterSystemItemChange(CFolderPage* systemPage);
     bool HoldsFolder(const CFolder* folder) const;
     bool HoldsWidget(const CWidget* widget) const;
+    // The first top folder flagged as the watch device; null when none is.
+    CFolderDevice* FindWatchDevice() const;
+    // The dummy delays' edits, one entry each, for the caller's history group.
+    void AddDummyDelays();
+    // Clears the flag of the first watch label that `label` is (any case).
+    static void MarkWatchLabel(std::array<int, kNrOfWatchLabels>& flags, const std::string& label);
 
     ITreeView* m_treeView = nullptr;
     ILayoutView* m_layoutView = nullptr;

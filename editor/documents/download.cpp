@@ -78,7 +78,9 @@ void CDocRIV4100::OnDownload() {
     if (!frame)
         return;
     frame->SetStatusText("Downloading...");
-    CheckWatchDeviceButtons();
+    // Here rather than on the job's worker, which must not record history:
+    // the job's own delays then find nothing left to fill.
+    PrepareForWrite();
     // The download reports its own failures; the dialog's answer tells nothing more.
     CJobRunner job;
     job.SetProgressType(PROG_DOWNLOAD);
@@ -131,27 +133,49 @@ void CDocRIV4100::ResetWatchDeviceLabels(std::array<int, kNrOfWatchLabels>& flag
     flags.fill(1);
 }
 
+void CDocRIV4100::MarkWatchLabel(std::array<int, kNrOfWatchLabels>& flags,
+                                 const std::string& label) {
+    for (int l = 0; l < kNrOfWatchLabels; ++l)
+        if (EqualsNoCase(label, kWatchLabels[static_cast<size_t>(l)])) {
+            flags[static_cast<size_t>(l)] = 0;
+            return;
+        }
+}
+
 void CDocRIV4100::MarkWatchDeviceLabels(const CFolderPage* page) {
-    for (int i = 0; page && i < page->GetNrOfWidgets(); ++i) {
-        const auto* button = dynamic_cast<const CWidgetButton*>(page->GetWidget(i));
-        if (!button)
-            continue;
-        const std::string label = button->GetLabel();
-        for (int l = 0; l < kNrOfWatchLabels; ++l)
-            if (EqualsNoCase(label, kWatchLabels[static_cast<size_t>(l)])) {
-                m_watchLabelsMissing[static_cast<size_t>(l)] = 0;
-                break;
-            }
+    for (int i = 0; page && i < page->GetNrOfWidgets(); ++i)
+        if (const auto* button = dynamic_cast<const CWidgetButton*>(page->GetWidget(i)))
+            MarkWatchLabel(m_watchLabelsMissing, button->GetLabel());
+}
+
+CFolderDevice* CDocRIV4100::FindWatchDevice() const {
+    for (int f = 0; f < GetNrOfFolders(); ++f)
+        if (auto* device = dynamic_cast<CFolderDevice*>(GetFolder(f));
+            device && device->GetWatchDevice())
+            return device;
+    return nullptr;
+}
+
+bool CDocRIV4100::WatchDeviceButtonsMissing() const {
+    const CFolderDevice* watch = FindWatchDevice();
+    if (!watch)
+        return false;
+    if (watch->GetNrOfFolders() == 0)
+        return true;
+    std::array<int, kNrOfWatchLabels> missing{};
+    ResetWatchDeviceLabels(missing);
+    for (int p = 0; p < watch->GetNrOfFolders(); ++p) {
+        const auto* page = dynamic_cast<const CFolderPage*>(watch->GetFolder(p));
+        for (int i = 0; page && i < page->GetNrOfWidgets(); ++i)
+            if (const auto* button = dynamic_cast<const CWidgetButton*>(page->GetWidget(i)))
+                MarkWatchLabel(missing, button->GetLabel());
     }
+    return std::any_of(missing.begin(), missing.end(), [](int flag) { return flag != 0; });
 }
 
 void CDocRIV4100::CheckWatchDeviceButtons() {
     IZAV_TRACE_FN("CDocRIV4100::CheckWatchDeviceButtons");
-    CFolderDevice* watch = nullptr;
-    for (int f = 0; f < GetNrOfFolders() && !watch; ++f)
-        if (auto* device = dynamic_cast<CFolderDevice*>(GetFolder(f));
-            device && device->GetWatchDevice())
-            watch = device;
+    CFolderDevice* watch = FindWatchDevice();
     if (!watch)
         return;
 

@@ -47,7 +47,6 @@ bool MakeTargetFolder(const std::string& folderText) {
 
 void CDocRIV4100::OnExportMmc() {
     IZAV_TRACE_FN("CDocRIV4100::OnExportMmc");
-    CheckWatchDeviceButtons();
     IMainFrame* frame = izav::MainFrame();
     IApplication* app = izav::App();
     if (!frame || !app)
@@ -115,7 +114,7 @@ void CDocRIV4100::OnExportMmc() {
             return;
         }
         WarnSystemPagesNotKept();
-        AddDummyDelayAction();
+        PrepareForWrite();
         const SaveJobResult result = RunSaveJob();
         if (result == SaveJobResult::Saved) {
             RememberFileIdentity(target);

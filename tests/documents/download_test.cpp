@@ -8,6 +8,7 @@
 #include "editor/documents/commands.h"
 #include "editor/documents/commit.h"
 #include "editor/documents/communicator.h"
+#include "editor/documents/doc_files.h"
 #include "editor/documents/doc_riv4100.h"
 #include "editor/documents/job_runner.h"
 #include "editor/documents/progress_jobs.h"
@@ -320,6 +321,72 @@ TEST_F(DownloadTest, SaveRunsTheCheckAndSavesWhatItAdded) {
     fs::remove_all(dir);
 }
 
+// A save the user does not let go ahead leaves no edit: the missing watch
+// buttons are added only once the file dialog and the question about a file
+// gone from disk have been answered, and then before the file is written.
+enum class SaveWay { Save, SaveAs };
+struct WatchSaveCase {
+    const char* name;
+    SaveWay way;
+    bool fileGone;            // another program deleted the saved file
+    izav::MsgAnswer answer;   // to the question about it
+    const char* dialogChoice; // the Save As dialog's file, or none (cancelled)
+    bool saved;
+};
+
+void PrintTo(const WatchSaveCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class WatchButtonsAtSave : public DownloadTest,
+                           public ::testing::WithParamInterface<WatchSaveCase> {};
+
+TEST_P(WatchButtonsAtSave, AreAddedOnlyWhenTheSaveGoesAhead) {
+    const WatchSaveCase c = GetParam();
+    const fs::path dir = izav::test::MakeTempDir("watchsave");
+    f.app.fileDialogs.answers.push_back((dir / "watch.viz").string());
+    ASSERT_TRUE(doc().SaveFile(true));
+    CFolderDevice* watch = AddDevice("Watch", true, 1); // made watch device by another means
+    if (c.fileGone)
+        fs::remove(dir / "watch.viz");
+    if (c.dialogChoice)
+        f.app.fileDialogs.answers.push_back((dir / c.dialogChoice).string());
+    notifier.Clear();
+    notifier.Answer(c.answer);
+    const std::string before = izav::test::ModelSnapshot(doc());
+    const int entries = doc().GetUndoRedo().GetNrOfElements(false);
+
+    doc().OnCommand(c.way == SaveWay::Save ? ID_FILE_SAVE_DOC : ID_FILE_SAVEAS_DOC);
+
+    std::vector<std::string> expected;
+    if (c.fileGone)
+        expected.push_back(izav::FileGoneText((dir / "watch.viz").string()));
+    if (c.saved) {
+        expected.push_back(izav::LoadString(izav::IDS_WATCH_BUTTONS_MISSING));
+        EXPECT_EQ(PageOf(watch, 0)->GetNrOfWidgets(), 13);
+        EXPECT_EQ(doc().GetUndoRedo().GetNrOfElements(false), entries + 1);
+        EXPECT_FALSE(doc().GetModified());
+    } else {
+        EXPECT_EQ(izav::test::ModelSnapshot(doc()), before);
+        EXPECT_EQ(doc().GetUndoRedo().GetNrOfElements(false), entries);
+    }
+    EXPECT_EQ(notifier.Texts(), expected);
+    fs::remove_all(dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, WatchButtonsAtSave,
+    ::testing::Values(
+        WatchSaveCase{"goneCancel", SaveWay::Save, true, izav::MsgAnswer::Cancel, nullptr, false},
+        WatchSaveCase{"goneNoThenNoName", SaveWay::Save, true, izav::MsgAnswer::No, nullptr, false},
+        WatchSaveCase{"goneYes", SaveWay::Save, true, izav::MsgAnswer::Yes, nullptr, true},
+        WatchSaveCase{"saveAsCancelled", SaveWay::SaveAs, false, izav::MsgAnswer::OK, nullptr,
+                      false},
+        WatchSaveCase{"saveAsChosen", SaveWay::SaveAs, false, izav::MsgAnswer::OK, "other.viz",
+                      true},
+        WatchSaveCase{"unchangedFile", SaveWay::Save, false, izav::MsgAnswer::OK, nullptr, true}),
+    [](const ::testing::TestParamInfo<WatchSaveCase>& info) { return info.param.name; });
+
 // --- The dummy delays ---
 
 TEST_F(DownloadTest, DummyDelaysGoOnlyToActionlessButtonsAndHomeKeys) {
@@ -359,6 +426,59 @@ TEST_F(DownloadTest, DummyDelaysGoOnlyToActionlessButtonsAndHomeKeys) {
     doc().AddDummyDelayAction();
     EXPECT_EQ(bare->GetNrOfActions(), 1);
     EXPECT_EQ(home->GetHardkey(0)->GetNrOfActions(), 1);
+}
+
+// The delays are one edit: Undo takes them all back (no delay is left for
+// an Undo of the edit that emptied a button to put an action beside), Redo
+// makes them again, and a document showing its saved configuration still
+// does.
+TEST_F(DownloadTest, DummyDelaysAreOneEditThatUndoTakesBack) {
+    CWidgetButton* bare = AddButton(HomePage(), "bare");
+    CWidgetButton* onDevice = AddButton(PageOf(AddDevice("TV", false, 1), 0), "on device");
+    CFolder* home = doc().GetFolder(1);
+    ASSERT_GT(home->GetNrOfHardkeys(), 0);
+    doc().SetModified(false);
+    const std::string before = izav::test::DeepModelDump(doc());
+    const int entries = doc().GetUndoRedo().GetNrOfElements(false);
+
+    doc().AddDummyDelayAction();
+    const std::string after = izav::test::DeepModelDump(doc());
+    ASSERT_NE(after, before);
+    EXPECT_EQ(doc().GetUndoRedo().GetNrOfElements(false), entries + 1);
+    EXPECT_FALSE(doc().GetModified());
+
+    doc().OnEditUndo();
+    EXPECT_EQ(izav::test::DeepModelDump(doc()), before);
+    EXPECT_EQ(bare->GetNrOfActions(), 0);
+    EXPECT_EQ(onDevice->GetNrOfActions(), 0);
+    EXPECT_EQ(home->GetHardkey(0)->GetNrOfActions(), 0);
+    doc().OnEditRedo();
+    EXPECT_EQ(izav::test::DeepModelDump(doc()), after);
+    EXPECT_FALSE(doc().GetModified());
+    EXPECT_TRUE(izav::test::CheckLinkInvariant(doc()).empty());
+
+    // Nothing left to fill: no edit at all.
+    doc().AddDummyDelayAction();
+    EXPECT_EQ(doc().GetUndoRedo().GetNrOfElements(false), entries + 1);
+}
+
+// A save's watch buttons and delays are one entry: one Undo takes both back.
+TEST_F(DownloadTest, TheSavesWatchButtonsAndDelaysAreOneEdit) {
+    const fs::path dir = izav::test::MakeTempDir("saveentry");
+    doc().SetFileName((dir / "watch.viz").string());
+    doc().SetUntitled(false);
+    AddButton(HomePage(), "bare");
+    AddDevice("Watch", true, 1);
+    doc().SetModified(false);
+    const std::string before = izav::test::DeepModelDump(doc());
+    const int entries = doc().GetUndoRedo().GetNrOfElements(false);
+    doc().OnCommand(ID_FILE_SAVE_DOC);
+    ASSERT_TRUE(fs::exists(dir / "watch.viz"));
+    EXPECT_EQ(doc().GetUndoRedo().GetNrOfElements(false), entries + 1);
+    doc().OnEditUndo();
+    EXPECT_EQ(izav::test::DeepModelDump(doc()), before);
+    EXPECT_TRUE(doc().GetModified());
+    fs::remove_all(dir);
 }
 
 TEST(DownloadNoViewTest, DummyDelaysWithoutAHomeDevice) {
