@@ -245,10 +245,10 @@ std::array<double, kEdits> MeasurePasteAll(int items) {
     return result;
 }
 
-// What `measure` returns, measured in a fresh child process; zeros when it
-// could not run.
-template <class Measure> std::array<double, kEdits> InChild(Measure measure) {
-    std::array<double, kEdits> result{};
+// What `measure` returns (an array of figures), measured in a fresh child
+// process; zeros when it could not run.
+template <class Measure> auto InChild(Measure measure) -> decltype(measure()) {
+    decltype(measure()) result{};
     int fds[2];
     if (pipe(fds) != 0)
         return result;
@@ -256,7 +256,7 @@ template <class Measure> std::array<double, kEdits> InChild(Measure measure) {
     const pid_t child = fork();
     if (child == 0) {
         close(fds[0]);
-        const std::array<double, kEdits> measured = measure();
+        const decltype(measure()) measured = measure();
         const ssize_t written = write(fds[1], measured.data(), sizeof measured);
         _exit(written == static_cast<ssize_t>(sizeof measured) ? 0 : 1);
     }
@@ -366,6 +366,143 @@ BENCHMARK(BM_PasteAllButtons)
     ->ArgName("items")
     ->Arg(30)
     ->Arg(1000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+} // namespace
+
+// A group of every button of a page against the same page's buttons selected
+// without a group (Select All), at 2,500, 5,000 and 10,000 buttons, each size
+// in a process of its own: the click that selects the group against Select
+// All, a move of the group (Right) and Group, its Undo and Ungroup against a
+// move of all the selected buttons; and the Undo of a delete of every button
+// against the delete. Each may cost at most twice its floor, and each grows
+// in proportion to the page: at 10,000 buttons at most one and a half times
+// four times its cost at 2,500.
+namespace {
+
+enum GroupEdit {
+    kSelectAll,
+    kMoveAll,
+    kGroup,
+    kGroupClick,
+    kGroupMove,
+    kGroupUndo,
+    kUngroup,
+    kDeleteAll,
+    kDeleteAllUndo,
+    kGroupEdits
+};
+constexpr std::array<const char*, kGroupEdits> kGroupNames = {
+    "select_all", "move_all", "group",      "group_click",    "group_move",
+    "group_undo", "ungroup",  "delete_all", "delete_all_undo"};
+// Each edit's floor: the same edit of as many buttons selected without a group.
+constexpr std::array<GroupEdit, kGroupEdits> kGroupFloors = {kSelectAll, kMoveAll,   kMoveAll,
+                                                             kSelectAll, kMoveAll,   kMoveAll,
+                                                             kMoveAll,   kDeleteAll, kDeleteAll};
+
+std::array<double, kGroupEdits> MeasureGroupOfAll(int items) {
+    std::array<double, kGroupEdits> result{};
+    EditFixture fx(items, 1);
+    if (!fx.f || !fx.canvas->IsShownOnScreen())
+        return result;
+    std::array<std::vector<double>, kGroupEdits> samples;
+    const auto timed = [&](GroupEdit e, auto&& run) {
+        samples[static_cast<size_t>(e)].push_back(Milliseconds([&] {
+            run();
+            fx.Paint();
+        }));
+    };
+    const auto selectAll = [&] { fx.f->view->OnEditSelectAll(); };
+    // A click on the page beside the first button: nothing is selected then.
+    const auto clickBeside = [&] {
+        const wxPoint at = fx.InClient(0, -20, -20);
+        fx.Mouse(wxEVT_LEFT_DOWN, at, true);
+        fx.Mouse(wxEVT_LEFT_UP, at, false);
+        fx.Paint(kUntimed);
+    };
+    for (int i = 0; i < kManySamples; ++i) {
+        clickBeside();
+        timed(kSelectAll, selectAll);
+        timed(kMoveAll, [&] { fx.f->view->OnKeyDown(WXK_RIGHT, wxMOD_NONE); });
+        fx.Undo(kUntimed);
+        selectAll();
+        fx.Paint(kUntimed);
+        timed(kGroup, [&] { fx.f->view->Arrange().OnLayOutGroup(); });
+        clickBeside();
+        timed(kGroupClick, [&] { fx.Click(0, false); });
+        timed(kGroupMove, [&] { fx.f->view->OnKeyDown(WXK_RIGHT, wxMOD_NONE); });
+        fx.Undo(kUntimed);
+        timed(kGroupUndo, [&] { fx.f->doc->OnEditUndo(); });
+        fx.Redo();
+        clickBeside();
+        fx.Click(0, false);
+        fx.Paint(kUntimed);
+        timed(kUngroup, [&] { fx.f->view->Arrange().OnLayoutUngroup(); });
+        fx.Undo(kUntimed);
+        fx.Undo(kUntimed);
+        clickBeside();
+        selectAll();
+        fx.Paint(kUntimed);
+        timed(kDeleteAll, [&] { fx.f->view->OnKeyDown(WXK_DELETE, wxMOD_NONE); });
+        timed(kDeleteAllUndo, [&] { fx.f->doc->OnEditUndo(); });
+    }
+    for (int e = 0; e < kGroupEdits; ++e)
+        result[static_cast<size_t>(e)] = izav::bench::Median(samples[static_cast<size_t>(e)]);
+    return result;
+}
+
+const std::array<double, kGroupEdits>& GroupResultsFor(int items) {
+    static std::map<int, std::array<double, kGroupEdits>> results;
+    auto it = results.find(items);
+    if (it == results.end())
+        it = results.emplace(items, InChild([=] { return MeasureGroupOfAll(items); })).first;
+    return it->second;
+}
+
+constexpr int kGroupSmallest = 2500;
+
+void BM_GroupOfAll(benchmark::State& state) {
+    const int items = static_cast<int>(state.range(0));
+    std::array<double, kGroupEdits> now{};
+    for (auto _ : state)
+        now = GroupResultsFor(items);
+    const std::array<double, kGroupEdits>& smallest = GroupResultsFor(kGroupSmallest);
+    if (now[kMoveAll] <= 0.0 || smallest[kMoveAll] <= 0.0) {
+        state.SkipWithError("no display");
+        return;
+    }
+    const double scale = static_cast<double>(items) / kGroupSmallest;
+    std::string over;
+    std::fprintf(stderr, "%5d items, all selected:", items);
+    for (int e = 0; e < kGroupEdits; ++e) {
+        const auto i = static_cast<size_t>(e);
+        const double floor = now[static_cast<size_t>(kGroupFloors[i])];
+        const double growth = now[i] / (smallest[i] * scale);
+        std::fprintf(stderr, " %s %.2f ms (%.2fx, growth %.2f)", kGroupNames[i], now[i],
+                     now[i] / floor, growth);
+        state.counters[std::string(kGroupNames[i]) + "_ms"] = now[i];
+        state.counters[std::string(kGroupNames[i]) + "_ratio"] = now[i] / floor;
+        state.counters[std::string(kGroupNames[i]) + "_growth"] = growth;
+        if (now[i] > 2.0 * floor)
+            over += std::string(" ") + kGroupNames[i] + " " + std::to_string(now[i]) +
+                    " ms against " + std::to_string(floor) + " ms;";
+        if (growth > 1.5)
+            over += std::string(" ") + kGroupNames[i] + " grows " + std::to_string(growth) +
+                    " times faster than the page;";
+    }
+    std::fprintf(stderr, "\n");
+    if (!over.empty()) {
+        static std::string message;
+        message = "a group costs more than twice its floor, or grows faster than the page:" + over;
+        state.SkipWithError(message.c_str());
+    }
+}
+BENCHMARK(BM_GroupOfAll)
+    ->ArgName("items")
+    ->Arg(2500)
+    ->Arg(5000)
+    ->Arg(10000)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 

@@ -290,19 +290,20 @@ void CHistoryStep::ReAddSelection(CUndoRedoElement& e) {
     c.SetFolderPage(page);
     c.SetDocBase(&m_doc);
     // Widgets whose places are known go back there, the last to leave
-    // first; the others on top of the z-order.
+    // first, all in one pass over the page; the others on top of the z-order.
     std::vector<int> places;
     for (const auto& widget : widgets)
         places.push_back(e.GetKeptIndex(widget.get()));
     std::vector<CWidget*> added(widgets.size());
+    std::vector<std::pair<std::unique_ptr<CWidget>, int>> placed;
     for (size_t k = widgets.size(); k-- > 0;) {
         if (places[k] < 0)
             continue;
         added[k] = widgets[k].get();
         RestoreOutgoingLinks(*added[k], &m_doc);
-        page->InsertWidgetAt(std::clamp(places[k], 0, page->GetNrOfWidgets()),
-                             std::move(widgets[k]));
+        placed.emplace_back(std::move(widgets[k]), places[k]);
     }
+    page->InsertWidgetsAt(std::move(placed));
     for (size_t k = 0; k < widgets.size(); ++k) {
         if (places[k] >= 0)
             continue;

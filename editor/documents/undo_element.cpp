@@ -420,6 +420,7 @@ std::unique_ptr<CWidget> CUndoRedoElement::TakeKeptWidget(const CWidget* object,
 void CUndoRedoElement::SetSelection(const std::vector<CWidget*>& widgets,
                                     const std::vector<CWidgetFrame*>& frames) {
     m_selection = widgets;
+    m_selectionGiven = m_selection.size();
     m_selectionFrames = frames;
 }
 
@@ -435,15 +436,29 @@ void CUndoRedoElement::KeepSelectionWidget(std::unique_ptr<CWidget> widget, CDoc
     if (index >= 0)
         m_keptIndexes.emplace_back(widget.get(), index);
     Detach(*widget, document);
-    if (std::find(m_selection.begin(), m_selection.end(), widget.get()) == m_selection.end())
+    // Only the references SetSelection gave can name it already (those added
+    // here name items kept here, each once); they usually come in the order
+    // the items are kept, so the search starts where the kept items reached.
+    const auto given = m_selection.begin() + static_cast<std::ptrdiff_t>(m_selectionGiven);
+    const auto from = m_selection.begin() + static_cast<std::ptrdiff_t>(
+                                                std::min(m_keptSelection.size(), m_selectionGiven));
+    if (std::find(from, given, widget.get()) == given &&
+        std::find(m_selection.begin(), from, widget.get()) == from)
         m_selection.push_back(widget.get());
     m_keptSelection.push_back(std::move(widget));
 }
 
 int CUndoRedoElement::GetKeptIndex(const CWidget* widget) const {
-    for (const auto& [kept, index] : m_keptIndexes)
-        if (kept == widget)
-            return index;
+    // Asked in the order the items were kept, mostly: the search starts
+    // after the last one found and wraps round.
+    const size_t count = m_keptIndexes.size();
+    for (size_t k = 0; k < count; ++k) {
+        const size_t at = (m_keptIndexNext + k) % count;
+        if (m_keptIndexes[at].first == widget) {
+            m_keptIndexNext = at + 1;
+            return m_keptIndexes[at].second;
+        }
+    }
     return -1;
 }
 
@@ -471,9 +486,34 @@ void CUndoRedoElement::TakeSelection(CDocBase* document,
     if (!document)
         return;
     // In selection order, whatever order they were kept in.
-    for (CWidget* ref : m_selection)
-        if (auto widget = TakeKeptWidget(ref, document))
-            widgets.push_back(std::move(widget));
+    if (!m_parts.empty()) {
+        for (CWidget* ref : m_selection)
+            if (auto widget = TakeKeptWidget(ref, document))
+                widgets.push_back(std::move(widget));
+    } else {
+        // The kept items usually come in selection order: each is looked
+        // for after the last one found, wrapping round, and the slots they
+        // leave are closed once at the end, not once per item.
+        const size_t count = m_keptSelection.size();
+        size_t next = 0;
+        for (CWidget* ref : m_selection) {
+            bool found = false;
+            for (size_t k = 0; ref && !found && k < count; ++k) {
+                const size_t at = (next + k) % count;
+                if (m_keptSelection[at].get() != ref)
+                    continue;
+                std::unique_ptr<CWidget> widget = std::move(m_keptSelection[at]);
+                MoveBitmaps(*widget, m_bitmaps, *document->GetBitmapSet());
+                widgets.push_back(std::move(widget));
+                next = at + 1;
+                found = true;
+            }
+            if (!found)
+                if (auto widget = TakeKeptWidget(ref, document))
+                    widgets.push_back(std::move(widget));
+        }
+        std::erase(m_keptSelection, nullptr);
+    }
     for (auto& frame : m_keptFrames)
         frames.push_back(std::move(frame));
     m_keptFrames.clear();

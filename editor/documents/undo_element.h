@@ -419,6 +419,8 @@ private:
     CFolderDevice* m_device = nullptr;
 
     std::vector<CWidget*> m_selection;
+    // How many of m_selection SetSelection gave (the rest name kept items).
+    size_t m_selectionGiven = 0;
     std::vector<CWidgetFrame*> m_selectionFrames;
     std::vector<CPoint> m_positions;
     std::vector<int> m_widgetIndexes;
@@ -433,6 +435,8 @@ private:
     std::unique_ptr<CWidgetFrame> m_ownedFrame;
     std::vector<std::unique_ptr<CWidget>> m_keptSelection;
     std::vector<std::pair<const CWidget*, int>> m_keptIndexes;
+    // Where GetKeptIndex found the last one: the next is asked for after it.
+    mutable size_t m_keptIndexNext = 0;
     std::vector<std::unique_ptr<CWidgetFrame>> m_keptFrames;
     std::vector<std::pair<const CWidgetFrame*, int>> m_keptFrameIndexes;
     CRemovedAliases m_removedLinks;

@@ -95,6 +95,16 @@ std::unique_ptr<CWidget> CFolderPage::DetachWidget(int index) {
     return m_widgets.DeleteWidget(index);
 }
 
+void CFolderPage::InsertWidgetsAt(std::vector<std::pair<std::unique_ptr<CWidget>, int>> widgets) {
+    IZAV_TRACE_FN("CFolderPage::InsertWidgetsAt");
+    for (auto& [widget, index] : widgets)
+        if (widget) {
+            widget->SetDocument(GetDocument());
+            widget->SetParentFolder(this);
+        }
+    m_widgets.InsertWidgets(std::move(widgets));
+}
+
 std::vector<std::pair<std::unique_ptr<CWidget>, int>>
 CFolderPage::DetachWidgets(const std::vector<CWidget*>& widgets) {
     IZAV_TRACE_FN("CFolderPage::DetachWidgets");

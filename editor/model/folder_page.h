@@ -53,6 +53,11 @@ public:
     // it back, the last to leave first), in one pass over the items.
     std::vector<std::pair<std::unique_ptr<CWidget>, int>>
     DetachWidgets(const std::vector<CWidget*>& widgets);
+    // Puts the items back as inserting them one after the other at their
+    // indexes would (each clamped to the list as it is then; null items are
+    // skipped), in one pass over the items: the inverse of DetachWidgets with
+    // its result reversed.
+    void InsertWidgetsAt(std::vector<std::pair<std::unique_ptr<CWidget>, int>> widgets);
     // Empties the item list and hands every item back.
     std::vector<std::unique_ptr<CWidget>> DetachAllWidgets();
     // Deletes all items, then all frames.

@@ -525,6 +525,60 @@ std::vector<std::unique_ptr<CWidget>> CWidgetSet::DeleteWidgets(const std::vecto
     return taken;
 }
 
+void CWidgetSet::InsertWidgets(std::vector<std::pair<std::unique_ptr<CWidget>, int>> widgets) {
+    IZAV_TRACE_FN("CWidgetSet::InsertWidgets");
+    std::erase_if(widgets, [](const auto& placed) { return !placed.first; });
+    if (widgets.empty())
+        return;
+    const size_t count = m_widgets.size();
+    const size_t length = count + widgets.size();
+    // Each index as the list stands when that item comes.
+    std::vector<size_t> at(widgets.size());
+    for (size_t k = 0; k < widgets.size(); ++k)
+        at[k] = static_cast<size_t>(
+            std::clamp<long long>(widgets[k].second, 0, static_cast<long long>(count + k)));
+    // The last to come keeps its index; each one before it takes the slot
+    // that is that many free slots in, once the later ones have theirs
+    // (a Fenwick tree over the free slots finds it).
+    std::vector<int> tree(length + 1, 0);
+    for (size_t i = 1; i <= length; ++i) {
+        ++tree[i];
+        if (const size_t up = i + (i & (~i + 1)); up <= length)
+            tree[up] += tree[i];
+    }
+    size_t top = 1;
+    while (top * 2 <= length)
+        top *= 2;
+    std::vector<size_t> slot(widgets.size());
+    for (size_t k = widgets.size(); k-- > 0;) {
+        // The free slot with exactly at[k] free slots before it.
+        size_t pos = 0, left = at[k];
+        for (size_t step = top; step > 0; step /= 2)
+            if (pos + step <= length && static_cast<size_t>(tree[pos + step]) <= left) {
+                pos += step;
+                left -= static_cast<size_t>(tree[pos]);
+            }
+        slot[k] = pos; // slot pos (0-based) is tree index pos + 1
+        for (size_t i = pos + 1; i <= length; i += i & (~i + 1))
+            --tree[i];
+    }
+    std::vector<std::unique_ptr<CWidget>> incoming(length);
+    size_t first = length, last = 0;
+    for (size_t k = 0; k < widgets.size(); ++k) {
+        Hold(widgets[k].first.get());
+        incoming[slot[k]] = std::move(widgets[k].first);
+        first = std::min(first, slot[k]);
+        last = std::max(last, slot[k]);
+    }
+    NoteListChanged(static_cast<int>(first), static_cast<int>(length - last - 1));
+    // The items that stay fill the other slots in their order.
+    std::vector<std::unique_ptr<CWidget>> result(length);
+    size_t from = 0;
+    for (size_t i = 0; i < length; ++i)
+        result[i] = incoming[i] ? std::move(incoming[i]) : std::move(m_widgets[from++]);
+    m_widgets = std::move(result);
+}
+
 bool CWidgetSet::SwapWidgets(int a, int b) {
     if (a < 0 || b < 0 || a >= GetNrOfWidgets() || b >= GetNrOfWidgets())
         return false;

@@ -225,6 +225,10 @@ public:
     // Takes out the items at `indices` (ascending, each inside the array) in
     // one pass, closing the gaps, and hands them back in that order.
     std::vector<std::unique_ptr<CWidget>> DeleteWidgets(const std::vector<int>& indices);
+    // Inserts the items as InsertElement one after the other at their
+    // indexes would, each index clamped to the list as it is then (null
+    // items skipped), in one pass over the slots.
+    void InsertWidgets(std::vector<std::pair<std::unique_ptr<CWidget>, int>> widgets);
     // Exchanges two slots; false when either index is out of range.
     bool SwapWidgets(int a, int b);
     // Moves the item at `from` to `to` (both inside the array), shifting the

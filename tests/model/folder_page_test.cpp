@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "editor/model/model.h"
@@ -93,6 +96,84 @@ TEST_F(PageOrder, DetachWidgetsLeaveAsOneAfterAnother) {
         for (auto it = taken.rbegin(); it != taken.rend(); ++it)
             ASSERT_TRUE(page.GetWidgetSet().InsertElement(it->second, std::move(it->first)));
         EXPECT_EQ(Order(), "ABCDEFG");
+    }
+}
+
+// Items put back together land where inserting them one after another
+// would put them (each index clamped to the list as it is then), and the
+// item list's record of where it changed holds for the slots it claims.
+TEST_F(PageOrder, InsertWidgetsAtLandAsOneAfterAnother) {
+    struct Case {
+        const char* on;     // the page before
+        const char* coming; // in the order they come; '-' is a null item
+        std::vector<int> indices;
+    };
+    const std::vector<Case> cases = {
+        {"BDEG", "FAC", {3, 0, 2}},         // DetachWidgets' first case, reversed
+        {"ABCD", "EFG", {4, 5, 6}},         // onto the end
+        {"ABCD", "EFG", {0, 0, 0}},         // each in front of the last
+        {"", "ABC", {0, 1, 1}},             // onto an empty page
+        {"AB", "XYZ", {9, -3, 99}},         // clamped to the list as it is then
+        {"ABC", "X-Y", {1, 0, 2}},          // a null item is skipped
+        {"ABCDEF", "XY", {3, 3}},           // the second in front of the first
+        {"ABCDEFGH", "XYZW", {7, 2, 5, 0}}, // spread over the page
+        {"ABC", "", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.on) + " + " + c.coming);
+        const auto made = [](const char* names, std::map<std::string, CWidget*>* named) {
+            std::vector<std::unique_ptr<CWidget>> items;
+            for (const char* name = names; *name; ++name) {
+                if (*name == '-') {
+                    items.push_back(nullptr);
+                    continue;
+                }
+                auto panel = std::make_unique<CWidgetPanel>();
+                panel->SetLabel(std::string(1, *name));
+                if (named)
+                    (*named)[std::string(1, *name)] = panel.get();
+                items.push_back(std::move(panel));
+            }
+            return items;
+        };
+        // One after another on a twin page.
+        CFolderPage twin;
+        for (auto& panel : made(c.on, nullptr))
+            twin.AddWidget(std::move(panel));
+        std::vector<std::unique_ptr<CWidget>> one = made(c.coming, nullptr);
+        for (size_t k = 0; k < one.size(); ++k)
+            if (one[k])
+                twin.InsertWidgetAt(std::clamp(c.indices[k], 0, twin.GetNrOfWidgets()),
+                                    std::move(one[k]));
+        std::string expected;
+        for (int i = 0; i < twin.GetNrOfWidgets(); ++i)
+            expected += static_cast<CWidgetPanel*>(twin.GetWidget(i))->GetLabel();
+
+        page.RemoveAllWidgets();
+        item.clear();
+        Fill(c.on);
+        std::vector<CWidget*> before;
+        for (int i = 0; i < page.GetNrOfWidgets(); ++i)
+            before.push_back(page.GetWidget(i));
+        const std::uint64_t seen = page.GetWidgetSet().ListChangesMade();
+        std::vector<std::pair<std::unique_ptr<CWidget>, int>> coming;
+        std::vector<std::unique_ptr<CWidget>> together = made(c.coming, &item);
+        for (size_t k = 0; k < together.size(); ++k)
+            coming.emplace_back(std::move(together[k]), c.indices[k]);
+        page.InsertWidgetsAt(std::move(coming));
+        EXPECT_EQ(Order(), expected);
+        for (int i = 0; i < page.GetNrOfWidgets(); ++i) {
+            EXPECT_EQ(page.GetWidget(i)->GetHolderSet(), &page.GetWidgetSet());
+            EXPECT_EQ(page.GetWidget(i)->GetParentFolder(), &page);
+        }
+        int head = -1, tail = -1;
+        ASSERT_TRUE(page.GetWidgetSet().UnchangedEndsSince(seen, head, tail));
+        const int now = page.GetNrOfWidgets(), was = static_cast<int>(before.size());
+        for (int i = 0; i < head; ++i)
+            EXPECT_EQ(page.GetWidget(i), before[static_cast<size_t>(i)]) << "head " << i;
+        for (int i = 0; i < tail; ++i)
+            EXPECT_EQ(page.GetWidget(now - 1 - i), before[static_cast<size_t>(was - 1 - i)])
+                << "tail " << i;
     }
 }
 

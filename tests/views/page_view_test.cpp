@@ -3,6 +3,8 @@
 // the repaint requests, and the owning sets.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <vector>
 
 #include "editor/model/widget_frame.h"
@@ -172,6 +174,91 @@ TEST_F(PageView, AGroupIsPaintedAtItsFirstMemberWithExactlyItsMembers) {
     wxMemoryDC dc(target);
     view.DrawAllWidgets(dc);
     EXPECT_EQ(painted, (std::vector<int>{1, 2, 3, 4, 5, 7, 6}));
+}
+
+// A group's area and which group holds an item are kept between edits, so
+// that each member of a large group does not walk the group again: every
+// change of a member's place, of a member list or of the list of groups
+// must show in both at once.
+TEST_F(PageView, AGroupsAreaAndAnItemsGroupFollowEachChange) {
+    ViewsFixture f;
+    CViewPage view;
+    for (int i = 0; i < 4; ++i) {
+        CWidgetButton* model = f.AddButton(10 * i, 0, 5, 5);
+        model->SetGrouped(GROUP_FRAME_MEMBER);
+        auto item = std::make_unique<CViewButton>();
+        item->SetWidgetButton(model);
+        item->SetScrnCoordinates(10 * i, 0, 10 * i + 5, 5);
+        view.AddWidget(std::move(item));
+    }
+    CViewWidget* a = view.GetWidget(0);
+    CViewWidget* b = view.GetWidget(1);
+    CViewWidget* c = view.GetWidget(2);
+    CViewWidget* d = view.GetWidget(3);
+    auto owned = std::make_unique<CViewFrame>();
+    owned->GetViewWidgetSet().AddWidget(a);
+    owned->GetViewWidgetSet().AddWidget(b);
+    view.AddViewFrame(std::move(owned));
+    CViewFrame* first = view.GetViewFrameSet(0);
+    CViewFrame* second = nullptr;
+    std::unique_ptr<CViewFrame> ungrouped;
+
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        CRect area;                       // a's, with its group's outline
+        std::vector<CViewFrame**> groups; // of a, b, c and d (null: none)
+    };
+    CViewFrame* none = nullptr;
+    const std::vector<Step> steps = {
+        {"as made", [] {}, {-1, -1, 16, 6}, {&first, &first, &none, &none}},
+        {"a member moves",
+         [&] { b->SetScrnCoordinates(12, 20, 17, 25); },
+         {-1, -1, 18, 26},
+         {&first, &first, &none, &none}},
+        {"an item joins",
+         [&] { first->GetViewWidgetSet().AddWidget(c); },
+         {-1, -1, 26, 26},
+         {&first, &first, &first, &none}},
+        {"a member leaves",
+         [&] { first->GetViewWidgetSet().Forget(b); },
+         {-1, -1, 26, 6},
+         {&first, &none, &first, &none}},
+        {"the members are replaced",
+         [&] {
+             CViewWidgetRefs members;
+             members.AddWidget(a);
+             members.AddWidget(d);
+             first->SetViewWidgetSet(members);
+         },
+         {-1, -1, 36, 6},
+         {&first, &none, &none, &first}},
+        {"another group holds a member too",
+         [&] {
+             auto other = std::make_unique<CViewFrame>();
+             other->GetViewWidgetSet().AddWidget(d);
+             other->GetViewWidgetSet().AddWidget(c);
+             second = other.get();
+             view.AddViewFrame(std::move(other));
+         },
+         {-1, -1, 36, 6},
+         {&first, &none, &second, &first}},
+        {"a member's slot is emptied",
+         [&] { first->GetViewWidgetSet().SetWidgetToNULL(1); },
+         {-1, -1, 6, 6},
+         {&first, &none, &second, &second}},
+        {"the first group goes",
+         [&] { ungrouped = view.UnGroupFrame(first); },
+         {-1, -1, 6, 6},
+         {&none, &none, &second, &second}},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        EXPECT_EQ(view.ItemArea(*a), step.area) << step.what;
+        const std::vector<CViewWidget*> items{a, b, c, d};
+        for (size_t i = 0; i < items.size(); ++i)
+            EXPECT_EQ(view.FindIndex(items[i]), *step.groups[i]) << step.what << ", item " << i;
+    }
 }
 
 TEST_F(PageView, GridPoints) {

@@ -173,6 +173,18 @@ void CViewFrame::UpdateScrnCoordinates() {
     SetScrnCoordinates(all);
 }
 
+const CRect& CViewFrame::Area() const {
+    const std::uint64_t places = PlaceChangesMade();
+    const std::uint64_t members = CViewWidgetRefs::ChangesMade();
+    if (!m_areaKnown || m_areaPlaces != places || m_areaMembers != members) {
+        m_area = GroupArea(*this);
+        m_areaKnown = true;
+        m_areaPlaces = places;
+        m_areaMembers = members;
+    }
+    return m_area;
+}
+
 void CViewFrame::Draw(wxDC& dc) {
     IZAV_TRACE(TRACE_FREQUENT, "CViewFrame::Draw");
     DrawWithin(dc, nullptr);
@@ -324,6 +336,7 @@ void CViewPage::RemoveAllWidgetSets() {
     IZAV_TRACE_FN("CViewPage::RemoveAllWidgetSets");
     std::vector<std::unique_ptr<CViewFrame>> gone;
     gone.swap(m_frames);
+    NoteFramesChanged();
     for (auto& frame : gone)
         frame->GetViewWidgetSet().Clear();
 }
@@ -407,6 +420,7 @@ void CViewPage::AddFrameViews() {
                 frame->GetViewWidgetSet().AddWidget(it->second);
         frame->SetViewPage(this);
         m_frames.push_back(std::move(frame));
+        NoteFramesChanged();
     }
 }
 
@@ -433,7 +447,7 @@ void CViewPage::SyncWidgets() {
         return;
     std::vector<CRect> groupsBefore;
     for (const auto& frame : m_frames)
-        groupsBefore.push_back(GroupArea(*frame));
+        groupsBefore.push_back(frame->Area());
     RemoveAllWidgetSets();
     // The views of the items before and after what changed stay as they
     // are: only the views between are looked at (an edit adds, removes or
@@ -544,7 +558,7 @@ void CViewPage::SyncWidgets() {
     // Group outlines that changed are rendered again where they were and are.
     std::vector<CRect> groupsNow;
     for (const auto& frame : m_frames)
-        groupsNow.push_back(GroupArea(*frame));
+        groupsNow.push_back(frame->Area());
     if (groupsNow != groupsBefore) {
         for (const CRect& r : groupsBefore)
             InvalidateArea(r);
@@ -594,7 +608,7 @@ void CViewPage::RepositionWidgets() {
     std::vector<CRect> groups;
     if (track)
         for (const auto& frame : m_frames)
-            groups.push_back(GroupArea(*frame));
+            groups.push_back(frame->Area());
     const CRect page = GetScrnCoordinates();
     const auto place = [&](CViewWidget& item) {
         const CRect was = item.GetScrnCoordinates();
@@ -626,7 +640,7 @@ void CViewPage::RepositionWidgets() {
     m_placedFor = page;
     m_placedSeen = set ? set->ChangesMade() : 0;
     for (size_t f = 0; f < groups.size() && f < m_frames.size(); ++f)
-        if (const CRect now = GroupArea(*m_frames[f]); now != groups[f]) {
+        if (const CRect now = m_frames[f]->Area(); now != groups[f]) {
             InvalidateArea(groups[f]);
             InvalidateArea(now);
         }
@@ -645,6 +659,7 @@ int CViewPage::AddViewFrame(std::unique_ptr<CViewFrame> frame) {
     m_repaint = true;
     frame->SetViewPage(this);
     m_frames.push_back(std::move(frame));
+    NoteFramesChanged();
     return GetNrOfViewFrames() - 1;
 }
 
@@ -655,12 +670,22 @@ CViewFrame* CViewPage::GetViewFrameSet(int index) const {
 
 CViewFrame* CViewPage::FindIndex(const CViewWidget* item) const {
     IZAV_TRACE(TRACE_FREQUENT, "CViewPage::FindIndex");
-    if (!item)
+    if (!item || m_frames.empty())
         return nullptr;
-    for (const auto& frame : m_frames)
-        if (frame->GetViewWidgetSet().Contains(item))
-            return frame.get();
-    return nullptr;
+    const std::uint64_t members = CViewWidgetRefs::ChangesMade();
+    if (!m_frameOfKnown || m_frameOfMembers != members || m_frameOfFrames != m_framesChanges) {
+        // The first frame that holds an item is its frame.
+        m_frameOf.clear();
+        for (const auto& frame : m_frames)
+            for (int m = 0; m < frame->GetNrOfWidgets(); ++m)
+                if (const CViewWidget* member = frame->GetWidget(m))
+                    m_frameOf.emplace(member, frame.get());
+        m_frameOfKnown = true;
+        m_frameOfMembers = members;
+        m_frameOfFrames = m_framesChanges;
+    }
+    const auto it = m_frameOf.find(item);
+    return it == m_frameOf.end() ? nullptr : it->second;
 }
 
 std::unique_ptr<CViewFrame> CViewPage::UnGroupFrame(CViewFrame* frame) {
@@ -669,9 +694,10 @@ std::unique_ptr<CViewFrame> CViewPage::UnGroupFrame(CViewFrame* frame) {
         if (it->get() == frame) {
             // Its members stay where they are: only the group's outline
             // around them is drawn otherwise now.
-            InvalidateArea(GroupArea(*frame));
+            InvalidateArea(frame->Area());
             std::unique_ptr<CViewFrame> out = std::move(*it);
             m_frames.erase(it);
+            NoteFramesChanged();
             return out;
         }
     return nullptr;
@@ -741,7 +767,7 @@ size_t CViewPage::MaxDirtyParts() const {
 CRect CViewPage::ItemArea(const CViewWidget& item) const {
     if (IsFrameMember(&item))
         if (const CViewFrame* frame = FindIndex(&item))
-            return GroupArea(*frame);
+            return frame->Area();
     return Inflated(item.GetScrnCoordinates(), 1);
 }
 

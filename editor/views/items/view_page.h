@@ -41,6 +41,11 @@ public:
 
     // The union of the members' rectangles, from the empty rectangle.
     void UpdateScrnCoordinates();
+    // The members' rectangles together with the outline a selected group
+    // gets; worked out again only once an item took another place or a
+    // member list changed, so that each member of a large group asking for
+    // its group's area does not cost a walk of the group.
+    const CRect& Area() const;
     // The outline around all members when the group's first member is
     // selected, then the members.
     void Draw(wxDC& dc) override;
@@ -52,6 +57,10 @@ public:
 private:
     CViewWidgetRefs m_members;
     CWidgetFrame* m_frame = nullptr;
+    mutable CRect m_area;
+    mutable bool m_areaKnown = false;
+    mutable std::uint64_t m_areaPlaces = 0;  // the place changes it was worked out at
+    mutable std::uint64_t m_areaMembers = 0; // and the member list changes
 };
 
 class CViewPage : public CViewFolder, public IPageView {
@@ -122,7 +131,9 @@ public:
     int AddViewFrame(std::unique_ptr<CViewFrame> frame);
     // Null out of range.
     CViewFrame* GetViewFrameSet(int index) const;
-    // The frame view whose members hold the item, or null.
+    // The first frame view whose members hold the item, or null; found
+    // through an index made again only after a member list or the list of
+    // frame views changed.
     CViewFrame* FindIndex(const CViewWidget* item) const;
     // Renders the group's area again and hands the frame view over; null
     // when it is not ours.
@@ -272,4 +283,12 @@ private:
     mutable CWidgetRefs m_tabOrder;
     mutable bool m_tabOrderStale = true;
     IViewCanvas* m_canvas = nullptr;
+    // Each member's frame view, and what it was made at: the changes of
+    // the member lists and of this page's list of frame views.
+    void NoteFramesChanged() { ++m_framesChanges; }
+    mutable std::unordered_map<const CViewWidget*, CViewFrame*> m_frameOf;
+    mutable bool m_frameOfKnown = false;
+    mutable std::uint64_t m_frameOfMembers = 0;
+    mutable std::uint64_t m_frameOfFrames = 0;
+    std::uint64_t m_framesChanges = 0;
 };

@@ -45,6 +45,8 @@ void CViewWidget::SetScrnCoordinates(int left, int top, int right, int bottom) {
 }
 
 void CViewWidget::SetScrnCoordinates(const CRect& rect) {
+    if (rect != m_rect)
+        ++s_placeChanges;
     m_rect = rect;
     if (m_viewPage)
         m_viewPage->NoteItemPlaced(*this);
@@ -346,9 +348,16 @@ int CViewWidgetSet::GetWidgetIndex(const CViewWidget* widget) const {
 
 // --- CViewWidgetRefs ---
 
+CViewWidgetRefs& CViewWidgetRefs::operator=(const CViewWidgetRefs& other) {
+    m_widgets = other.m_widgets;
+    ++s_changes;
+    return *this;
+}
+
 int CViewWidgetRefs::AddWidget(CViewWidget* widget) {
     if (!widget)
         return -1;
+    ++s_changes;
     m_widgets.push_back(widget);
     return GetNrOfWidgets() - 1;
 }
@@ -358,10 +367,18 @@ bool CViewWidgetRefs::Contains(const CViewWidget* widget) const {
 }
 
 void CViewWidgetRefs::SetWidgetToNULL(int index) {
-    if (index >= 0 && index < GetNrOfWidgets())
+    if (index >= 0 && index < GetNrOfWidgets()) {
         m_widgets[static_cast<size_t>(index)] = nullptr;
+        ++s_changes;
+    }
 }
 
 void CViewWidgetRefs::Forget(const CViewWidget* widget) {
-    std::erase(m_widgets, widget);
+    if (std::erase(m_widgets, widget) > 0)
+        ++s_changes;
+}
+
+void CViewWidgetRefs::Clear() {
+    m_widgets.clear();
+    ++s_changes;
 }

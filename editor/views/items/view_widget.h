@@ -48,6 +48,9 @@ public:
     // items' places).
     void SetScrnCoordinates(int left, int top, int right, int bottom);
     void SetScrnCoordinates(const CRect& rect);
+    // Counts the times any drawn item took another place, so that what is
+    // worked out from places (a group's area) is kept until one changes.
+    static std::uint64_t PlaceChangesMade() { return s_placeChanges; }
 
     // A ViewWidgetType; -1 until set.
     int GetWidgetType() const { return m_type; }
@@ -95,6 +98,7 @@ private:
     // made the table; -1 before.
     friend class CViewPage;
     int m_placeSlot = -1;
+    static inline std::uint64_t s_placeChanges = 0;
     // The label's line shaped and measured, kept until the label's text or
     // point size (font size and zoom) changes; where it goes in the item is
     // worked out from the item's rectangle at each paint.
@@ -188,6 +192,9 @@ private:
 // the page view's item set owns). Holding it never deletes anything.
 class CViewWidgetRefs {
 public:
+    CViewWidgetRefs() = default;
+    CViewWidgetRefs(const CViewWidgetRefs&) = default;
+    CViewWidgetRefs& operator=(const CViewWidgetRefs& other);
     int GetNrOfWidgets() const { return static_cast<int>(m_widgets.size()); }
     CViewWidget* GetWidget(int index) const {
         return index >= 0 && index < GetNrOfWidgets() ? m_widgets[static_cast<size_t>(index)]
@@ -198,8 +205,12 @@ public:
     void SetWidgetToNULL(int index);
     // Drops every reference to the item.
     void Forget(const CViewWidget* widget);
-    void Clear() { m_widgets.clear(); }
+    void Clear();
+    // Counts the changes of every member list, so that what is worked out
+    // from them (which group holds an item) is kept until one changes.
+    static std::uint64_t ChangesMade() { return s_changes; }
 
 private:
     std::vector<CViewWidget*> m_widgets;
+    static inline std::uint64_t s_changes = 0;
 };
