@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <system_error>
+#include <unordered_map>
 
 #include "editor/gallery/factory_gallery.h"
 #include "editor/gallery/gallery_database.h"
@@ -151,17 +152,19 @@ std::vector<GalleryButtonFace> CButtonPageLogic::Faces(std::optional<int> catego
     std::vector<GalleryButtonFace> out;
     if (!m_c)
         return out;
+    // The pictures' files first, all in one query, by bitmap id.
+    std::unordered_map<int, std::string> files;
+    for (const CRecSetGalBitmaps& bitmap : ReadButtonBitmaps(m_c, category))
+        if (PlainName(bitmap.BMP_FILENAME))
+            files.emplace(bitmap.BMP_ID, (m_folder / bitmap.BMP_FILENAME).string());
     for (const CRecSetGalJoinButtonsCatBut& joined : ReadButtons(m_c, category)) {
         GalleryButtonFace face;
         face.id = joined.button.BUT_ID;
         face.row = joined.button;
         for (int state = 0; state < 4; ++state) {
             const int id = face.row.GetBitmapId(state);
-            if (id < 0)
-                continue;
-            if (const auto bitmap = ReadBitmap(m_c, id); bitmap && PlainName(bitmap->BMP_FILENAME))
-                face.pictures[static_cast<std::size_t>(state)] =
-                    (m_folder / bitmap->BMP_FILENAME).string();
+            if (const auto file = id < 0 ? files.end() : files.find(id); file != files.end())
+                face.pictures[static_cast<std::size_t>(state)] = file->second;
         }
         out.push_back(std::move(face));
     }

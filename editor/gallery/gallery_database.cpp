@@ -95,6 +95,12 @@ constexpr const char* kCategoryBitmapsWithGroup =
     "SELECT " IZAV_BITMAP_COLUMNS ", GC_ID, GC_GRP_ID, GC_CAT_ID FROM BITMAPS, CAT_BMP, GRP_CAT "
     "WHERE BMP_ID = CBM_BMP_ID AND CBM_CAT_ID = GC_CAT_ID AND GC_CAT_ID = ?";
 constexpr const char* kBitmap = "SELECT BMP_ID, BMP_FILENAME FROM BITMAPS WHERE BMP_ID = ? LIMIT 1";
+#define IZAV_BUTTON_BITMAPS                                                                        \
+    "SELECT DISTINCT BMP_ID, BMP_FILENAME FROM BITMAPS, BUTTONS, CAT_BUT WHERE BUT_ID = "          \
+    "CBU_BUT_ID AND BMP_ID IN (BUT_BMP_ACT_RELEASED, BUT_BMP_ACT_PRESSED, "                        \
+    "BUT_BMP_IACT_RELEASED, BUT_BMP_IACT_PRESSED)"
+constexpr const char* kAllButtonBitmaps = IZAV_BUTTON_BITMAPS;
+constexpr const char* kCategoryButtonBitmaps = IZAV_BUTTON_BITMAPS " AND CBU_CAT_ID = ?";
 constexpr const char* kBitmapByName =
     "SELECT BMP_ID, BMP_FILENAME FROM BITMAPS WHERE BMP_FILENAME = ? LIMIT 1";
 constexpr const char* kGroupBitmaps =
@@ -311,6 +317,13 @@ std::vector<CRecSetGalJoinBitmapsCatBmpGrpCat> ReadCategoryBitmapsWithGroup(COdb
 std::optional<CRecSetGalBitmaps> ReadBitmap(COdbcConnection* c, int bitmap) {
     return First<CRecSetGalBitmaps>(c, kBitmap, {bitmap},
                                     [](CStatement& s) { return ReadBitmapColumns(s, 1); });
+}
+
+std::vector<CRecSetGalBitmaps> ReadButtonBitmaps(COdbcConnection* c, std::optional<int> category) {
+    auto read = [](CStatement& s) { return ReadBitmapColumns(s, 1); };
+    if (category)
+        return List<CRecSetGalBitmaps>(c, kCategoryButtonBitmaps, {*category}, read);
+    return List<CRecSetGalBitmaps>(c, kAllButtonBitmaps, {}, read);
 }
 
 std::optional<CRecSetGalBitmaps> ReadBitmapByName(COdbcConnection* c, const std::string& name) {
