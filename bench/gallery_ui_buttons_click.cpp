@@ -151,7 +151,7 @@ void BM_FirstButtonsClick10000Against15(benchmark::State& state) {
         state.ResumeTiming();
     }
     izav::bench::CheckAgainstFloor(
-        state, [&] { w.Click("Most"); }, reset, [&] { w.Click("Few"); }, reset, 5, 2.0,
+        state, [&] { w.Click("Most"); }, reset, [&] { w.Click("Few"); }, reset, 9, 2.0,
         "a first click of 10,000 buttons costs more than twice a first click of 15");
 }
 BENCHMARK(BM_FirstButtonsClick10000Against15)->Unit(benchmark::kMillisecond)->Iterations(1);

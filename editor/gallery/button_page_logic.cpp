@@ -148,19 +148,23 @@ std::vector<GalleryButton> CButtonPageLogic::Buttons(std::optional<int> category
     return out;
 }
 
-std::vector<GalleryButtonFace> CButtonPageLogic::Faces(std::optional<int> category) const {
-    std::vector<GalleryButtonFace> out;
-    if (!m_c)
-        return out;
-    // The pictures' files first, all in one query, by bitmap id.
+namespace {
+
+// The faces of `rows`, their pictures' files from `bitmaps`.
+template <class Rows>
+std::vector<GalleryButtonFace> MakeFaces(const Rows& rows,
+                                         const std::vector<CRecSetGalBitmaps>& bitmaps,
+                                         const fs::path& folder, auto rowOf) {
     std::unordered_map<int, std::string> files;
-    for (const CRecSetGalBitmaps& bitmap : ReadButtonBitmaps(m_c, category))
+    for (const CRecSetGalBitmaps& bitmap : bitmaps)
         if (PlainName(bitmap.BMP_FILENAME))
-            files.emplace(bitmap.BMP_ID, (m_folder / bitmap.BMP_FILENAME).string());
-    for (const CRecSetGalJoinButtonsCatBut& joined : ReadButtons(m_c, category)) {
+            files.emplace(bitmap.BMP_ID, (folder / bitmap.BMP_FILENAME).string());
+    std::vector<GalleryButtonFace> out;
+    out.reserve(rows.size());
+    for (const auto& r : rows) {
         GalleryButtonFace face;
-        face.id = joined.button.BUT_ID;
-        face.row = joined.button;
+        face.row = rowOf(r);
+        face.id = face.row.BUT_ID;
         for (int state = 0; state < 4; ++state) {
             const int id = face.row.GetBitmapId(state);
             if (const auto file = id < 0 ? files.end() : files.find(id); file != files.end())
@@ -169,6 +173,34 @@ std::vector<GalleryButtonFace> CButtonPageLogic::Faces(std::optional<int> catego
         out.push_back(std::move(face));
     }
     return out;
+}
+
+} // namespace
+
+std::vector<GalleryButtonFace> CButtonPageLogic::Faces(std::optional<int> category) const {
+    if (!m_c)
+        return {};
+    // The pictures' files first, all in one query.
+    const std::vector<CRecSetGalBitmaps> bitmaps = ReadButtonBitmaps(m_c, category);
+    return MakeFaces(ReadButtons(m_c, category), bitmaps, m_folder,
+                     [](const CRecSetGalJoinButtonsCatBut& joined) { return joined.button; });
+}
+
+std::vector<GalleryButtonEntry> CButtonPageLogic::Entries(std::optional<int> category) const {
+    std::vector<GalleryButtonEntry> out;
+    if (!m_c)
+        return out;
+    for (const int id : ReadButtonIds(m_c, category))
+        out.push_back({id, nullptr});
+    return out;
+}
+
+std::vector<GalleryButtonFace> CButtonPageLogic::FacesOf(const std::vector<int>& ids) const {
+    if (!m_c || ids.empty())
+        return {};
+    const std::vector<CRecSetGalBitmaps> bitmaps = ReadButtonBitmapsOf(m_c, ids);
+    return MakeFaces(ReadButtonsOf(m_c, ids), bitmaps, m_folder,
+                     [](const CRecSetGalButtons& row) { return row; });
 }
 
 std::unique_ptr<CWidgetButton> CButtonPageLogic::Button(const GalleryButtonFace& face,
