@@ -4,8 +4,11 @@
 // (2,500 buttons, two faces each, a beep each) against one of 30 (15
 // buttons), the two in turns in the same run (each click starts from an
 // empty category): the large one should cost at most twice the small one,
-// since the list shows about seven rows either way. Beside it, each click
-// alone, and a click after the gallery changed. Needs a display.
+// since the list shows about seven rows either way. The same for the first
+// click after the gallery changed (nothing of it kept), of a category of
+// 10,000 buttons (20,000 distinct pictures) against the 15 buttons. Beside
+// them, each click alone, and a click after the gallery changed. Needs a
+// display.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -36,6 +39,7 @@ namespace {
 
 constexpr int kFewButtons = 15;
 constexpr int kManyButtons = 2500;
+constexpr int kMostButtons = 10000;
 constexpr int kSide = 96;
 
 struct World {
@@ -50,25 +54,29 @@ struct World {
             return;
         wxInitAllImageHandlers();
         fx.RegisterSources();
-        const int all = kFewButtons + kManyButtons;
+        // The pictures of the few and the many buttons are files of their
+        // own; the most buttons' pictures are rows of their own whose files
+        // are those again (the list decodes the few rows it shows).
+        const int drawn = kFewButtons + kManyButtons;
+        const int all = drawn + kMostButtons;
         const std::string n = "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n "
                               "WHERE i < " +
                               std::to_string(all - 1) + ") ";
         ok = fx.MakeGallery(
-            {"INSERT INTO CATEGORIES VALUES (1, 'Few'), (2, 'Many'), (3, 'None')",
-             "INSERT INTO GRP_CAT VALUES (1, 1, 1), (2, 1, 2), (3, 1, 3)",
+            {"INSERT INTO CATEGORIES VALUES (1, 'Few'), (2, 'Many'), (3, 'None'), (4, 'Most')",
+             "INSERT INTO GRP_CAT VALUES (1, 1, 1), (2, 1, 2), (3, 1, 3), (4, 1, 4)",
              "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < " +
-                 std::to_string(2 * all - 1) +
-                 ") INSERT INTO BITMAPS SELECT i, 'bmp' || i || '.png' FROM n",
+                 std::to_string(2 * all - 1) + ") INSERT INTO BITMAPS SELECT i, 'bmp' || (i % " +
+                 std::to_string(2 * drawn) + ") || '.png' FROM n",
              n + "INSERT INTO BUTTONS (BUT_ID, BUT_LABEL, BUT_BMP_ACT_RELEASED, "
                  "BUT_BMP_ACT_PRESSED, BUT_BMP_IACT_RELEASED, BUT_BMP_IACT_PRESSED, "
                  "BUT_FONTSIZE, BUT_WIDTH, BUT_HEIGHT) "
                  "SELECT i, 'Button ' || i, 2 * i, 2 * i + 1, -1, -1, 8, 96, 96 FROM n",
              n + "INSERT INTO CAT_BUT SELECT i, i, CASE WHEN i < " + std::to_string(kFewButtons) +
-                 " THEN 1 ELSE 2 END, 0 FROM n",
+                 " THEN 1 WHEN i < " + std::to_string(drawn) + " THEN 2 ELSE 4 END, 0 FROM n",
              n + "INSERT INTO ACTIONS SELECT i, 0, 0, 5, 0, 2000, -1, 50 FROM n",
              n + "INSERT INTO BUT_ACT SELECT i, i, i FROM n"});
-        izav::test::WriteGalleryPictures(fx.GalleryBitmaps(), 2 * all, kSide);
+        izav::test::WriteGalleryPictures(fx.GalleryBitmaps(), 2 * drawn, kSide);
         scopedApp = std::make_unique<izav::CScopedApp>(&fx.app);
         sheet = new CPropShtGallery("Gallery", nullptr);
         sheet->Create(nullptr);
@@ -94,6 +102,10 @@ struct World {
         izav::test::DispatchUntilIdle();
     }
     int Count() const { return sheet->ButtonPage()->List()->Count(); }
+    // A change of the gallery: the page reads the buttons again at the next click.
+    void Change() {
+        sheet->Connection()->Execute("UPDATE GENERAL SET GEN_DB_VERSION = 1 WHERE GEN_ID = 0");
+    }
 };
 
 World& TheWorld() {
@@ -124,28 +136,55 @@ void BM_ButtonsClick5000Against30(benchmark::State& state) {
 }
 BENCHMARK(BM_ButtonsClick5000Against30)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+void BM_FirstButtonsClick10000Against15(benchmark::State& state) {
+    World& w = TheWorld();
+    if (!Ready(state, w))
+        return;
+    auto reset = [&] {
+        w.Click("None");
+        w.Change();
+    };
+    for (auto _ : state) {
+        w.Click("Most");
+        state.PauseTiming();
+        reset();
+        state.ResumeTiming();
+    }
+    izav::bench::CheckAgainstFloor(
+        state, [&] { w.Click("Most"); }, reset, [&] { w.Click("Few"); }, reset, 9, 2.0,
+        "a first click of 10,000 buttons costs more than twice a first click of 15");
+}
+BENCHMARK(BM_FirstButtonsClick10000Against15)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 // One category's click alone (range 0: its buttons), from an empty category;
 // with range 1 = 1 after the gallery changed (a first click).
 void BM_ButtonsClick(benchmark::State& state) {
     World& w = TheWorld();
     if (!Ready(state, w))
         return;
-    const bool many = state.range(0) == kManyButtons;
+    const char* category = state.range(0) == kMostButtons   ? "Most"
+                           : state.range(0) == kManyButtons ? "Many"
+                                                            : "Few";
+    // A click that keeps what it read finds it kept from its first run on,
+    // whatever the benchmark before it changed.
+    if (state.range(1) == 0) {
+        w.Click(category);
+        w.Click("None");
+    }
     for (auto _ : state) {
-        w.Click(many ? "Many" : "Few");
+        w.Click(category);
         state.PauseTiming();
         if (w.Count() != state.range(0))
             state.SkipWithError("the list shows another number of buttons");
         w.Click("None");
         if (state.range(1) == 1)
-            w.sheet->Connection()->Execute(
-                "UPDATE GENERAL SET GEN_DB_VERSION = 1 WHERE GEN_ID = 0");
+            w.Change();
         state.ResumeTiming();
     }
 }
 BENCHMARK(BM_ButtonsClick)
     ->ArgNames({"buttons", "changed"})
-    ->ArgsProduct({{kFewButtons, kManyButtons}, {0, 1}})
+    ->ArgsProduct({{kFewButtons, kManyButtons, kMostButtons}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 

@@ -1,11 +1,14 @@
 // Opening the "Add IR Code" dialog on a device type of 2,000 brands and a
 // code set of 10,000 functions, against a floor in the same run: the same
-// queries on a fresh connection, and a window with bare list boxes of the
-// same names, each filled in one call, shown the same way. The dialog should
-// open within twice the floor. Beside it, the dialog at 1,000 and 2,000
-// brands with few functions (what grows with the brands alone), and bare
-// lists of each kind filled one item at a time or in one call, so that a
-// list whose cost grows faster than its rows shows. Needs a display.
+// queries on a fresh connection, and a window with the cheapest lists of the
+// same names, each filled in one call (wx-drawn drop-downs, a virtual list
+// for the functions), shown the same way. The dialog should open within
+// twice the floor and in at most 100 ms of processor time. Beside it, the
+// dialog at 1,000 and 2,000 brands with few functions (what grows with the
+// brands alone), and bare lists of each kind filled one item at a time or in
+// one call, so that a list whose cost grows faster than its rows shows (a
+// list box of 10,000 names against the virtual list at 10,000 and 100,000).
+// Needs a display.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -24,6 +27,7 @@
 
 #include "bench/floor_timing.h"
 #include "bench/many_brands.h"
+#include "editor/dialogs/name_list.h"
 #include "editor/documents/doc_riv4100.h"
 #include "editor/documents/shell_services.h"
 #include "editor/gallery/ircode_database.h"
@@ -38,6 +42,9 @@ constexpr int kManyBrands = 2000;
 constexpr int kFewerBrands = 1000;
 constexpr int kManyFunctions = 10000;
 constexpr int kFewFunctions = 10;
+constexpr int kVeryManyNames = 100000;
+// The most processor time the dialog may take to open on kManyFunctions.
+constexpr double kOpenGoalSeconds = 0.100;
 
 // External numbers of what the dialog opens on.
 constexpr int kTvType = 101;    // kFewerBrands brands
@@ -114,7 +121,7 @@ void CloseDialog(World& w) {
     izav::test::DispatchUntilIdle();
 }
 
-// --- The floor: the same queries, bare lists filled in one call -----------------
+// --- The floor: the same queries, the cheapest lists filled in one call ------
 
 wxDialog* g_floor = nullptr;
 
@@ -129,19 +136,22 @@ void OpenFloor(World& w, int type, int codeSet) {
     const auto functions = ReadFunctions(db, ids.device, ids.brand, ids.codeSet);
     g_floor = new wxDialog(w.parent, wxID_ANY, "floor");
     auto* sizer = new wxBoxSizer(wxVERTICAL);
-    auto list = [&](const wxArrayString& names, int height) {
-        auto* box = new wxListBox(g_floor, wxID_ANY, wxDefaultPosition, wxSize(220, height));
-        box->Set(names);
+    auto drop = [&](const wxArrayString& names) {
+        auto* list = new wxOwnerDrawnComboBox(g_floor, wxID_ANY, wxString(), wxDefaultPosition,
+                                              wxSize(220, -1), 0, nullptr, wxCB_READONLY);
+        list->Set(names);
         if (!names.empty())
-            box->SetSelection(0);
-        sizer->Add(box, 0, wxALL, 2);
+            list->SetSelection(0);
+        sizer->Add(list, 0, wxALL, 2);
     };
-    // Tall enough for the toolkit's scroll bar: at 60 pixels GTK fails an
-    // assertion in laying out the scroll bar at every show.
-    list(Names(devices, [](auto& r) { return r.DEV_NAME; }), 100);
-    list(Names(brands, [](auto& r) { return r.BR_NAME; }), 100);
-    list(Names(codeSets, [](auto& r) { return r.CDS_NAME; }), 100);
-    list(Names(functions, [](auto& r) { return r.FUN_NAME; }), 160);
+    drop(Names(devices, [](auto& r) { return r.DEV_NAME; }));
+    drop(Names(brands, [](auto& r) { return r.BR_NAME; }));
+    drop(Names(codeSets, [](auto& r) { return r.CDS_NAME; }));
+    auto* list = new izav::dialogs::CNameList(g_floor, wxID_ANY, wxSize(220, 160));
+    list->Set(Names(functions, [](auto& r) { return r.FUN_NAME; }));
+    if (!functions.empty())
+        list->SetSelection(0);
+    sizer->Add(list, 0, wxALL, 2);
     g_floor->SetSizerAndFit(sizer);
     g_floor->Show();
     izav::test::DispatchUntilIdle();
@@ -160,7 +170,8 @@ bool Ready(benchmark::State& state, World& w) {
     return w.ok;
 }
 
-// The dialog on 2,000 brands and 10,000 functions against the floor.
+// The dialog on 2,000 brands and 10,000 functions against the floor, and
+// its median processor time against the goal.
 void BM_AddIRCodeOpen(benchmark::State& state) {
     World& w = TheWorld();
     if (!Ready(state, w))
@@ -170,6 +181,22 @@ void BM_AddIRCodeOpen(benchmark::State& state) {
         state.PauseTiming();
         CloseDialog(w);
         state.ResumeTiming();
+    }
+    std::vector<double> cpu;
+    for (int i = 0; i < 5; ++i) {
+        double wall = 0.0, seconds = 0.0;
+        izav::bench::TimeOneRun([&] { OpenDialog(w, kVideoType, kLargeSet); },
+                                [&] { CloseDialog(w); }, wall, seconds);
+        cpu.push_back(seconds);
+    }
+    const double median = izav::bench::Median(cpu);
+    state.counters["cpu_ms"] = median * 1e3;
+    if (median > kOpenGoalSeconds) {
+        static std::string message;
+        message = "the dialog takes " + std::to_string(median * 1e3) +
+                  " ms of processor time to open, more than its goal";
+        state.SkipWithError(message.c_str());
+        return;
     }
     izav::bench::CheckAgainstFloor(
         state, [&] { OpenDialog(w, kVideoType, kLargeSet); }, [&] { CloseDialog(w); },
@@ -223,6 +250,23 @@ template <> wxOwnerDrawnComboBox* MakeList(wxWindow* parent) {
     return new wxOwnerDrawnComboBox(parent, wxID_ANY, wxString(), wxDefaultPosition,
                                     wxSize(220, -1), 0, nullptr, wxCB_READONLY);
 }
+template <> izav::dialogs::CNameList* MakeList(wxWindow* parent) {
+    return new izav::dialogs::CNameList(parent, wxID_ANY, wxSize(220, 160));
+}
+
+// The names one at a time, or all in one call (the one way a name list takes them).
+template <class List> void Fill(List* list, const wxArrayString& names, bool oneCall) {
+    if (oneCall) {
+        list->Append(names);
+        return;
+    }
+    for (const wxString& name : names)
+        list->Append(name);
+}
+template <>
+void Fill(izav::dialogs::CNameList* list, const wxArrayString& names, bool /*oneCall*/) {
+    list->Set(names);
+}
 
 template <class List> void BareList(benchmark::State& state) {
     World& w = TheWorld();
@@ -234,12 +278,7 @@ template <class List> void BareList(benchmark::State& state) {
     for (auto _ : state) {
         auto* window = new wxDialog(w.parent, wxID_ANY, "bare");
         List* list = MakeList<List>(window);
-        if (state.range(1) == 0) {
-            for (const wxString& name : names)
-                list->Append(name);
-        } else {
-            list->Append(names);
-        }
+        Fill(list, names, state.range(1) == 1);
         list->SetSelection(0);
         window->Show();
         izav::test::DispatchUntilIdle();
@@ -259,6 +298,10 @@ BENCHMARK(BareList<wxOwnerDrawnComboBox>)
     ->Iterations(3);
 BENCHMARK(BareList<wxListBox>)
     ->ArgsProduct({{kManyBrands, kManyFunctions}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK(BareList<izav::dialogs::CNameList>)
+    ->ArgsProduct({{kManyBrands, kManyFunctions, kVeryManyNames}, {1}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 

@@ -5,6 +5,7 @@
 #include <wx/listbox.h>
 
 #include "editor/dialogs/drop_down_list.h"
+#include "editor/dialogs/name_list.h"
 
 namespace izav::dialogs {
 
@@ -44,7 +45,7 @@ namespace {
 
 // Type-ahead on `window`, whose entries are `items`: a choice is shown with
 // `show` and told as `notify`.
-void Attach(wxWindow* window, wxItemContainer* items, wxEventType notify,
+void Attach(wxWindow* window, wxItemContainerImmutable* items, wxEventType notify,
             std::function<void(int)> show, std::function<CTypeAhead::Clock::time_point()> now) {
     if (!now)
         now = [] { return CTypeAhead::Clock::now(); };
@@ -87,6 +88,11 @@ void Attach(wxWindow* window, wxItemContainer* items, wxEventType notify,
 } // namespace
 
 void AttachTypeAhead(wxListBox* list, std::function<CTypeAhead::Clock::time_point()> now) {
+    Attach(
+        list, list, wxEVT_LISTBOX, [list](int at) { list->EnsureVisible(at); }, std::move(now));
+}
+
+void AttachTypeAhead(CNameList* list, std::function<CTypeAhead::Clock::time_point()> now) {
     Attach(
         list, list, wxEVT_LISTBOX, [list](int at) { list->EnsureVisible(at); }, std::move(now));
 }

@@ -16,6 +16,7 @@ class wxListBox;
 namespace izav::dialogs {
 
 class CDropDownList;
+class CNameList;
 
 // The typed prefix, apart from any window.
 class CTypeAhead {
@@ -40,11 +41,13 @@ private:
 // begins with `prefix` without regard to case; wxNOT_FOUND when none does.
 int FindPrefix(const wxItemContainerImmutable& list, const wxString& prefix, int from);
 
-// Gives a list box type-ahead: each printable character typed selects the
-// entry found and tells the list's handlers as a click does (wxEVT_LISTBOX).
+// Gives a list box or a name list type-ahead: each printable character typed
+// selects the entry found, scrolls it into view and tells the list's handlers
+// as a click does (wxEVT_LISTBOX).
 // Other keys go on to the list. `now` tells the time of a key (the clock's
 // own time unless given).
 void AttachTypeAhead(wxListBox* list, std::function<CTypeAhead::Clock::time_point()> now = {});
+void AttachTypeAhead(CNameList* list, std::function<CTypeAhead::Clock::time_point()> now = {});
 // The same for a closed drop-down list, which tells its handlers as a choice
 // from its entries does (wxEVT_COMBOBOX); keys typed into its open list are
 // the list's own.

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <system_error>
+#include <unordered_map>
 
 #include "editor/gallery/factory_gallery.h"
 #include "editor/gallery/gallery_database.h"
@@ -147,25 +148,59 @@ std::vector<GalleryButton> CButtonPageLogic::Buttons(std::optional<int> category
     return out;
 }
 
-std::vector<GalleryButtonFace> CButtonPageLogic::Faces(std::optional<int> category) const {
+namespace {
+
+// The faces of `rows`, their pictures' files from `bitmaps`.
+template <class Rows>
+std::vector<GalleryButtonFace> MakeFaces(const Rows& rows,
+                                         const std::vector<CRecSetGalBitmaps>& bitmaps,
+                                         const fs::path& folder, auto rowOf) {
+    std::unordered_map<int, std::string> files;
+    for (const CRecSetGalBitmaps& bitmap : bitmaps)
+        if (PlainName(bitmap.BMP_FILENAME))
+            files.emplace(bitmap.BMP_ID, (folder / bitmap.BMP_FILENAME).string());
     std::vector<GalleryButtonFace> out;
-    if (!m_c)
-        return out;
-    for (const CRecSetGalJoinButtonsCatBut& joined : ReadButtons(m_c, category)) {
+    out.reserve(rows.size());
+    for (const auto& r : rows) {
         GalleryButtonFace face;
-        face.id = joined.button.BUT_ID;
-        face.row = joined.button;
+        face.row = rowOf(r);
+        face.id = face.row.BUT_ID;
         for (int state = 0; state < 4; ++state) {
             const int id = face.row.GetBitmapId(state);
-            if (id < 0)
-                continue;
-            if (const auto bitmap = ReadBitmap(m_c, id); bitmap && PlainName(bitmap->BMP_FILENAME))
-                face.pictures[static_cast<std::size_t>(state)] =
-                    (m_folder / bitmap->BMP_FILENAME).string();
+            if (const auto file = id < 0 ? files.end() : files.find(id); file != files.end())
+                face.pictures[static_cast<std::size_t>(state)] = file->second;
         }
         out.push_back(std::move(face));
     }
     return out;
+}
+
+} // namespace
+
+std::vector<GalleryButtonFace> CButtonPageLogic::Faces(std::optional<int> category) const {
+    if (!m_c)
+        return {};
+    // The pictures' files first, all in one query.
+    const std::vector<CRecSetGalBitmaps> bitmaps = ReadButtonBitmaps(m_c, category);
+    return MakeFaces(ReadButtons(m_c, category), bitmaps, m_folder,
+                     [](const CRecSetGalJoinButtonsCatBut& joined) { return joined.button; });
+}
+
+std::vector<GalleryButtonEntry> CButtonPageLogic::Entries(std::optional<int> category) const {
+    std::vector<GalleryButtonEntry> out;
+    if (!m_c)
+        return out;
+    for (const int id : ReadButtonIds(m_c, category))
+        out.push_back({id, nullptr});
+    return out;
+}
+
+std::vector<GalleryButtonFace> CButtonPageLogic::FacesOf(const std::vector<int>& ids) const {
+    if (!m_c || ids.empty())
+        return {};
+    const std::vector<CRecSetGalBitmaps> bitmaps = ReadButtonBitmapsOf(m_c, ids);
+    return MakeFaces(ReadButtonsOf(m_c, ids), bitmaps, m_folder,
+                     [](const CRecSetGalButtons& row) { return row; });
 }
 
 std::unique_ptr<CWidgetButton> CButtonPageLogic::Button(const GalleryButtonFace& face,

@@ -46,6 +46,15 @@ struct GalleryButtonFace {
     std::array<std::string, 4> pictures;
 };
 
+// A button of a category's list before it is shown: its BUT_ID, and its
+// face once read. A list of thousands shows a few at a time: it reads the
+// ids at once and the faces of the rows it draws (FacesOf), keeping them
+// here, where every list showing the same rows finds them.
+struct GalleryButtonEntry {
+    int id = -1;
+    mutable std::shared_ptr<const GalleryButtonFace> face; // null until read
+};
+
 // One line of the action list: its text, its image (0 beep, 1 delay, 2 IR
 // code) and the action's index in the button.
 struct ActionListItem {
@@ -97,6 +106,11 @@ public:
     std::vector<GalleryButton> Buttons(std::optional<int> category, CBitmapSet& pictures) const;
     // The same buttons' faces alone, in the same order.
     std::vector<GalleryButtonFace> Faces(std::optional<int> category) const;
+    // The same buttons' ids alone, in the same order, their faces unread.
+    std::vector<GalleryButtonEntry> Entries(std::optional<int> category) const;
+    // The faces of the buttons of `ids`, at most kButtonsAtOnce of them, in
+    // two queries (rows, pictures); in no order, none for an id without a row.
+    std::vector<GalleryButtonFace> FacesOf(const std::vector<int>& ids) const;
     // The whole model button of a face: look, pictures (loaded into
     // `pictures`) and actions.
     std::unique_ptr<CWidgetButton> Button(const GalleryButtonFace& face,

@@ -1,5 +1,8 @@
 #include "editor/gallery/gallery_database.h"
 
+#include <charconv>
+#include <system_error>
+
 #include "editor/gallery/odbc_connection.h"
 
 using izav::db::CStatement;
@@ -95,6 +98,31 @@ constexpr const char* kCategoryBitmapsWithGroup =
     "SELECT " IZAV_BITMAP_COLUMNS ", GC_ID, GC_GRP_ID, GC_CAT_ID FROM BITMAPS, CAT_BMP, GRP_CAT "
     "WHERE BMP_ID = CBM_BMP_ID AND CBM_CAT_ID = GC_CAT_ID AND GC_CAT_ID = ?";
 constexpr const char* kBitmap = "SELECT BMP_ID, BMP_FILENAME FROM BITMAPS WHERE BMP_ID = ? LIMIT 1";
+#define IZAV_BUTTON_BITMAPS                                                                        \
+    "SELECT DISTINCT BMP_ID, BMP_FILENAME FROM BITMAPS, BUTTONS, CAT_BUT WHERE BUT_ID = "          \
+    "CBU_BUT_ID AND BMP_ID IN (BUT_BMP_ACT_RELEASED, BUT_BMP_ACT_PRESSED, "                        \
+    "BUT_BMP_IACT_RELEASED, BUT_BMP_IACT_PRESSED)"
+constexpr const char* kAllButtonBitmaps = IZAV_BUTTON_BITMAPS;
+constexpr const char* kCategoryButtonBitmaps = IZAV_BUTTON_BITMAPS " AND CBU_CAT_ID = ?";
+// In the order of ReadButtons, as one text ("4,17,9"): a row each would
+// cost the driver more than the query (about 5 ms for 10,000). The plan of
+// every button must not take the index of CBU_BUT_ID, which would give them
+// in the order of their ids.
+#define IZAV_BUTTON_IDS "SELECT group_concat(CBU_BUT_ID) FROM BUTTONS, CAT_BUT"
+constexpr const char* kAllButtonIds = IZAV_BUTTON_IDS " NOT INDEXED WHERE BUT_ID = CBU_BUT_ID";
+constexpr const char* kCategoryButtonIds =
+    IZAV_BUTTON_IDS " WHERE BUT_ID = CBU_BUT_ID AND CBU_CAT_ID = ?";
+// The longest text of ids read: 16 MiB, beyond a million buttons.
+constexpr std::size_t kMaxIdsText = std::size_t{16} << 20;
+#define IZAV_32_PLACES                                                                             \
+    "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "   \
+    "?, ?"
+constexpr const char* kButtonsOf =
+    "SELECT " IZAV_BUTTON_COLUMNS " FROM BUTTONS WHERE BUT_ID IN (" IZAV_32_PLACES ")";
+constexpr const char* kButtonBitmapsOf =
+    "SELECT DISTINCT BMP_ID, BMP_FILENAME FROM BITMAPS, BUTTONS WHERE BUT_ID IN (" IZAV_32_PLACES
+    ") AND BMP_ID IN (BUT_BMP_ACT_RELEASED, BUT_BMP_ACT_PRESSED, BUT_BMP_IACT_RELEASED, "
+    "BUT_BMP_IACT_PRESSED)";
 constexpr const char* kBitmapByName =
     "SELECT BMP_ID, BMP_FILENAME FROM BITMAPS WHERE BMP_FILENAME = ? LIMIT 1";
 constexpr const char* kGroupBitmaps =
@@ -311,6 +339,68 @@ std::vector<CRecSetGalJoinBitmapsCatBmpGrpCat> ReadCategoryBitmapsWithGroup(COdb
 std::optional<CRecSetGalBitmaps> ReadBitmap(COdbcConnection* c, int bitmap) {
     return First<CRecSetGalBitmaps>(c, kBitmap, {bitmap},
                                     [](CStatement& s) { return ReadBitmapColumns(s, 1); });
+}
+
+std::vector<CRecSetGalBitmaps> ReadButtonBitmaps(COdbcConnection* c, std::optional<int> category) {
+    auto read = [](CStatement& s) { return ReadBitmapColumns(s, 1); };
+    if (category)
+        return List<CRecSetGalBitmaps>(c, kCategoryButtonBitmaps, {*category}, read);
+    return List<CRecSetGalBitmaps>(c, kAllButtonBitmaps, {}, read);
+}
+
+std::vector<int> ReadButtonIds(COdbcConnection* c, std::optional<int> category) {
+    auto read = [](CStatement& s) { return s.GetText(1, kMaxIdsText); };
+    const std::optional<std::string> text =
+        category ? First<std::string>(c, kCategoryButtonIds, {*category}, read)
+                 : First<std::string>(c, kAllButtonIds, {}, read);
+    std::vector<int> ids;
+    if (!text)
+        return ids;
+    const char* at = text->data();
+    const char* const end = at + text->size();
+    while (at < end) {
+        int id = 0;
+        const auto [next, error] = std::from_chars(at, end, id);
+        if (error != std::errc())
+            break;
+        ids.push_back(id);
+        at = next < end && *next == ',' ? next + 1 : end;
+    }
+    return ids;
+}
+
+namespace {
+
+// The rows of a statement with kButtonsAtOnce places run with `ids`, the
+// places left over given an id no row has.
+template <typename Row, typename Reader>
+std::vector<Row> RowsOfIds(COdbcConnection* c, const char* sql, const std::vector<int>& ids,
+                           Reader read) {
+    CStatement* s = c && ids.size() <= kButtonsAtOnce ? c->Statement(sql) : nullptr;
+    if (!s)
+        return {};
+    std::vector<Value> values(ids.begin(), ids.end());
+    values.resize(kButtonsAtOnce, Value(-1));
+    std::vector<Row> rows;
+    if (!s->Execute(values))
+        return rows;
+    while (s->Fetch())
+        rows.push_back(read(*s));
+    s->CloseCursor();
+    return rows;
+}
+
+} // namespace
+
+std::vector<CRecSetGalButtons> ReadButtonsOf(COdbcConnection* c, const std::vector<int>& ids) {
+    return RowsOfIds<CRecSetGalButtons>(c, kButtonsOf, ids,
+                                        [](CStatement& s) { return ReadButtonColumns(s, 1); });
+}
+
+std::vector<CRecSetGalBitmaps> ReadButtonBitmapsOf(COdbcConnection* c,
+                                                   const std::vector<int>& ids) {
+    return RowsOfIds<CRecSetGalBitmaps>(c, kButtonBitmapsOf, ids,
+                                        [](CStatement& s) { return ReadBitmapColumns(s, 1); });
 }
 
 std::optional<CRecSetGalBitmaps> ReadBitmapByName(COdbcConnection* c, const std::string& name) {

@@ -70,6 +70,19 @@ std::vector<std::string> ReadCategoryBitmapNames(COdbcConnection* c, int categor
 std::vector<CRecSetGalJoinBitmapsCatBmpGrpCat> ReadCategoryBitmapsWithGroup(COdbcConnection* c,
                                                                             int category);
 std::optional<CRecSetGalBitmaps> ReadBitmap(COdbcConnection* c, int bitmap);
+// The bitmaps that the buttons of one category (of every category when
+// `category` is empty) show in any of their four states, each once, in one
+// query: a list of the buttons needs them all, and a query per state would
+// cost in proportion to the buttons many times over.
+std::vector<CRecSetGalBitmaps> ReadButtonBitmaps(COdbcConnection* c, std::optional<int> category);
+// Only the BUT_ID of the buttons ReadButtons gives, in the same order: what
+// a list of them needs before it shows any.
+std::vector<int> ReadButtonIds(COdbcConnection* c, std::optional<int> category);
+// At most kButtonsAtOnce ids of buttons, each asked for once: their rows,
+// and the bitmaps they show in any state (each once); in no order.
+constexpr std::size_t kButtonsAtOnce = 32;
+std::vector<CRecSetGalButtons> ReadButtonsOf(COdbcConnection* c, const std::vector<int>& ids);
+std::vector<CRecSetGalBitmaps> ReadButtonBitmapsOf(COdbcConnection* c, const std::vector<int>& ids);
 // The bitmap with exactly this file name.
 std::optional<CRecSetGalBitmaps> ReadBitmapByName(COdbcConnection* c, const std::string& name);
 // The bitmaps of the bitmap group, by category name (without case) then

@@ -188,7 +188,7 @@ CDlgAddIRCodeRIV4100::CDlgAddIRCodeRIV4100(wxWindow* parent, bool databaseCode)
     m_brands = choice(1056, "Brand:");
     m_codeSets = choice(1057, "Code set: ");
     grid->Add(new wxStaticText(box, wxID_ANY, "Functions:"), 0, wxALIGN_TOP);
-    m_functions = new wxListBox(box, 1058, wxDefaultPosition, wxSize(220, 160));
+    m_functions = new izav::dialogs::CNameList(box, 1058, wxSize(220, 160));
     grid->Add(m_functions, 1, wxEXPAND);
     db->Add(grid, 1, wxEXPAND | wxALL, 6);
     sizer->Add(db, 1, wxEXPAND | wxALL, 8);
@@ -239,7 +239,8 @@ ICodeDatabase* CDlgAddIRCodeRIV4100::Database() const {
     return app ? app->GetDatabase() : nullptr;
 }
 
-int CDlgAddIRCodeRIV4100::Selected(const wxItemContainer* list, const std::vector<int>& ids) const {
+int CDlgAddIRCodeRIV4100::Selected(const wxItemContainerImmutable* list,
+                                   const std::vector<int>& ids) const {
     const int at = list->GetSelection();
     return at >= 0 && at < static_cast<int>(ids.size()) ? ids[static_cast<size_t>(at)] : -1;
 }

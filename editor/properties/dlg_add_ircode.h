@@ -9,10 +9,10 @@
 #include <vector>
 
 #include <wx/dialog.h>
-#include <wx/listbox.h>
 #include <wx/textctrl.h>
 
 #include "editor/dialogs/drop_down_list.h"
+#include "editor/dialogs/name_list.h"
 #include "editor/model/values.h"
 
 class CActionIRCode;
@@ -90,19 +90,19 @@ public:
     izav::dialogs::CDropDownList* Devices() const { return m_devices; }
     izav::dialogs::CDropDownList* Brands() const { return m_brands; }
     izav::dialogs::CDropDownList* CodeSets() const { return m_codeSets; }
-    wxListBox* Functions() const { return m_functions; }
+    izav::dialogs::CNameList* Functions() const { return m_functions; }
     wxTextCtrl* NameEdit() const { return m_nameEdit; }
 
 private:
     ICodeDatabase* Database() const;
     void FillLists(ICodeDatabase* db);
     void ShowName();
-    int Selected(const wxItemContainer* list, const std::vector<int>& ids) const;
+    int Selected(const wxItemContainerImmutable* list, const std::vector<int>& ids) const;
 
     izav::dialogs::CDropDownList* m_devices;
     izav::dialogs::CDropDownList* m_brands;
     izav::dialogs::CDropDownList* m_codeSets;
-    wxListBox* m_functions;
+    izav::dialogs::CNameList* m_functions;
     wxTextCtrl* m_nameEdit;
     std::string m_name;
     std::vector<int> m_deviceIds, m_brandIds, m_codeSetIds, m_functionIds;

@@ -1,7 +1,7 @@
 // Type-ahead in a long list: the prefix typed in quick succession, a pause
-// starting anew, and a real list box or closed drop-down list choosing (and
-// announcing) the entry the typed letters begin, the same letter stepping
-// through its entries.
+// starting anew, and a real list box, name list or closed drop-down list
+// choosing (and announcing) the entry the typed letters begin, the same
+// letter stepping through its entries.
 #include "editor/dialogs/list_type_ahead.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +13,7 @@
 #include <wx/listbox.h>
 
 #include "editor/dialogs/drop_down_list.h"
+#include "editor/dialogs/name_list.h"
 #include "support/gui/gui_environment.h"
 
 using izav::dialogs::CTypeAhead;
@@ -35,7 +36,7 @@ TEST(TypeAhead, KeysInQuickSuccessionMakeAPrefixAndAPauseStartsAnew) {
 }
 
 // The kinds of list that take type-ahead.
-enum class Kind { ListBox, DropDown };
+enum class Kind { ListBox, NameList, DropDown };
 
 class TypeAheadList : public ::testing::TestWithParam<Kind> {
 protected:
@@ -48,14 +49,21 @@ protected:
             izav::dialogs::AttachTypeAhead(box, [this] { return now; });
             list = box;
             items = box;
+            box->Set(wxArrayString(7, names));
+        } else if (GetParam() == Kind::NameList) {
+            auto* box = new izav::dialogs::CNameList(frame, 1058, wxSize(200, 120));
+            izav::dialogs::AttachTypeAhead(box, [this] { return now; });
+            list = box;
+            items = box;
+            box->Set(wxArrayString(7, names));
         } else {
             auto* drop = new izav::dialogs::CDropDownList(frame, 1056, wxSize(200, -1));
             izav::dialogs::AttachTypeAhead(drop, [this] { return now; });
             list = drop;
             items = drop;
+            drop->Set(wxArrayString(7, names));
             toldAs = wxEVT_COMBOBOX;
         }
-        items->Set(wxArrayString(7, names));
         list->Bind(toldAs,
                    [this](wxCommandEvent& e) { told.push_back(e.GetString().utf8_string()); });
         frame->Show();
@@ -85,7 +93,7 @@ protected:
     const wxString names[7] = {"Mute", "power", "Power off", "Source", "Vol +", "Vol -", "Volume"};
     wxFrame* frame = nullptr;
     wxWindow* list = nullptr;
-    wxItemContainer* items = nullptr;
+    wxItemContainerImmutable* items = nullptr;
     std::vector<std::string> told;
 };
 
@@ -108,7 +116,7 @@ TEST_P(TypeAheadList, TheFirstLettersChooseTheEntryAndTellTheList) {
         // neither, a drop-down list may take a space for its own).
         const bool space = Type(" ");
         EXPECT_FALSE(Type("\x7f"));
-        if (GetParam() == Kind::ListBox) {
+        if (GetParam() != Kind::DropDown) {
             EXPECT_FALSE(space);
         }
         EXPECT_EQ(Chosen(), "Mute") << c.typed;
@@ -133,9 +141,12 @@ TEST_P(TypeAheadList, FindPrefixGoesRoundFromWhereItStarts) {
     EXPECT_EQ(izav::dialogs::FindPrefix(*items, "", 0), wxNOT_FOUND);
 }
 
-INSTANTIATE_TEST_SUITE_P(Lists, TypeAheadList, ::testing::Values(Kind::ListBox, Kind::DropDown),
+INSTANTIATE_TEST_SUITE_P(Lists, TypeAheadList,
+                         ::testing::Values(Kind::ListBox, Kind::NameList, Kind::DropDown),
                          [](const auto& info) {
-                             return info.param == Kind::ListBox ? "ListBox" : "DropDown";
+                             return info.param == Kind::ListBox    ? "ListBox"
+                                    : info.param == Kind::NameList ? "NameList"
+                                                                   : "DropDown";
                          });
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "editor/dialogs/dlg_create_jump.h"
 #include "editor/dialogs/dlg_label.h"
 #include "editor/dialogs/drop_down_list.h"
+#include "editor/dialogs/name_list.h"
 #include "editor/documents/commands.h"
 #include "editor/documents/doc_riv4100.h"
 #include "editor/docview/command_ids.h"
@@ -232,7 +233,7 @@ template <class List> void ChooseEntry(List* list, wxEventType type, int index) 
 
 } // namespace
 
-void Choose(wxListBox* list, int index) {
+void Choose(izav::dialogs::CNameList* list, int index) {
     ChooseEntry(list, wxEVT_LISTBOX, index);
 }
 

@@ -22,13 +22,13 @@ class wxTreeCtrl;
 class CPropShtProperties;
 class wxButton;
 class wxDialog;
-class wxListBox;
 class wxTextCtrl;
 class wxWindow;
 
 namespace izav::dialogs {
 class CDropDownList;
-}
+class CNameList;
+} // namespace izav::dialogs
 
 namespace izav::test {
 
@@ -98,7 +98,7 @@ wxButton* ButtonLabelled(wxWindow* parent, const std::string& label);
 void Click(wxButton* button);
 void ClickOK(wxDialog* dialog);
 // The user picks entry `index` of a list (its selection event follows).
-void Choose(wxListBox* list, int index);
+void Choose(izav::dialogs::CNameList* list, int index);
 void Choose(izav::dialogs::CDropDownList* list, int index);
 // The user types `text` over the text of `edit` (UTF-8).
 void Type(wxTextCtrl* edit, const std::string& text);

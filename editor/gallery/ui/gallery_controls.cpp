@@ -14,6 +14,7 @@
 #include "editor/documents/commands.h"
 #include "editor/documents/drag_drop_data.h"
 #include "editor/documents/shell_services.h"
+#include "editor/gallery/gallery_database.h"
 #include "editor/gallery/ui/gallery_sheet.h"
 #include "editor/model/bitmap_set.h"
 #include "editor/model/ce_bitmap.h"
@@ -282,24 +283,66 @@ CListBoxODButtons::CListBoxODButtons(wxWindow* parent, wxWindowID id)
 
 CListBoxODButtons::~CListBoxODButtons() = default;
 
-void CListBoxODButtons::AddButtons(Faces faces) {
-    if (!faces)
+void CListBoxODButtons::AddButtons(Entries entries) {
+    if (!entries)
         return;
-    m_buttons.reserve(m_buttons.size() + faces->size());
-    for (const izav::gallery::GalleryButtonFace& face : *faces)
-        m_buttons.push_back({&face, nullptr});
-    m_shown.push_back(std::move(faces));
+    m_buttons.reserve(m_buttons.size() + entries->size());
+    for (const izav::gallery::GalleryButtonEntry& entry : *entries)
+        m_buttons.push_back({&entry, nullptr});
+    m_shown.push_back(std::move(entries));
     // The count once: the list measures its rows again at every change of it.
     SetItemCount(m_buttons.size());
     Refresh();
 }
 
-CWidgetButton* CListBoxODButtons::GetButton(int entry) const {
+const izav::gallery::GalleryButtonFace* CListBoxODButtons::Face(int entry) const {
     if (entry < 0 || entry >= Count())
+        return nullptr;
+    const izav::gallery::GalleryButtonEntry& wanted =
+        *m_buttons[static_cast<std::size_t>(entry)].entry;
+    if (wanted.face)
+        return wanted.face.get();
+    // The unread rows of its block, in one read: the rows drawn together
+    // are neighbours.
+    constexpr int kBlock = static_cast<int>(izav::gallery::kButtonsAtOnce);
+    const int first = entry - entry % kBlock;
+    std::vector<const izav::gallery::GalleryButtonEntry*> unread;
+    std::vector<int> ids;
+    for (int n = first; n < std::min(first + kBlock, Count()); ++n) {
+        const izav::gallery::GalleryButtonEntry* e = m_buttons[static_cast<std::size_t>(n)].entry;
+        if (e->face)
+            continue;
+        unread.push_back(e);
+        if (std::find(ids.begin(), ids.end(), e->id) == ids.end())
+            ids.push_back(e->id);
+    }
+    std::map<int, std::shared_ptr<const izav::gallery::GalleryButtonFace>> read;
+    if (m_read)
+        for (izav::gallery::GalleryButtonFace& face : m_read(ids))
+            read.emplace(face.id,
+                         std::make_shared<const izav::gallery::GalleryButtonFace>(std::move(face)));
+    for (const izav::gallery::GalleryButtonEntry* e : unread) {
+        // A button gone from the gallery shows as an empty one, read once.
+        auto found = read.find(e->id);
+        if (found == read.end()) {
+            izav::gallery::GalleryButtonFace gone;
+            gone.id = e->id;
+            found = read.emplace(e->id, std::make_shared<const izav::gallery::GalleryButtonFace>(
+                                            std::move(gone)))
+                        .first;
+        }
+        e->face = found->second;
+    }
+    return wanted.face.get();
+}
+
+CWidgetButton* CListBoxODButtons::GetButton(int entry) const {
+    const izav::gallery::GalleryButtonFace* face = Face(entry);
+    if (!face)
         return nullptr;
     const Entry& e = m_buttons[static_cast<std::size_t>(entry)];
     if (!e.button && m_make) {
-        e.button = m_make(*e.face, *m_store);
+        e.button = m_make(*face, *m_store);
         if (e.button)
             e.button->SetBitmapStore(m_store.get());
     }
@@ -307,7 +350,8 @@ CWidgetButton* CListBoxODButtons::GetButton(int entry) const {
 }
 
 int CListBoxODButtons::GetButtonId(int entry) const {
-    return entry >= 0 && entry < Count() ? m_buttons[static_cast<std::size_t>(entry)].face->id : -1;
+    return entry >= 0 && entry < Count() ? m_buttons[static_cast<std::size_t>(entry)].entry->id
+                                         : -1;
 }
 
 void CListBoxODButtons::RemoveAllButtons() {
@@ -354,9 +398,10 @@ void CListBoxODButtons::DrawColourFace(wxDC& dc, const CWidgetButton& button, in
 }
 
 void CListBoxODButtons::OnDrawItem(wxDC& dc, const wxRect& rect, size_t n) const {
-    if (n >= m_buttons.size())
+    const izav::gallery::GalleryButtonFace* read = Face(static_cast<int>(n));
+    if (!read)
         return;
-    const izav::gallery::GalleryButtonFace& face = *m_buttons[n].face;
+    const izav::gallery::GalleryButtonFace& face = *read;
     // The look alone (no actions, no pictures): what the row shows.
     CWidgetButton look;
     izav::gallery::ApplyButtonRow(face.row, look);

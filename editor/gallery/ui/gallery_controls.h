@@ -131,15 +131,19 @@ private:
 };
 
 // The button list: entries of 50 pixels with the state-0 and state-1
-// pictures, the label in the remote's face and the button's size. It shows
-// the faces it is given (GalleryButtonFace); a picture is decoded when its
-// row is first drawn and kept, as in the bitmap list (Pictures()). An
+// pictures, the label in the remote's face and the button's size. It is
+// given the buttons' ids (GalleryButtonEntry); a row's face is read when the
+// row is first drawn (or its button asked for), with those of the rows
+// around it in one read, and kept in the entry; a picture is decoded when
+// its row is first drawn and kept, as in the bitmap list (Pictures()). An
 // entry's whole model button (actions, pictures in the list's bitmap store)
 // is made when first asked for (a choice, a drag), by the maker the page
 // gives; the list owns it.
 class CListBoxODButtons : public CGalleryListBox {
 public:
-    using Faces = std::shared_ptr<const std::vector<izav::gallery::GalleryButtonFace>>;
+    using Entries = std::shared_ptr<const std::vector<izav::gallery::GalleryButtonEntry>>;
+    using ReadFaces =
+        std::function<std::vector<izav::gallery::GalleryButtonFace>(const std::vector<int>& ids)>;
     using MakeButton = std::function<std::unique_ptr<CWidgetButton>(
         const izav::gallery::GalleryButtonFace& face, CBitmapSet& store)>;
 
@@ -150,9 +154,13 @@ public:
     void SetParentView(CPropPgeGalButton* page) { m_page = page; }
     CPropPgeGalButton* GetParentView() const { return m_page; }
     void SetButtonMaker(MakeButton make) { m_make = std::move(make); }
+    // What reads the faces of at most izav::gallery::kButtonsAtOnce ids.
+    void SetFaceReader(ReadFaces read) { m_read = std::move(read); }
 
-    // Appends an entry per face, in one step; the list holds them.
-    void AddButtons(Faces faces);
+    // Appends an entry per button, in one step; the list holds them.
+    void AddButtons(Entries entries);
+    // An entry's face, read when first asked for; null without the entry.
+    const izav::gallery::GalleryButtonFace* Face(int entry) const;
     // An entry's whole button, made when first asked for; null without one.
     CWidgetButton* GetButton(int entry) const;
     int GetButtonId(int entry) const;
@@ -179,16 +187,17 @@ private:
                                const wxRect& area);
 
     struct Entry {
-        const izav::gallery::GalleryButtonFace* face = nullptr; // in m_shown
+        const izav::gallery::GalleryButtonEntry* entry = nullptr; // in m_shown
         mutable std::unique_ptr<CWidgetButton> button;
     };
-    std::vector<Faces> m_shown; // what the entries' faces belong to
+    std::vector<Entries> m_shown; // what the entries belong to
     std::vector<Entry> m_buttons;
     std::unique_ptr<CBitmapSet> m_store;
     mutable std::map<int, wxBitmap> m_pictures;
     // Drawing a row decodes its pictures: the store changes under a const draw.
     mutable izav::gallery::ui::CPictureCache m_faces;
     MakeButton m_make;
+    ReadFaces m_read;
     CPropShtGallery* m_sheet = nullptr;
     CPropPgeGalButton* m_page = nullptr;
 };

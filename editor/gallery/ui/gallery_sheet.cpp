@@ -324,6 +324,7 @@ CPropPgeGalButton::CPropPgeGalButton(wxWindow* parent, CPropShtGallery* sheet)
     m_list->SetButtonMaker([this](const gal::GalleryButtonFace& face, CBitmapSet& store) {
         return Logic().Button(face, store);
     });
+    m_list->SetFaceReader([this](const std::vector<int>& ids) { return Logic().FacesOf(ids); });
     buttons->Add(m_list, 1, wxEXPAND | wxALL, 4);
     m_default = new wxButton(buttons->GetStaticBox(), IDC_DEFAULT, "Set as Default");
     buttons->Add(m_default, 0, wxALL, 4);
@@ -384,6 +385,7 @@ void CPropPgeGalButton::OnInitDialog() {
     m_list->SetButtonMaker([this](const gal::GalleryButtonFace& face, CBitmapSet& store) {
         return Logic().Button(face, store);
     });
+    m_list->SetFaceReader([this](const std::vector<int>& ids) { return Logic().FacesOf(ids); });
     m_tree->Initialize();
     m_tree->AddItem(" All", -1);
     SetIncludeActions(ToInt(izav::settings::ReadGalleryIncludeActions()) == 1 ? 1 : 0);
@@ -415,11 +417,11 @@ void CPropPgeGalButton::RefreshButtonListBox() {
     }
     const std::optional<int> category = ShownCategory();
     m_import->Enable(category.has_value());
-    // Faces only: the list decodes the pictures of the rows it shows.
+    // Ids only: the list reads the faces and decodes the pictures of the rows it shows.
     m_list->AddButtons(m_faces.Get(
         m_sheet ? m_sheet->Connection() : nullptr, category,
         [](COdbcConnection* c, std::optional<int> which) {
-            return gal::CButtonPageLogic(c, CPropShtGallery::GetPathBitmaps()).Faces(which);
+            return gal::CButtonPageLogic(c, CPropShtGallery::GetPathBitmaps()).Entries(which);
         }));
     RefreshActionList();
 }

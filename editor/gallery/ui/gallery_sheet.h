@@ -167,11 +167,12 @@ public:
     wxButton* ImportButtonControl() const { return m_import; }
     wxButton* DefaultButtonControl() const { return m_default; }
     const std::optional<izav::gallery::DefaultPreview>& Preview() const { return m_defaultButton; }
-    // The faces of the categories shown, kept while the gallery stays.
-    const izav::gallery::CKeptCategoryRows<izav::gallery::GalleryButtonFace>& KeptFaces() const {
+    // The buttons of the categories shown (their ids, and the faces read
+    // for the rows drawn), kept while the gallery stays.
+    const izav::gallery::CKeptCategoryRows<izav::gallery::GalleryButtonEntry>& KeptFaces() const {
         return m_faces;
     }
-    // At most this many faces are kept.
+    // At most this many buttons are kept.
     static constexpr std::size_t kMaxFaces = 20000;
 
 private:
@@ -191,7 +192,7 @@ private:
     int m_includeActions = 0;
     std::optional<izav::gallery::DefaultPreview> m_defaultButton;
     std::unique_ptr<CCeBitmap> m_defaultPicture;
-    izav::gallery::CKeptCategoryRows<izav::gallery::GalleryButtonFace> m_faces{kMaxFaces};
+    izav::gallery::CKeptCategoryRows<izav::gallery::GalleryButtonEntry> m_faces{kMaxFaces};
 };
 
 class CPropShtGallery : public wxDialog {
