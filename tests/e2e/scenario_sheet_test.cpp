@@ -15,6 +15,7 @@
 #include "editor/documents/doc_riv4100.h"
 #include "editor/docview/command_ids.h"
 #include "editor/model/folder_page.h"
+#include "editor/model/widget_button.h"
 #include "editor/properties/prop_pages.h"
 #include "editor/properties/prop_sheet.h"
 #include "editor/properties/system_pages.h"
@@ -524,6 +525,72 @@ TEST_F(E2e, AConfigurationOpenedBesideKeepsTheOthersSelectionWhole) {
     CloseProperties();
     for (const CDocRIV4100* doc : E2eSession::Documents())
         const_cast<CDocRIV4100*>(doc)->SetModified(false);
+}
+
+// Whether a GTK combo box has a text field (asked through the toolkit
+// loaded with the program).
+bool HasTextField(wxWindow& box) {
+    using HasEntry = int (*)(void*);
+    static const auto hasEntry =
+        reinterpret_cast<HasEntry>(::dlsym(RTLD_DEFAULT, "gtk_combo_box_get_has_entry"));
+    return hasEntry && box.GetHandle() && hasEntry(box.GetHandle()) != 0;
+}
+
+// Whether the keyboard is in the GTK widgets of `box` (the toolkit gives it
+// to a part of a list box that has no window of its own).
+bool KeyboardIn(wxWindow& box) {
+    using GetFocus = void* (*)(void*);
+    using IsAncestor = int (*)(void*, void*);
+    static const auto focusOf =
+        reinterpret_cast<GetFocus>(::dlsym(RTLD_DEFAULT, "gtk_window_get_focus"));
+    static const auto isAncestor =
+        reinterpret_cast<IsAncestor>(::dlsym(RTLD_DEFAULT, "gtk_widget_is_ancestor"));
+    wxWindow* top = wxGetTopLevelParent(&box);
+    void* focus = focusOf && top ? focusOf(top->GetHandle()) : nullptr;
+    return focus &&
+           (focus == box.GetHandle() || (isAncestor && isAncestor(focus, box.GetHandle())));
+}
+
+// The Label tab's size box is a list to choose from: it has no field that
+// takes a caret and a typed size, and what it shows is what the button
+// keeps.
+TEST_F(E2e, TheFontSizeBoxIsAListThatShowsWhatTheButtonKeeps) {
+    CDocRIV4100* doc = NewConfiguration(m_modals);
+    ASSERT_NE(doc, nullptr);
+    CFrameBase* child = E2eSession::ChildOf(doc);
+    CFolderPage* page = HomePageWithAButton(*doc);
+    ASSERT_NE(page, nullptr);
+    auto* button = dynamic_cast<CWidgetButton*>(page->GetWidget(0));
+    ASSERT_NE(button, nullptr);
+    button->SetFontSize(12);
+    ClickInLayout(*child, button, false);
+    CPropShtProperties* sheet = OpenProperties();
+    ASSERT_NE(sheet, nullptr);
+    sheet->Move(700, 500); // away from the page
+    ShowTab(*sheet, CPropShtProperties::PAGE_LABEL);
+    auto* label = dynamic_cast<CPropPgeLabel*>(sheet->GetPage(CPropShtProperties::PAGE_LABEL));
+    ASSERT_NE(label, nullptr);
+    wxControl* sizes = label->FontSizes();
+    auto* list = dynamic_cast<wxItemContainerImmutable*>(sizes);
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return sizes->IsShownOnScreen(); }));
+    EXPECT_FALSE(HasTextField(*sizes)) << "the box has a field to type into";
+    const wxSize field = label->LabelEdit()->GetClientSize();
+    ClickOnScreen(label->LabelEdit(), wxPoint(field.x / 2, field.y / 2));
+    ASSERT_TRUE(PumpUntil([&] { return HasFocus(label->LabelEdit()); }));
+    const std::string name = button->GetLabel();
+    wxUIActionSimulator sim;
+    sim.Char(WXK_TAB);
+    ASSERT_TRUE(PumpUntil([&] { return KeyboardIn(*sizes); }));
+    sim.Char('A', wxMOD_CONTROL);
+    sim.Text("16");
+    sim.Char(WXK_TAB);
+    PumpUntilIdle();
+    EXPECT_EQ(button->GetFontSize(), 12);
+    EXPECT_EQ(list->GetStringSelection(), "12");
+    EXPECT_EQ(button->GetLabel(), name) << "the keys went into the label";
+    CloseProperties();
+    doc->SetModified(false);
 }
 
 struct RefusalCase {
