@@ -219,8 +219,7 @@ CPropPgeLabel::CPropPgeLabel(CPropShtProperties& sheet) : CPropPage(sheet, "Labe
     m_edit->SetMaxLength(kMaxLabel);
     m_edit->SetFont(font);
     row->Add(m_edit, 1, wxRIGHT, 6);
-    m_sizes = new wxComboBox(this, 1045, wxString(), wxDefaultPosition, wxDefaultSize, 0, nullptr,
-                             wxCB_READONLY);
+    m_sizes = new wxChoice(this, 1045);
     row->Add(m_sizes, 0);
     sizer->Add(row, 0, wxEXPAND | wxALL, 6);
     auto* keyboard = new wxStaticBoxSizer(wxVERTICAL, this, "Keyboards");
@@ -252,9 +251,7 @@ CPropPgeLabel::CPropPgeLabel(CPropShtProperties& sheet) : CPropPage(sheet, "Labe
     sizer->Add(keyboard, 0, wxEXPAND | wxALL, 6);
     SetSizer(sizer);
     m_edit->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { OnChangeLabel(); });
-    m_sizes->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent&) { OnSelchangeFontsize(); });
-    m_sizes->Bind(wxEVT_COMBOBOX_DROPDOWN, [this](wxCommandEvent&) { OnDropDownFontsize(); });
-    m_sizes->Bind(wxEVT_COMBOBOX_CLOSEUP, [this](wxCommandEvent&) { OnCloseUpFontsize(); });
+    m_sizes->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { OnSelchangeFontsize(); });
     m_sizes->Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent& e) {
         e.Skip();
         if (wxWindow* top = wxGetTopLevelParent(this); top && top->IsBeingDeleted())
@@ -385,6 +382,8 @@ void CPropPgeLabel::OnChangeLabel() {
     }
     commit.Push();
     m_sheet.Notify(3);
+    // The list tells nobody when it opens: it is made ready now.
+    OnDropDownFontsize();
 }
 
 void CPropPgeLabel::OnSelchangeFontsize() {

@@ -77,16 +77,17 @@ public:
 
     explicit CPropPgeLabel(CPropShtProperties& sheet);
     wxTextCtrl* LabelEdit() const { return m_edit; }
-    wxComboBox* FontSizes() const { return m_sizes; }
+    wxChoice* FontSizes() const { return m_sizes; }
     wxButton* Key(int index) const { return m_keys[index]; }
     int GetMode() const { return m_mode; }
 
     void OnChangeLabel();
     void OnSelchangeFontsize();
-    // The list opens: offered again for the label as it is now (symbols typed
-    // since take size 8 away), the item's size selected.
+    // The sizes offered again for the label as it is now (a symbol in it
+    // takes size 8 away), the item's size selected: whenever the label
+    // changes, so that the list opens with them.
     void OnDropDownFontsize();
-    // The list closes without a choice: the item's size is selected again.
+    // The list without a choice: the item's size is selected again.
     void OnCloseUpFontsize();
     // The focus goes into the list: the label's caret moves to its end.
     void OnSetFocusFontsize();
@@ -103,7 +104,8 @@ private:
     void SelectSize(int size);
     bool LabelHasSymbol() const;
     wxTextCtrl* m_edit;
-    wxComboBox* m_sizes; // read-only: a list that tells when it opens and closes
+    // A list to choose from, with no field to type a size into.
+    wxChoice* m_sizes;
     wxButton* m_modes[4];
     wxButton* m_keys[kNrOfKeys];
     int m_mode = 0;

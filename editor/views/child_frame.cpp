@@ -256,11 +256,40 @@ void CFrameRIV4100::OnUpdateToolbox(wxUpdateUIEvent& event) {
 
 wxIMPLEMENT_DYNAMIC_CLASS(CVevarudView, wxView);
 
+namespace {
+
+// The configuration windows' views of the open configuration at `address`
+// (none when no configuration is open there), as the document manager
+// holds them: a view being taken down is no longer among them.
+std::vector<CScrollViewBase*> ViewsOfOpenConfiguration(const CDocBase* address) {
+    std::vector<CScrollViewBase*> views;
+    wxDocManager* manager = wxDocManager::GetDocumentManager();
+    if (!manager || !address)
+        return views;
+    for (wxDocument* d : manager->GetDocumentsVector()) {
+        CDocRIV4100* doc = izav::CWxDocRIV4100::DocOf(d);
+        if (!doc || static_cast<const CDocBase*>(doc) != address)
+            continue;
+        for (wxView* v : d->GetViewsVector())
+            if (auto* view = dynamic_cast<CScrollViewBase*>(v))
+                views.push_back(view);
+    }
+    return views;
+}
+
+} // namespace
+
 bool CVevarudView::OnCreate(wxDocument* document, long flags) {
     IZAV_TRACE_FN("CFrameRIV4100::OnCreate");
     auto* parent = dynamic_cast<wxMDIParentFrame*>(wxTheApp ? wxTheApp->GetTopWindow() : nullptr);
     if (!parent || !izav::CWxDocRIV4100::DocOf(document))
         return false;
+    // The new window's tree takes the selection for its root once it is
+    // filled, before the window in front hears that it goes behind: the
+    // configuration the selection belongs to remembers it now, for its return.
+    if (CCeSelection* selection = izav::views::TheSelection())
+        for (CScrollViewBase* view : ViewsOfOpenConfiguration(selection->GetDocument()))
+            view->RememberSelection();
     auto* frame = new CFrameRIV4100;
     if (!frame->Create(document, this, parent, document->GetUserReadableName())) {
         delete frame;
@@ -296,29 +325,6 @@ void CVevarudView::OnActivateView(bool activate, wxView* activated, wxView* deac
         frame->OnSetFocus();
     ShowOwnSelection();
 }
-
-namespace {
-
-// The configuration windows' views of the open configuration at `address`
-// (none when no configuration is open there), as the document manager
-// holds them: a view being taken down is no longer among them.
-std::vector<CScrollViewBase*> ViewsOfOpenConfiguration(const CDocBase* address) {
-    std::vector<CScrollViewBase*> views;
-    wxDocManager* manager = wxDocManager::GetDocumentManager();
-    if (!manager || !address)
-        return views;
-    for (wxDocument* d : manager->GetDocumentsVector()) {
-        CDocRIV4100* doc = izav::CWxDocRIV4100::DocOf(d);
-        if (!doc || static_cast<const CDocBase*>(doc) != address)
-            continue;
-        for (wxView* v : d->GetViewsVector())
-            if (auto* view = dynamic_cast<CScrollViewBase*>(v))
-                views.push_back(view);
-    }
-    return views;
-}
-
-} // namespace
 
 void CVevarudView::ShowOwnSelection() {
     // The configuration brought to the front has its own selection again:

@@ -30,8 +30,10 @@
 #include "editor/views/layout/scroll_view_base.h"
 #include "editor/views/tree/tree_view.h"
 #include "support/documents/history_checks.h"
+#include "support/files/viz_fixture.h"
 #include "support/gui/gui_environment.h"
 #include "support/gui/modal_driver.h"
+#include "support/translator/zev_builder.h"
 
 namespace fs = std::filesystem;
 
@@ -51,6 +53,16 @@ std::string ReadAll(const fs::path& file) {
     std::stringstream ss;
     ss << in.rdbuf();
     return ss.str();
+}
+
+FilesToOpen MakeFilesToOpen(const fs::path& folder) {
+    FilesToOpen files{folder / "opened.viz", folder / "imported.zev"};
+    viz::MakeViz(files.viz, viz::Doc(viz::Label(1, "Home")));
+    const std::vector<uint8_t> bytes = zev::ZevFixture(0x00060001);
+    std::ofstream(files.zev, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+    return files;
 }
 
 // File > New answers the welcome dialog with Create.

@@ -44,6 +44,13 @@ protected:
 
 std::string ReadAll(const std::filesystem::path& file);
 
+// A configuration to open (a home device alone) and an older binary to
+// import, written into `folder`.
+struct FilesToOpen {
+    std::filesystem::path viz, zev;
+};
+FilesToOpen MakeFilesToOpen(const std::filesystem::path& folder);
+
 // File > New answers the welcome dialog with Create.
 CDocRIV4100* NewConfiguration(CModalDriver& modals);
 

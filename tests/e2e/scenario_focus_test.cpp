@@ -349,15 +349,7 @@ TEST_F(E2e, TheTabKeysSwitchBetweenTheOpenConfigurations) {
 // the window keys act at once on the configurations.
 TEST_F(E2e, AConfigurationOpenedWithThePropertiesOpenTakesTheKeyboard) {
     const std::filesystem::path folder = E2eSession::Workspace("focus-open");
-    const std::filesystem::path viz = folder / "opened.viz";
-    izav::test::viz::MakeViz(viz, izav::test::viz::Doc(izav::test::viz::Label(1, "Home")));
-    const std::filesystem::path zev = folder / "imported.zev";
-    {
-        const std::vector<uint8_t> bytes = zev::ZevFixture(0x00060001);
-        std::ofstream(zev, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()),
-                   static_cast<std::streamsize>(bytes.size()));
-    }
+    const auto [viz, zev] = MakeFilesToOpen(folder);
     CDocRIV4100* first = NewConfiguration(m_modals);
     ASSERT_NE(first, nullptr);
     const struct {

@@ -15,6 +15,7 @@
 #include "editor/documents/doc_riv4100.h"
 #include "editor/docview/command_ids.h"
 #include "editor/model/folder_page.h"
+#include "editor/model/widget_button.h"
 #include "editor/properties/prop_pages.h"
 #include "editor/properties/prop_sheet.h"
 #include "editor/properties/system_pages.h"
@@ -216,6 +217,24 @@ wxPoint ConfigurationTabCentre(wxMDIParentFrame& frame, int index) {
     return {at.x - book.x + at.width / 2, at.y - book.y + at.height / 2};
 }
 
+// `button` of `doc` is the selection whole: drawn with its outline, the
+// selection the commands act on, and the open sheet's.
+void ExpectTheSelectedButton(CDocRIV4100* doc, CWidget* button) {
+    CCeSelection* selection = izav::views::TheSelection();
+    ASSERT_NE(selection, nullptr);
+    EXPECT_TRUE(button->IsSelected());
+    EXPECT_EQ(selection->GetSelection(), SEL_BUTTON);
+    EXPECT_EQ(selection->GetDocument(), doc);
+    EXPECT_EQ(selection->GetWidgetButton(), button);
+    EXPECT_TRUE(E2eSession::Enabled(ID_EDIT_CUT_DOC));
+    EXPECT_TRUE(E2eSession::Enabled(ID_EDIT_COPY_DOC));
+    EXPECT_TRUE(E2eSession::Enabled(ID_EDIT_DELETE_DOC));
+    if (CPropShtProperties* sheet = PropertiesSheet()) {
+        EXPECT_EQ(sheet->GetSelection(), SET_BUTTON);
+        EXPECT_EQ(sheet->GetButton(), button);
+    }
+}
+
 // What is drawn as selected (its dashed outline) is what the commands and
 // the sheet act on: a button selected in one configuration, then the other
 // configuration brought to the front and back with the keys of the tabs, by
@@ -277,19 +296,7 @@ TEST_F(E2e, ASwitchToTheOtherConfigurationAndBackKeepsTheSelectionWhole) {
             }
             bringToFront(childA, 0);
 
-            CCeSelection* selection = izav::views::TheSelection();
-            ASSERT_NE(selection, nullptr);
-            EXPECT_TRUE(button->IsSelected()); // drawn with its outline
-            EXPECT_EQ(selection->GetSelection(), SEL_BUTTON);
-            EXPECT_EQ(selection->GetDocument(), a);
-            EXPECT_EQ(selection->GetWidgetButton(), button);
-            EXPECT_TRUE(E2eSession::Enabled(ID_EDIT_CUT_DOC));
-            EXPECT_TRUE(E2eSession::Enabled(ID_EDIT_COPY_DOC));
-            EXPECT_TRUE(E2eSession::Enabled(ID_EDIT_DELETE_DOC));
-            if (sheet) {
-                EXPECT_EQ(sheet->GetSelection(), SET_BUTTON);
-                EXPECT_EQ(sheet->GetButton(), button);
-            }
+            ExpectTheSelectedButton(a, button);
         }
     }
     CloseProperties();
@@ -445,6 +452,143 @@ TEST_F(E2e, TheSizesOfTheOptimisationSliderStandUnderIt) {
         EXPECT_LE(r.GetRight(), slider.GetRight()) << text->GetLabel();
     }
     EXPECT_EQ(sizes, 7);
+    CloseProperties();
+    doc->SetModified(false);
+}
+
+// A button selected, then another configuration opened (File > Open or
+// File > Import ZEV...) and the first one brought back by its tab or by
+// Ctrl+Shift+Tab: the button is the selection again, whole, as it is drawn.
+TEST_F(E2e, AConfigurationOpenedBesideKeepsTheOthersSelectionWhole) {
+    const std::filesystem::path folder = E2eSession::Workspace("open-beside");
+    const auto [viz, zev] = MakeFilesToOpen(folder);
+    CDocRIV4100* a = NewConfiguration(m_modals);
+    ASSERT_NE(a, nullptr);
+    CFolderPage* page = HomePageWithAButton(*a);
+    ASSERT_NE(page, nullptr);
+    CFrameBase* childA = E2eSession::ChildOf(a);
+    CWidget* button = page->GetWidget(0);
+    for (const bool import : {false, true})
+        for (const bool byClick : {false, true})
+            for (const bool sheetOpen : {true, false}) {
+                SCOPED_TRACE(testing::Message()
+                             << (import ? "File > Import ZEV, " : "File > Open, ")
+                             << (byClick ? "tab clicked, " : "Ctrl+Shift+Tab, ")
+                             << (sheetOpen ? "sheet open" : "sheet closed"));
+                if (!sheetOpen)
+                    CloseProperties();
+                childA->Activate();
+                ASSERT_TRUE(
+                    PumpUntil([&] { return E2eSession::Frame().GetActiveChild() == childA; }));
+                PumpUntilIdle();
+                ClickInLayout(*childA, button, false);
+                if (sheetOpen) {
+                    ASSERT_NE(OpenProperties(), nullptr);
+                }
+                E2eSession::Frame().Raise();
+                childA->GetCanvas()->SetFocus();
+                PumpUntilIdle();
+                const size_t before = E2eSession::Documents().size();
+                if (import) {
+                    m_modals.ChooseFile(zev).AnswerMessage(wxID_OK).Watch([](wxDialog*) {});
+                    m_modals.Watch([](wxDialog*) {});
+                    E2eSession::Send(ID_FILE_IMPORT_ZEV);
+                } else {
+                    m_modals.ChooseFile(viz).Watch([](wxDialog*) {});
+                    E2eSession::Send(ID_FILE_OPEN_DOC);
+                }
+                ASSERT_TRUE(PumpUntil([&] {
+                    return E2eSession::Documents().size() == before + 1 && m_modals.Pending() == 0;
+                }));
+                CFrameBase* opened = E2eSession::ChildOf(E2eSession::Documents().back());
+                ASSERT_TRUE(
+                    PumpUntil([&] { return E2eSession::Frame().GetActiveChild() == opened; }));
+                PumpUntilIdle();
+                opened->GetTreeView()->SetFocus();
+                PumpUntilIdle();
+                if (byClick) {
+                    ClickOnScreen(E2eSession::Frame().GetClientWindow(),
+                                  ConfigurationTabCentre(E2eSession::Frame(), 0));
+                } else {
+                    wxUIActionSimulator().Char(WXK_TAB, wxMOD_CONTROL | wxMOD_SHIFT);
+                }
+                ASSERT_TRUE(
+                    PumpUntil([&] { return E2eSession::Frame().GetActiveChild() == childA; }));
+                PumpUntilIdle();
+
+                ExpectTheSelectedButton(a, button);
+                // The one opened goes again: the next round opens it anew.
+                E2eSession::Documents().back()->SetModified(false);
+                opened->Close(true);
+                ASSERT_TRUE(PumpUntil([&] { return E2eSession::Documents().size() == before; }));
+            }
+    CloseProperties();
+    for (const CDocRIV4100* doc : E2eSession::Documents())
+        const_cast<CDocRIV4100*>(doc)->SetModified(false);
+}
+
+// Whether a GTK combo box has a text field (asked through the toolkit
+// loaded with the program).
+bool HasTextField(wxWindow& box) {
+    using HasEntry = int (*)(void*);
+    static const auto hasEntry =
+        reinterpret_cast<HasEntry>(::dlsym(RTLD_DEFAULT, "gtk_combo_box_get_has_entry"));
+    return hasEntry && box.GetHandle() && hasEntry(box.GetHandle()) != 0;
+}
+
+// Whether the keyboard is in the GTK widgets of `box` (the toolkit gives it
+// to a part of a list box that has no window of its own).
+bool KeyboardIn(wxWindow& box) {
+    using GetFocus = void* (*)(void*);
+    using IsAncestor = int (*)(void*, void*);
+    static const auto focusOf =
+        reinterpret_cast<GetFocus>(::dlsym(RTLD_DEFAULT, "gtk_window_get_focus"));
+    static const auto isAncestor =
+        reinterpret_cast<IsAncestor>(::dlsym(RTLD_DEFAULT, "gtk_widget_is_ancestor"));
+    wxWindow* top = wxGetTopLevelParent(&box);
+    void* focus = focusOf && top ? focusOf(top->GetHandle()) : nullptr;
+    return focus &&
+           (focus == box.GetHandle() || (isAncestor && isAncestor(focus, box.GetHandle())));
+}
+
+// The Label tab's size box is a list to choose from: it has no field that
+// takes a caret and a typed size, and what it shows is what the button
+// keeps.
+TEST_F(E2e, TheFontSizeBoxIsAListThatShowsWhatTheButtonKeeps) {
+    CDocRIV4100* doc = NewConfiguration(m_modals);
+    ASSERT_NE(doc, nullptr);
+    CFrameBase* child = E2eSession::ChildOf(doc);
+    CFolderPage* page = HomePageWithAButton(*doc);
+    ASSERT_NE(page, nullptr);
+    auto* button = dynamic_cast<CWidgetButton*>(page->GetWidget(0));
+    ASSERT_NE(button, nullptr);
+    button->SetFontSize(12);
+    ClickInLayout(*child, button, false);
+    CPropShtProperties* sheet = OpenProperties();
+    ASSERT_NE(sheet, nullptr);
+    sheet->Move(700, 500); // away from the page
+    ShowTab(*sheet, CPropShtProperties::PAGE_LABEL);
+    auto* label = dynamic_cast<CPropPgeLabel*>(sheet->GetPage(CPropShtProperties::PAGE_LABEL));
+    ASSERT_NE(label, nullptr);
+    wxControl* sizes = label->FontSizes();
+    auto* list = dynamic_cast<wxItemContainerImmutable*>(sizes);
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return sizes->IsShownOnScreen(); }));
+    EXPECT_FALSE(HasTextField(*sizes)) << "the box has a field to type into";
+    const wxSize field = label->LabelEdit()->GetClientSize();
+    ClickOnScreen(label->LabelEdit(), wxPoint(field.x / 2, field.y / 2));
+    ASSERT_TRUE(PumpUntil([&] { return HasFocus(label->LabelEdit()); }));
+    const std::string name = button->GetLabel();
+    wxUIActionSimulator sim;
+    sim.Char(WXK_TAB);
+    ASSERT_TRUE(PumpUntil([&] { return KeyboardIn(*sizes); }));
+    sim.Char('A', wxMOD_CONTROL);
+    sim.Text("16");
+    sim.Char(WXK_TAB);
+    PumpUntilIdle();
+    EXPECT_EQ(button->GetFontSize(), 12);
+    EXPECT_EQ(list->GetStringSelection(), "12");
+    EXPECT_EQ(button->GetLabel(), name) << "the keys went into the label";
     CloseProperties();
     doc->SetModified(false);
 }

@@ -1037,7 +1037,7 @@ private:
             if (!ButtonOrPanelSelected())
                 break;
             auto& label = LabelPage();
-            wxComboBox* sizes = label.FontSizes();
+            wxChoice* sizes = label.FontSizes();
             if (sizes->GetCount() == 0)
                 break;
             sizes->SetSelection(static_cast<int>(s.a % sizes->GetCount()));
