@@ -41,17 +41,75 @@ CNameList::CNameList(wxWindow* parent, wxWindowID id, const wxSize& size)
             column && GetClientSize().x > 0 && column->GetWidth() != GetClientSize().x)
             column->SetWidth(GetClientSize().x);
     });
+    // The toolkit moves from the row its keyboard cursor is on, which a
+    // choice by the program (or by typing) leaves where it was: the arrow
+    // keys would jump back to it. They move from the chosen row here.
+    Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& event) {
+        const int to = event.HasAnyModifiers() ? wxNOT_FOUND : RowAfterKey(event.GetKeyCode());
+        if (to == wxNOT_FOUND) {
+            event.Skip();
+            return;
+        }
+        if (to != GetSelection())
+            Choose(to);
+    });
     Bind(wxEVT_DATAVIEW_SELECTION_CHANGED, [this](wxDataViewEvent& event) {
         event.Skip();
-        const int row = GetSelection();
-        if (m_choosing || row == wxNOT_FOUND)
-            return;
-        wxCommandEvent chosen(wxEVT_LISTBOX, GetId());
-        chosen.SetEventObject(this);
-        chosen.SetInt(row);
-        chosen.SetString(GetString(static_cast<unsigned int>(row)));
-        ProcessWindowEvent(chosen);
+        if (!m_choosing && GetSelection() != wxNOT_FOUND)
+            Tell(GetSelection());
     });
+}
+
+int CNameList::RowAfterKey(int key) const {
+    const int count = static_cast<int>(GetCount());
+    if (count == 0)
+        return wxNOT_FOUND;
+    const int at = GetSelection();
+    const wxRect top = GetItemRect(RowItem(0));
+    const int page = std::max(1, top.height > 0 ? GetClientSize().y / top.height - 1 : 1);
+    int to = wxNOT_FOUND;
+    switch (key) {
+    case WXK_UP:
+    case WXK_NUMPAD_UP:
+        to = at == wxNOT_FOUND ? 0 : at - 1;
+        break;
+    case WXK_DOWN:
+    case WXK_NUMPAD_DOWN:
+        to = at + 1; // from none: the top row
+        break;
+    case WXK_PAGEUP:
+    case WXK_NUMPAD_PAGEUP:
+        to = at == wxNOT_FOUND ? 0 : at - page;
+        break;
+    case WXK_PAGEDOWN:
+    case WXK_NUMPAD_PAGEDOWN:
+        to = at == wxNOT_FOUND ? 0 : at + page;
+        break;
+    case WXK_HOME:
+    case WXK_NUMPAD_HOME:
+        to = 0;
+        break;
+    case WXK_END:
+    case WXK_NUMPAD_END:
+        to = count - 1;
+        break;
+    default:
+        return wxNOT_FOUND;
+    }
+    return std::clamp(to, 0, count - 1);
+}
+
+void CNameList::Choose(int row) {
+    SetSelection(row);
+    Tell(row);
+}
+
+void CNameList::Tell(int row) {
+    wxCommandEvent chosen(wxEVT_LISTBOX, GetId());
+    chosen.SetEventObject(this);
+    chosen.SetInt(row);
+    chosen.SetString(GetString(static_cast<unsigned int>(row)));
+    ProcessWindowEvent(chosen);
 }
 
 CNameList::~CNameList() = default;
@@ -59,6 +117,10 @@ CNameList::~CNameList() = default;
 void CNameList::Set(const wxArrayString& names) {
     m_choosing = true;
     UnselectAll();
+    // The view scrolls to a row only at its next idle time: to the row it
+    // was asked for now, before the rows go (the toolkit complains of a
+    // scroll to a row that is gone).
+    OnInternalIdle();
     m_model->SetNames(names);
     m_choosing = false;
 }
@@ -82,10 +144,7 @@ void CNameList::SetString(unsigned int n, const wxString& name) {
 
 void CNameList::SetSelection(int n) {
     m_choosing = true;
-    if (n >= 0 && n < static_cast<int>(GetCount())) {
-        const wxDataViewItem item = m_model->GetItem(static_cast<unsigned int>(n));
-        // The keyboard goes on from the chosen row, not from where it was.
-        SetCurrentItem(item);
+    if (const wxDataViewItem item = RowItem(n); item.IsOk()) {
         Select(item);
         EnsureVisible(n);
     } else {
@@ -107,9 +166,15 @@ int CNameList::FindString(const wxString& name, bool caseSensitive) const {
     return wxNOT_FOUND;
 }
 
+wxDataViewItem CNameList::RowItem(int n) const {
+    return n >= 0 && n < static_cast<int>(GetCount())
+               ? m_model->GetItem(static_cast<unsigned int>(n))
+               : wxDataViewItem();
+}
+
 void CNameList::EnsureVisible(int n) {
-    if (n >= 0 && n < static_cast<int>(GetCount()))
-        wxDataViewCtrl::EnsureVisible(m_model->GetItem(static_cast<unsigned int>(n)));
+    if (const wxDataViewItem item = RowItem(n); item.IsOk())
+        wxDataViewCtrl::EnsureVisible(item);
 }
 
 } // namespace izav::dialogs

@@ -3,9 +3,9 @@
 // the rows it shows only, so filling and showing it cost about the same at
 // a hundred names or a hundred thousand, where a list box copies and
 // measures every row. To its callers it is a list box: the item container
-// calls, and a choice by the user (a click, the arrow keys) told as
-// wxEVT_LISTBOX with the row and its name; a choice made by the program is
-// not told.
+// calls, and a choice by the user (a click, the arrow, page, Home and End
+// keys, which move from the chosen row) told as wxEVT_LISTBOX with the row
+// and its name; a choice made by the program is not told.
 #pragma once
 
 #include <wx/ctrlsub.h>
@@ -30,6 +30,8 @@ public:
     void SetSelection(int n) override;
     int GetSelection() const override;
     int FindString(const wxString& name, bool caseSensitive = false) const override;
+    // The view's item of row `n` (an invalid one for none).
+    wxDataViewItem RowItem(int n) const;
     // Scrolls row `n` into view.
     void EnsureVisible(int n);
     using wxDataViewCtrl::EnsureVisible;
@@ -39,6 +41,12 @@ public:
     using wxItemContainerImmutable::Select;
 
 private:
+    // The row a navigation key moves the choice to; wxNOT_FOUND for another key.
+    int RowAfterKey(int key) const;
+    // A choice by the user: made, and told.
+    void Choose(int row);
+    void Tell(int row);
+
     class CModel;
     CModel* m_model;         // the view holds a reference too
     bool m_choosing = false; // the program changes the choice

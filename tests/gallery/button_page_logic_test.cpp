@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <numeric>
+
+#include "editor/gallery/gallery_database.h"
 #include "editor/gallery/odbc_connection.h"
 #include "editor/model/action.h"
 #include "editor/model/bitmap_set.h"
@@ -240,6 +244,82 @@ TEST_F(ButtonPageLogicTest, SetAsDefaultMakesRowZeroAndThePreviewReadsIt) {
     EXPECT_EQ(preview->backColour, 0x100000);
     EXPECT_EQ(preview->textColour, 0x000100);
     EXPECT_TRUE(std::filesystem::exists(preview->picture));
+}
+
+// Buttons filed in an order that is not that of their ids (CAT_BUT row r
+// files button (r * 7) % 40 in category A or B by turns), one link to a
+// button that is gone, one button twice in A; button b shows bitmaps 2b and
+// 2b + 1, and bitmap 1 has a name that leaves the gallery's folder.
+std::vector<std::string> FiledAnyhow() {
+    std::vector<std::string> sql = kButtonCategories;
+    const std::string n =
+        "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 39) ";
+    sql.push_back(n + "INSERT INTO BITMAPS SELECT i, 'p' || i || '.png' FROM n");
+    sql.push_back(n + "INSERT INTO BITMAPS SELECT 40 + i, 'p' || (40 + i) || '.png' FROM n");
+    sql.push_back("UPDATE BITMAPS SET BMP_FILENAME = '../out.png' WHERE BMP_ID = 1");
+    sql.push_back(n + "INSERT INTO BUTTONS (BUT_ID, BUT_LABEL, BUT_BMP_ACT_RELEASED, "
+                      "BUT_BMP_ACT_PRESSED, BUT_WIDTH, BUT_HEIGHT) "
+                      "SELECT i, 'B' || i, 2 * i, 2 * i + 1, 40, 40 FROM n");
+    sql.push_back(n + "INSERT INTO CAT_BUT SELECT i, (i * 7) % 40, 1 + i % 2, 0 FROM n");
+    sql.push_back("INSERT INTO CAT_BUT VALUES (40, 99, 1, 0), (41, 14, 1, 0)");
+    return sql;
+}
+
+TEST_F(ButtonPageLogicTest, EntriesComeInTheOrderOfTheFacesAndFacesOfReadsTheSameFaces) {
+    Open(FiledAnyhow());
+    for (const std::optional<int> category :
+         {std::optional<int>(1), std::optional<int>(2), std::optional<int>()}) {
+        const std::vector<gal::GalleryButtonFace> faces = logic->Faces(category);
+        const std::vector<gal::GalleryButtonEntry> entries = logic->Entries(category);
+        ASSERT_EQ(entries.size(), faces.size());
+        for (std::size_t i = 0; i < faces.size(); ++i) {
+            EXPECT_EQ(entries[i].id, faces[i].id) << "entry " << i;
+            EXPECT_EQ(entries[i].face, nullptr) << "faces are read when shown";
+        }
+        // FacesOf gives each button's face as Faces does, a block at a time.
+        for (std::size_t first = 0; first < entries.size(); first += gal::kButtonsAtOnce) {
+            std::vector<int> ids;
+            for (std::size_t i = first; i < std::min(first + gal::kButtonsAtOnce, entries.size());
+                 ++i)
+                if (std::find(ids.begin(), ids.end(), entries[i].id) == ids.end())
+                    ids.push_back(entries[i].id);
+            for (const gal::GalleryButtonFace& face : logic->FacesOf(ids)) {
+                const auto same = std::find_if(faces.begin(), faces.end(),
+                                               [&](const auto& f) { return f.id == face.id; });
+                ASSERT_NE(same, faces.end());
+                EXPECT_EQ(face.row.BUT_LABEL, same->row.BUT_LABEL);
+                EXPECT_EQ(face.pictures, same->pictures) << "button " << face.id;
+            }
+        }
+    }
+    const std::vector<gal::GalleryButtonEntry> a = logic->Entries(1);
+    ASSERT_EQ(a.size(), 21u) << "20 of every other row and the second link of button 14";
+    EXPECT_EQ(a[0].id, 0);
+    EXPECT_EQ(a[1].id, 14) << "in the order they were filed, not of their ids";
+    EXPECT_EQ(a.back().id, 14);
+    EXPECT_EQ(logic->Entries(std::nullopt).size(), 41u) << "no entry for the gone button";
+}
+
+TEST_F(ButtonPageLogicTest, FacesOfReadsOnlyWhatItIsAskedForAndRefusesTooMany) {
+    Open(FiledAnyhow());
+    const std::vector<gal::GalleryButtonFace> faces = logic->FacesOf({3, 99, 0});
+    ASSERT_EQ(faces.size(), 2u) << "none for the gone button";
+    for (const gal::GalleryButtonFace& face : faces) {
+        EXPECT_TRUE(face.id == 0 || face.id == 3);
+        const std::string want =
+            (fx.GalleryBitmaps() / ("p" + std::to_string(2 * face.id) + ".png")).string();
+        EXPECT_EQ(face.pictures[0], want);
+        EXPECT_EQ(face.pictures[2], "") << "a state without a picture";
+    }
+    const auto zero = std::find_if(faces.begin(), faces.end(), [](auto& f) { return f.id == 0; });
+    ASSERT_NE(zero, faces.end());
+    EXPECT_EQ(zero->pictures[1], "") << "a name that leaves the folder gives no file";
+    std::vector<int> tooMany(gal::kButtonsAtOnce + 1);
+    std::iota(tooMany.begin(), tooMany.end(), 0);
+    EXPECT_TRUE(logic->FacesOf(tooMany).empty());
+    tooMany.pop_back();
+    EXPECT_EQ(logic->FacesOf(tooMany).size(), gal::kButtonsAtOnce);
+    EXPECT_TRUE(logic->FacesOf({}).empty());
 }
 
 TEST(ButtonPreviewLayout, ScalesDownNeverUpAndCentres) {

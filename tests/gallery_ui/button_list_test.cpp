@@ -3,6 +3,8 @@
 // as before for the same rows; only the rows on screen are decoded, a
 // category clicked again reads and decodes nothing it showed before, and a
 // row's whole button (actions, pictures) is made only when it is chosen.
+// A click reads the category's button ids; a row's face is read when the
+// row is first drawn, with its block of rows.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -17,6 +19,7 @@
 #include <wx/treectrl.h>
 
 #include "editor/documents/shell_services.h"
+#include "editor/gallery/gallery_database.h"
 #include "editor/gallery/odbc_connection.h"
 #include "editor/gallery/ui/gallery_controls.h"
 #include "editor/gallery/ui/gallery_sheet.h"
@@ -188,6 +191,38 @@ TEST_F(ButtonListTest, RowsShowTheirFacesAfterScrollsAndSwitchesAndOnlyWhatIsSho
     const wxImage face = list->Picture(chosen->GetBitmap(1)).ConvertToImage();
     EXPECT_EQ(izav::test::PixelAt(face, kSide / 2, kSide / 2), ColourOf(7));
     EXPECT_EQ(list->Store().GetNrOfBitmaps(), 2) << "the chosen button's alone";
+}
+
+TEST_F(ButtonListTest, AClickReadsTheFacesOfTheRowsDrawnOnlyAndEachOnce) {
+    // The page's reader, counted: the ids asked for at each read.
+    std::vector<std::vector<int>> asked;
+    list->SetFaceReader([this, &asked](const std::vector<int>& ids) {
+        asked.push_back(ids);
+        return izav::gallery::CButtonPageLogic(sheet->Connection(),
+                                               CPropShtGallery::GetPathBitmaps())
+            .FacesOf(ids);
+    });
+    Select("Colours");
+    ASSERT_EQ(list->Count(), kButtons);
+    EXPECT_TRUE(ShowsOwnFaces());
+    ASSERT_EQ(asked.size(), 1u) << "one read for the rows on screen";
+    EXPECT_EQ(asked[0].size(), izav::gallery::kButtonsAtOnce) << "their block";
+    EXPECT_EQ(asked[0].front(), 0);
+
+    // A button deleted behind the list's back: its row shows empty, and it
+    // is no button to choose.
+    ASSERT_TRUE(sheet->Connection()->Execute("DELETE FROM BUTTONS WHERE BUT_ID = 37"));
+    ScrollTo(34);
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[1].size(), static_cast<std::size_t>(kButtons) - izav::gallery::kButtonsAtOnce)
+        << "the rest of the rows, in one read";
+    EXPECT_EQ(list->GetButton(37), nullptr);
+    EXPECT_EQ(list->GetButtonId(37), 37);
+    ASSERT_NE(list->GetButton(36), nullptr);
+    EXPECT_EQ(list->GetButton(36)->GetLabel(), "B36");
+    ScrollTo(0);
+    EXPECT_EQ(asked.size(), 2u) << "faces read are kept";
+    EXPECT_TRUE(ShowsOwnFaces());
 }
 
 TEST_F(ButtonListTest, AChangedGalleryIsReadAgain) {

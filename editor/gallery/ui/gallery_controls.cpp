@@ -337,8 +337,9 @@ const izav::gallery::GalleryButtonFace* CListBoxODButtons::Face(int entry) const
 }
 
 CWidgetButton* CListBoxODButtons::GetButton(int entry) const {
+    // A button gone from the gallery is no button to choose or drag.
     const izav::gallery::GalleryButtonFace* face = Face(entry);
-    if (!face)
+    if (!face || face->row.BUT_ID < 0)
         return nullptr;
     const Entry& e = m_buttons[static_cast<std::size_t>(entry)];
     if (!e.button && m_make) {

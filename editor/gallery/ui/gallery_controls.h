@@ -161,7 +161,8 @@ public:
     void AddButtons(Entries entries);
     // An entry's face, read when first asked for; null without the entry.
     const izav::gallery::GalleryButtonFace* Face(int entry) const;
-    // An entry's whole button, made when first asked for; null without one.
+    // An entry's whole button, made when first asked for; null without one
+    // (also for a button gone from the gallery since the list was filled).
     CWidgetButton* GetButton(int entry) const;
     int GetButtonId(int entry) const;
     // Deletes the buttons, empties the bitmap store and the list; the
