@@ -77,6 +77,13 @@ CPropShtProperties::CPropShtProperties(wxWindow* parent, IMainFrame* owner, cons
         best.IncTo(page->GetBestSize());
     // The book says what its tabs and frame take around a page of that size.
     m_book->SetMinSize(m_book->CalcSizeFromPage(best));
+    // A page comes into the book at that size, laid out: one that came at
+    // the toolkit's first small size would have its framed groups given less
+    // than their frames take, until the book sized it.
+    for (CPropPage* page : m_pages) {
+        page->SetSize(best);
+        page->Layout();
+    }
     Insert({PAGE_NO_PROPS});
     // What the pages need is the inside of the window: a window manager's
     // frame comes on top of it, not out of the pages' bottom edge.
