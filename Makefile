@@ -48,9 +48,13 @@ run: program
 	@exec $(BUILD)/bin/DuvorudIzav
 
 # A start from the build tree leaves the desktop alone; this makes the build
-# tree's program the one that opens .viz files for this user (an installed
-# package's entry still wins, and the entry goes again once the build tree's
-# program is gone).
+# tree's program the one that opens .viz files for this user, also where the
+# package is installed: the user's entry has the package entry's name and
+# comes first. No start of the installed or another copy replaces or removes
+# it while the build tree's program is there; once that is gone, the next
+# start takes the entry away and the package's serves again. Deleting
+# ~/.local/share/applications/DuvorudIzav.desktop gives the package's back
+# at once.
 register: program
 	@cmake --build $(BUILD) -j $(JOBS) --target izav-register-desktop
 	@$(BUILD)/bin/izav-register-desktop $(BUILD)/bin/DuvorudIzav

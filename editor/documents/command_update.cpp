@@ -49,6 +49,10 @@ bool InsertItemEnabled(const CCommandUiState& s) {
         return s.pageViewSelected;
     if (kind == SEL_CAPTION)
         return !s.selectedPageIsSystemPage;
+    // A page of the tree that is open in the layout: opening it made it the
+    // page the user works on.
+    if (In(kind, {SEL_TREE_PAGE, SEL_TREE_HOME_PAGE}))
+        return s.pageViewSelected && !s.selectedPageIsSystemPage;
     return false;
 }
 

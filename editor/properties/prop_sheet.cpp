@@ -1,10 +1,13 @@
 #include "editor/properties/prop_sheet.h"
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <utility>
 
 #include <wx/display.h>
+#include <wx/mdi.h>
+#include <wx/menu.h>
 #include <wx/sizer.h>
 
 #include "editor/documents/doc_riv4100.h"
@@ -74,6 +77,13 @@ CPropShtProperties::CPropShtProperties(wxWindow* parent, IMainFrame* owner, cons
         best.IncTo(page->GetBestSize());
     // The book says what its tabs and frame take around a page of that size.
     m_book->SetMinSize(m_book->CalcSizeFromPage(best));
+    // A page comes into the book at that size, laid out: one that came at
+    // the toolkit's first small size would have its framed groups given less
+    // than their frames take, until the book sized it.
+    for (CPropPage* page : m_pages) {
+        page->SetSize(best);
+        page->Layout();
+    }
     Insert({PAGE_NO_PROPS});
     // What the pages need is the inside of the window: a window manager's
     // frame comes on top of it, not out of the pages' bottom edge.
@@ -625,5 +635,75 @@ void CPropShtProperties::OnCharHook(wxKeyEvent& event) {
             return;
         }
     }
+    if (SendToMainMenus(event))
+        return;
     event.Skip();
+}
+
+namespace {
+
+// The item of `menu` (or of its submenus) that `key` with `modifiers` chooses.
+wxMenuItem* ItemOfKey(wxMenu& menu, int key, int modifiers) {
+    for (wxMenuItem* item : menu.GetMenuItems()) {
+        if (wxMenu* sub = item->GetSubMenu()) {
+            if (wxMenuItem* found = ItemOfKey(*sub, key, modifiers))
+                return found;
+            continue;
+        }
+        const std::unique_ptr<wxAcceleratorEntry> accel(item->GetAccel());
+        if (accel && accel->GetKeyCode() == key && accel->GetFlags() == modifiers)
+            return item;
+    }
+    return nullptr;
+}
+
+// Whether the focused window edits text with the key: the letters, the
+// clipboard's and the selection's keys, Return, Tab, the arrows and the like.
+bool EditsTextWith(const wxWindow* focus, int key, int modifiers) {
+    if (!dynamic_cast<const wxTextEntry*>(focus))
+        return false;
+    if ((modifiers & (wxMOD_CONTROL | wxMOD_ALT)) == 0)
+        return key < WXK_F1 || key > WXK_F24;
+    return modifiers == wxMOD_CONTROL &&
+           (key == 'A' || key == 'C' || key == 'V' || key == 'X' || key == 'Z' || key == 'Y' ||
+            key == WXK_INSERT || key == WXK_LEFT || key == WXK_RIGHT || key == WXK_HOME ||
+            key == WXK_END || key == WXK_BACK || key == WXK_DELETE);
+}
+
+} // namespace
+
+bool CPropShtProperties::SendToMainMenus(const wxKeyEvent& event) {
+    // The main window's menu keys work here as they do there, as in any
+    // window of a program: only the keys the focused field edits its text
+    // with, and the keys of this window's own controls, stay here.
+    const int key = event.GetKeyCode();
+    const int modifiers = event.GetModifiers() & (wxMOD_CONTROL | wxMOD_ALT | wxMOD_SHIFT);
+    const bool functionKey = key >= WXK_F1 && key <= WXK_F24;
+    if (!m_owner || key == WXK_F1 || (!functionKey && !(modifiers & (wxMOD_CONTROL | wxMOD_ALT))))
+        return false;
+    if (EditsTextWith(wxWindow::FindFocus(), key, modifiers))
+        return false;
+    auto* main = dynamic_cast<wxMDIParentFrame*>(GetParent());
+    if (!main)
+        return false;
+    // The menus shown are the configuration window's while one is open.
+    wxFrame* shown = main;
+    if (wxMDIChildFrame* child = main->GetActiveChild(); child && child->GetMenuBar())
+        shown = child;
+    wxMenuBar* bar = shown->GetMenuBar();
+    if (!bar)
+        return false;
+    for (size_t i = 0; i < bar->GetMenuCount(); ++i) {
+        wxMenu* menu = bar->GetMenu(i);
+        wxMenuItem* item = menu ? ItemOfKey(*menu, key, modifiers) : nullptr;
+        if (!item)
+            continue;
+        // As when the menu opens: the item's rule says whether it is on now.
+        item->GetMenu()->UpdateUI(shown);
+        if (item->IsEnabled())
+            item->GetMenu()->SendEvent(item->GetId(),
+                                       item->IsCheckable() ? !item->IsChecked() : -1);
+        return true;
+    }
+    return false;
 }

@@ -164,6 +164,9 @@ private:
     void FocusShownPage();
     void OnClose(wxCloseEvent& event);
     void OnCharHook(wxKeyEvent& event);
+    // A key of the main window's menus: the menu item's command, as the main
+    // window would send it; false for a key that stays here.
+    bool SendToMainMenus(const wxKeyEvent& event);
     void OnMove(wxMoveEvent& event);
 
     IMainFrame* m_owner;

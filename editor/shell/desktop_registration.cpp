@@ -27,6 +27,9 @@ constexpr std::string_view kShipped[] = {
 // Marks the user's entry as the one a start wrote, so that only that one is
 // ever taken away again.
 constexpr std::string_view kGeneratedKey = "X-DuvorudIzav-Generated=true";
+// Marks the entry the user asked for (`make register`): no start of another
+// program replaces it while its own program is there.
+constexpr std::string_view kAskedKey = "X-DuvorudIzav-Asked=true";
 // Larger files are no copy of ours and are replaced unread.
 constexpr std::uintmax_t kLargestOwnFile = 1 << 20;
 
@@ -219,14 +222,17 @@ std::string DesktopExecValue(const fs::path& program) {
     return value + "\"";
 }
 
-std::string UserDesktopEntry(const fs::path& program) {
+std::string UserDesktopEntry(const fs::path& program, bool asked) {
     const std::string exec = DesktopExecValue(program);
     if (exec.empty())
         return {};
     std::string entry;
     for (const std::string& line : Lines(ShippedDesktopEntry()))
         entry += (line.rfind("Exec=", 0) == 0 ? "Exec=" + exec + " %F" : line) + "\n";
-    return entry + std::string(kGeneratedKey) + "\n";
+    entry += std::string(kGeneratedKey) + "\n";
+    if (asked)
+        entry += std::string(kAskedKey) + "\n";
+    return entry;
 }
 
 bool DesktopEntryStarts(std::string_view entry, const fs::path& program) {
@@ -295,12 +301,26 @@ DesktopRegistration RegisterDesktop(const fs::path& userData,
         changed.entry = true;
         removeOurs();
     }
-    if (SystemEntryStarts(systemData, program)) {
-        // Installed: the system's files serve; a copy of ours would only
-        // shadow them once this program is updated or moved.
-        removeOurs();
-    } else if (write == DesktopWrite::Asked || !IsBuildTreeProgram(program)) {
-        const std::string text = UserDesktopEntry(program);
+    // An entry of ours that starts another program that is there is what
+    // the user chose last (`make register`, or a start of that copy): a
+    // start leaves it alone, and only the user's own asking replaces it.
+    std::string now;
+    const bool ours = ReadSmallFile(entry, now) && generated(now);
+    const bool startsThis = ours && DesktopEntryStarts(now, program);
+    const bool askedForOther =
+        ours && !startsThis && now.find(kAskedKey) != std::string::npos && EntryProgramExists(now);
+    if (SystemEntryStarts(systemData, program) && write == DesktopWrite::AtStart) {
+        // Installed: the system's files serve. A copy of ours that starts
+        // this very program only repeats them and would shadow them once
+        // this program is updated or moved; one for another program stays.
+        if (startsThis || !ours)
+            removeOurs();
+    } else if ((write == DesktopWrite::Asked || !IsBuildTreeProgram(program)) &&
+               (write == DesktopWrite::Asked || !askedForOther)) {
+        // The entry the user asked for keeps its mark at the starts after.
+        const bool asked = write == DesktopWrite::Asked ||
+                           (startsThis && now.find(kAskedKey) != std::string::npos);
+        const std::string text = UserDesktopEntry(program, asked);
         if (text.empty())
             return changed;
         changed.entry = Ensure(entry, text) || changed.entry;
@@ -323,15 +343,29 @@ DesktopRegistration RegisterDesktop(const fs::path& userData,
 AskedRegistration RegisterDesktopAsked(const fs::path& userData,
                                        const std::vector<fs::path>& systemData,
                                        const fs::path& program, const DesktopToolRunner& run) {
-    RegisterDesktop(userData, systemData, program, run, DesktopWrite::Asked);
-    if (SystemEntryStarts(systemData, program))
+    if (SystemEntryStarts(systemData, program)) {
+        // The package's entry starts it already: a copy of ours would only
+        // shadow it.
+        RegisterDesktop(userData, systemData, program, run);
         return AskedRegistration::Installed;
+    }
+    RegisterDesktop(userData, systemData, program, run, DesktopWrite::Asked);
     // Decided by what is there now: a file that could not be written is
     // left as it was, and is not this program's entry.
     std::string entry;
-    return ReadSmallFile(userData / kDesktopEntryPath, entry) && DesktopEntryStarts(entry, program)
-               ? AskedRegistration::Written
-               : AskedRegistration::NotWritten;
+    if (!ReadSmallFile(userData / kDesktopEntryPath, entry) || !DesktopEntryStarts(entry, program))
+        return AskedRegistration::NotWritten;
+    return InstalledEntry(systemData).empty() ? AskedRegistration::Written
+                                              : AskedRegistration::WrittenOverInstalled;
+}
+
+fs::path InstalledEntry(const std::vector<fs::path>& systemData) {
+    for (const fs::path& folder : systemData) {
+        std::error_code ec;
+        if (fs::is_regular_file(folder / kDesktopEntryPath, ec))
+            return folder / kDesktopEntryPath;
+    }
+    return {};
 }
 
 DesktopRegistration RegisterDesktopForThisProgram() {

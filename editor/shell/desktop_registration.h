@@ -4,12 +4,17 @@
 // manager opens a .viz with it. The files are the ones the installation
 // ships (share/desktop), compiled in; only the entry's command line differs.
 // When an installed entry in the system's data folders already starts this
-// program, the user needs no copy of their own: one made by an earlier start
-// is taken away again, so that it cannot shadow the installed one. A program
-// that runs from its build tree registers itself only when asked (`make
-// register`): a start of it leaves the desktop alone, as the tree may be gone
-// tomorrow. An entry of ours whose program is gone is taken away at every
-// start. Nothing outside the user's data folder is ever written.
+// program, the user needs no copy of their own: one of ours that starts this
+// same program is taken away again, so that it cannot shadow the installed
+// one once the program is updated or moved. A program that runs from its
+// build tree registers itself only when asked (`make register`): a start of
+// it leaves the desktop alone, as the tree may be gone tomorrow. The user's
+// entry has the installed entry's name and comes first, so the program it
+// starts opens .viz files for this user, the package's too: an entry the user
+// asked for stays until its program is gone, whichever copy starts. An entry
+// of ours whose program is gone is taken away at every start; one whose
+// program is there never is. Nothing outside the user's data folder is ever
+// written.
 #pragma once
 
 #include <filesystem>
@@ -40,8 +45,9 @@ std::vector<std::filesystem::path> SystemDataFolders();
 // path quoted and escaped as desktop entries want it. Empty for a path no
 // entry can hold (a control character in it).
 std::string DesktopExecValue(const std::filesystem::path& program);
-// The user's entry: the shipped one, starting `program`; empty as above.
-std::string UserDesktopEntry(const std::filesystem::path& program);
+// The user's entry: the shipped one, starting `program`, marked as the one
+// the user asked for when `asked`; empty as above.
+std::string UserDesktopEntry(const std::filesystem::path& program, bool asked = false);
 
 // Whether the entry `entry` (a desktop file's text) starts `program`: its
 // command, found on PATH when it names no folder, is that same file.
@@ -80,13 +86,19 @@ DesktopRegistration RegisterDesktop(const std::filesystem::path& userData,
                                     DesktopWrite write = DesktopWrite::AtStart);
 
 // What a registration the user asked for (`make register`) came to: the
-// user's entry starts `program` (Written), an installed entry does and the
-// user needs none (Installed), or the entry could not be written.
-enum class AskedRegistration { Written, Installed, NotWritten };
+// user's entry starts `program` (Written), and takes the place of an
+// installed entry that starts another program (WrittenOverInstalled); an
+// installed entry starts it and the user needs none (Installed); or the entry
+// could not be written.
+enum class AskedRegistration { Written, WrittenOverInstalled, Installed, NotWritten };
 AskedRegistration RegisterDesktopAsked(const std::filesystem::path& userData,
                                        const std::vector<std::filesystem::path>& systemData,
                                        const std::filesystem::path& program,
                                        const DesktopToolRunner& run = RunDesktopTool);
+
+// The installed entry the desktop would take without the user's own: the
+// first system folder's; empty for none.
+std::filesystem::path InstalledEntry(const std::vector<std::filesystem::path>& systemData);
 
 // The start's step: the running program in the user's and system's folders.
 DesktopRegistration RegisterDesktopForThisProgram();

@@ -30,6 +30,12 @@ int main(int argc, char** argv) {
         std::printf("%s: %s now opens .viz files with %s\n", argv[0], file.c_str(),
                     program.c_str());
         return 0;
+    case izav::AskedRegistration::WrittenOverInstalled:
+        std::printf("%s: %s now opens .viz files with %s for this user, in place of the "
+                    "installed %s, until that program is gone or the file is deleted\n",
+                    argv[0], file.c_str(), program.c_str(),
+                    izav::InstalledEntry(izav::SystemDataFolders()).c_str());
+        return 0;
     case izav::AskedRegistration::Installed:
         std::printf("%s: an installed entry already starts %s; nothing written\n", argv[0],
                     program.c_str());

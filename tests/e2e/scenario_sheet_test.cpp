@@ -12,7 +12,9 @@
 
 #include "e2e_fixture.h"
 #include "e2e_steps.h"
+#include "editor/documents/commands.h"
 #include "editor/documents/doc_riv4100.h"
+#include "editor/documents/shell_services.h"
 #include "editor/docview/command_ids.h"
 #include "editor/model/folder_page.h"
 #include "editor/model/widget_button.h"
@@ -354,27 +356,44 @@ TEST_F(E2e, AnUndoneGroupLeavesItsMembersTheSelectionTheyAreDrawnAs) {
     doc->SetModified(false);
 }
 
-// View > Zoom with the tree's page selected, its page open in the layout.
-TEST_F(E2e, ZoomIsOpenToAPageOfTheTreeThatIsOpenInTheLayout) {
+// View > Zoom, Insert > Button and Insert > Panel with the tree's page
+// selected, its page open in the layout: opening the page made it the page
+// the user works on, and the commands that act on the open page act on it.
+TEST_F(E2e, ThePageCommandsAreOpenToAPageOfTheTreeThatIsOpenInTheLayout) {
     CDocRIV4100* doc = NewConfiguration(m_modals);
     ASSERT_NE(doc, nullptr);
     CFrameBase* child = E2eSession::ChildOf(doc);
     ASSERT_NE(child, nullptr);
     CTreeViewRIV4100& tree = *child->GetTreeView();
+    tree.SetFocus();
     SelectInTree(tree, "Home Page");
-    EXPECT_FALSE(E2eSession::Enabled(ID_ZOOM_IN)) << "the page is not open";
-    EXPECT_FALSE(E2eSession::Enabled(ID_VIEW_ZOOM200));
+    for (const int command :
+         std::vector<int>{ID_ZOOM_IN, ID_VIEW_ZOOM200, ID_INSERT_BUTTON, ID_INSERT_PANEL})
+        EXPECT_FALSE(E2eSession::Enabled(command)) << command << ": the page is not open";
     E2eSession::Send(ID_VIEW_OPENPAGE);
     ASSERT_NE(child->GetLayoutView()->GetCurrentPageView(), nullptr);
+    PumpUntilIdle();
+    EXPECT_TRUE(E2eSession::Enabled(ID_INSERT_BUTTON));
+    EXPECT_TRUE(E2eSession::Enabled(ID_INSERT_PANEL));
+    E2eSession::Send(ID_INSERT_BUTTON);
+    CFolderPage* page = HomePage(*doc);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->GetNrOfWidgets(), 1);
+    // The tree's page again (the inserted button was the selection).
     tree.SetFocus();
+    SelectInTree(tree, "Vevarud");
     SelectInTree(tree, "Home Page");
     EXPECT_TRUE(E2eSession::Enabled(ID_ZOOM_IN));
     EXPECT_TRUE(E2eSession::Enabled(ID_VIEW_ZOOM200));
     E2eSession::Send(ID_VIEW_ZOOM200);
     EXPECT_EQ(doc->GetZoomFactor(), 2.0f);
-    // The root is no page: no zoom.
+    EXPECT_TRUE(E2eSession::Enabled(ID_INSERT_PANEL));
+    E2eSession::Send(ID_INSERT_PANEL);
+    EXPECT_EQ(page->GetNrOfWidgets(), 2);
+    // The root is no page: no zoom, no insert.
     SelectInTree(tree, "Home");
     EXPECT_FALSE(E2eSession::Enabled(ID_ZOOM_IN));
+    EXPECT_FALSE(E2eSession::Enabled(ID_INSERT_BUTTON));
     doc->SetModified(false);
 }
 
@@ -422,6 +441,76 @@ TEST_F(E2e, ThePropertiesWindowOpensWhereItWasLeft) {
     EXPECT_EQ(opensAt(left), left) << "after opening and closing at once";
     CloseProperties();
     doc->SetModified(false);
+}
+
+// The user drags the sheet by its title bar (the window manager's frame)
+// by `by`; the sheet's place once the display holds it.
+wxPoint DragByTitle(CPropShtProperties& sheet, const wxPoint& by) {
+    EXPECT_TRUE(PumpUntilHeld(&sheet));
+    const wxPoint grip = sheet.ClientToScreen(wxPoint(sheet.GetClientSize().x / 2, -8));
+    const wxPoint before = sheet.GetPosition();
+    wxUIActionSimulator sim;
+    sim.MouseMove(grip);
+    PumpUntilIdle();
+    sim.MouseDown();
+    PumpUntilIdle();
+    for (int step = 1; step <= 4; ++step) {
+        sim.MouseMove(grip + wxPoint(by.x * step / 4, by.y * step / 4));
+        PumpUntilIdle();
+    }
+    sim.MouseUp();
+    EXPECT_TRUE(PumpUntil([&] { return sheet.GetPosition() == before + by; }))
+        << "dragged from " << before.x << "," << before.y << " to " << sheet.GetPosition().x << ","
+        << sheet.GetPosition().y;
+    PumpUntilIdle();
+    return sheet.GetPosition();
+}
+
+// The Properties window stays where the user dragged it: a configuration
+// opened, another brought to the front, a device deleted (the window is
+// made anew for each) leave it there.
+TEST_F(E2e, ThePropertiesWindowStaysWhereTheUserDraggedIt) {
+    if (!WindowManagerRuns())
+        GTEST_SKIP() << "a drag by the title bar needs a window manager";
+    const auto [viz, zev] = MakeFilesToOpen(E2eSession::Workspace("sheet-place"));
+    CDocRIV4100* doc = NewConfigurationWithDevice(m_modals);
+    ASSERT_NE(doc, nullptr);
+    CFrameBase* child = E2eSession::ChildOf(doc);
+    CPropShtProperties* sheet = OpenProperties();
+    ASSERT_NE(sheet, nullptr);
+    const auto stays = [&](const wxPoint& place, const char* after) {
+        CPropShtProperties* now = PropertiesSheet();
+        ASSERT_NE(now, nullptr) << after;
+        EXPECT_TRUE(PumpUntil([&] { return PumpUntilHeld(now) && now->GetPosition() == place; }))
+            << after << ": at " << now->GetPosition().x << "," << now->GetPosition().y
+            << ", left at " << place.x << "," << place.y;
+    };
+
+    wxPoint place = DragByTitle(*sheet, wxPoint(-120, 90));
+    m_modals.ChooseFile(viz).Watch([](wxDialog*) {});
+    E2eSession::Send(ID_FILE_OPEN_DOC);
+    ASSERT_TRUE(PumpUntil([&] { return E2eSession::Documents().size() == 2; }));
+    PumpUntilIdle();
+    stays(place, "File > Open");
+
+    place = DragByTitle(*PropertiesSheet(), wxPoint(60, -70));
+    child->Activate();
+    ASSERT_TRUE(PumpUntil([&] { return E2eSession::Frame().GetActiveChild() == child; }));
+    PumpUntilIdle();
+    stays(place, "the other configuration");
+
+    place = DragByTitle(*PropertiesSheet(), wxPoint(-50, 40));
+    CTreeViewRIV4100& tree = *child->GetTreeView();
+    SelectInTree(tree, "New Device");
+    tree.SetFocus();
+    PumpUntilIdle();
+    E2eSession::Send(ID_EDIT_DELETE_DOC);
+    ASSERT_TRUE(PumpUntil([&] { return doc->GetNrOfFolders() == 2; }));
+    PumpUntilIdle();
+    stays(place, "the device deleted");
+    CloseProperties();
+    for (const CDocRIV4100* open : E2eSession::Documents())
+        const_cast<CDocRIV4100*>(open)->SetModified(false);
 }
 
 // The General tab's size texts stand under its slider, within its ends.
@@ -591,6 +680,53 @@ TEST_F(E2e, TheFontSizeBoxIsAListThatShowsWhatTheButtonKeeps) {
     EXPECT_EQ(button->GetLabel(), name) << "the keys went into the label";
     CloseProperties();
     doc->SetModified(false);
+}
+
+// With the keyboard in the Properties window's label field, the main
+// window's menu keys still reach its menus (Ctrl+O opens a file), while the
+// keys the field edits with stay in the field: letters, Ctrl+A, Ctrl+C.
+TEST_F(E2e, TheMenuKeysReachTheMainMenusFromThePropertiesWindow) {
+    const auto [viz, zev] = MakeFilesToOpen(E2eSession::Workspace("menu-keys"));
+    CDocRIV4100* doc = NewConfiguration(m_modals);
+    ASSERT_NE(doc, nullptr);
+    CFolderPage* page = HomePageWithAButton(*doc);
+    ASSERT_NE(page, nullptr);
+    auto* button = dynamic_cast<CWidgetButton*>(page->GetWidget(0));
+    ASSERT_NE(button, nullptr);
+    ClickInLayout(*E2eSession::ChildOf(doc), button, false);
+    CPropShtProperties* sheet = OpenProperties();
+    ASSERT_NE(sheet, nullptr);
+    sheet->Move(700, 500); // away from the page
+    ShowTab(*sheet, CPropShtProperties::PAGE_LABEL);
+    auto* label = dynamic_cast<CPropPgeLabel*>(sheet->GetPage(CPropShtProperties::PAGE_LABEL));
+    ASSERT_NE(label, nullptr);
+    wxTextCtrl* field = label->LabelEdit();
+    const wxSize size = field->GetClientSize();
+    ClickOnScreen(field, wxPoint(size.x / 2, size.y / 2));
+    ASSERT_TRUE(PumpUntil([&] { return HasFocus(field) && sheet->IsActive(); }));
+
+    // The field's own keys: all selected, copied, typed over.
+    wxUIActionSimulator sim;
+    sim.Char('A', wxMOD_CONTROL);
+    sim.Char('C', wxMOD_CONTROL);
+    sim.Text("ab");
+    PumpUntilIdle();
+    EXPECT_EQ(button->GetLabel(), "ab");
+    ASSERT_NE(izav::App(), nullptr);
+    EXPECT_EQ(izav::App()->GetClipboardType(), CB_EMPTY) << "Ctrl+C copied the button";
+    EXPECT_EQ(page->GetNrOfWidgets(), 1);
+
+    // The main window's: File > Open.
+    const size_t before = E2eSession::Documents().size();
+    m_modals.ChooseFile(viz).Watch([](wxDialog*) {});
+    sim.Char('O', wxMOD_CONTROL);
+    EXPECT_TRUE(PumpUntil([&] {
+        return E2eSession::Documents().size() == before + 1 && m_modals.Pending() == 0;
+    })) << "Ctrl+O opened nothing";
+    EXPECT_EQ(button->GetLabel(), "ab");
+    CloseProperties();
+    for (const CDocRIV4100* open : E2eSession::Documents())
+        const_cast<CDocRIV4100*>(open)->SetModified(false);
 }
 
 struct RefusalCase {

@@ -244,6 +244,59 @@ TEST(DesktopRegistration, AnAskedRegistrationTellsWhatCameOfIt) {
     EXPECT_EQ(asked(blocked), izav::AskedRegistration::NotWritten);
 }
 
+// `make register` with the package installed: the build tree's program
+// opens .viz files for this user, as the tool says; the installed program's
+// starts, and another copy's, leave that entry alone while the build tree is
+// there; once it is gone, the next start takes the entry away and the
+// package's serves again.
+TEST(DesktopRegistration, ARegistrationAskedForBesideAPackageHoldsWhileItsProgramIsThere) {
+    Places p;
+    fs::create_directories(p.system / "applications");
+    fs::create_directories(p.system / "mime" / "packages");
+    std::ofstream(p.system / izav::kDesktopEntryPath)
+        << "[Desktop Entry]\nExec=" << izav::DesktopExecValue(p.program) << " %F\n";
+    std::ofstream(p.system / izav::kMimePackagePath) << izav::ShippedMimePackage();
+    const fs::path tree = p.MakeBuildTreeProgram("clone");
+    EXPECT_EQ(izav::RegisterDesktopAsked(p.data, {p.system}, tree,
+                                         [](const std::vector<std::string>&) {}),
+              izav::AskedRegistration::WrittenOverInstalled);
+    EXPECT_EQ(izav::InstalledEntry({p.system}), p.system / izav::kDesktopEntryPath);
+    const fs::path entry = p.data / izav::kDesktopEntryPath;
+    const std::string asked = ReadFile(entry);
+    EXPECT_TRUE(izav::DesktopEntryStarts(asked, tree));
+    EXPECT_TRUE(ValidEntry(entry));
+
+    const fs::path copy = p.root / "elsewhere" / "DuvorudIzav";
+    fs::create_directories(copy.parent_path());
+    Places::MakeProgram(copy);
+    for (const fs::path& started : {p.program, copy, tree}) {
+        SCOPED_TRACE(started.string());
+        EXPECT_FALSE(p.Register(started).Changed());
+        EXPECT_EQ(ReadFile(entry), asked);
+    }
+
+    fs::remove_all(p.root / "clone");
+    p.tools.clear();
+    ExpectOursTakenAway(p, p.Register(p.program));
+}
+
+// Without a package, the entry `make register` wrote holds against a start
+// of another copy too; asked for that copy, the entry is the copy's, and a
+// start of the build tree leaves it so.
+TEST(DesktopRegistration, OnlyAnEntryAskedForHoldsAgainstAnotherCopysStart) {
+    Places p;
+    const fs::path tree = p.MakeBuildTreeProgram("clone");
+    const fs::path entry = p.data / izav::kDesktopEntryPath;
+    p.Register(tree, izav::DesktopWrite::Asked);
+    EXPECT_FALSE(p.Register(p.program).Changed());
+    EXPECT_TRUE(izav::DesktopEntryStarts(ReadFile(entry), tree));
+    // Asked for the copy: it is the copy's now, and stays asked for.
+    EXPECT_TRUE(p.Register(p.program, izav::DesktopWrite::Asked).entry);
+    EXPECT_FALSE(p.Register(p.program).Changed());
+    EXPECT_FALSE(p.Register(tree).Changed());
+    EXPECT_TRUE(izav::DesktopEntryStarts(ReadFile(entry), p.program));
+}
+
 // Program folders with the characters an entry's command must quote or
 // escape: the entry stays valid and still names that very file.
 class DesktopExecPath : public ::testing::TestWithParam<const char*> {};

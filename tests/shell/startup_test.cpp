@@ -230,19 +230,6 @@ TEST(EditorStart, LogLevelMissingWritesOnlyErrorLines) {
               std::string::npos);
 }
 
-// What the toolkit said on the terminal about windows sized below nothing:
-// GTK's warnings and criticals, pixman's invalid rectangles.
-std::string ToolkitComplaints(const std::string& errors) {
-    std::string said;
-    std::istringstream in(errors);
-    for (std::string line; std::getline(in, line);)
-        if (line.find("Gtk-WARNING") != std::string::npos ||
-            line.find("Gtk-CRITICAL") != std::string::npos ||
-            line.find("*** BUG ***") != std::string::npos)
-            said += line + "\n";
-    return said;
-}
-
 // A start with a configuration of one page on the command line, as a
 // desktop's "open with" makes it.
 fs::path OnePageConfiguration(const StartPlaces& places) {
@@ -282,7 +269,7 @@ TEST(EditorStart, AConfigurationOnTheCommandLineOpensWithoutAToolkitComplaint) {
     const CommandLineStart start;
     ASSERT_TRUE(start.result.exited) << start.result.errors;
     ASSERT_EQ(start.places.Report()["document"], start.file.string()) << start.result.errors;
-    EXPECT_EQ(ToolkitComplaints(start.result.errors), "");
+    EXPECT_EQ(izav::test::ToolkitComplaints(start.result.errors), "");
 }
 
 // The starts a desktop makes, on a display of their own under a window
@@ -320,7 +307,7 @@ TEST_F(EditorStartUnderAWindowManager,
         auto report = places.Report();
         EXPECT_EQ(report["document"], file.string()) << result.errors;
         EXPECT_EQ(report["maximized"], "1");
-        EXPECT_EQ(ToolkitComplaints(result.errors), "");
+        EXPECT_EQ(izav::test::ToolkitComplaints(result.errors), "");
     }
 }
 
@@ -339,7 +326,7 @@ TEST_F(EditorStartUnderAWindowManager,
     ASSERT_TRUE(second.exited) << second.errors;
     EXPECT_EQ(second.status, 0) << second.errors;
     EXPECT_EQ(places.Report()["document"], file.string()) << second.errors;
-    EXPECT_EQ(ToolkitComplaints(second.errors), "");
+    EXPECT_EQ(izav::test::ToolkitComplaints(second.errors), "");
 }
 
 TEST_F(EditorStartUnderAWindowManager, AStartWithoutAFileSaysNothingOfTheToolkit) {
@@ -349,7 +336,7 @@ TEST_F(EditorStartUnderAWindowManager, AStartWithoutAFileSaysNothingOfTheToolkit
     ASSERT_TRUE(result.exited) << result.errors;
     EXPECT_EQ(result.status, 0) << result.errors;
     EXPECT_EQ(places.Report()["maximized"], "1");
-    EXPECT_EQ(ToolkitComplaints(result.errors), "");
+    EXPECT_EQ(izav::test::ToolkitComplaints(result.errors), "");
 }
 
 // A run that asks nobody (no welcome step's question) leaves the recovery

@@ -46,7 +46,7 @@ bool IsOverviewTemplate(const CFolderPage* page) {
 bool InsertKind(int kind) {
     return (kind >= SEL_BUTTON && kind <= SEL_CAPTION) ||
            (kind >= SEL_GROUP && kind <= SEL_PAGE_TEMPLATE_PAGE) || kind == SEL_TREE_PAGE ||
-           kind == SEL_TREE_SYSTEM_PAGE;
+           kind == SEL_TREE_SYSTEM_PAGE || kind == SEL_TREE_HOME_PAGE;
 }
 
 // The size of a built-in picture, read without putting it into any store;

@@ -585,8 +585,13 @@ void CTreeViewRIV4100::OnViewOpenpage() {
     ILayoutView* layout = doc ? doc->GetLayoutView() : nullptr;
     if (!layout || !selection)
         return;
-    if (CFolderPage* page = selection->GetFolderPage())
-        layout->OpenPage(page, true);
+    CFolderPage* page = selection->GetFolderPage();
+    if (!page)
+        return;
+    layout->OpenPage(page, true);
+    // Opening the page says the user works on it now: the commands that act
+    // on the open page (Insert > Button, Insert > Panel) act on it.
+    SelectPage(*selection, page);
 }
 
 void CTreeViewRIV4100::OnViewOpenAllpages() {

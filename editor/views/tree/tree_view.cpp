@@ -16,6 +16,7 @@
 #include "editor/model/model_codes.h"
 #include "editor/model/trace_log.h"
 #include "editor/views/drawing/view_drawing.h"
+#include "editor/views/items/view_page.h"
 #include "editor/views/selection/ce_selection.h"
 #include "editor/views/tree/tree_icons.h"
 #include "editor/views/tree/tree_items.h"
@@ -673,6 +674,14 @@ bool CTreeViewRIV4100::PostCloseFrame() {
 
 // --- Selection -------------------------------------------------------------
 
+void CTreeViewRIV4100::SelectPage(CCeSelection& selection, CFolderPage* page) const {
+    selection.GetCtrlPage().SetFolderPage(page);
+    const CDocRIV4100* doc = GetDocument();
+    const ILayoutView* layout = doc ? doc->GetLayoutView() : nullptr;
+    selection.GetCtrlPage().SetViewPage(
+        layout && page ? dynamic_cast<CViewPage*>(layout->IsPageOpen(page)) : nullptr);
+}
+
 void CTreeViewRIV4100::OnSelChangedEvent(wxTreeEvent& event) {
     event.Skip();
     // With nothing selected the tree selects its root by itself at the next
@@ -733,7 +742,7 @@ void CTreeViewRIV4100::OnSelchanged() {
     case TREE_IMG_PAGE:
     case TREE_IMG_HIDDEN_PAGE:
         if (auto* page = dynamic_cast<CFolderPage*>(SubFolderOf(item)))
-            selection->GetCtrlPage().SetFolderPage(page);
+            SelectPage(*selection, page);
         selection->SetSelection(SEL_TREE_PAGE, doc);
         break;
     case TREE_IMG_HOME_PAGE: {
@@ -742,7 +751,7 @@ void CTreeViewRIV4100::OnSelchanged() {
         auto* page = dynamic_cast<CFolderPage*>(SubFolderOf(item));
         if (!page)
             break;
-        selection->GetCtrlPage().SetFolderPage(page);
+        SelectPage(*selection, page);
         selection->SetSelection(SEL_TREE_HOME_PAGE, doc);
         break;
     }

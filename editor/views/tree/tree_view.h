@@ -24,9 +24,11 @@
 #include "editor/documents/view_services.h"
 #include "editor/docview/drag_manager.h"
 
+class CCeSelection;
 class CCommit;
 class CDocRIV4100;
 class CFolderDevice;
+class CFolderPage;
 class CTreeViewRIV4100;
 class wxMenu;
 
@@ -289,6 +291,9 @@ public:
     static double FillProgress();
 
 private:
+    // `page` as the selection's page, with its view in the layout while it
+    // is open there: the commands that act on the open page act on it.
+    void SelectPage(CCeSelection& selection, CFolderPage* page) const;
     void OnSelChangedEvent(wxTreeEvent& event);
     void OnActivatedEvent(wxTreeEvent& event);
     void OnFocusEvent(wxFocusEvent& event);

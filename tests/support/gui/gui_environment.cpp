@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -286,6 +287,18 @@ bool SaveScreenshot(const std::filesystem::path& file) {
     std::error_code ec;
     std::filesystem::create_directories(file.parent_path(), ec);
     return shot.SaveFile(wxString::FromUTF8(file.string()), wxBITMAP_TYPE_PNG);
+}
+
+std::string ToolkitComplaints(const std::string& errors) {
+    std::string said;
+    std::istringstream in(errors);
+    for (std::string line; std::getline(in, line);)
+        if (line.find("Gtk-WARNING") != std::string::npos ||
+            line.find("Gtk-CRITICAL") != std::string::npos ||
+            line.find("*** BUG ***") != std::string::npos ||
+            line.find("Invalid rectangle") != std::string::npos)
+            said += line + "\n";
+    return said;
 }
 
 } // namespace izav::test

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -76,6 +77,11 @@ bool PumpUntilHeld(const wxWindow* top, std::chrono::milliseconds limit = std::c
 // time, and a click meant for what the window uncovers would land on it.
 bool MoveOnScreen(wxWindow* top, const wxPoint& to,
                   std::chrono::milliseconds limit = std::chrono::seconds(10));
+
+// What the toolkit said in `errors` (a program's standard error) about
+// windows or drawings sized below nothing: GTK's warnings and criticals,
+// pixman's invalid rectangles; one line each, empty for none.
+std::string ToolkitComplaints(const std::string& errors);
 
 // Where failure screenshots go.
 std::filesystem::path ScreenshotFolder();
