@@ -28,6 +28,7 @@
 #include "platform/file_write.h"
 #include "platform/registry.h"
 #include "support/case_names.h"
+#include "support/commit_support.h"
 #include "support/documents/doc_fixture.h"
 #include "support/documents/fake_jobs.h"
 #include "support/file_times.h"
@@ -736,6 +737,10 @@ struct LockedCase {
     bool savedAsOther; // under the name the dialog gave
 };
 
+void PrintTo(const LockedCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class LockedFile : public FilesFixture, public ::testing::WithParamInterface<LockedCase> {};
 
 // Another program keeps the file locked through the save's wait: nothing is
@@ -747,7 +752,7 @@ TEST_P(LockedFile, IsNotWrittenAndTheUserChoosesWhatNext) {
     AnswerSaveAs(file);
     ASSERT_TRUE(doc().SaveFile(true));
     const std::string before = ReadAll(file);
-    izav::SetCommitSupportForTesting({.lockWait = std::chrono::milliseconds(20)});
+    const izav::test::CScopedCommitSupport shortWait({.lockWait = std::chrono::milliseconds(20)});
     LockedFileUser user;
     user.answers = c.answers;
     user.lockFd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
@@ -760,7 +765,6 @@ TEST_P(LockedFile, IsNotWrittenAndTheUserChoosesWhatNext) {
     doc().SetModified(true);
 
     const bool saved = doc().SaveFile(false);
-    izav::SetCommitSupportForTesting({});
     if (user.lockFd >= 0)
         ::close(user.lockFd);
 

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/file_write.h"
+#include "support/commit_support.h"
 #include "support/file_times.h"
 #include "support/temp_home.h"
 
@@ -129,19 +130,9 @@ void PrintTo(const CommitMode& m, std::ostream* os) {
     *os << m.name;
 }
 
-// Makes the file system offer what `support` says while it lives.
-struct ScopedCommitSupport {
-    explicit ScopedCommitSupport(const izav::CommitSupport& support) {
-        izav::SetCommitSupportForTesting(support);
-    }
-    ~ScopedCommitSupport() { izav::SetCommitSupportForTesting({}); }
-    ScopedCommitSupport(const ScopedCommitSupport&) = delete;
-    ScopedCommitSupport& operator=(const ScopedCommitSupport&) = delete;
-};
-
 class CommitModeTest : public FileWriteTest, public ::testing::WithParamInterface<CommitMode> {
 protected:
-    ScopedCommitSupport m_support{GetParam().support};
+    izav::test::CScopedCommitSupport m_support{GetParam().support};
 };
 
 TEST_F(FileWriteTest, ReplacementKeepsTheModeOfTheFileItReplaces) {
@@ -328,7 +319,7 @@ void PrintTo(const RequiredCase& c, std::ostream* os) {
 class RequiredTarget : public FileWriteTest,
                        public ::testing::WithParamInterface<std::tuple<RequiredCase, CommitMode>> {
 protected:
-    ScopedCommitSupport m_support{std::get<1>(GetParam()).support};
+    izav::test::CScopedCommitSupport m_support{std::get<1>(GetParam()).support};
 };
 
 // A commit that requires its target puts the new file in place only while
@@ -394,7 +385,8 @@ INSTANTIATE_TEST_SUITE_P(
 // link still takes a save over the file required, and refuses one over
 // another program's file put there before the save's move.
 TEST_F(FileWriteTest, WithoutExchangeNoReplaceOrLinkTheRequiredFileIsStillReplaced) {
-    const ScopedCommitSupport none({.exchange = false, .noReplace = false, .link = false});
+    const izav::test::CScopedCommitSupport none(
+        {.exchange = false, .noReplace = false, .link = false});
     const fs::path file = m_dir / "big.viz";
     std::ofstream(file) << "as read";
     for (const bool meddled : {false, true}) {
@@ -448,7 +440,7 @@ TEST_P(CommitModeTest, OfTwoCommitsOntoOneFileAtOnceOneReplacesItTheOtherIsRefus
 // it, rather than go on without the lock and replace what it may be putting
 // there. Once the lock is gone, the same save goes through.
 TEST_F(FileWriteTest, ATargetLockedByAnotherProgramThroughTheWaitIsLeftAndTold) {
-    const ScopedCommitSupport shortWait({.lockWait = std::chrono::milliseconds(50)});
+    const izav::test::CScopedCommitSupport shortWait({.lockWait = std::chrono::milliseconds(50)});
     const fs::path file = m_dir / "locked.viz";
     std::ofstream(file) << "as read";
     const int theirs = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
