@@ -1,5 +1,5 @@
-// SHA-256 (FIPS 180-4) of a file's bytes, for CContentDigester.
-#include "platform/file_write.h"
+// SHA-256 (FIPS 180-4), as CContentDigester makes it.
+#include "platform/content_digest.h"
 
 #include <algorithm>
 #include <cstring>

@@ -8,7 +8,6 @@
 // writer's mode under the umask).
 #pragma once
 
-#include <array>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -19,6 +18,8 @@
 #include <string_view>
 #include <sys/types.h>
 #include <vector>
+
+#include "platform/content_digest.h"
 
 namespace izav {
 
@@ -40,27 +41,6 @@ struct FileIdentity {
 // The identity of the file `path` leads to (links followed); nothing when no
 // file is there.
 std::optional<FileIdentity> ReadFileIdentity(const std::filesystem::path& path);
-
-// A digest of a file's bytes (SHA-256). An identity that changed tells only
-// that something happened to the file; a chmod, a hard link made by a
-// backup or a time put back leave its bytes as they were, and the digest
-// tells those from a change of what the file holds.
-using ContentDigest = std::array<std::uint8_t, 32>;
-
-class CContentDigester {
-public:
-    CContentDigester();
-    void Add(const void* data, std::size_t size);
-    // The digest of all bytes added; the digester starts anew.
-    ContentDigest Finish();
-
-private:
-    void Block(const std::uint8_t* block);
-    std::array<std::uint32_t, 8> m_state{};
-    std::array<std::uint8_t, 64> m_pending{};
-    std::size_t m_pendingSize = 0;
-    std::uint64_t m_total = 0;
-};
 
 // What the file `path` leads to is now and what it holds, read through one
 // descriptor (links followed; nothing when no file is there). The digest is
