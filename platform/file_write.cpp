@@ -1,6 +1,7 @@
 #include "platform/file_write.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <chrono>
@@ -67,6 +68,58 @@ std::optional<FileIdentity> ReadFileIdentity(const fs::path& path) {
     if (::stat(path.c_str(), &st) != 0)
         return std::nullopt;
     return IdentityOf(st);
+}
+
+namespace {
+
+// Reads `fd` to its end in pieces of up to `piece` bytes, each handed to
+// `take`; false when a read fails (errno set) or `take` refuses a piece.
+bool ReadEach(int fd, std::size_t piece,
+              const std::function<bool(const char* data, std::size_t size)>& take) {
+    std::vector<char> buffer(piece);
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer.data(), buffer.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return n == 0;
+        if (!take(buffer.data(), static_cast<std::size_t>(n)))
+            return false;
+    }
+}
+
+} // namespace
+
+std::optional<FileState> ReadFileState(const fs::path& path) {
+    struct stat st {};
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd >= 0 && ::fstat(fd, &st) != 0) {
+        ::close(fd);
+        fd = -1;
+    }
+    // What cannot be opened still has an identity, only no digest.
+    if (fd < 0 && ::stat(path.c_str(), &st) != 0)
+        return std::nullopt;
+    FileState state;
+    state.identity = IdentityOf(st);
+    state.links = static_cast<std::uint64_t>(st.st_nlink);
+    state.regular = S_ISREG(st.st_mode);
+    state.folder = S_ISDIR(st.st_mode);
+    if (fd < 0)
+        return state;
+    CContentDigester digester;
+    const bool read = state.regular &&
+                      ReadEach(fd, std::size_t{1} << 16, [&](const char* data, std::size_t size) {
+                          digester.Add(data, size);
+                          return true;
+                      });
+    // A file written while it was read holds neither what was read nor
+    // necessarily what is there now.
+    struct stat after {};
+    if (read && ::fstat(fd, &after) == 0 && IdentityOf(after) == state.identity)
+        state.digest = digester.Finish();
+    ::close(fd);
+    return state;
 }
 
 mode_t CurrentUmask() {
@@ -136,6 +189,10 @@ fs::path FinalTarget(const fs::path& target) {
 
 } // namespace
 
+fs::path ReplacedFile(const fs::path& path) {
+    return FinalTarget(path);
+}
+
 CReplacementFile::~CReplacementFile() {
     Abandon();
 }
@@ -169,6 +226,7 @@ bool CReplacementFile::Open(const fs::path& linkOrTarget, mode_t newFileMode,
     m_checkTarget = false;
     m_required.reset();
     m_targetChanged = false;
+    m_targetLocked = false;
     if (::fchmod(fd, m_mode) != 0) {
         const int error = errno;
         Abandon();
@@ -223,14 +281,20 @@ void CReplacementFile::RequireTarget(const std::optional<FileIdentity>& identity
 
 namespace {
 
-// How long a commit waits for the target's lock. Another commit holds it
-// for its rename and the sync of the folder; a lock held longer is another
-// program's, which no commit waits for.
-constexpr std::chrono::seconds kTargetLockWait{3};
+// What the file system is taken to offer; see SetCommitSupportForTesting.
+std::atomic<bool> s_exchange{true};
+std::atomic<bool> s_noReplace{true};
+std::atomic<bool> s_link{true};
+std::atomic<bool> s_locks{true};
+std::atomic<std::int64_t> s_lockWaitMs{kTargetLockWait.count()};
 
 // Locks `fd` as flock(LOCK_EX) does, waiting until `deadline` at the most;
 // 0, or -1 with errno set (EWOULDBLOCK when the wait ran out).
 int LockUntil(int fd, std::chrono::steady_clock::time_point deadline) {
+    if (!s_locks.load()) {
+        errno = ENOLCK;
+        return -1;
+    }
     for (;;) {
         if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
             return 0;
@@ -246,9 +310,10 @@ int LockUntil(int fd, std::chrono::steady_clock::time_point deadline) {
 // when the lock was waited for, the holder may have put another file there,
 // which is then locked in its place. -1 with errno ENOENT when there is no
 // file, and with errno set when it cannot be opened or locked (EWOULDBLOCK
-// when it stayed locked for kTargetLockWait).
+// when it stayed locked for the whole wait).
 int LockTarget(const fs::path& path, struct stat* st) {
-    const auto deadline = std::chrono::steady_clock::now() + kTargetLockWait;
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(s_lockWaitMs.load());
     for (int attempt = 0; attempt < 100; ++attempt) {
         const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
         if (fd < 0)
@@ -269,8 +334,38 @@ int LockTarget(const fs::path& path, struct stat* st) {
     return -1;
 }
 
+bool Unsupported() {
+    errno = EINVAL;
+    return false;
+}
+
+bool IsUnsupported(int error) {
+    return error == EINVAL || error == ENOSYS || error == ENOTSUP || error == EPERM;
+}
+
 bool Exchange(const fs::path& a, const fs::path& b) {
+    if (!s_exchange.load())
+        return Unsupported();
     return ::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE) == 0;
+}
+
+// Renames `from` to `to` only while no file has that name: RENAME_NOREPLACE,
+// or where the file system lacks it, a link (which fails as well on a name
+// taken) and the removal of the old name. False with errno EEXIST when the
+// name is taken, EINVAL when the file system offers neither.
+bool RenameNoReplace(const fs::path& from, const fs::path& to) {
+    if (s_noReplace.load()) {
+        if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+            return true;
+        if (!IsUnsupported(errno) || errno == EPERM)
+            return false;
+    }
+    if (!s_link.load())
+        return Unsupported();
+    if (::link(from.c_str(), to.c_str()) != 0)
+        return errno == EPERM ? Unsupported() : false;
+    ::unlink(from.c_str());
+    return true;
 }
 
 bool SameContentState(const struct stat& a, const struct stat& b) {
@@ -278,7 +373,30 @@ bool SameContentState(const struct stat& a, const struct stat& b) {
            a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
 }
 
+// A name beside `target` that no one else uses, for the target while a
+// commit checks it: ".<name>~DuvorudIzav-replaced.XXXXXX". Unlike a
+// replacement file's name, no clean-up takes it for a killed save's: after a
+// crash right there it holds the user's file. Empty when none can be made.
+fs::path AsideName(const fs::path& target) {
+    std::string path = (FolderOf(target) /
+                        ("." + target.filename().string() + kReplacementMark + "-replaced.XXXXXX"))
+                           .string();
+    const int fd = ::mkostemp(path.data(), O_CLOEXEC);
+    if (fd < 0)
+        return {};
+    ::close(fd);
+    return path;
+}
+
 } // namespace
+
+void SetCommitSupportForTesting(const CommitSupport& support) {
+    s_exchange = support.exchange;
+    s_noReplace = support.noReplace;
+    s_link = support.link;
+    s_locks = support.locks;
+    s_lockWaitMs = support.lockWait.count();
+}
 
 bool CReplacementFile::CheckedRename() {
     const auto changed = [this] {
@@ -289,10 +407,14 @@ bool CReplacementFile::CheckedRename() {
     struct stat before {};
     const int fd = LockTarget(m_target, &before);
     bool there = fd >= 0;
+    if (fd < 0 && errno == EWOULDBLOCK) {
+        // Another program keeps the lock: it may be putting its file there.
+        m_targetLocked = true;
+        return false;
+    }
     if (fd < 0 && errno != ENOENT) {
-        // A file this process may not read, a file system without locks, or
-        // a lock another program keeps: checked as below, only without the
-        // lock.
+        // A file this process may not read or a file system without locks:
+        // checked as below, only without the lock.
         if (::stat(m_target.c_str(), &before) == 0)
             there = true;
         else if (errno != ENOENT)
@@ -302,18 +424,9 @@ bool CReplacementFile::CheckedRename() {
         if (m_required)
             return changed();
         // No file: the new one goes there only if none has appeared since.
-        if (::renameat2(AT_FDCWD, m_path.c_str(), AT_FDCWD, m_target.c_str(), RENAME_NOREPLACE) ==
-            0)
+        if (RenameNoReplace(m_path, m_target))
             return true;
-        if (errno == EEXIST)
-            return changed();
-        if (errno != EINVAL && errno != ENOSYS)
-            return false;
-        // A file system without the flag: a link fails as well on a name taken.
-        if (::link(m_path.c_str(), m_target.c_str()) != 0)
-            return errno == EEXIST ? changed() : false;
-        ::unlink(m_path.c_str());
-        return true;
+        return errno == EEXIST ? changed() : false;
     }
     struct Unlock {
         int fd;
@@ -324,28 +437,84 @@ bool CReplacementFile::CheckedRename() {
     } unlock{fd};
     if (!S_ISREG(before.st_mode) || !m_required || IdentityOf(before) != *m_required)
         return changed();
-    if (!Exchange(m_path, m_target)) {
-        if (errno != EINVAL && errno != ENOSYS)
-            return false;
-        // A file system that cannot swap two names: the lock still keeps
-        // every other commit out, and the check above is as late as a plain
-        // rename allows.
-        return ::rename(m_path.c_str(), m_target.c_str()) == 0;
+    // The file that came out of the target's place must be the one compared,
+    // unchanged (its status-change time changes with the move, not its
+    // content), and unwritten through the lock's descriptor.
+    const auto isCompared = [&](const fs::path& out) {
+        struct stat moved {};
+        struct stat after {};
+        return ::lstat(out.c_str(), &moved) == 0 && SameContentState(before, moved) &&
+               (fd < 0 || (::fstat(fd, &after) == 0 && SameContentState(before, after)));
+    };
+    if (Exchange(m_path, m_target)) {
+        if (isCompared(m_path)) {
+            ::unlink(m_path.c_str()); // the file replaced
+            return true;
+        }
+        // Another program put its file there (or wrote into the one
+        // compared) after the check: it goes back, this one stays the
+        // replacement.
+        if (!Exchange(m_path, m_target))
+            m_path.clear(); // what is at that name now is not this program's to remove
+        return changed();
     }
-    // The swap changed the old file's status-change time, not its content.
-    struct stat out {};
-    struct stat after {};
-    const bool same = ::lstat(m_path.c_str(), &out) == 0 && SameContentState(before, out) &&
-                      (fd < 0 || (::fstat(fd, &after) == 0 && SameContentState(before, after)));
-    if (same) {
-        ::unlink(m_path.c_str()); // the file replaced
+    if (!IsUnsupported(errno))
+        return false;
+    return MovedAsideRename(isCompared);
+}
+
+bool CReplacementFile::MovedAsideRename(const std::function<bool(const fs::path&)>& isCompared) {
+    const auto changed = [this] {
+        m_targetChanged = true;
+        errno = ESTALE;
+        return false;
+    };
+    // A file system that cannot swap two names: whatever is at the target is
+    // taken out of its place in one rename onto a name of this commit's own,
+    // so that another program's file renamed there meanwhile is never
+    // overwritten, only moved, and put back.
+    const fs::path aside = AsideName(m_target);
+    if (aside.empty())
+        return false;
+    if (::rename(m_target.c_str(), aside.c_str()) != 0) {
+        const int error = errno;
+        ::unlink(aside.c_str());
+        if (error == ENOENT)
+            return changed(); // gone since the check
+        errno = error;
+        return false;
+    }
+    if (!isCompared(aside)) {
+        // Not the file compared: it goes back where it was, unless another
+        // file took that place meanwhile, and then it stays beside it.
+        // Where the file system offers no such rename, a plain one.
+        if (!RenameNoReplace(aside, m_target) && IsUnsupported(errno))
+            ::rename(aside.c_str(), m_target.c_str());
+        return changed();
+    }
+    if (RenameNoReplace(m_path, m_target)) {
+        ::unlink(aside.c_str()); // the file replaced
         return true;
     }
-    // Another program put its file there (or wrote into the one compared)
-    // after the check: it goes back, this one stays the replacement.
-    if (!Exchange(m_path, m_target))
-        m_path.clear(); // what is at that name now is not this program's to remove
-    return changed();
+    const int error = errno;
+    if (error == EEXIST) {
+        // Another program put a file there after the move: it stays; the
+        // file moved aside was the one this commit was to replace.
+        ::unlink(aside.c_str());
+        return changed();
+    }
+    if (IsUnsupported(error)) {
+        // Neither no-replace nor link: a plain rename, which a rename-over
+        // in the moment since the move would lose.
+        if (::rename(m_path.c_str(), m_target.c_str()) == 0) {
+            ::unlink(aside.c_str());
+            return true;
+        }
+    }
+    const int failure = errno;
+    ::rename(aside.c_str(), m_target.c_str());
+    errno = failure;
+    return false;
 }
 
 void CReplacementFile::Abandon() {
@@ -580,17 +749,9 @@ bool CopyFileAtomically(const fs::path& source, const fs::path& target, mode_t n
     }
     CReplacementFile out;
     ok = ok && out.Open(target, newFileMode);
-    std::vector<char> buffer(ok ? std::size_t{1} << 20 : 0);
-    while (ok) {
-        const ssize_t n = ::read(in, buffer.data(), buffer.size());
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            ok = n == 0;
-            break;
-        }
-        ok = out.Write(buffer.data(), static_cast<std::size_t>(n));
-    }
+    ok = ok && ReadEach(in, std::size_t{1} << 20, [&out](const char* data, std::size_t size) {
+             return out.Write(data, size);
+         });
     ok = CloseKeepingError(in, ok);
     return ok && out.Commit();
 }

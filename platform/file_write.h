@@ -19,6 +19,8 @@
 #include <sys/types.h>
 #include <vector>
 
+#include "platform/content_digest.h"
+
 namespace izav {
 
 // What tells one state of a file from another: a file put in its place (a
@@ -39,6 +41,24 @@ struct FileIdentity {
 // The identity of the file `path` leads to (links followed); nothing when no
 // file is there.
 std::optional<FileIdentity> ReadFileIdentity(const std::filesystem::path& path);
+
+// What the file `path` leads to is now and what it holds, read through one
+// descriptor (links followed; nothing when no file is there). The digest is
+// missing for what is no regular file, one that cannot be read, and one that
+// changed while it was read.
+struct FileState {
+    FileIdentity identity;
+    std::optional<ContentDigest> digest;
+    std::uint64_t links = 0;
+    bool regular = false;
+    bool folder = false;
+};
+std::optional<FileState> ReadFileState(const std::filesystem::path& path);
+
+// The file a save through `path` replaces: the end of its chain of symbolic
+// links (`path` itself when it is none). A link into nothing names the file
+// to be made; a chain that does not end gives an empty path.
+std::filesystem::path ReplacedFile(const std::filesystem::path& path);
 
 // Writes all `size` bytes to `fd`, retrying when a signal interrupts the
 // write. On failure returns false with errno set (ENOSPC when the file
@@ -98,12 +118,20 @@ public:
     // one file run one after the other and the second sees the first's
     // file), its identity compared, and the new file swapped in
     // (RENAME_EXCHANGE); the file that came out must be the one compared,
-    // unchanged, or the two are swapped back. A lock that stays taken for a
-    // few seconds is another program's: the commit then goes on without it.
-    // Without a file there, the new one is put in place only if none
-    // appeared (RENAME_NOREPLACE).
+    // unchanged, or the two are swapped back. Where the file system cannot
+    // swap two names, the target is moved aside to a name of this commit's
+    // own, checked there, and the new file put in only where no other file
+    // took the name meanwhile (RENAME_NOREPLACE, or link); a moved file that
+    // is not the one compared goes back. Without a file there, the new one
+    // is put in place only if none appeared (RENAME_NOREPLACE).
+    //
+    // A lock that another program keeps for longer than a commit takes
+    // (kTargetLockWait) fails the commit with errno EWOULDBLOCK
+    // (TargetLocked() tells it), the target left as it is: going on without
+    // the lock could replace what that program is just putting there.
     bool Commit();
     bool TargetChanged() const { return m_targetChanged; }
+    bool TargetLocked() const { return m_targetLocked; }
 
     // Removes the file now; the target stays as it is.
     void Abandon();
@@ -115,6 +143,8 @@ public:
 
 private:
     bool CheckedRename();
+    // CheckedRename's way where the file system cannot swap two names.
+    bool MovedAsideRename(const std::function<bool(const std::filesystem::path&)>& isCompared);
 
     std::filesystem::path m_target;
     std::filesystem::path m_path;
@@ -123,7 +153,25 @@ private:
     bool m_checkTarget = false;
     std::optional<FileIdentity> m_required;
     bool m_targetChanged = false;
+    bool m_targetLocked = false;
 };
+
+// How long a commit waits for its target's lock. Another commit holds it
+// for its rename and the sync of the folder; a lock held longer is another
+// program's.
+inline constexpr std::chrono::milliseconds kTargetLockWait{3000};
+
+// What the file system is taken to offer a commit, and how long it waits for
+// a lock: all of it, and kTargetLockWait, unless a test makes it offer less
+// (the file systems without RENAME_EXCHANGE, without flock) or wait less.
+struct CommitSupport {
+    bool exchange = true;  // renameat2 RENAME_EXCHANGE
+    bool noReplace = true; // renameat2 RENAME_NOREPLACE
+    bool link = true;      // link(2)
+    bool locks = true;     // flock(2)
+    std::chrono::milliseconds lockWait = kTargetLockWait;
+};
+void SetCommitSupportForTesting(const CommitSupport& support);
 
 // Many new files put in place together, with the durability of
 // CReplacementFile for all of them at a cost per group, not per file: Add

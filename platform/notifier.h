@@ -14,9 +14,19 @@
 
 namespace izav {
 
-enum class MsgButtons { OK, OKCancel, YesNo, YesNoCancel, RetryCancel, AbortRetryIgnore };
+// SaveAsCancel and RetrySaveAsCancel offer a Save As, answered SaveAs.
+enum class MsgButtons {
+    OK,
+    OKCancel,
+    YesNo,
+    YesNoCancel,
+    RetryCancel,
+    AbortRetryIgnore,
+    SaveAsCancel,
+    RetrySaveAsCancel
+};
 enum class MsgIcon { None, Information, Warning, Error, Question };
-enum class MsgAnswer { OK, Cancel, Yes, No, Retry, Abort, Ignore };
+enum class MsgAnswer { OK, Cancel, Yes, No, Retry, Abort, Ignore, SaveAs };
 
 // The text of a message box. Every text the program shows in one comes from
 // the string table (platform/string_table.cpp): an entry's text, given by its

@@ -200,6 +200,20 @@ constexpr std::pair<int, std::string_view> kStrings[] = {
      "%s has been deleted or renamed by another program since this configuration was opened "
      "or last saved.\nDo you want to save this configuration under that name again?\n\n"
      "Choose No to save it under another name."},
+    {IDS_FILE_NOW_FOLDER,
+     "%s is now a folder, so this configuration cannot be saved there.\nDo you want to save "
+     "it under another name?"},
+    {IDS_FILE_NOW_LINK,
+     "%s now leads to another file, %s, since this configuration was opened or last saved."
+     "\nDo you want to replace that file with this configuration?\n\nChoose No to keep it "
+     "and save this configuration under another name."},
+    {IDS_FILE_LOCKED,
+     "%s is locked by another program, which may be writing it now, so this configuration "
+     "was not saved.\nChoose Retry to try again once that program is done, or Save As to "
+     "save this configuration under another name."},
+    {IDS_HARD_LINKS_KEEP_OLD,
+     "%s had other names (hard links) besides this one. The saved configuration is under "
+     "this name only: the other names keep the file as it was before the save."},
     {IDS_WRITTEN_FILE_NOT_OPENED, "Could not Open the File"},
 };
 

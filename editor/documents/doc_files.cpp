@@ -102,6 +102,22 @@ std::string FileGoneText(const std::string& path) {
     return MessageWith(IDS_FILE_GONE, PathInModelText(path));
 }
 
+std::string FileNowFolderText(const std::string& path) {
+    return MessageWith(IDS_FILE_NOW_FOLDER, PathInModelText(path));
+}
+
+std::string FileNowLinkText(const std::string& path, const std::string& linked) {
+    return FormatStrings(IDS_FILE_NOW_LINK, {PathInModelText(path), PathInModelText(linked)});
+}
+
+std::string FileLockedText(const std::string& path) {
+    return MessageWith(IDS_FILE_LOCKED, PathInModelText(path));
+}
+
+std::string HardLinksKeepOldText(const std::string& path) {
+    return MessageWith(IDS_HARD_LINKS_KEEP_OLD, PathInModelText(path));
+}
+
 std::string FileNamePart(const std::string& path) {
     const size_t at = path.find_last_of("/\\");
     return at == std::string::npos ? path : path.substr(at + 1);
@@ -236,6 +252,7 @@ bool CDocRIV4100::SaveFile(bool saveAs) {
     }
     const std::string previousName = GetFileName();
     bool changedAtRename = false;
+    bool otherNames = false;
     for (;;) {
         if (ask && !AskSaveFileName(saveAs))
             return false;
@@ -244,6 +261,7 @@ bool CDocRIV4100::SaveFile(bool saveAs) {
         if (answer == izav::MsgAnswer::OK || answer == izav::MsgAnswer::Yes) {
             WarnSystemPagesNotKept();
             PrepareForWrite();
+            otherNames = HasOtherNames(GetFileName());
             const SaveJobResult result = RunSaveJob();
             if (result == SaveJobResult::Saved)
                 break;
@@ -256,15 +274,30 @@ bool CDocRIV4100::SaveFile(bool saveAs) {
                     SetFileName(previousName);
                 return false;
             }
+            ask = false;
+            if (result == SaveJobResult::TargetLocked) {
+                // Going on without the lock could replace what the other
+                // program is writing: the user says when to try again.
+                const izav::MsgAnswer again = izav::Notifier().MessageBox(
+                    izav::CMessageText::Composed(izav::FileLockedText(GetFileName())),
+                    izav::MsgButtons::RetrySaveAsCancel, izav::MsgIcon::Warning);
+                if (again == izav::MsgAnswer::Retry)
+                    continue;
+                if (GetFileName() != previousName)
+                    SetFileName(previousName);
+                if (again != izav::MsgAnswer::SaveAs)
+                    return false;
+                ask = true;
+                continue;
+            }
             // Another program changed the file while this one was written:
             // the same question, about the file as it is now.
             changedAtRename = true;
-            ask = false;
             continue;
         }
         if (GetFileName() != previousName)
             SetFileName(previousName);
-        if (answer != izav::MsgAnswer::No)
+        if (answer != izav::MsgAnswer::No && answer != izav::MsgAnswer::SaveAs)
             return false;
         // Both files are kept: this configuration goes under another name.
         ask = true;
@@ -273,6 +306,14 @@ bool CDocRIV4100::SaveFile(bool saveAs) {
     SetModified(false);
     SetUntitled(false);
     ReleaseRecoveryCopy(); // what was recovered is in the user's file now
+    // The save put a new file under this name; a hard link's other names
+    // (a snapshot backup's, a user's second name) still lead to the old one.
+    if (otherNames && m_hardLinksToldFor != GetFileName()) {
+        m_hardLinksToldFor = GetFileName();
+        izav::Notifier().MessageBox(
+            izav::CMessageText::Composed(izav::HardLinksKeepOldText(GetFileName())),
+            izav::MsgButtons::OK, izav::MsgIcon::Information);
+    }
     return true;
 }
 
@@ -287,12 +328,23 @@ CDocRIV4100::SaveJobResult CDocRIV4100::RunSaveJob() {
     m_saveTarget.reset();
     if (saved)
         return SaveJobResult::Saved;
+    if (SaveMetLockedTarget())
+        return SaveJobResult::TargetLocked;
     return SaveMetChangedTarget() ? SaveJobResult::TargetChanged : SaveJobResult::Failed;
 }
 
 void CDocRIV4100::RememberFileIdentity(const std::string& file) {
     m_rememberedFile = file;
-    m_rememberedIdentity = izav::ReadFileIdentity(file);
+    // The bytes are read once more, from the cache the read or the write
+    // has just filled.
+    const std::optional<izav::FileState> state = izav::ReadFileState(file);
+    m_rememberedIdentity.reset();
+    m_rememberedDigest.reset();
+    if (state) {
+        m_rememberedIdentity = state->identity;
+        m_rememberedDigest = state->digest;
+    }
+    m_rememberedPlace = izav::ReplacedFile(file).lexically_normal();
 }
 
 bool CDocRIV4100::ChangedSinceRemembered(const std::string& target) const {
@@ -300,11 +352,44 @@ bool CDocRIV4100::ChangedSinceRemembered(const std::string& target) const {
         return false;
     // A file that is gone is a change too: the user may have moved it on
     // purpose, and a save would put the configuration back where it was.
-    return izav::ReadFileIdentity(target) != m_rememberedIdentity;
+    const std::optional<izav::FileIdentity> now = izav::ReadFileIdentity(target);
+    if (now == m_rememberedIdentity)
+        return false;
+    if (!now || !m_rememberedIdentity || !m_rememberedDigest ||
+        now->size != m_rememberedIdentity->size ||
+        now->modifiedNs != m_rememberedIdentity->modifiedNs)
+        return true;
+    // What changes a file's identity and not its bytes or time (a chmod, a
+    // backup's hard link, a time put back, a restore that keeps the time)
+    // loses nothing when it is replaced; a rewrite that kept the size and
+    // put its old time back (cp -p, rsync -t, unzip) does.
+    const std::optional<izav::FileState> state = izav::ReadFileState(target);
+    return !state || !state->regular || state->digest != m_rememberedDigest;
+}
+
+bool CDocRIV4100::HasOtherNames(const std::string& file) {
+    struct stat st {};
+    return ::stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink > 1;
 }
 
 izav::MsgAnswer CDocRIV4100::AskAboutChangedTarget(const std::string& target, bool atRename,
                                                    const std::string& caption) const {
+    std::error_code ec;
+    // Neither Yes nor a wait makes a folder a file: only another name helps.
+    if (fs::is_directory(target, ec))
+        return izav::Notifier().MessageBox(
+            izav::CMessageText::Composed(izav::FileNowFolderText(target)),
+            izav::MsgButtons::SaveAsCancel, izav::MsgIcon::Warning, caption);
+    // A link put in the file's place leads a save to another file: the
+    // question names that one, whatever it holds.
+    if (!target.empty() && target == m_rememberedFile &&
+        fs::is_symlink(fs::symlink_status(target, ec))) {
+        const fs::path place = izav::ReplacedFile(target).lexically_normal();
+        if (!place.empty() && place != m_rememberedPlace)
+            return izav::Notifier().MessageBox(
+                izav::CMessageText::Composed(izav::FileNowLinkText(target, place.string())),
+                izav::MsgButtons::YesNoCancel, izav::MsgIcon::Warning, caption);
+    }
     if (!atRename && !ChangedSinceRemembered(target))
         return izav::MsgAnswer::OK;
     const bool gone =

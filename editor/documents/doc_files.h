@@ -30,6 +30,24 @@ std::string FileChangedText(const std::string& path);
 // (Yes), choose another name (No), or write nothing (Cancel)?
 std::string FileGoneText(const std::string& path);
 
+// Message IDS_FILE_NOW_FOLDER: a folder took the place of the file `path`;
+// save under another name (SaveAs) or write nothing (Cancel)?
+std::string FileNowFolderText(const std::string& path);
+
+// Message IDS_FILE_NOW_LINK: the name `path` is now a symbolic link that
+// leads to `linked`, another file than before; replace that file (Yes),
+// choose another name (No), or write nothing (Cancel)?
+std::string FileNowLinkText(const std::string& path, const std::string& linked);
+
+// Message IDS_FILE_LOCKED: another program kept the file `path` locked
+// through the save; try again (Retry), choose another name (SaveAs), or write
+// nothing (Cancel)?
+std::string FileLockedText(const std::string& path);
+
+// Message IDS_HARD_LINKS_KEEP_OLD: the file `path` that was saved had other
+// names, which keep the old file.
+std::string HardLinksKeepOldText(const std::string& path);
+
 // The text after the last path separator ('/' here, '\' in names that
 // come from the original platform).
 std::string FileNamePart(const std::string& path);

@@ -133,8 +133,11 @@ public:
     // its folder may not be written), and before replacing a file that was
     // changed since the document read or wrote it (Yes replaces it, No asks
     // for another name, Cancel saves nothing); then saves through the save
-    // job. True only when the file was written; otherwise the document stays
-    // modified.
+    // job. A file another program keeps locked through the save is not
+    // written: the user may try again, choose another name or cancel. A
+    // saved file that had other names (hard links) is said to have them,
+    // once per file: they keep the old file. True only when the file was
+    // written; otherwise the document stays modified.
     bool SaveFile(bool saveAs) override;
     // The load jobs' work, on the job's worker, after the file name was set:
     // loads the file through `reader`, then has the tree view rebuilt (on the
@@ -154,17 +157,25 @@ public:
     // second crash before then still finds it. A newer copy put in its
     // place meanwhile (a download's) is left alone.
     void KeepRecoveryCopy(const std::filesystem::path& file);
-    // Notes what `file` is now (its identity): when the document was read
-    // from it, and after each write of the document to it.
+    // Notes what `file` is now (its identity, a digest of its bytes and the
+    // file its links lead to): when the document was read from it, and
+    // after each write of the document to it.
     void RememberFileIdentity(const std::string& file);
     // Whether `target` is the file noted last and something else has
     // changed it since (put another file in its place, written it, removed
     // or renamed it): a write over it would destroy what the document never
-    // read, and a write where it was may not be what the user wants.
+    // read, and a write where it was may not be what the user wants. A file
+    // of the noted size and modification time whose identity changed
+    // otherwise (a chmod, a chown, a hard link, an extended attribute, a
+    // time put back, a restore that keeps the time) is changed only when its
+    // bytes are not the ones noted.
     bool ChangedSinceRemembered(const std::string& target) const;
     // The question before replacing `target` when it changed since it was
     // noted (or, with `atRename`, when a save found it changed as the new
-    // file was to take its place): IDS_FILE_GONE for a noted file that is
+    // file was to take its place): IDS_FILE_NOW_FOLDER for a folder there
+    // (SaveAs: choose another name; Cancel), IDS_FILE_NOW_LINK for a noted
+    // name that is now a symbolic link to another file than before (the
+    // file a Yes would write named), IDS_FILE_GONE for a noted file that is
     // gone, IDS_FILE_CHANGED else. Yes: write it there all the same; No:
     // keep that file (or its absence) and choose another name; Cancel: write
     // nothing. OK when there is nothing to ask.
@@ -180,6 +191,9 @@ public:
     // (nothing written, nothing shown); cleared when a save job starts.
     void SetSaveMetChangedTarget(bool met) { m_saveMetChangedTarget = met; }
     bool SaveMetChangedTarget() const { return m_saveMetChangedTarget; }
+    // The same when another program kept the target locked.
+    void SetSaveMetLockedTarget(bool met) { m_saveMetLockedTarget = met; }
+    bool SaveMetLockedTarget() const { return m_saveMetLockedTarget; }
     // Gives every button without actions and every hard key of the home
     // device without actions one delay action of 0.1 seconds (the remote
     // needs an action on each), as one edit that Undo takes back. Does not
@@ -262,6 +276,8 @@ private:
 
     bool LoadWith(ILoadReader& reader);
     bool AskSaveFileName(bool saveAs);
+    // Whether the regular file `file` leads to has other names (hard links).
+    static bool HasOtherNames(const std::string& file);
     // The merge's checks of `file` (type, format) and its read into a
     // temporary document; null after the one message that says why not.
     static std::unique_ptr<CDocRIV4100> ReadMergeSource(const std::filesystem::path& file);
@@ -274,11 +290,16 @@ private:
     // The file noted by RememberFileIdentity and what it was then.
     std::string m_rememberedFile;
     std::optional<izav::FileIdentity> m_rememberedIdentity;
+    std::optional<izav::ContentDigest> m_rememberedDigest;
+    std::filesystem::path m_rememberedPlace;
+    // The file whose other names the user was told of.
+    std::string m_hardLinksToldFor;
     // See SaveTargetRequirement and SetSaveMetChangedTarget.
     std::optional<std::optional<izav::FileIdentity>> m_saveTarget;
     bool m_saveMetChangedTarget = false;
+    bool m_saveMetLockedTarget = false;
     // How a save job ended.
-    enum class SaveJobResult { Saved, Failed, TargetChanged };
+    enum class SaveJobResult { Saved, Failed, TargetChanged, TargetLocked };
     // Runs the save job onto the document's file, which must be as it is
     // now (ReadFileIdentity) when the new file takes its place.
     SaveJobResult RunSaveJob();

@@ -108,6 +108,7 @@ void CProgressThread::Run() {
             CDocConfigAdapter config(*document);
             izav::CShownMessages shown;
             document->SetSaveMetChangedTarget(false);
+            document->SetSaveMetLockedTarget(false);
             if (const auto& required = document->SaveTargetRequirement())
                 m_factory->RequireTarget(*required);
             try {
@@ -123,6 +124,8 @@ void CProgressThread::Run() {
             // question, not an error.
             if (!saved && m_factory->TargetChanged())
                 document->SetSaveMetChangedTarget(true);
+            else if (!saved && m_factory->TargetLocked())
+                document->SetSaveMetLockedTarget(true);
             // A failure the writer only traced still reaches the user once.
             else if (!saved && !shown.Any())
                 izav::ReportFileException(izav::MakeFileException(0, document->GetFileName()));

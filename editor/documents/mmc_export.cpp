@@ -97,7 +97,7 @@ void CDocRIV4100::OnExportMmc() {
         const izav::MsgAnswer answer =
             AskAboutChangedTarget(target, changedAtRename, kExportCaption);
         changedAtRename = false;
-        if (answer == izav::MsgAnswer::No)
+        if (answer == izav::MsgAnswer::No || answer == izav::MsgAnswer::SaveAs)
             continue; // that file stays, the export asks for another name
         if (answer != izav::MsgAnswer::OK && answer != izav::MsgAnswer::Yes) {
             ready();

@@ -74,6 +74,39 @@ protected:
     }
 };
 
+// The boxes whose buttons carry other labels than wx gives them: the labels
+// of the first, second (none in a box of two) and last button, and what
+// each answers.
+struct Relabelled {
+    MsgButtons buttons;
+    const char* first;
+    const char* second;
+    const char* third;
+    MsgAnswer answers[3];
+};
+constexpr Relabelled kRelabelled[] = {
+    {MsgButtons::RetryCancel,
+     "&Retry",
+     nullptr,
+     "Cancel",
+     {MsgAnswer::Retry, MsgAnswer::Cancel, MsgAnswer::Cancel}},
+    {MsgButtons::AbortRetryIgnore,
+     "&Abort",
+     "&Retry",
+     "&Ignore",
+     {MsgAnswer::Abort, MsgAnswer::Retry, MsgAnswer::Ignore}},
+    {MsgButtons::SaveAsCancel,
+     "&Save As...",
+     nullptr,
+     "Cancel",
+     {MsgAnswer::SaveAs, MsgAnswer::Cancel, MsgAnswer::Cancel}},
+    {MsgButtons::RetrySaveAsCancel,
+     "&Retry",
+     "&Save As...",
+     "Cancel",
+     {MsgAnswer::Retry, MsgAnswer::SaveAs, MsgAnswer::Cancel}},
+};
+
 MsgAnswer Show(const std::string& text, MsgButtons buttons, MsgIcon icon,
                const std::string& caption) {
     long style = 0;
@@ -83,6 +116,7 @@ MsgAnswer Show(const std::string& text, MsgButtons buttons, MsgIcon icon,
         break;
     case MsgButtons::OKCancel:
     case MsgButtons::RetryCancel:
+    case MsgButtons::SaveAsCancel:
         style = wxOK | wxCANCEL;
         break;
     case MsgButtons::YesNo:
@@ -90,6 +124,7 @@ MsgAnswer Show(const std::string& text, MsgButtons buttons, MsgIcon icon,
         break;
     case MsgButtons::YesNoCancel:
     case MsgButtons::AbortRetryIgnore:
+    case MsgButtons::RetrySaveAsCancel:
         style = wxYES_NO | wxCANCEL;
         break;
     }
@@ -112,21 +147,19 @@ MsgAnswer Show(const std::string& text, MsgButtons buttons, MsgIcon icon,
     wxWindow* parent = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
     CMessageBox box(parent, BreakableMessageText(WxFromText(text)),
                     caption.empty() ? wxString(kProgramTitle) : WxFromText(caption), style);
-    if (buttons == MsgButtons::RetryCancel)
-        box.SetOKCancelLabels("&Retry", "Cancel");
-    if (buttons == MsgButtons::AbortRetryIgnore)
-        box.SetYesNoCancelLabels("&Abort", "&Retry", "&Ignore");
+    const Relabelled* relabelled = nullptr;
+    for (const Relabelled& r : kRelabelled)
+        if (r.buttons == buttons)
+            relabelled = &r;
+    if (relabelled && relabelled->second)
+        box.SetYesNoCancelLabels(relabelled->first, relabelled->second, relabelled->third);
+    else if (relabelled)
+        box.SetOKCancelLabels(relabelled->first, relabelled->third);
     const int answer = box.ShowModal();
-    switch (buttons) {
-    case MsgButtons::RetryCancel:
-        return answer == wxID_OK ? MsgAnswer::Retry : MsgAnswer::Cancel;
-    case MsgButtons::AbortRetryIgnore:
-        return answer == wxID_YES  ? MsgAnswer::Abort
-               : answer == wxID_NO ? MsgAnswer::Retry
-                                   : MsgAnswer::Ignore;
-    default:
-        break;
-    }
+    if (relabelled)
+        return answer == wxID_OK || answer == wxID_YES ? relabelled->answers[0]
+               : answer == wxID_NO                     ? relabelled->answers[1]
+                                                       : relabelled->answers[2];
     switch (answer) {
     case wxID_OK:
         return MsgAnswer::OK;

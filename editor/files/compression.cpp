@@ -512,6 +512,7 @@ std::size_t RemoveKilledSaveFiles(const fs::path& file) {
 bool CCompression::Replace(const fs::path& archive,
                            const std::function<bool(CReplacementFile&)>& write) {
     m_targetChanged = false;
+    m_targetLocked = false;
     const std::string archiveName = archive.string();
     // What a killed save into this folder left behind goes first.
     RemoveKilledSaveFiles(archive);
@@ -530,7 +531,14 @@ bool CCompression::Replace(const fs::path& archive,
     if (m_requireTarget)
         temp.RequireTarget(m_required);
     m_targetChanged = false;
+    m_targetLocked = false;
     if (!temp.Commit()) {
+        if (temp.TargetLocked()) {
+            IZAV_TRACE(TRACE_ERROR, "CCompression: " + archiveName +
+                                        " stayed locked by another program; it is left as it is");
+            m_targetLocked = true;
+            return false;
+        }
         if (temp.TargetChanged()) {
             IZAV_TRACE(TRACE_ERROR, "CCompression: " + archiveName +
                                         " was changed by another program during the save; "

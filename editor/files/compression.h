@@ -154,6 +154,9 @@ public:
     // TargetChanged() tells why.
     void RequireTarget(const std::optional<FileIdentity>& identity);
     bool TargetChanged() const { return m_targetChanged; }
+    // The same for a target another program kept locked
+    // (CReplacementFile::TargetLocked).
+    bool TargetLocked() const { return m_targetLocked; }
 
 private:
     // Puts the archive that `write` writes into the temporary file in place
@@ -166,6 +169,7 @@ private:
     bool m_requireTarget = false;
     std::optional<FileIdentity> m_required;
     bool m_targetChanged = false;
+    bool m_targetLocked = false;
 };
 
 // An archive read in place: the checks Extract makes before it writes

@@ -92,6 +92,8 @@ public:
         m_required = identity;
     }
     bool TargetChanged() const { return m_targetChanged; }
+    // Likewise when another program kept the target locked.
+    bool TargetLocked() const { return m_targetLocked; }
 
     // Replaces the clock (tests write with a fixed time).
     void SetClock(Clock clock) { m_clock = std::move(clock); }
@@ -196,6 +198,7 @@ private:
     bool m_requireTarget = false;
     std::optional<izav::FileIdentity> m_required;
     bool m_targetChanged = false;
+    bool m_targetLocked = false;
     izav::CDeflater* m_deflater = nullptr;
     struct PackedBitmap {
         std::string entry; // "Bitmaps\Bitmap_id1.bmp"

@@ -205,6 +205,7 @@ bool CFactoryRIV4100::SavePacked(const fs::path& archive) {
                            }});
     }
     m_targetChanged = false;
+    m_targetLocked = false;
     try {
         std::string why;
         izav::CCompression compression;
@@ -213,6 +214,7 @@ bool CFactoryRIV4100::SavePacked(const fs::path& archive) {
         if (compression.Pack(entries, archive, izav::MakeArchiveComment(CONFIG_DOC_RIV4100), &why))
             return true;
         m_targetChanged = compression.TargetChanged();
+        m_targetLocked = compression.TargetLocked();
         // An archive the readers would refuse never replaces the target.
         if (!why.empty()) {
             IZAV_TRACE(TRACE_ERROR, "CFactoryRIV4100::SaveArchitecture: " + why);

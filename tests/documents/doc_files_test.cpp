@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -27,6 +28,7 @@
 #include "platform/file_write.h"
 #include "platform/registry.h"
 #include "support/case_names.h"
+#include "support/commit_support.h"
 #include "support/documents/doc_fixture.h"
 #include "support/documents/fake_jobs.h"
 #include "support/file_times.h"
@@ -319,20 +321,92 @@ struct OpenedDocument {
     CDocRIV4100 doc;
 };
 
+// The bytes of the file `file` leads to; none for a folder.
+std::string ReadAll(const fs::path& file) {
+    if (!fs::is_regular_file(file))
+        return {};
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
 // What another program does to the file while it is open: put another file
 // in its place, write into it, write into it bytes of the same size and put
-// the old time back (cp -p, rsync -t, unzip), or delete it.
+// the old time back (cp -p, rsync -t, unzip), or delete it; or what leaves
+// its bytes as they were (a chmod, a chown, a backup's hard link, touch -r,
+// an extended attribute, a restore that keeps the time); a delete and
+// re-create of the same bytes at another time; or put a folder, or a link
+// to another file, in its place.
 enum class Change {
     None,
     Replaced,
     RewrittenInPlace,
     RewrittenKeepingTheTime,
     Deleted,
-    RenamedAway
+    RenamedAway,
+    ModeChanged,
+    OwnerSet,
+    HardLinked,
+    TouchedBack,
+    AttributeSet,
+    CopiedOverKeepingTheTime,
+    RecreatedWithTheSameBytes,
+    RestoredKeepingTheTime,
+    MadeAFolder,
+    LinkedToAnother
 };
 
+// The other configuration a link put in the file's place leads to, and
+// the file's second name a hard link gives it.
+fs::path OtherFileBeside(const fs::path& file) {
+    return file.parent_path() / "other.viz";
+}
+fs::path BackupOf(const fs::path& file) {
+    return file.parent_path() / "backup" / file.filename();
+}
+
 void ChangeFile(const fs::path& file, Change change) {
-    if (change == Change::Replaced) {
+    // What changes the status-change time alone must change it.
+    izav::test::PassStatusChangeTimeOf(file);
+    const std::string bytes = ReadAll(file);
+    if (change == Change::ModeChanged) {
+        fs::permissions(file, fs::perms::owner_exec, fs::perm_options::add);
+        fs::permissions(file, fs::perms::owner_exec, fs::perm_options::remove);
+    } else if (change == Change::OwnerSet) {
+        ASSERT_EQ(::chown(file.c_str(), ::getuid(), ::getgid()), 0);
+    } else if (change == Change::HardLinked) {
+        fs::create_directory(BackupOf(file).parent_path());
+        fs::create_hard_link(file, BackupOf(file));
+    } else if (change == Change::TouchedBack) {
+        ASSERT_TRUE(izav::test::RewriteKeepingTheTime(file, bytes));
+    } else if (change == Change::AttributeSet) {
+        if (::setxattr(file.c_str(), "user.backup", "1", 1, 0) != 0)
+            GTEST_SKIP() << "no extended attributes here";
+    } else if (change == Change::CopiedOverKeepingTheTime) {
+        // cp -p of another file of the same size and time over it.
+        const fs::path other = file.string() + ".other";
+        std::ofstream(other, std::ios::binary) << std::string(bytes.size(), 'x');
+        fs::last_write_time(other, fs::last_write_time(file));
+        fs::copy_file(other, file, fs::copy_options::overwrite_existing);
+        fs::last_write_time(file, fs::last_write_time(other));
+        fs::remove(other);
+    } else if (change == Change::RecreatedWithTheSameBytes ||
+               change == Change::RestoredKeepingTheTime) {
+        // As a tar or a backup restore makes it again, with its time or not.
+        const auto time = fs::last_write_time(file);
+        fs::remove(file);
+        std::ofstream(file, std::ios::binary) << bytes;
+        if (change == Change::RestoredKeepingTheTime)
+            fs::last_write_time(file, time);
+        else
+            fs::last_write_time(file, time + std::chrono::seconds(1));
+    } else if (change == Change::MadeAFolder) {
+        fs::remove(file);
+        fs::create_directory(file);
+    } else if (change == Change::LinkedToAnother) {
+        std::ofstream(OtherFileBeside(file)) << "the other configuration";
+        fs::remove(file);
+        fs::create_symlink(OtherFileBeside(file).filename(), file);
+    } else if (change == Change::Replaced) {
         const fs::path other = file.string() + ".other";
         std::ofstream(other) << "the other program's configuration";
         fs::rename(other, file);
@@ -357,11 +431,6 @@ std::vector<std::string> TemporariesIn(const fs::path& folder) {
     return names;
 }
 
-std::string ReadAll(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 struct ChangedCase {
     Change change;
     izav::MsgAnswer answer;
@@ -372,10 +441,24 @@ struct ChangedCase {
 };
 
 void PrintTo(const ChangedCase& c, std::ostream* os) {
-    static const char* const kChanges[] = {"unchanged", "replaced",
-                                           "rewritten", "rewritten keeping the time",
-                                           "deleted",   "renamed away"};
-    static const char* const kAnswers[] = {"OK", "Cancel", "Yes", "No"};
+    static const char* const kChanges[] = {"unchanged",
+                                           "replaced",
+                                           "rewritten",
+                                           "rewritten keeping the time",
+                                           "deleted",
+                                           "renamed away",
+                                           "mode changed",
+                                           "owner set",
+                                           "hard linked",
+                                           "touched back",
+                                           "attribute set",
+                                           "copied over keeping the time",
+                                           "re-created with the same bytes",
+                                           "restored keeping the time",
+                                           "made a folder",
+                                           "linked to another"};
+    static const char* const kAnswers[] = {"OK",    "Cancel", "Yes",    "No",
+                                           "Retry", "Abort",  "Ignore", "Save As"};
     *os << kChanges[static_cast<int>(c.change)] << ", " << kAnswers[static_cast<int>(c.answer)]
         << (c.duringTheSave ? ", during the save" : "");
 }
@@ -402,6 +485,8 @@ TEST_P(FileChangedOnDisk, IsReplacedOnlyAtTheUsersWord) {
         during.action = change;
     else
         change();
+    if (IsSkipped())
+        return;
     notifier.Clear();
     notifier.Answer(c.answer);
     AnswerSaveAs(Root() / "mine.viz");
@@ -411,16 +496,37 @@ TEST_P(FileChangedOnDisk, IsReplacedOnlyAtTheUsersWord) {
 
     const bool gone = c.change == Change::Deleted || c.change == Change::RenamedAway;
     EXPECT_EQ(saved, c.replaced || c.savedAsOther);
-    if (c.asked) {
-        ASSERT_EQ(notifier.History().size(), 1u);
-        EXPECT_EQ(notifier.History()[0].text,
-                  gone ? izav::FileGoneText(file.string()) : izav::FileChangedText(file.string()));
-        EXPECT_EQ(notifier.History()[0].buttons, izav::MsgButtons::YesNoCancel);
-    } else {
-        EXPECT_TRUE(notifier.History().empty());
+    std::vector<std::pair<std::string, izav::MsgButtons>> told;
+    for (const auto& shown : notifier.History())
+        told.emplace_back(shown.text, shown.buttons);
+    std::vector<std::pair<std::string, izav::MsgButtons>> expected;
+    if (c.asked && c.change == Change::MadeAFolder)
+        expected.emplace_back(izav::FileNowFolderText(file.string()),
+                              izav::MsgButtons::SaveAsCancel);
+    else if (c.asked && c.change == Change::LinkedToAnother)
+        expected.emplace_back(izav::FileNowLinkText(file.string(), OtherFileBeside(file).string()),
+                              izav::MsgButtons::YesNoCancel);
+    else if (c.asked)
+        expected.emplace_back(gone ? izav::FileGoneText(file.string())
+                                   : izav::FileChangedText(file.string()),
+                              izav::MsgButtons::YesNoCancel);
+    // The hard link's other name keeps the old file, and the user is told.
+    if (c.change == Change::HardLinked) {
+        expected.emplace_back(izav::HardLinksKeepOldText(file.string()), izav::MsgButtons::OK);
+        EXPECT_EQ(ReadAll(BackupOf(file)), before);
+        EXPECT_FALSE(fs::equivalent(file, BackupOf(file)));
     }
+    EXPECT_EQ(told, expected);
     // A configuration file is a ZIP archive; the other program's is not.
     EXPECT_EQ(ReadAll(file).rfind("PK", 0) == 0, c.replaced);
+    // Through a link put in its place the file written is the one named.
+    if (c.change == Change::LinkedToAnother) {
+        EXPECT_TRUE(fs::is_symlink(file));
+        EXPECT_EQ(ReadAll(OtherFileBeside(file)).rfind("PK", 0) == 0, c.replaced);
+    }
+    if (c.change == Change::MadeAFolder) {
+        EXPECT_TRUE(fs::is_directory(file));
+    }
     if (!c.replaced) {
         EXPECT_EQ(fs::exists(file), !gone);
         EXPECT_EQ(ReadAll(file), before);
@@ -453,6 +559,31 @@ INSTANTIATE_TEST_SUITE_P(
         ChangedCase{Change::RenamedAway, izav::MsgAnswer::Yes, true, true, false},
         ChangedCase{Change::RenamedAway, izav::MsgAnswer::No, true, false, true}));
 
+// What leaves the file's bytes and time as they were is not asked about:
+// the save replaces the file (a hard link's other name keeps the old one,
+// and the user is told so). Other bytes of the same size and time, and the
+// same bytes at another time (written by another program, as far as the
+// save can tell), are asked about.
+// A folder in the file's place is said to be one, with Save As; a link to
+// another file is asked about naming that file.
+INSTANTIATE_TEST_SUITE_P(
+    WhatOtherProgramsDo, FileChangedOnDisk,
+    ::testing::Values(
+        ChangedCase{Change::ModeChanged, izav::MsgAnswer::Cancel, false, true, false},
+        ChangedCase{Change::OwnerSet, izav::MsgAnswer::Cancel, false, true, false},
+        ChangedCase{Change::HardLinked, izav::MsgAnswer::Cancel, false, true, false},
+        ChangedCase{Change::TouchedBack, izav::MsgAnswer::Cancel, false, true, false},
+        ChangedCase{Change::AttributeSet, izav::MsgAnswer::Cancel, false, true, false},
+        ChangedCase{Change::RestoredKeepingTheTime, izav::MsgAnswer::Cancel, false, true, false},
+        ChangedCase{Change::RecreatedWithTheSameBytes, izav::MsgAnswer::Yes, true, true, false},
+        ChangedCase{Change::CopiedOverKeepingTheTime, izav::MsgAnswer::Yes, true, true, false},
+        ChangedCase{Change::CopiedOverKeepingTheTime, izav::MsgAnswer::Cancel, true, false, false},
+        ChangedCase{Change::MadeAFolder, izav::MsgAnswer::SaveAs, true, false, true},
+        ChangedCase{Change::MadeAFolder, izav::MsgAnswer::Cancel, true, false, false},
+        ChangedCase{Change::LinkedToAnother, izav::MsgAnswer::Yes, true, true, false},
+        ChangedCase{Change::LinkedToAnother, izav::MsgAnswer::No, true, false, true},
+        ChangedCase{Change::LinkedToAnother, izav::MsgAnswer::Cancel, true, false, false}));
+
 // Another program changes the file after the save's first look at it, while
 // the configuration is being written: found at the rename, the file is
 // replaced only at the user's word, as a change found before.
@@ -466,7 +597,9 @@ INSTANTIATE_TEST_SUITE_P(
                     true},
         ChangedCase{Change::Deleted, izav::MsgAnswer::Yes, true, true, false, true},
         ChangedCase{Change::Deleted, izav::MsgAnswer::Cancel, true, false, false, true},
-        ChangedCase{Change::RenamedAway, izav::MsgAnswer::Cancel, true, false, false, true}));
+        ChangedCase{Change::RenamedAway, izav::MsgAnswer::Cancel, true, false, false, true},
+        ChangedCase{Change::MadeAFolder, izav::MsgAnswer::SaveAs, true, false, true, true},
+        ChangedCase{Change::MadeAFolder, izav::MsgAnswer::Cancel, true, false, false, true}));
 
 // Two editors with one saved file open in both.
 struct TwoEditors : FilesFixture {
@@ -523,6 +656,139 @@ TEST_F(TwoEditors, TheSecondOfTwoEditorsSavingOneFileIsAsked) {
     EXPECT_TRUE(first.doc.SaveFile(false)); // its own last save: nothing to ask
     EXPECT_EQ(notifier.History().size(), 1u);
 }
+
+// A configuration opened through a symbolic link is saved through it: the
+// link stays and the file it leads to is replaced, with nothing asked.
+TEST_F(FilesFixture, ALinkThereAtTheOpenIsSavedThroughWithoutAsking) {
+    const fs::path real = Root() / "real.viz";
+    const fs::path link = Root() / "link.viz";
+    AnswerSaveAs(real);
+    ASSERT_TRUE(doc().SaveFile(true));
+    fs::create_symlink(real.filename(), link);
+    OpenedDocument opened(fx.app.log);
+    ASSERT_TRUE(izav::OpenConfigurationFile(opened.doc, link.string(), false));
+    notifier.Clear();
+    std::ofstream(real, std::ios::app) << "?"; // so that the save shows
+    izav::test::PassStatusChangeTimeOf(real);
+    opened.doc.RememberFileIdentity(link.string());
+    opened.doc.SetModified(true);
+
+    EXPECT_TRUE(opened.doc.SaveFile(false));
+    EXPECT_TRUE(notifier.History().empty());
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_NE(ReadAll(real).back(), '?');
+    EXPECT_EQ(TemporariesIn(Root()), std::vector<std::string>{});
+}
+
+// The user is told once per file that a hard link's other names keep the
+// old file: a backup that links the file again before the next save is not
+// told about again.
+TEST_F(FilesFixture, AFilesOtherNamesAreToldOfOnce) {
+    const fs::path file = Root() / "linked.viz";
+    AnswerSaveAs(file);
+    ASSERT_TRUE(doc().SaveFile(true));
+    for (const int round : {1, 2}) {
+        fs::create_directory(Root() / std::to_string(round));
+        fs::create_hard_link(file, Root() / std::to_string(round) / "linked.viz");
+        doc().RememberFileIdentity(file.string());
+        notifier.Clear();
+        doc().SetModified(true);
+        EXPECT_TRUE(doc().SaveFile(false));
+        EXPECT_EQ(notifier.Texts(),
+                  round == 1 ? std::vector<std::string>{izav::HardLinksKeepOldText(file.string())}
+                             : std::vector<std::string>{})
+            << "round " << round;
+        EXPECT_FALSE(fs::equivalent(file, Root() / std::to_string(round) / "linked.viz"));
+    }
+    // A file with no other name says nothing.
+    notifier.Clear();
+    doc().SetModified(true);
+    AnswerSaveAs(Root() / "single.viz");
+    EXPECT_TRUE(doc().SaveFile(true));
+    EXPECT_TRUE(notifier.History().empty());
+}
+
+// Answers the question about a locked file as the user does once the other
+// program is done: it lets the lock go, then says Retry (or the answer given).
+struct LockedFileUser : izav::INotifier {
+    int lockFd = -1;
+    std::vector<izav::MsgAnswer> answers;
+    std::vector<std::string> shown;
+    using izav::INotifier::MessageBox;
+    izav::MsgAnswer MessageBox(const izav::CMessageText& text, izav::MsgButtons buttons,
+                               izav::MsgIcon, const std::string&) override {
+        shown.push_back(text.Text());
+        EXPECT_EQ(buttons, izav::MsgButtons::RetrySaveAsCancel);
+        const izav::MsgAnswer answer = answers.empty() ? izav::MsgAnswer::Cancel : answers.front();
+        if (!answers.empty())
+            answers.erase(answers.begin());
+        if (answers.empty() && lockFd >= 0) {
+            ::close(lockFd);
+            lockFd = -1;
+        }
+        return answer;
+    }
+};
+
+struct LockedCase {
+    const char* name;
+    std::vector<izav::MsgAnswer> answers;
+    bool saved;        // into the locked file, once it was let go
+    bool savedAsOther; // under the name the dialog gave
+};
+
+void PrintTo(const LockedCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class LockedFile : public FilesFixture, public ::testing::WithParamInterface<LockedCase> {};
+
+// Another program keeps the file locked through the save's wait: nothing is
+// written over it, and the user is told so and may try again (as often as
+// needed), save under another name, or cancel.
+TEST_P(LockedFile, IsNotWrittenAndTheUserChoosesWhatNext) {
+    const LockedCase c = GetParam();
+    const fs::path file = Root() / "locked.viz";
+    AnswerSaveAs(file);
+    ASSERT_TRUE(doc().SaveFile(true));
+    const std::string before = ReadAll(file);
+    const izav::test::CScopedCommitSupport shortWait({.lockWait = std::chrono::milliseconds(20)});
+    LockedFileUser user;
+    user.answers = c.answers;
+    user.lockFd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(user.lockFd, 0);
+    ASSERT_EQ(::flock(user.lockFd, LOCK_EX), 0);
+    const izav::CScopedNotifier install(&user);
+    AnswerSaveAs(Root() / "mine.viz");
+    std::ofstream(file, std::ios::app) << "?"; // the other program's write
+    doc().RememberFileIdentity(file.string());
+    doc().SetModified(true);
+
+    const bool saved = doc().SaveFile(false);
+    if (user.lockFd >= 0)
+        ::close(user.lockFd);
+
+    EXPECT_EQ(saved, c.saved || c.savedAsOther);
+    EXPECT_EQ(user.shown,
+              std::vector<std::string>(c.answers.size(), izav::FileLockedText(file.string())));
+    EXPECT_EQ(ReadAll(file) == before + "?", !c.saved);
+    EXPECT_EQ(fs::exists(Root() / "mine.viz"), c.savedAsOther);
+    EXPECT_EQ(doc().GetFileName(),
+              (Root() / (c.savedAsOther ? "mine.viz" : "locked.viz")).string());
+    EXPECT_EQ(doc().GetModified(), !saved);
+    EXPECT_EQ(TemporariesIn(Root()), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, LockedFile,
+    ::testing::Values(LockedCase{"Cancel", {izav::MsgAnswer::Cancel}, false, false},
+                      LockedCase{"SaveAs", {izav::MsgAnswer::SaveAs}, false, true},
+                      LockedCase{"RetryOnceLetGo", {izav::MsgAnswer::Retry}, true, false},
+                      LockedCase{"RetryWhileLockedThenCancel",
+                                 {izav::MsgAnswer::Retry, izav::MsgAnswer::Cancel},
+                                 false,
+                                 false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FilesFixture, SaveThenOpenGivesTheSameConfigurationOwnedByTheNewDocument) {
     auto device = std::make_unique<CFolderDevice>();

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include <wx/button.h>
 #include <wx/dialog.h>
 #include <wx/display.h>
 #include <wx/statbmp.h>
@@ -115,6 +116,52 @@ TEST(WxNotifier, TheBoxShowsItsIconAndItsWholeTitle) {
                             "Download of the configuration file");
         EXPECT_EQ(picture, c.picture) << static_cast<int>(c.icon);
         EXPECT_GE(width, wanted) << static_cast<int>(c.icon);
+    }
+}
+
+// The labels of the buttons `window` holds, in order.
+void ButtonLabels(wxWindow* window, std::vector<wxString>& labels) {
+    if (auto* button = dynamic_cast<wxButton*>(window); button && button->IsShown())
+        labels.push_back(button->GetLabel());
+    for (wxWindow* child : window->GetChildren())
+        ButtonLabels(child, labels);
+}
+
+// The boxes that offer other choices than OK, Yes and No carry their names
+// on their buttons, and each button answers its choice: Save As for the
+// boxes that offer another name instead of a replace or a wait.
+TEST(WxNotifier, RelabelledButtonsShowAndAnswerTheirChoice) {
+    IZAV_REQUIRE_GUI();
+    const struct {
+        izav::MsgButtons buttons;
+        int pressed;
+        izav::MsgAnswer answer;
+        wxString label;
+    } cases[] = {
+        {izav::MsgButtons::RetryCancel, wxID_OK, izav::MsgAnswer::Retry, "&Retry"},
+        {izav::MsgButtons::RetryCancel, wxID_CANCEL, izav::MsgAnswer::Cancel, "Cancel"},
+        {izav::MsgButtons::AbortRetryIgnore, wxID_YES, izav::MsgAnswer::Abort, "&Abort"},
+        {izav::MsgButtons::AbortRetryIgnore, wxID_NO, izav::MsgAnswer::Retry, "&Retry"},
+        {izav::MsgButtons::AbortRetryIgnore, wxID_CANCEL, izav::MsgAnswer::Ignore, "&Ignore"},
+        {izav::MsgButtons::SaveAsCancel, wxID_OK, izav::MsgAnswer::SaveAs, "&Save As..."},
+        {izav::MsgButtons::SaveAsCancel, wxID_CANCEL, izav::MsgAnswer::Cancel, "Cancel"},
+        {izav::MsgButtons::RetrySaveAsCancel, wxID_YES, izav::MsgAnswer::Retry, "&Retry"},
+        {izav::MsgButtons::RetrySaveAsCancel, wxID_NO, izav::MsgAnswer::SaveAs, "&Save As..."},
+        {izav::MsgButtons::RetrySaveAsCancel, wxID_CANCEL, izav::MsgAnswer::Cancel, "Cancel"},
+    };
+    for (const auto& c : cases) {
+        izav::test::CModalDriver driver;
+        std::vector<wxString> labels;
+        driver.Drive([&](wxDialog* box) {
+            ButtonLabels(box, labels);
+            box->EndModal(c.pressed);
+        });
+        izav::CWxNotifier notifier;
+        const izav::MsgAnswer answer = notifier.MessageBox(izav::IDS_FILE_LOCKED, c.buttons,
+                                                           izav::MsgIcon::Warning, std::string());
+        EXPECT_EQ(answer, c.answer) << static_cast<int>(c.buttons) << " " << c.pressed;
+        EXPECT_NE(std::find(labels.begin(), labels.end(), c.label), labels.end())
+            << static_cast<int>(c.buttons) << " " << c.label;
     }
 }
 

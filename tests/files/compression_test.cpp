@@ -209,8 +209,10 @@ TEST_F(Compression, ASaveRemovesOnlyTheTemporariesKilledSavesLeftInItsFolder) {
     for (const auto& [name, bytes] : stale)
         leave(root / name, bytes, true);
     // The user's own files, however like a temporary they look: other names,
-    // and this program's name over what it never writes.
+    // and this program's name over what it never writes; and the user's
+    // file that a commit killed while it had moved it aside.
     const std::vector<std::pair<std::string, std::string>> spared = {
+        {".a.viz~DuvorudIzav-replaced.Ab12Cd", kPartArchive},
         {".a.viz~DuvorudIzav.Fresh1", ""},
         {".a.viz~DuvorudIzav.Mine12", "the user's notes"},
         {".a.viz~DuvorudIzav.abc12", ""},

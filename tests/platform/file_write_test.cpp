@@ -13,9 +13,11 @@
 #include <ostream>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "platform/file_write.h"
+#include "support/commit_support.h"
 #include "support/file_times.h"
 #include "support/temp_home.h"
 
@@ -107,6 +109,31 @@ std::size_t EntriesIn(const fs::path& dir) {
     return static_cast<std::size_t>(
         std::distance(fs::directory_iterator(dir), fs::directory_iterator()));
 }
+
+// What the file system offers a commit: all of it, or as overlayfs, vfat,
+// exFAT and some network file systems do, no RENAME_EXCHANGE, and then
+// perhaps no RENAME_NOREPLACE (a link instead) or no flock either.
+struct CommitMode {
+    const char* name;
+    izav::CommitSupport support;
+};
+
+const CommitMode kCommitModes[] = {
+    {"AllOffered", {}},
+    {"NoExchange", {.exchange = false}},
+    {"NoExchangeNoLocks", {.exchange = false, .locks = false}},
+    {"LinkOnly", {.exchange = false, .noReplace = false}},
+    {"LinkOnlyNoLocks", {.exchange = false, .noReplace = false, .locks = false}},
+};
+
+void PrintTo(const CommitMode& m, std::ostream* os) {
+    *os << m.name;
+}
+
+class CommitModeTest : public FileWriteTest, public ::testing::WithParamInterface<CommitMode> {
+protected:
+    izav::test::CScopedCommitSupport m_support{GetParam().support};
+};
 
 TEST_F(FileWriteTest, ReplacementKeepsTheModeOfTheFileItReplaces) {
     const fs::path file = m_dir / "target.ini";
@@ -289,13 +316,17 @@ void PrintTo(const RequiredCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class RequiredTarget : public FileWriteTest, public ::testing::WithParamInterface<RequiredCase> {};
+class RequiredTarget : public FileWriteTest,
+                       public ::testing::WithParamInterface<std::tuple<RequiredCase, CommitMode>> {
+protected:
+    izav::test::CScopedCommitSupport m_support{std::get<1>(GetParam()).support};
+};
 
 // A commit that requires its target puts the new file in place only while
 // the target is what was required: otherwise the target is left exactly as
 // the other program left it, and no temporary file stays behind.
 TEST_P(RequiredTarget, IsReplacedOnlyWhileItIsTheFileRequired) {
-    const RequiredCase c = GetParam();
+    const RequiredCase c = std::get<0>(GetParam());
     const fs::path file = m_dir / "big.viz";
     if (c.fileBefore)
         std::ofstream(file) << "as read";
@@ -337,19 +368,45 @@ TEST_P(RequiredTarget, IsReplacedOnlyWhileItIsTheFileRequired) {
 
 INSTANTIATE_TEST_SUITE_P(
     Meddlings, RequiredTarget,
-    ::testing::Values(RequiredCase{"Unchanged", true, Meddling::None, true},
-                      RequiredCase{"RenamedOver", true, Meddling::RenamedOver, false},
-                      RequiredCase{"SameSizeRewriteWithItsTimePutBack", true,
-                                   Meddling::RewrittenKeepingTheTime, false},
-                      RequiredCase{"DeletedOrRenamedAway", true, Meddling::Removed, false},
-                      RequiredCase{"StillNoFile", false, Meddling::None, true},
-                      RequiredCase{"AFileMadeWhereThereWasNone", false, Meddling::Made, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    ::testing::Combine(
+        ::testing::Values(RequiredCase{"Unchanged", true, Meddling::None, true},
+                          RequiredCase{"RenamedOver", true, Meddling::RenamedOver, false},
+                          RequiredCase{"SameSizeRewriteWithItsTimePutBack", true,
+                                       Meddling::RewrittenKeepingTheTime, false},
+                          RequiredCase{"DeletedOrRenamedAway", true, Meddling::Removed, false},
+                          RequiredCase{"StillNoFile", false, Meddling::None, true},
+                          RequiredCase{"AFileMadeWhereThereWasNone", false, Meddling::Made, false}),
+        ::testing::ValuesIn(kCommitModes)),
+    [](const auto& info) {
+        return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+    });
+
+// A file system that offers neither RENAME_EXCHANGE nor RENAME_NOREPLACE nor
+// link still takes a save over the file required, and refuses one over
+// another program's file put there before the save's move.
+TEST_F(FileWriteTest, WithoutExchangeNoReplaceOrLinkTheRequiredFileIsStillReplaced) {
+    const izav::test::CScopedCommitSupport none(
+        {.exchange = false, .noReplace = false, .link = false});
+    const fs::path file = m_dir / "big.viz";
+    std::ofstream(file) << "as read";
+    for (const bool meddled : {false, true}) {
+        izav::CReplacementFile out;
+        ASSERT_TRUE(out.Open(file) && out.Write("saved", 5));
+        out.RequireTarget(izav::ReadFileIdentity(file));
+        if (meddled) {
+            std::ofstream(m_dir / "theirs") << "theirs";
+            fs::rename(m_dir / "theirs", file);
+        }
+        EXPECT_EQ(out.Commit(), !meddled);
+        EXPECT_EQ(ReadAll(file), meddled ? "theirs" : "saved");
+        EXPECT_EQ(EntriesIn(m_dir), 1u);
+    }
+}
 
 // Two saves onto one file at the same moment (two editors on one file): of
 // each pair exactly one replaces the file both read, the other finds it
 // changed, whichever comes first.
-TEST_F(FileWriteTest, OfTwoCommitsOntoOneFileAtOnceOneReplacesItTheOtherIsRefused) {
+TEST_P(CommitModeTest, OfTwoCommitsOntoOneFileAtOnceOneReplacesItTheOtherIsRefused) {
     const fs::path file = m_dir / "shared.viz";
     for (int round = 0; round < 200; ++round) {
         std::ofstream(file, std::ios::trunc) << "round " << round;
@@ -378,33 +435,37 @@ TEST_F(FileWriteTest, OfTwoCommitsOntoOneFileAtOnceOneReplacesItTheOtherIsRefuse
 }
 
 // A program that keeps the target locked (for its own ends, as no commit
-// does) holds a save back only for a while: the commit then checks the
-// target as on a file system without locks, and does not wait for ever.
-TEST_F(FileWriteTest, ATargetLockedByAnotherProgramDoesNotHoldTheCommitForEver) {
+// does, or stopped in its own commit) holds a save back only for a while:
+// the commit then fails and tells why, the target left as that program has
+// it, rather than go on without the lock and replace what it may be putting
+// there. Once the lock is gone, the same save goes through.
+TEST_F(FileWriteTest, ATargetLockedByAnotherProgramThroughTheWaitIsLeftAndTold) {
+    const izav::test::CScopedCommitSupport shortWait({.lockWait = std::chrono::milliseconds(50)});
     const fs::path file = m_dir / "locked.viz";
     std::ofstream(file) << "as read";
     const int theirs = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(theirs, 0);
     ASSERT_EQ(::flock(theirs, LOCK_EX), 0);
-    // The lock goes at the latest here, so that a commit that waits for it
-    // ends and the test reports it.
-    std::atomic<bool> committed{false}, released{false};
-    std::thread watchdog([&] {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (!committed.load() && std::chrono::steady_clock::now() < until)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        if (!committed.load())
-            released = true;
-        ::close(theirs);
-    });
-    izav::CReplacementFile out;
-    ASSERT_TRUE(out.Open(file) && out.Write("saved", 5));
-    out.RequireTarget(izav::ReadFileIdentity(file));
-    const bool ok = out.Commit();
-    committed = true;
-    watchdog.join();
-    EXPECT_FALSE(released.load()) << "the commit waited for the other program's lock";
-    EXPECT_TRUE(ok);
+    const std::optional<izav::FileIdentity> read = izav::ReadFileIdentity(file);
+    {
+        izav::CReplacementFile out;
+        ASSERT_TRUE(out.Open(file) && out.Write("saved", 5));
+        out.RequireTarget(read);
+        errno = 0;
+        EXPECT_FALSE(out.Commit());
+        EXPECT_EQ(errno, EWOULDBLOCK);
+        EXPECT_TRUE(out.TargetLocked());
+        EXPECT_FALSE(out.TargetChanged());
+    }
+    EXPECT_EQ(ReadAll(file), "as read");
+    EXPECT_EQ(EntriesIn(m_dir), 1u);
+
+    ::close(theirs);
+    izav::CReplacementFile again;
+    ASSERT_TRUE(again.Open(file) && again.Write("saved", 5));
+    again.RequireTarget(read);
+    EXPECT_TRUE(again.Commit());
+    EXPECT_FALSE(again.TargetLocked());
     EXPECT_EQ(ReadAll(file), "saved");
     EXPECT_EQ(EntriesIn(m_dir), 1u);
 }
@@ -412,7 +473,7 @@ TEST_F(FileWriteTest, ATargetLockedByAnotherProgramDoesNotHoldTheCommitForEver) 
 // Another program renames its files over the target while saves commit onto
 // it: a save that succeeds has replaced the file it required, never one of
 // the other program's, which each stays at the target.
-TEST_F(FileWriteTest, AFileRenamedOverDuringACommitIsNeverLost) {
+TEST_P(CommitModeTest, AFileRenamedOverDuringACommitIsNeverLost) {
     const fs::path file = m_dir / "big.viz";
     const fs::path keep = m_dir / "kept";
     fs::create_directory(keep);
@@ -462,6 +523,79 @@ TEST_F(FileWriteTest, AFileRenamedOverDuringACommitIsNeverLost) {
         EXPECT_EQ(ReadAll(file), "theirs") << "round " << round << (committed ? ", saved" : "");
         EXPECT_EQ(EntriesIn(m_dir), 2u) << "round " << round; // the target and the folder kept
     }
+}
+
+INSTANTIATE_TEST_SUITE_P(FileSystems, CommitModeTest, ::testing::ValuesIn(kCommitModes),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+std::string Hex(const izav::ContentDigest& digest) {
+    static const char* const kDigits = "0123456789abcdef";
+    std::string text;
+    for (const std::uint8_t byte : digest) {
+        text += kDigits[byte >> 4];
+        text += kDigits[byte & 15];
+    }
+    return text;
+}
+
+// The digest is SHA-256's, whatever pieces the bytes come in.
+TEST(ContentDigest, IsTheSha256OfTheBytesInAnyPieces) {
+    struct Case {
+        std::string bytes;
+        const char* sha256;
+    };
+    const Case cases[] = {
+        {"", "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
+        {"abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
+        {"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq",
+         "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1"},
+        {std::string(1000000, 'a'),
+         "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0"},
+    };
+    for (const Case& c : cases) {
+        izav::CContentDigester whole;
+        whole.Add(c.bytes.data(), c.bytes.size());
+        EXPECT_EQ(Hex(whole.Finish()), c.sha256) << c.bytes.size() << " bytes";
+        izav::CContentDigester pieces;
+        for (std::size_t at = 0, step = 1; at < c.bytes.size(); at += step, step = step * 3 % 97)
+            pieces.Add(c.bytes.data() + at, std::min(step, c.bytes.size() - at));
+        EXPECT_EQ(Hex(pieces.Finish()), c.sha256) << c.bytes.size() << " bytes in pieces";
+    }
+}
+
+// A file's state holds its identity and a digest of its bytes: what leaves
+// the bytes alone changes the identity, not the digest; a rewrite of the
+// same size with its time put back changes the digest. A folder has an
+// identity and no digest; nothing is no state.
+TEST_F(FileWriteTest, AFilesStateTellsItsBytesApartFromItsIdentity) {
+    const fs::path file = m_dir / "a.viz";
+    std::ofstream(file) << "first";
+    const auto first = izav::ReadFileState(file);
+    ASSERT_TRUE(first.has_value());
+    ASSERT_TRUE(first->digest.has_value());
+    EXPECT_TRUE(first->regular);
+    EXPECT_EQ(first->links, 1u);
+    EXPECT_EQ(first->identity, izav::ReadFileIdentity(file));
+
+    izav::test::PassStatusChangeTimeOf(file);
+    fs::create_hard_link(file, m_dir / "backup.viz");
+    const auto linked = izav::ReadFileState(file);
+    EXPECT_NE(linked->identity, first->identity);
+    EXPECT_EQ(linked->links, 2u);
+    EXPECT_EQ(linked->digest, first->digest);
+
+    ASSERT_TRUE(izav::test::RewriteKeepingTheTime(file, "other"));
+    const auto rewritten = izav::ReadFileState(file);
+    EXPECT_EQ(rewritten->identity.modifiedNs, first->identity.modifiedNs);
+    EXPECT_NE(rewritten->digest, first->digest);
+
+    fs::create_directory(m_dir / "folder");
+    const auto folder = izav::ReadFileState(m_dir / "folder");
+    ASSERT_TRUE(folder.has_value());
+    EXPECT_TRUE(folder->folder);
+    EXPECT_FALSE(folder->regular);
+    EXPECT_FALSE(folder->digest.has_value());
+    EXPECT_FALSE(izav::ReadFileState(m_dir / "none.viz").has_value());
 }
 
 } // namespace
