@@ -277,7 +277,9 @@ bool ChooseProfile(const IRDCB& code, Profile& p, bool nextMultiplier) {
     const int64_t firstPulse = int64_t(code.data[0]) * code.carrier * kPeriodNs;
     // Carrier word 1 (241 ns) is no infrared carrier: it is how a SIF of
     // long pulses without carrier reads back, and makes one again.
-    const bool longPulses = code.carrier == 1;
+    // An unmodulated code (type 0x0100) is told by its first pulse whatever
+    // its carrier word.
+    const bool longPulses = code.carrier == 1 && code.details == kTypeLearned;
     if (code.details == kTypeLearned && !longPulses) {
         const int64_t m = NearestMultiplier(code.carrier) + (nextMultiplier ? 1 : 0);
         if (m < 1 || m > 255)
@@ -333,7 +335,7 @@ Variant Durations(const IRDCB& code, const Profile& p, const Quantiser& q) {
         Duration off{offWord * code.carrier * kPeriodNs, offWord, false};
         const bool last = i + 1 == pairs;
         // The last off-time travels in the gap code (at least one gap unit)
-        // or not at all: its pair needs no shaping.
+        // or not at all: it needs no shaping.
         // A duration shorter than the remote may play gets its shortest
         // length, from the other duration of its pair. One that reads back
         // as what shaping writes was shaped when the library wrote it: the
@@ -357,7 +359,9 @@ Variant Durations(const IRDCB& code, const Profile& p, const Quantiser& q) {
                     on = {std::max<int64_t>(on.ns - (off.minNs - off.ns), p.entryUnit), -1, true};
                 off = shortest;
             }
-        } else if (p.shapeOnTimes && !last) {
+        } else if (p.shapeOnTimes) {
+            // The last pair's on-time too: it is played like any other,
+            // and its off-time (the gap code) has the time to give.
             on.minNs = 49000;
             const Duration shortest{on.minNs, -1, true, on.minNs};
             if (!q.Of(on).exact && on.ns < on.minNs) {
