@@ -100,5 +100,11 @@ inline constexpr int IDS_REVERT_QUESTION = 61555;   // %s: the file
 inline constexpr int IDS_SETTINGS_UNUSABLE = 61556; // %s: the settings file, then what failed
 inline constexpr int IDS_SETTINGS_LEFT_AS_IT_IS = 61557;
 inline constexpr int IDS_FILE_GONE = 61558; // %s: the file no longer there
+// An IR code stored otherwise than typed; each ends in the same request.
+inline constexpr int IDS_IR_STORED_AS_TYPE = 61559;    // %s: the type stored, then the type typed
+inline constexpr int IDS_IR_STORED_SHORTENED = 61560;  // %s: pairs once, repeated; then as typed
+inline constexpr int IDS_IR_STORED_REARRANGED = 61561; // %s: pairs once, repeated; then as typed
+inline constexpr int IDS_IR_EDIT_NOT_KEPT = 61562;     // %s: the word's number, stored, typed
+inline constexpr int IDS_IR_LAST_OFF_NOT_KEPT = 61563; // %s: the word stored in its place
 
 } // namespace izav
