@@ -110,6 +110,12 @@ inline constexpr StringId IDS_FILE_NOW_FOLDER{61559};     // %s: the document's 
 inline constexpr StringId IDS_FILE_NOW_LINK{61560};       // %s: the document's file, the file linked
 inline constexpr StringId IDS_FILE_LOCKED{61561};         // %s: the file
 inline constexpr StringId IDS_HARD_LINKS_KEEP_OLD{61562}; // %s: the file saved
+// An IR code stored otherwise than typed; each ends in the same request.
+inline constexpr StringId IDS_IR_STORED_AS_TYPE{61563};    // %s: the type stored, then the type typed
+inline constexpr StringId IDS_IR_STORED_SHORTENED{61564};  // %s: pairs once, repeated; then as typed
+inline constexpr StringId IDS_IR_STORED_REARRANGED{61565}; // %s: pairs once, repeated; then as typed
+inline constexpr StringId IDS_IR_EDIT_NOT_KEPT{61566};     // %s: the word's number, stored, typed
+inline constexpr StringId IDS_IR_LAST_OFF_NOT_KEPT{61567}; // %s: the word stored in its place
 // A bitmap's JPEG file written but not to be opened again for its size.
 inline constexpr StringId IDS_WRITTEN_FILE_NOT_OPENED{61580};
 

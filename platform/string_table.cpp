@@ -214,6 +214,27 @@ constexpr std::pair<int, std::string_view> kStrings[] = {
     {IDS_HARD_LINKS_KEEP_OLD,
      "%s had other names (hard links) besides this one. The saved configuration is under "
      "this name only: the other names keep the file as it was before the save."},
+    {IDS_IR_STORED_AS_TYPE,
+     "The IR code is stored as a code of type %s, not %s: that is how the remote reads the "
+     "timing typed.\nThe code as it is stored is shown now; choose OK to take it, or change "
+     "it."},
+    {IDS_IR_STORED_SHORTENED,
+     "The IR code is too long for the remote: it is stored with %s burst pairs sent once and "
+     "%s repeated while the key is held, where %s and %s were typed.\nThe code as it is stored "
+     "is shown now; choose OK to take it, or change it."},
+    {IDS_IR_STORED_REARRANGED,
+     "The IR code is stored with %s burst pairs sent once and %s repeated while the key is "
+     "held, where %s and %s were typed: the remote keeps a long code without repeat part as "
+     "its repeated frame.\nThe code as it is stored is shown now; choose OK to take it, or "
+     "change it."},
+    {IDS_IR_EDIT_NOT_KEPT,
+     "Word %s of the IR code is stored at its old value %s, not at the %s typed: the remote "
+     "plays durations in steps, and the old value is the nearest step.\nThe code as it is "
+     "stored is shown now; choose OK to take it, or change it."},
+    {IDS_IR_LAST_OFF_NOT_KEPT,
+     "The last word of an IR code without repeat part is not stored: the remote plays the "
+     "first off-time there, %s.\nThe code as it is stored is shown now; choose OK to take it, "
+     "or change it."},
     {IDS_WRITTEN_FILE_NOT_OPENED, "Could not Open the File"},
 };
 

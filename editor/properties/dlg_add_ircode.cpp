@@ -1,6 +1,8 @@
 #include "editor/properties/dlg_add_ircode.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cstdio>
 #include <memory>
 
 #include <wx/button.h>
@@ -74,13 +76,81 @@ std::string SIFToIRText(const CCode& code) {
     return text ? std::string(text.get()) : std::string();
 }
 
+namespace {
+
+// The words of a hex word text of four-digit words (any blanks between).
+std::vector<unsigned> IRWords(const std::string& text) {
+    std::string digits;
+    for (const char c : text) {
+        if (!std::isspace(static_cast<unsigned char>(c)))
+            digits += c;
+    }
+    std::vector<unsigned> words;
+    for (size_t at = 0; at + 4 <= digits.size(); at += 4)
+        words.push_back(static_cast<unsigned>(std::stoul(digits.substr(at, 4), nullptr, 16)));
+    return words;
+}
+
+std::string Word(unsigned word) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%04x", word & 0xFFFFu);
+    return text;
+}
+
+bool IsLearnedType(unsigned type) {
+    return type == 0x0000 || type == 0x0100;
+}
+
+} // namespace
+
+std::optional<izav::CMessageText>
+WhyStoredOtherwise(const std::string& typed, const std::string& stored, const std::string& opened) {
+    const std::vector<unsigned> t = IRWords(typed), s = IRWords(stored), o = IRWords(opened);
+    if (t.size() < 4 || s.size() < 4)
+        return std::nullopt;
+    using izav::CMessageText;
+    if (t[0] != s[0])
+        return CMessageText::Formatted(izav::IDS_IR_STORED_AS_TYPE, {Word(s[0]), Word(t[0])});
+    if (!IsLearnedType(t[0]))
+        return std::nullopt;
+    if (t[2] != s[2] || t[3] != s[3]) {
+        // A code without repeat part whose repeated frame was found keeps
+        // that frame as its repeat part; any other loss is a shortening.
+        const bool shorter =
+            !(t[3] == 0 && s[3] > 0) && (s[2] + s[3] < t[2] + t[3] || (t[3] > 0 && s[3] == 0));
+        return CMessageText::Formatted(shorter ? izav::IDS_IR_STORED_SHORTENED
+                                               : izav::IDS_IR_STORED_REARRANGED,
+                                       {std::to_string(s[2]), std::to_string(s[3]),
+                                        std::to_string(t[2]), std::to_string(t[3])});
+    }
+    if (t.size() != s.size())
+        return std::nullopt;
+    // Without repeat part the last off-time is not stored: the first one is
+    // played in its place. Told where it was edited, or typed far from it.
+    const size_t last = t.size() - 1;
+    const bool lastEdited = o.size() == t.size() && o[last] != t[last];
+    const unsigned gapOff = t[last] > s[last] ? t[last] - s[last] : s[last] - t[last];
+    if (t[3] == 0 && t.size() > 5 && s[last] == s[5] && t[last] != s[last] &&
+        (lastEdited || gapOff * 8 > t[last]))
+        return CMessageText::Formatted(izav::IDS_IR_LAST_OFF_NOT_KEPT, Word(s[last]));
+    // A word edited from the opened code that comes back at its old value.
+    if (o.size() == t.size() && o[0] == t[0] && o[2] == t[2] && o[3] == t[3]) {
+        for (size_t i = 4; i < t.size(); ++i) {
+            if (t[i] != o[i] && s[i] == o[i])
+                return CMessageText::Formatted(izav::IDS_IR_EDIT_NOT_KEPT,
+                                               {std::to_string(i + 1), Word(s[i]), Word(t[i])});
+        }
+    }
+    return std::nullopt;
+}
+
 } // namespace izav::dialogs
 
 using namespace izav::dialogs;
 
 namespace {
 
-void Warn(izav::StringId text) {
+void Warn(const izav::CMessageText& text) {
     izav::Notifier().MessageBox(text, izav::MsgButtons::OK, izav::MsgIcon::Warning);
 }
 
@@ -160,6 +230,37 @@ bool CDlgEditIRCode::OnOK(bool& unchanged) {
     CCode sif;
     if (KPS_IsIRvalid(text.c_str()) == 1 && IRTextToSIF(text, sif) == IRConversion::Ok &&
         sif.GetNrOfCodeElements() > 0) {
+        // A code the remote cannot keep as typed: the code as it will be
+        // stored takes the typed one's place, with the reason, before OK
+        // takes it; OK on the code shown then takes it as it is.
+        // (The code shown is the one whose bytes read back as itself: the
+        // pulse form of an unmodulated code reads back as pulses the next
+        // conversion lengthens once more.)
+        std::string stored = SIFToIRText(sif);
+        for (int round = 0; round < 2 && !stored.empty(); ++round) {
+            CCode again;
+            if (IRTextToSIF(stored, again) != IRConversion::Ok)
+                break;
+            const std::string next = SIFToIRText(again);
+            if (next.empty() || SameIRText(next, stored))
+                break;
+            stored = next;
+        }
+        if (!SameIRText(text, m_storedShown)) {
+            if (const auto why = WhyStoredOtherwise(text, stored, m_opened)) {
+                m_storedShown = stored;
+                const izav::actions::FormattedIR shown = izav::actions::FormatIRText(stored, 0);
+                m_shown = shown.accepted ? shown.text : stored;
+                m_caret = static_cast<long>(m_shown.size());
+                m_changing = true;
+                m_edit->ChangeValue(m_shown);
+                m_edit->SetInsertionPoint(m_caret);
+                m_changing = false;
+                Warn(*why);
+                m_edit->SetFocus();
+                return false;
+            }
+        }
         m_text = text;
         return true;
     }

@@ -5,6 +5,7 @@
 // in groups of four while typing and checks it with the IR code library.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "editor/dialogs/drop_down_list.h"
 #include "editor/dialogs/name_list.h"
 #include "editor/model/values.h"
+#include "platform/notifier.h"
 
 class CActionIRCode;
 class CDocBase;
@@ -39,6 +41,15 @@ IRConversion IRTextToSIF(const std::string& text, CCode& code);
 // The hex word text of SIF bytes; empty when they do not decode.
 std::string SIFToIRText(const CCode& code);
 
+// Why the code `stored` (the text the SIF of `typed` reads back as) is not
+// what was typed, beyond the rounding of durations to the remote's steps:
+// another type, pairs dropped or moved between the once and the repeat part,
+// a word edited from `opened` (the text the dialog opened on, or empty) that
+// comes back at its old value, a last off-time that is not stored. Nothing
+// when the two differ only by that rounding.
+std::optional<izav::CMessageText>
+WhyStoredOtherwise(const std::string& typed, const std::string& stored, const std::string& opened);
+
 } // namespace izav::dialogs
 
 class CDlgEditIRCode : public wxDialog {
@@ -56,6 +67,8 @@ public:
 private:
     wxTextCtrl* m_edit;
     std::string m_text, m_opened, m_shown;
+    // The stored form last shown in place of a typed code: OK takes it.
+    std::string m_storedShown;
     long m_caret = 0;
     bool m_changing = false;
 };

@@ -32,7 +32,23 @@ void FuzzSif(const std::vector<uint8_t>& bytes) {
     if (text == nullptr) {
         EXPECT_TRUE(HasLastError());
     } else {
-        EXPECT_EQ(KPS_IsIRvalid(text.get()), 1) << text.get();
+        // The decoder writes a text of the right form. A damaged SIF can
+        // read back as a code that no SIF holds (a burst pair without
+        // burst): the check then refuses it for the conversion's reason,
+        // never for its form, and agrees with the conversion.
+        const int valid = KPS_IsIRvalid(text.get());
+        if (valid == 0) {
+            std::unique_ptr<char, Freed> error(KPS_GetLastError());
+            ASSERT_NE(error, nullptr) << text.get();
+            EXPECT_STREQ(error.get(), "Error 000: Something went wrong, but I don't know what!")
+                << text.get();
+        }
+        // A code without burst pairs is valid and stands for no SIF.
+        const bool empty = std::string(text.get()).size() == 19;
+        unsigned char* sif = nullptr;
+        uint32_t sifLength = 0;
+        EXPECT_EQ(KPS_IR2SIF(text.get(), &sif, &sifLength), empty ? 0 : valid) << text.get();
+        KPS_FreeMemory(sif);
     }
     uint16_t irdcb[KPS_IRDCB_WORDS];
     ZelSIF2HEX(data, uint16_t(length > 0xFFFF ? 0xFFFF : length), irdcb);

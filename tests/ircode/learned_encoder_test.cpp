@@ -219,13 +219,15 @@ TEST(EncodeLearned, ACodeReadBackGetsItsMultiplierAgain) {
 // SIF stays above the size goal without repeat part, with room below the
 // hard limit: what the library wrote is stored as it is, not cleaned
 // again, and an edit of one word never changes the code's layout; an edit
-// of a short duration changes that word only.
+// of a short duration changes that word only. (Every distinct duration is
+// an entry of its own, so only a jitter of a period or two leaves an edit
+// room in the table.)
 TEST(EncodeLearned, AnEditOfOneWordOfALongCodeKeepsItsLayout) {
     std::mt19937 random(8);
     int tried = 0, wordChecks = 0;
-    for (int n = 0; n < 6000 && tried < 3; ++n) {
+    for (int n = 0; n < 40000 && tried < 3; ++n) {
         const int frames = 1 + int(random() % 8), bits = 4 + int(random() % 20);
-        const int one = 20 + int(random() % 40), jitter = 1 + int(random() % 6);
+        const int one = 20 + int(random() % 40), jitter = 1 + int(random() % 2);
         std::vector<int> frame = {150 + int(random() % 200), 80 + int(random() % 100)};
         for (int bit = 0; bit < bits; ++bit)
             frame.insert(frame.end(), {30, random() % 2 ? one : 3 * one});

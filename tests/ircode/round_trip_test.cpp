@@ -62,6 +62,10 @@ std::vector<Conversion> Rounds(const std::string& text, int rounds) {
 struct RoundTripCase {
     const char* name;
     const char* text;
+    // The round from which the SIF bytes stay: 1 for a learned code that
+    // reads back as a protocol code, whose own timing replaces the learned
+    // one in the second round.
+    std::size_t bytesFrom = 0;
 };
 
 void PrintTo(const RoundTripCase& c, std::ostream* os) {
@@ -73,9 +77,15 @@ class RepeatedConversion : public ::testing::TestWithParam<RoundTripCase> {};
 TEST_P(RepeatedConversion, ReachesAFixedPointAfterTheFirstRound) {
     const std::vector<Conversion> rounds = Rounds(GetParam().text, 5);
     ASSERT_EQ(rounds.size(), 5u) << "round " << rounds.size() << ": " << rounds.back().error;
+    const std::size_t from = GetParam().bytesFrom;
     for (std::size_t i = 1; i < rounds.size(); ++i) {
         EXPECT_EQ(rounds[i].text, rounds[0].text) << "round " << i + 1;
-        EXPECT_EQ(rounds[i].sif, rounds[0].sif) << "round " << i + 1;
+        if (i > from) {
+            EXPECT_EQ(rounds[i].sif, rounds[from].sif) << "round " << i + 1;
+        }
+    }
+    if (from > 0) {
+        EXPECT_NE(rounds[0].text.compare(0, 4, GetParam().text, 0, 4), 0);
     }
 }
 
@@ -90,14 +100,17 @@ INSTANTIATE_TEST_SUITE_P(
         // 36 kHz: the nearest multiplier reads back as carrier word 114.
         RoundTripCase{"Carrier36kHz",
                       "0000 0073 0002 0002 0020 0020 0040 0080 0020 0020 0040 0c00"},
-        // A NEC code learned with a few periods of jitter, repeat frame included.
+        // A NEC code learned with a few periods of jitter, repeat frame
+        // included: its durations keep their jitter and read back as a NEC
+        // code (900a), whose generator timing the second round writes.
         RoundTripCase{"LearnedNec",
                       "0000 006d 0022 0002 0156 00ac 0016 0017 0016 0040 0015 0017 0017 0040 "
                       "0018 0013 0014 0015 0016 0016 0018 0041 0018 003f 0015 003f 0018 0015 "
                       "0018 0042 0018 003e 0016 003f 0016 0041 0017 0015 0014 0015 0015 0041 "
                       "0017 0015 0017 0017 0016 0040 0015 0017 0018 0016 0018 0041 0014 0013 "
                       "0016 0016 0016 0042 0018 0013 0014 0016 0018 003f 0015 003e 0018 003e "
-                      "0014 05cf 0156 0056 0015 0e39"},
+                      "0014 05cf 0156 0056 0015 0e39",
+                      1},
         // The same without repeat part and at another carrier.
         RoundTripCase{"LearnedNecOnce",
                       "0000 006b 0022 0000 0159 00ad 0017 0041 0017 0014 0015 0042 0016 0016 "
@@ -323,8 +336,11 @@ TEST(RepeatedConversion, JitteredNecCodesStayWhatTheirFirstRoundGave) {
             ASSERT_EQ(rounds[5].text, rounds[3].text) << text;
         }
     }
-    // Most of them are read back as learned codes.
-    EXPECT_GT(learned, 1333);
+    // Most of them are read back as learned codes. (Durations that keep
+    // their jitter in the table are recognised as NEC a little more often
+    // than merged ones, which the merge could push beyond a row's
+    // tolerance: about 1,270 of the 2,000 stay learned.)
+    EXPECT_GT(learned, 1200);
     EXPECT_LT(settledLater, 667);
 }
 

@@ -18,6 +18,9 @@
 #include "editor/model/hardkey.h"
 #include "editor/properties/action_pages.h"
 #include "editor/properties/dlg_add_ircode.h"
+#include "platform/message_ids.h"
+#include "platform/string_table.h"
+#include "support/case_names.h"
 #include "support/gui/modal_driver.h"
 #include "support/properties/sheet_fixture.h"
 #include "support/scripted_notifier.h"
@@ -457,6 +460,154 @@ TEST_F(IRCodeDialogs, EditingATypeThreeCodeRenewsItsOwnItem) {
     f.doc->OnEditUndo();
     EXPECT_EQ(f.FirstItem(), "IR Code    - Power");
     EXPECT_EQ(izav::AsIRCode(f.button->GetAction(0))->GetIRCodeType(), IRCODE_OTHER);
+}
+
+// What the edit dialog says about a code stored otherwise than typed, and
+// where it stays silent: the rounding of durations to the remote's steps
+// (a word or the carrier a unit or two off) is not told.
+struct StoredOtherwiseCase {
+    const char* name;
+    const char* typed;
+    const char* stored;
+    const char* opened;
+    int message; // 0: nothing told
+    std::vector<std::string> values;
+};
+
+class StoredOtherwise : public ::testing::TestWithParam<StoredOtherwiseCase> {};
+
+TEST_P(StoredOtherwise, IsToldWithItsReason) {
+    const StoredOtherwiseCase& c = GetParam();
+    const auto why = izav::dialogs::WhyStoredOtherwise(c.typed, c.stored, c.opened);
+    if (c.message == 0) {
+        EXPECT_FALSE(why.has_value()) << why->Text();
+        return;
+    }
+    std::vector<std::string_view> values(c.values.begin(), c.values.end());
+    std::string expected = izav::LoadString(c.message);
+    for (const std::string& v : c.values)
+        expected.replace(expected.find("%s"), 2, v);
+    ASSERT_TRUE(why.has_value());
+    EXPECT_EQ(why->Text(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Codes, StoredOtherwise,
+    ::testing::Values(StoredOtherwiseCase{"SameCode",
+                                          "0000 006d 0000 0002 0020 0020 0020 0c00",
+                                          "0000 006D 0000 0002 0020 0020 0020 0C00",
+                                          "",
+                                          0,
+                                          {}},
+                      StoredOtherwiseCase{"RoundedOnly",
+                                          "0000 0073 0000 0002 0021 001f 0020 0c00",
+                                          "0000 0072 0000 0002 0020 0020 0020 0c0a",
+                                          "",
+                                          0,
+                                          {}},
+                      StoredOtherwiseCase{"OtherType",
+                                          "0100 000d 0002 0000 000f 0401 000f 0401",
+                                          "0000 0009 0002 0000 0002 053b 0002 053b",
+                                          "",
+                                          izav::IDS_IR_STORED_AS_TYPE,
+                                          {"0000", "0100"}},
+                      StoredOtherwiseCase{"RepeatPartFolded",
+                                          "0000 006d 0001 0002 0020 0020 0020 0020 0020 0c00",
+                                          "0000 006d 0002 0000 0020 0020 0020 0020",
+                                          "",
+                                          izav::IDS_IR_STORED_SHORTENED,
+                                          {"2", "0", "1", "2"}},
+                      StoredOtherwiseCase{
+                          "RepeatedFrameFound",
+                          "0000 006d 0004 0000 0020 0040 0020 0c00 0020 0040 0020 0c00",
+                          "0000 006d 0000 0002 0020 0040 0020 0c00",
+                          "",
+                          izav::IDS_IR_STORED_REARRANGED,
+                          {"0", "2", "4", "0"}},
+                      StoredOtherwiseCase{"EditComesBackAtItsOldValue",
+                                          "0000 006d 0000 0002 0020 0020 0020 0c01",
+                                          "0000 006d 0000 0002 0020 0020 0020 0c00",
+                                          "0000 006d 0000 0002 0020 0020 0020 0c00",
+                                          izav::IDS_IR_EDIT_NOT_KEPT,
+                                          {"8", "0c00", "0c01"}},
+                      StoredOtherwiseCase{"EditKept",
+                                          "0000 006d 0000 0002 0021 0020 0020 0c00",
+                                          "0000 006d 0000 0002 0021 0020 0020 0c00",
+                                          "0000 006d 0000 0002 0020 0020 0020 0c00",
+                                          0,
+                                          {}},
+                      StoredOtherwiseCase{"LastOffTimeNotStored",
+                                          "0000 006d 0002 0000 0020 0030 0020 0100",
+                                          "0000 006d 0002 0000 0020 0030 0020 0030",
+                                          "",
+                                          izav::IDS_IR_LAST_OFF_NOT_KEPT,
+                                          {"0030"}},
+                      StoredOtherwiseCase{"LastOffTimeAboutTheFirst",
+                                          "0000 006d 0002 0000 0020 0030 0020 0031",
+                                          "0000 006d 0002 0000 0020 0030 0020 0030",
+                                          "",
+                                          0,
+                                          {}}),
+    izav::test::CaseName);
+
+// A long repeated code the remote cannot hold: 110 pairs of ten durations.
+std::string LongRepeatedCode() {
+    std::string text = "0000 006d 0000 006e";
+    char word[8];
+    for (int i = 0; i < 220; ++i) {
+        std::snprintf(word, sizeof word, " %04x",
+                      i == 219 ? 3000u : unsigned(20 * (1 + i * 7 % 10)));
+        text += word;
+    }
+    return text;
+}
+
+// OK on a code that would be stored otherwise than typed shows the stored
+// code in its place with the reason and stays; OK on the code shown takes
+// it, and what the dialog then holds is what its bytes read back as. A
+// code stored as typed is taken at once, silently.
+TEST_F(IRCodeDialogs, ACodeStoredOtherwiseIsShownWithItsReasonBeforeOKTakesIt) {
+    izav::test::ScriptedNotifier notifier;
+    const std::string opened = "0000 006d 0000 0002 0020 0020 0020 0c00";
+    struct Case {
+        std::string opened, typed;
+        int message;
+    };
+    for (const Case& c :
+         {Case{opened, "0000 006d 0000 0002 0020 0020 0020 0c01", izav::IDS_IR_EDIT_NOT_KEPT},
+          Case{"", LongRepeatedCode(), izav::IDS_IR_STORED_SHORTENED},
+          Case{"", "0100 000d 0002 0000 000f 0401 000f 0401", izav::IDS_IR_STORED_AS_TYPE},
+          Case{opened, "0000 006d 0000 0002 0021 0020 0020 0c00", 0}}) {
+        CDlgEditIRCode dialog;
+        dialog.SetText(c.opened);
+        dialog.Edit()->ChangeValue(c.typed);
+        const std::size_t told = notifier.Texts().size();
+        bool unchanged = true;
+        if (c.message != 0) {
+            EXPECT_FALSE(dialog.OnOK(unchanged)) << c.typed;
+            ASSERT_EQ(notifier.Texts().size(), told + 1);
+            const std::string text = notifier.Texts().back();
+            const std::string& entry = izav::LoadString(c.message);
+            const std::string head = entry.substr(0, entry.find("%s"));
+            const std::string tail = entry.substr(entry.rfind("%s") + 2);
+            EXPECT_EQ(text.substr(0, head.size()), head) << text;
+            ASSERT_GE(text.size(), tail.size());
+            EXPECT_EQ(text.substr(text.size() - tail.size()), tail) << text;
+            EXPECT_NE(dialog.Edit()->GetValue().utf8_string(), c.typed);
+        }
+        const std::string shown = dialog.Edit()->GetValue().utf8_string();
+        ASSERT_TRUE(dialog.OnOK(unchanged)) << shown;
+        EXPECT_EQ(notifier.Texts().size(), told + (c.message != 0 ? 1 : 0));
+        if (unchanged) {
+            EXPECT_EQ(izav::actions::FormatIRText(c.opened, 0).text, shown);
+            continue;
+        }
+        CCode sif;
+        ASSERT_EQ(izav::dialogs::IRTextToSIF(dialog.GetText(), sif),
+                  izav::dialogs::IRConversion::Ok);
+        EXPECT_EQ(izav::actions::FormatIRText(izav::dialogs::SIFToIRText(sif), 0).text,
+                  izav::actions::FormatIRText(dialog.GetText(), 0).text);
+    }
 }
 
 TEST(IRCodeLibrary, ALearnedCodeGoesToSIFAndBackToTheSameCode) {

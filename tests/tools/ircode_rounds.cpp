@@ -7,10 +7,23 @@
 // the same source measures any build of the library.
 //
 //   ircode_rounds [count] [seed]
+//
+// With "steps" first it checks, for `count` (4,000) plain learned codes,
+// the timing table of each first conversion that the encoder wrote from the
+// code as given (not cleaned, shortened or read back as a protocol code)
+// against the analysis steps: each burst pair shaped (modulated off-times
+// of at least 250 us taken from the on-time, unmodulated on-times of 35 us
+// with off-times of at least 115 us), every duration rounded to the nearest
+// unit, one entry for each distinct value. It prints how many tables
+// differ, how many of those hold fewer entries (values merged), and how many
+// hold the largest entry for a duration just beyond it.
+//
+//   ircode_rounds steps [count] [seed]
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -183,9 +196,82 @@ void Measure(Tally& tally, const std::string& text) {
     }
 }
 
+std::vector<int> Words(const std::string& text) {
+    std::vector<int> words;
+    for (std::size_t at = 0; at + 4 <= text.size(); at += 5)
+        words.push_back(int(std::strtoul(text.substr(at, 4).c_str(), nullptr, 16)));
+    return words;
+}
+
+// The table entries the analysis steps give a code in the units of its
+// SIF: each pair shaped, each duration rounded to the nearest unit, every
+// distinct value that fits an entry.
+std::set<int> StepEntries(const std::vector<int>& code, const std::vector<unsigned char>& sif) {
+    const bool unmodulated = code[0] == 0x100;
+    const int64_t unit = (sif[2] & 0x10) ? 17536 : int64_t(sif[4]) * 274;
+    const int pairs = int(code.size() - 4) / 2;
+    std::set<int> entries;
+    auto put = [&](int64_t ns) {
+        const int64_t e = (ns + unit / 2) / unit;
+        if (e >= 1 && e <= 254)
+            entries.insert(int(e));
+    };
+    for (int i = 0; i < pairs; ++i) {
+        int64_t on = int64_t(code[std::size_t(4 + 2 * i)]) * code[1] * 241;
+        int64_t off = int64_t(code[std::size_t(5 + 2 * i)]) * code[1] * 241;
+        const bool last = i + 1 == pairs; // its off-time is the gap code
+        if (unmodulated) {
+            off = std::max<int64_t>(off + on - 35000, 115000);
+        } else {
+            if (!last && off < 250000) {
+                on = std::max(on - (250000 - off), unit);
+                off = 250000;
+            }
+            put(on);
+        }
+        if (!last)
+            put(off);
+    }
+    return entries;
+}
+
+int Steps(int count, unsigned seed) {
+    std::mt19937 random(seed);
+    int checked = 0, differ = 0, merged = 0, largest = 0;
+    for (int i = 0; i < count; ++i) {
+        const std::string text = JitteredPlain(random);
+        const Round first = Convert(text);
+        const std::vector<int> code = Words(text), back = Words(first.text);
+        // Only a code the encoder wrote as given, in the SIF's own units.
+        if (!first.ok || back.size() < 4 || back[0] != code[0] || back[2] != code[2] ||
+            back[3] != code[3] || (first.sif[2] & 0x03) != 0 || (first.sif[3] & 0x1F) >= 15)
+            continue;
+        ++checked;
+        const std::set<int> steps = StepEntries(code, first.sif);
+        const std::set<int> table(first.sif.begin() + 6,
+                                  first.sif.begin() + 6 + (first.sif[3] & 0x1F));
+        if (table != steps) {
+            ++differ;
+            merged += table.size() < steps.size() ? 1 : 0;
+            // The largest entry standing in for a duration just beyond the
+            // table, which it plays nearer than a gap code.
+            std::set<int> withLargest = steps;
+            withLargest.insert(254);
+            largest += table == withLargest ? 1 : 0;
+        }
+    }
+    std::printf("codes %d, written as given %d, table not the steps' %d (values merged %d, "
+                "largest entry for a longer duration %d)\n",
+                count, checked, differ, merged, largest);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 1 && std::string(argv[1]) == "steps")
+        return Steps(argc > 2 ? std::atoi(argv[2]) : 4000,
+                     argc > 3 ? unsigned(std::atoi(argv[3])) : 20261226u);
     const int count = argc > 1 ? std::atoi(argv[1]) : 2000;
     const unsigned seed = argc > 2 ? unsigned(std::atoi(argv[2])) : 20261225u;
     const char* names[] = {"900a", "900b", "900c", "900d", "900e", "learned"};

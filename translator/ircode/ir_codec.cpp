@@ -39,6 +39,14 @@ bool IrCodec::SIF2Hex(const uint8_t* sif, std::size_t length, IRDCB& out) {
     return DecodeSIF(sif, length, m_unpackToggle, out);
 }
 
+bool IrCodec::CheckCode(const IRDCB& code) {
+    const uint8_t toggle = m_protocolToggle;
+    std::vector<uint8_t> sif;
+    const bool ok = Hex2SIF(code, sif);
+    m_protocolToggle = toggle;
+    return ok;
+}
+
 bool IrCodec::CheckSIF(const uint8_t* sif, std::size_t length) {
     // A dry run: the toggle state stays as it is.
     uint8_t toggle = m_unpackToggle;

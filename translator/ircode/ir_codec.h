@@ -29,6 +29,10 @@ public:
     // Decodes a SIF into `out`; false (out untouched) when it does not decode.
     bool SIF2Hex(const uint8_t* sif, std::size_t length, IRDCB& out);
 
+    // True when the code converts; changes no state (the protocol toggle
+    // stays where it was).
+    bool CheckCode(const IRDCB& code);
+
     // True when the SIF decodes; changes no state.
     bool CheckSIF(const uint8_t* sif, std::size_t length);
 

@@ -53,7 +53,10 @@ typedef struct KPS_TolerancePair {
 } KPS_TolerancePair;
 
 // Parses the hex word text into the library's IRDCB. 1 valid, 0 not (the
-// parser's message stays as the last error).
+// parser's message stays as the last error). A text of the right form whose
+// code does not convert to a SIF is not valid either, with the message
+// KPS_IR2SIF gives for it; a text without data words is valid and does not
+// convert.
 IZAV_C_EXPORT int KPS_IsIRvalid(const char* text);
 
 // Checks SIF bytes by decoding them without keeping the result. 1 when they

@@ -67,7 +67,19 @@ IZAV_C_EXPORT int KPS_IsIRvalid(const char* text) {
         codec.LastError() = izav::ircode::kErrNullPointer;
         return 0;
     }
-    return izav::ircode::ParseIRHexText(text, codec.Block(), codec.LastError()) ? 1 : 0;
+    if (!izav::ircode::ParseIRHexText(text, codec.Block(), codec.LastError()))
+        return 0;
+    // A text of the right form whose code no SIF can hold (an on-time that
+    // neither a table entry nor a gap code comes near, a field out of its
+    // protocol's range) is refused here for the reason the conversion would
+    // give, so that every text this check takes converts. A text without
+    // data words stays valid: it is the form's own smallest example, though
+    // no SIF stands for it.
+    if (codec.Block().DataWordCount() > 0 && !codec.CheckCode(codec.Block())) {
+        codec.LastError() = izav::ircode::kErrUnknown;
+        return 0;
+    }
+    return 1;
 }
 
 IZAV_C_EXPORT int KPS_IsSIFvalid(const unsigned char* sif, uint32_t length) {

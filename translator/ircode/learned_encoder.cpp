@@ -74,6 +74,15 @@ struct Profile {
     bool unmodulated = false; // one symbol per pair: the off-time after a fixed pulse
     bool shapeOffTimes = false;
     bool shapeOnTimes = false;
+
+    // The smallest table entry for a duration shaped to its shortest
+    // length: the entry nearest to that length, as every duration's entry
+    // is. Pulse shaping lengthens a duration to 250 us (115 us, 49 us), and
+    // the entry rounds that to the nearest unit, which may play up to half
+    // a unit shorter (9 units of 27,674 ns, 249 us, at 36 kHz).
+    int64_t ShortestEntry(int64_t minNs) const {
+        return minNs > 0 ? std::max<int64_t>(1, (minNs + entryUnit / 2) / entryUnit) : 0;
+    }
 };
 
 Profile ModulatedProfile(int64_t m) {
@@ -124,8 +133,7 @@ public:
         if (m_ownWords && d.word >= 0 && Exact(d.word, d.minNs, false, exact))
             return exact;
         int64_t e = (d.ns + m_p.entryUnit / 2) / m_p.entryUnit;
-        if (d.minNs > 0)
-            e = std::max(e, (d.minNs + m_p.entryUnit - 1) / m_p.entryUnit);
+        e = std::max(e, m_p.ShortestEntry(d.minNs));
         if (e >= 1 && e <= kMaxEntry)
             return Settled({false, int(e), false}, d, false);
         const Code gap{true, EncodeGap(d.ns, m_p.gapUnits), false};
@@ -178,7 +186,7 @@ private:
     // that reads back as it, else the first gap code.
     bool Exact(int64_t word, int64_t minNs, bool gapsOnly, Code& out) const {
         const int e = gapsOnly ? 0 : ExactEntry(word);
-        if (e > 0 && e * m_p.entryUnit >= minNs) {
+        if (e > 0 && e >= m_p.ShortestEntry(minNs)) {
             out = {false, e, true};
             return true;
         }
@@ -277,7 +285,9 @@ bool ChooseProfile(const IRDCB& code, Profile& p, bool nextMultiplier) {
     const int64_t firstPulse = int64_t(code.data[0]) * code.carrier * kPeriodNs;
     // Carrier word 1 (241 ns) is no infrared carrier: it is how a SIF of
     // long pulses without carrier reads back, and makes one again.
-    const bool longPulses = code.carrier == 1;
+    // An unmodulated code (type 0x0100) is told by its first pulse whatever
+    // its carrier word.
+    const bool longPulses = code.carrier == 1 && code.details == kTypeLearned;
     if (code.details == kTypeLearned && !longPulses) {
         const int64_t m = NearestMultiplier(code.carrier) + (nextMultiplier ? 1 : 0);
         if (m < 1 || m > 255)
@@ -333,7 +343,7 @@ Variant Durations(const IRDCB& code, const Profile& p, const Quantiser& q) {
         Duration off{offWord * code.carrier * kPeriodNs, offWord, false};
         const bool last = i + 1 == pairs;
         // The last off-time travels in the gap code (at least one gap unit)
-        // or not at all: its pair needs no shaping.
+        // or not at all: it needs no shaping.
         // A duration shorter than the remote may play gets its shortest
         // length, from the other duration of its pair. One that reads back
         // as what shaping writes was shaped when the library wrote it: the
@@ -357,7 +367,9 @@ Variant Durations(const IRDCB& code, const Profile& p, const Quantiser& q) {
                     on = {std::max<int64_t>(on.ns - (off.minNs - off.ns), p.entryUnit), -1, true};
                 off = shortest;
             }
-        } else if (p.shapeOnTimes && !last) {
+        } else if (p.shapeOnTimes) {
+            // The last pair's on-time too: it is played like any other,
+            // and its off-time (the gap code) has the time to give.
             on.minNs = 49000;
             const Duration shortest{on.minNs, -1, true, on.minNs};
             if (!q.Of(on).exact && on.ns < on.minNs) {
@@ -377,12 +389,11 @@ Variant Durations(const IRDCB& code, const Profile& p, const Quantiser& q) {
     return v;
 }
 
-// The timing table. Neighbouring entry values merge while they lie within a
-// few percent of each other, and while more than 15 remain (the closest in
-// ratio first); a merged entry is its members' mean, never below the
-// shortest that one of them may play. The entries it ends with are never
-// close enough to merge, so a code read back from its SIF gets the same
-// table again. Most frequent first.
+// The timing table: one entry for each distinct entry value, most frequent
+// first. Only where more than 15 remain do neighbouring values merge (the
+// closest in ratio first), as a duration without an entry could not be
+// played; a merged entry is its members' mean, never below the shortest that
+// one of them may play.
 class TimingTable {
 public:
     void Count(int64_t entry, int64_t floor) {
@@ -391,21 +402,12 @@ public:
         c.floor = std::max(c.floor, floor);
     }
 
-    // `keepEntries`: every distinct entry stands for itself (merged only
-    // while more than 15 remain), for a code whose words a SIF of those
-    // entries reads back as.
+    // `keepEntries`: for a code whose words a SIF of those entries reads
+    // back as, more than 15 entries lose the rarest instead, to the nearer
+    // neighbour, which keeps its value.
     void Build(bool keepEntries) {
-        for (const auto& [value, c] : m_counts) {
-            if (keepEntries || m_clusters.empty() ||
-                value >
-                    m_clusters.back().low + std::max<int64_t>(1, m_clusters.back().low * 4 / 100))
-                m_clusters.push_back({value, value, 0, 0, 0});
-            Cluster& cluster = m_clusters.back();
-            cluster.high = value;
-            cluster.weighted += value * c.count;
-            cluster.count += c.count;
-            cluster.floor = std::max(cluster.floor, c.floor);
-        }
+        for (const auto& [value, c] : m_counts)
+            m_clusters.push_back({value, value, value * c.count, c.count, c.floor});
         while (m_clusters.size() > std::size_t(sif::kMaxTableEntries)) {
             if (keepEntries) {
                 // The rarest entry (a word edited in the text) joins its
@@ -523,8 +525,7 @@ bool AnalyseLearned(const IRDCB& first, const IRDCB* second, std::vector<uint8_t
                 // where even that is too short, the largest entry stands.
                 if (!item.code.gap)
                     table.Count(item.code.value,
-                                std::min<int64_t>((item.d.minNs + p.entryUnit - 1) / p.entryUnit,
-                                                  item.code.value));
+                                std::min<int64_t>(p.ShortestEntry(item.d.minNs), item.code.value));
             }
         }
     }
