@@ -1,13 +1,19 @@
-// What a measurement returns, measured in a fresh child process forked for
-// it (before wx starts in this process), so that no measurement pays for
-// what another left behind: its pages, caches and freed memory.
+// Measurements in processes of their own, so that no measurement pays or
+// profits for what another left behind (its pages, caches and freed memory,
+// threads still winding down): a child forked for a measurement (before wx
+// starts in this process), or a program started afresh.
 #pragma once
 
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <string>
 #include <type_traits>
+#include <vector>
+
+extern char** environ;
 
 namespace izav::bench {
 
@@ -45,6 +51,29 @@ template <class Measure> auto InFreshChild(Measure measure) -> decltype(measure(
     }
     close(fds[0]);
     return result;
+}
+
+// Runs `program` (this program's own image by default) as a fresh process
+// with `extra` ("NAME=value") added to the environment and waits until it
+// ends; true when it exited with 0.
+inline bool RunFresh(const std::vector<std::string>& extra,
+                     const std::string& program = "/proc/self/exe") {
+    std::vector<std::string> strings;
+    for (char** e = environ; *e; ++e)
+        strings.emplace_back(*e);
+    strings.insert(strings.end(), extra.begin(), extra.end());
+    std::vector<char*> envp;
+    for (auto& s : strings)
+        envp.push_back(s.data());
+    envp.push_back(nullptr);
+    std::string path = program;
+    char* argv[] = {path.data(), nullptr};
+    std::fflush(nullptr);
+    pid_t pid = -1;
+    if (::posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv, envp.data()) != 0)
+        return false;
+    int status = 0;
+    return ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 } // namespace izav::bench
