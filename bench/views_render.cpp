@@ -188,7 +188,8 @@ BENCHMARK(BM_Floor200BlitsAndLabels)->Unit(benchmark::kMillisecond);
 // floor measured in turns in the same run: the page's body and the same
 // 5,000 rectangles filled, and the same labels drawn (clipped at their
 // buttons) from Pango layouts
-// shaped before the run, into a picture of the page's size. Each may cost at
+// shaped before the run, into a picture of the page's size, and the picture
+// copied to where it is shown, as the page view's is. Each may cost at
 // most twice the floor; a run above that is reported as an error. The page
 // is drawn into a picture that shows all of it: a window that shows a share
 // of a page renders only that share (bench/views_page_open.cpp).
@@ -202,9 +203,9 @@ struct ManyFixture {
     CFolderPage* page = nullptr;
     CViewPage* view = nullptr;
     // The floor draws into a picture of the page's size, as the render
-    // draws into the page view's own; the page view then copies its picture
-    // to `shown`, a window that shows the whole page (a page view renders
-    // only what the drawing shows), as large as the floor's picture.
+    // draws into the page view's own, and both copy their picture to
+    // `shown`, a window that shows the whole page (a page view renders only
+    // what the drawing shows).
     wxBitmap target;
     wxBitmap shown;
     // The floor's labels, shaped once, and each button's face colour.
@@ -271,6 +272,12 @@ struct ManyFixture {
     }
 
     void Floor() {
+        Draw();
+        // Shown as the page view's picture is: copied to the window stand-in.
+        wxMemoryDC dc(shown);
+        dc.DrawBitmap(target, 0, 0, false);
+    }
+    void Draw() {
         wxMemoryDC dc(target);
         const CRect area = view->GetBufferRect();
         const CRect body = view->GetScrnCoordinates();
