@@ -2,7 +2,8 @@
 // (CViewFrame). A page view owns the drawn items of its page's buttons,
 // panels and status fields and one frame view per group; it knows where its
 // body, caption and close box lie; it renders the page into a bitmap of its
-// own only when its repaint flag is set and copies that bitmap otherwise; it
+// own (only what a drawing shows of it) when its repaint flag is set or a
+// part of it waits, and copies that bitmap otherwise; it
 // computes the grid points that dragged items snap to; and it keeps the
 // page's items in Tab order (references only). UI thread only.
 #pragma once
