@@ -10,14 +10,11 @@
 #include <string>
 #include <vector>
 
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 
+#include "bench/fresh_child.h"
 #include "platform/registry.h"
 #include "support/temp_home.h"
-
-extern char** environ;
 
 namespace fs = std::filesystem;
 
@@ -26,22 +23,8 @@ namespace {
 // Runs `program` with `extra` added to the environment; the seconds until
 // it ended, or a negative number when it failed.
 double TimedRun(const fs::path& program, const std::vector<std::string>& extra) {
-    std::vector<std::string> strings;
-    for (char** e = environ; *e; ++e)
-        strings.emplace_back(*e);
-    strings.insert(strings.end(), extra.begin(), extra.end());
-    std::vector<char*> envp;
-    for (auto& s : strings)
-        envp.push_back(s.data());
-    envp.push_back(nullptr);
-    const std::string path = program.string();
-    char* argv[] = {const_cast<char*>(path.c_str()), nullptr};
     const auto start = std::chrono::steady_clock::now();
-    pid_t pid = -1;
-    if (::posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv, envp.data()) != 0)
-        return -1;
-    int status = 0;
-    if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    if (!izav::bench::RunFresh(extra, program.string()))
         return -1;
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }

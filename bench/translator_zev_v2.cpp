@@ -13,9 +13,7 @@
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -28,6 +26,7 @@
 #include <vector>
 
 #include "bench/floor_timing.h"
+#include "bench/fresh_child.h"
 #include "support/temp_home.h"
 #include "support/translator/zev_builder.h"
 #include "translator/config/trx_api.h"
@@ -193,28 +192,13 @@ double FreshPeakMB(const char* mode, const fs::path& zev, const fs::path& out, u
                    uintmax_t outFiles, uintmax_t syncedBytes) {
     fs::remove_all(out);
     fs::create_directories(out);
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e)
-        env.emplace_back(*e);
-    env.push_back(std::string("IZAV_BENCH_CHILD=") + mode);
-    env.push_back("IZAV_BENCH_ZEV=" + zev.string());
-    env.push_back("IZAV_BENCH_OUT=" + out.string());
-    env.push_back("IZAV_BENCH_OUT_BYTES=" + std::to_string(outBytes));
-    env.push_back("IZAV_BENCH_OUT_FILES=" + std::to_string(outFiles));
-    env.push_back("IZAV_BENCH_OUT_SYNCED=" + std::to_string(syncedBytes));
     const fs::path peakFile = out.parent_path() / "peak";
-    env.push_back("IZAV_BENCH_PEAK_FILE=" + peakFile.string());
-    std::vector<char*> envp;
-    for (auto& e : env)
-        envp.push_back(e.data());
-    envp.push_back(nullptr);
-    char self[] = "/proc/self/exe";
-    char* argv[] = {self, nullptr};
-    pid_t pid = 0;
-    if (posix_spawn(&pid, self, nullptr, nullptr, argv, envp.data()) != 0)
-        return -1;
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    if (!izav::bench::RunFresh({std::string("IZAV_BENCH_CHILD=") + mode,
+                                "IZAV_BENCH_ZEV=" + zev.string(), "IZAV_BENCH_OUT=" + out.string(),
+                                "IZAV_BENCH_OUT_BYTES=" + std::to_string(outBytes),
+                                "IZAV_BENCH_OUT_FILES=" + std::to_string(outFiles),
+                                "IZAV_BENCH_OUT_SYNCED=" + std::to_string(syncedBytes),
+                                "IZAV_BENCH_PEAK_FILE=" + peakFile.string()}))
         return -1;
     long kb = -1024;
     std::ifstream(peakFile) >> kb;

@@ -15,9 +15,6 @@
 // error. Needs a display (make bench runs it under Xvfb).
 #include <benchmark/benchmark.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -27,9 +24,9 @@
 #include <string>
 #include <vector>
 
-#include <wx/frame.h>
-
 #include "bench/floor_timing.h"
+#include "bench/fresh_child.h"
+#include "bench/layout_window.h"
 #include "editor/docview/drag_manager.h"
 #include "editor/views/layout/layout_canvas.h"
 #include "support/gui/pump_events.h"
@@ -57,12 +54,11 @@ template <class F> double Milliseconds(F&& run) {
 
 struct EditFixture {
     std::unique_ptr<izav::test::LayoutFixture> f;
-    wxFrame* frame = nullptr;
+    izav::bench::LayoutWindow window;
     CLayoutCanvas* canvas = nullptr;
     CFolderPage* page = nullptr;
     std::vector<CWidgetButton*> buttons;
     int selected = 1;
-    int paints = 0;
 
     EditFixture(int items, int selectedItems) : selected(selectedItems) {
         if (!izav::test::StartWx())
@@ -78,15 +74,8 @@ struct EditFixture {
             b->SetFontSize(10);
             buttons.push_back(b);
         }
-        frame = new wxFrame(nullptr, wxID_ANY, "edits", wxPoint(0, 0), wxSize(1200, 900));
-        canvas = new CLayoutCanvas(frame, f->view.get());
-        canvas->Bind(wxEVT_PAINT, [this](wxPaintEvent& event) {
-            ++paints;
-            event.Skip();
-        });
-        frame->Show();
-        izav::test::DispatchUntil([&] { return canvas->IsShownOnScreen(); },
-                                  std::chrono::seconds(5));
+        window.Show(f->view.get(), "edits", wxSize(1200, 900));
+        canvas = window.canvas;
         CDragManager& m = CDragManager::Get();
         m.SetCaptureEnabled(false);
         m.SetWindowFinder([this](const wxPoint& at) -> wxWindow* {
@@ -97,11 +86,9 @@ struct EditFixture {
         Select();
     }
     ~EditFixture() {
-        if (frame) {
+        if (window.frame) {
             CDragManager::Get().SetWindowFinder({});
-            canvas->DetachView();
-            frame->Destroy();
-            izav::test::DispatchUntilIdle();
+            window.Close();
         }
     }
     EditFixture(const EditFixture&) = delete;
@@ -134,12 +121,7 @@ struct EditFixture {
 
     // Asks the window to paint now and waits until its paint event has run
     // (an untimed step waits less: what it changed may lie outside the window).
-    void Paint(std::chrono::milliseconds limit = std::chrono::seconds(2)) {
-        const int before = paints;
-        canvas->Update();
-        if (paints == before)
-            izav::test::DispatchUntil([&] { return paints != before; }, limit);
-    }
+    void Paint(std::chrono::milliseconds limit = std::chrono::seconds(2)) { window.Paint(limit); }
 
     void Mouse(wxEventType type, wxPoint at, bool left, bool control = false) {
         wxMouseEvent e(type);
@@ -151,7 +133,7 @@ struct EditFixture {
     }
     // The selection dragged by its first button 8 pixels to the right and dropped.
     void Drag() {
-        const int before = paints;
+        const int before = window.paints;
         const wxPoint from = InClient(0);
         Mouse(wxEVT_LEFT_DOWN, from, true);
         Mouse(wxEVT_MOTION, from + wxPoint(CDragManager::Threshold().x + 1, 0), true);
@@ -159,8 +141,9 @@ struct EditFixture {
         Mouse(wxEVT_MOTION, to, true);
         Mouse(wxEVT_LEFT_UP, to, false);
         canvas->Update();
-        if (paints == before)
-            izav::test::DispatchUntil([&] { return paints != before; }, std::chrono::seconds(2));
+        if (window.paints == before)
+            izav::test::DispatchUntil([&] { return window.paints != before; },
+                                      std::chrono::seconds(2));
     }
     void Key(int code) {
         f->view->OnKeyDown(code, wxMOD_NONE);
@@ -245,40 +228,6 @@ std::array<double, kEdits> MeasurePasteAll(int items) {
     return result;
 }
 
-// What `measure` returns (an array of figures), measured in a fresh child
-// process; zeros when it could not run.
-template <class Measure> auto InChild(Measure measure) -> decltype(measure()) {
-    decltype(measure()) result{};
-    int fds[2];
-    if (pipe(fds) != 0)
-        return result;
-    std::fflush(nullptr);
-    const pid_t child = fork();
-    if (child == 0) {
-        close(fds[0]);
-        const decltype(measure()) measured = measure();
-        const ssize_t written = write(fds[1], measured.data(), sizeof measured);
-        _exit(written == static_cast<ssize_t>(sizeof measured) ? 0 : 1);
-    }
-    close(fds[1]);
-    if (child > 0) {
-        size_t got = 0;
-        auto* bytes = reinterpret_cast<char*>(result.data());
-        while (got < sizeof result) {
-            const ssize_t n = read(fds[0], bytes + got, sizeof result - got);
-            if (n <= 0)
-                break;
-            got += static_cast<size_t>(n);
-        }
-        int status = 0;
-        waitpid(child, &status, 0);
-        if (got != sizeof result)
-            result = {};
-    }
-    close(fds[0]);
-    return result;
-}
-
 std::map<std::pair<int, int>, std::array<double, kEdits>>& Results() {
     static std::map<std::pair<int, int>, std::array<double, kEdits>> results;
     return results;
@@ -288,7 +237,10 @@ const std::array<double, kEdits>& ResultsFor(int items, int selected) {
     const std::pair<int, int> key{items, selected};
     auto it = Results().find(key);
     if (it == Results().end())
-        it = Results().emplace(key, InChild([=] { return MeasureEdits(items, selected); })).first;
+        it = Results()
+                 .emplace(key,
+                          izav::bench::InFreshChild([=] { return MeasureEdits(items, selected); }))
+                 .first;
     return it->second;
 }
 
@@ -342,10 +294,12 @@ namespace {
 
 void BM_PasteAllButtons(benchmark::State& state) {
     const int items = static_cast<int>(state.range(0));
-    static const std::array<double, kEdits> small = InChild([] { return MeasurePasteAll(30); });
+    static const std::array<double, kEdits> small =
+        izav::bench::InFreshChild([] { return MeasurePasteAll(30); });
     std::array<double, kEdits> now{};
     for (auto _ : state)
-        now = items == 30 ? small : InChild([=] { return MeasurePasteAll(items); });
+        now =
+            items == 30 ? small : izav::bench::InFreshChild([=] { return MeasurePasteAll(items); });
     if (now[kPaste] <= 0.0 || small[kPaste] <= 0.0) {
         state.SkipWithError("no display");
         return;
@@ -456,7 +410,7 @@ const std::array<double, kGroupEdits>& GroupResultsFor(int items) {
     static std::map<int, std::array<double, kGroupEdits>> results;
     auto it = results.find(items);
     if (it == results.end())
-        it = results.emplace(items, InChild([=] { return MeasureGroupOfAll(items); })).first;
+        it = results.emplace(items, izav::bench::InFreshChild([=] { return MeasureGroupOfAll(items); })).first;
     return it->second;
 }
 

@@ -188,8 +188,11 @@ BENCHMARK(BM_Floor200BlitsAndLabels)->Unit(benchmark::kMillisecond);
 // floor measured in turns in the same run: the page's body and the same
 // 5,000 rectangles filled, and the same labels drawn (clipped at their
 // buttons) from Pango layouts
-// shaped before the run, into a picture of the page's size. Each may cost at
-// most twice the floor; a run above that is reported as an error.
+// shaped before the run, into a picture of the page's size, and the picture
+// copied to where it is shown, as the page view's is. Each may cost at
+// most twice the floor; a run above that is reported as an error. The page
+// is drawn into a picture that shows all of it: a window that shows a share
+// of a page renders only that share (bench/views_page_open.cpp).
 namespace {
 
 constexpr int kManyButtons = 5000;
@@ -200,8 +203,9 @@ struct ManyFixture {
     CFolderPage* page = nullptr;
     CViewPage* view = nullptr;
     // The floor draws into a picture of the page's size, as the render
-    // draws into the page view's own; the page view then copies its picture
-    // to `shown`, a small window stand-in, at next to no cost.
+    // draws into the page view's own, and both copy their picture to
+    // `shown`, a window that shows the whole page (a page view renders only
+    // what the drawing shows).
     wxBitmap target;
     wxBitmap shown;
     // The floor's labels, shaped once, and each button's face colour.
@@ -228,7 +232,7 @@ struct ManyFixture {
         f->view->SetSelection(first.left + 2, first.top + 2);
         const CRect area = view->GetBufferRect();
         target.Create(area.Width(), area.Height(), 24);
-        shown.Create(16, 16, 24);
+        shown.Create(area.Width(), area.Height(), 24);
         Render();
         wxMemoryDC dc(target);
         const double points = izav::views::LabelPointSize(10, 1.0f);
@@ -268,6 +272,12 @@ struct ManyFixture {
     }
 
     void Floor() {
+        Draw();
+        // Shown as the page view's picture is: copied to the window stand-in.
+        wxMemoryDC dc(shown);
+        dc.DrawBitmap(target, 0, 0, false);
+    }
+    void Draw() {
         wxMemoryDC dc(target);
         const CRect area = view->GetBufferRect();
         const CRect body = view->GetScrnCoordinates();

@@ -1,10 +1,12 @@
 // Loading the reference configuration (a home device and 100 devices x 20
 // pages x 30 buttons, 5 actions each, 500 distinct 120 x 80 bitmaps) from a
-// VIZ file, against the floor set by the libraries underneath in the same
-// process: libzip reading every entry into memory plus a bare pugixml parse
-// of its ConfigEdit.xml. The ratio of the two, measured in turns in one run,
-// is what counts: at most 1.15 for the reference configuration, at most 2
-// for the same with 5,000 distinct bitmaps. Beside the wall-time ratio the
+// VIZ file, against the floor set by the libraries underneath: libzip
+// reading every entry into memory plus a bare pugixml parse of its
+// ConfigEdit.xml. Each side runs alone in a fresh process of this program
+// (as a user's load starts in an editor that has loaded nothing yet), the
+// two in turns, and times its own work; the ratio of their medians is what
+// counts: at most 1.15 for the reference configuration, at most 2 for the
+// same with 5,000 distinct bitmaps. Beside the wall-time ratio the
 // processor-time ratio is reported (cpu_ratio: the load's worker threads
 // against the one-thread floor); run under `taskset -c 0,1` it shows what a
 // two-core machine gets. The load's peak memory is measured above a fresh
@@ -26,6 +28,7 @@
 #include <zip.h>
 
 #include "bench/floor_timing.h"
+#include "bench/fresh_child.h"
 #include "bench/load_document.h"
 #include "bench/peak_memory.h"
 #include "editor/files/archive_comment.h"
@@ -192,11 +195,11 @@ Fixture& ManyBitmaps() {
     return f;
 }
 
-std::unique_ptr<BenchDocument> Load(const Fixture& f) {
+std::unique_ptr<BenchDocument> Load(const fs::path& archive) {
     std::atomic<float> progress{0.0f};
     std::atomic<bool> noCancel{false};
     auto doc = std::make_unique<BenchDocument>();
-    doc->m_file = f.archive;
+    doc->m_file = archive;
     if (!izav::LoadVizArchitecture(doc.get(), {&progress, &noCancel, nullptr}))
         return nullptr;
     return doc;
@@ -204,9 +207,9 @@ std::unique_ptr<BenchDocument> Load(const Fixture& f) {
 
 // The floor: libzip reads every entry of the archive into memory and
 // pugixml parses ConfigEdit.xml in place, nothing else.
-bool LibzipAndBareParse(const Fixture& f) {
+bool LibzipAndBareParse(const fs::path& archive) {
     int code = 0;
-    zip_t* za = zip_open(f.archive.c_str(), ZIP_RDONLY, &code);
+    zip_t* za = zip_open(archive.c_str(), ZIP_RDONLY, &code);
     if (!za)
         return false;
     // Each entry's buffer as new[] leaves it: a vector would set every byte
@@ -241,23 +244,85 @@ bool LibzipAndBareParse(const Fixture& f) {
                                                      pugi::parse_default | pugi::parse_comments));
 }
 
-// The load and the floor in turns, the ratio against `limit`.
-void LoadAgainstTheFloor(benchmark::State& state, Fixture& f, double limit, const char* failure) {
+// A side's own time in a fresh process: the wall and processor seconds of
+// its work alone (not the process's start or end), and whether it read the
+// archive.
+struct AloneTimes {
+    double wall = 0.0, cpu = 0.0;
+    bool ok = false;
+};
+
+// What a process started by TimeAlone does, before the benchmarks: the side
+// its environment names, timed, the times written where it says.
+int RunSideAlone(const std::string& side) {
+    const char* archiveName = std::getenv("IZAV_BENCH_ARCHIVE");
+    const char* timesName = std::getenv("IZAV_BENCH_TIMES");
+    if (!archiveName || !timesName)
+        return 2;
+    const fs::path archive = archiveName;
+    bool ok = false;
+    double wall = 0.0, cpu = 0.0;
     std::unique_ptr<BenchDocument> loaded;
+    izav::bench::TimeOneRun(
+        [&] {
+            ok = side == "load" ? static_cast<bool>(loaded = Load(archive))
+                                : LibzipAndBareParse(archive);
+        },
+        [] {}, wall, cpu);
+    std::ofstream(timesName) << wall << ' ' << cpu << ' ' << ok << '\n';
+    return ok ? 0 : 1;
+}
+
+AloneTimes TimeAlone(const Fixture& f, const char* side) {
+    const fs::path times = f.root / "times";
+    fs::remove(times);
+    AloneTimes t;
+    if (izav::bench::RunFresh({std::string("IZAV_BENCH_CHILD=") + side,
+                               "IZAV_BENCH_ARCHIVE=" + f.archive.string(),
+                               "IZAV_BENCH_TIMES=" + times.string()}))
+        std::ifstream(times) >> t.wall >> t.cpu >> t.ok;
+    return t;
+}
+
+// The load and the floor, each alone in a fresh process, in turns; the
+// ratio of their medians against `limit`.
+void LoadAgainstTheFloor(benchmark::State& state, Fixture& f, double limit, const char* failure) {
+    constexpr int kTurns = 5;
+    std::vector<double> loadWall, loadCpu, floorWall, floorCpu;
     bool ok = true;
     for (auto _ : state) {
-        izav::bench::CheckAgainstFloor(
-            state,
-            [&] {
-                loaded = Load(f);
-                ok = ok && loaded;
-            },
-            [&] { loaded.reset(); }, [&] { ok = LibzipAndBareParse(f) && ok; }, [] {}, 5, limit,
-            failure);
+        for (int turn = 0; turn < kTurns; ++turn) {
+            const AloneTimes floor = TimeAlone(f, "floor");
+            const AloneTimes load = TimeAlone(f, "load");
+            ok = ok && floor.ok && load.ok;
+            floorWall.push_back(floor.wall);
+            floorCpu.push_back(floor.cpu);
+            loadWall.push_back(load.wall);
+            loadCpu.push_back(load.cpu);
+        }
     }
-    if (!ok)
-        state.SkipWithError("the load, libzip or pugixml could not read the archive");
     state.counters["xml_MiB"] = static_cast<double>(f.xml.size()) / (1024.0 * 1024.0);
+    if (!ok) {
+        state.SkipWithError("the load, libzip or pugixml could not read the archive");
+        return;
+    }
+    using izav::bench::Median;
+    const double ratio = Median(loadWall) / Median(floorWall);
+    const double cpuRatio = Median(loadCpu) / Median(floorCpu);
+    state.counters["floor_us"] = Median(floorWall) * 1e6;
+    state.counters["floor_cpu_us"] = Median(floorCpu) * 1e6;
+    state.counters["load_us"] = Median(loadWall) * 1e6;
+    state.counters["ratio"] = ratio;
+    state.counters["cpu_ratio"] = cpuRatio;
+    if (ratio > limit) {
+        // The table shows no counters of a failed run: the message says the ratio.
+        static std::string message;
+        message = std::string(failure) + " (ratio " + std::to_string(ratio) + ", " +
+                  std::to_string(Median(loadWall) * 1e3) + " ms against " +
+                  std::to_string(Median(floorWall) * 1e3) + " ms; processor time ratio " +
+                  std::to_string(cpuRatio) + ")";
+        state.SkipWithError(message.c_str());
+    }
 }
 
 // The load's peak and the floor's, each above a fresh baseline.
@@ -265,11 +330,11 @@ void LoadPeak(benchmark::State& state, Fixture& f) {
     double loadPeak = 0.0, floorPeak = 0.0;
     for (auto _ : state) {
         std::unique_ptr<BenchDocument> loaded;
-        loadPeak = izav::bench::PeakAbove([&] { loaded = Load(f); });
+        loadPeak = izav::bench::PeakAbove([&] { loaded = Load(f.archive); });
         if (!loaded)
             state.SkipWithError("load failed");
         loaded.reset();
-        floorPeak = izav::bench::PeakAbove([&] { LibzipAndBareParse(f); });
+        floorPeak = izav::bench::PeakAbove([&] { LibzipAndBareParse(f.archive); });
     }
     state.counters["load_peak_MiB"] = loadPeak;
     state.counters["floor_peak_MiB"] = floorPeak;
@@ -393,3 +458,16 @@ void BM_StepRead(benchmark::State& state) {
 BENCHMARK(BM_StepRead)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
+
+// A process started for one side of a ratio does that side alone; any other
+// runs the benchmarks.
+int main(int argc, char** argv) {
+    if (const char* side = std::getenv("IZAV_BENCH_CHILD"))
+        return RunSideAlone(side);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

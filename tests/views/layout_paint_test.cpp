@@ -490,3 +490,227 @@ TEST_F(LayoutPaint, DotsInOneFillOrThroughAMaskPaintWhatEachDotPaints) {
 }
 
 } // namespace
+
+// A page far larger than a window: 20 columns and 30 rows of labelled
+// buttons (two of them, across the first window's right edge, grouped), with
+// the grid and the border shown.
+struct LargePage {
+    LayoutFixture f{1.0f, 700};
+    CFolderPage* page = nullptr;
+    std::vector<CWidgetButton*> buttons;
+    CViewPage* view = nullptr;
+    static constexpr int kColumns = 20, kRows = 30;
+
+    LargePage() {
+        for (const auto& [name, value] :
+             {std::pair{"Show Grid", 1}, std::pair{"Grid on top", 0}, std::pair{"Show Border", 1}})
+            izav::test::SetSetting(name, value);
+        page = f.AddPage(f.AddDevice(0, 0, 0), kColumns * 70 + 20, kRows * 40 + 20);
+        for (int i = 0; i < kColumns * kRows; ++i) {
+            CWidgetButton* b =
+                f.AddItem(page, 10 + (i % kColumns) * 70, 10 + (i / kColumns) * 40, 60, 34);
+            b->SetLabel("Button " + std::to_string(i));
+            b->SetFontSize(10);
+            b->SetColor(BUTTON_ACTIVE_RELEASED, 0x5ab428u + static_cast<COLORREF>(i % 200));
+            b->SetColorText(BUTTON_ACTIVE_RELEASED, 0xfafafau);
+            buttons.push_back(b);
+        }
+        f.Group(page, {buttons[5], buttons[6]});
+        f.view->OpenPage(page, true);
+        view = f.PageView(page);
+    }
+    CPoint Client(const CWidget* item) const {
+        const CRect r = f.view->RecalculateRect(f.view->FindViewWidget(item)->GetScrnCoordinates());
+        return CPoint{r.left + 3, r.top + 3};
+    }
+    // The page's picture as a whole render draws it now.
+    wxImage WholeRender() {
+        view->SetRepaint(true);
+        DrawAll();
+        return view->GetBuffer().ConvertToImage();
+    }
+    // A drawing that shows all of the page.
+    void DrawAll() {
+        const CRect area = view->GetBufferRect();
+        wxBitmap target(area.right, area.bottom, 24);
+        wxMemoryDC dc(target);
+        view->Draw(dc);
+    }
+    // A drawing that shows what a window of 400 x 300 scrolled to (x, y) shows.
+    void DrawWindowAt(int x, int y) {
+        wxBitmap target(400, 300, 24);
+        wxMemoryDC dc(target);
+        dc.SetDeviceOrigin(-x, -y);
+        view->Draw(dc);
+    }
+};
+
+// A drawing that shows a window's share of a large page renders that share
+// only (its labels alone are shaped, the rest waits); one that shows all of
+// it renders what waits. Pieces rendered as the window moves over the page,
+// with edits of items shown and not shown between, make up the picture a
+// whole render draws.
+TEST_F(LayoutPaint, AWindowOnALargePageRendersWhatItShowsAndPiecesMakeTheWhole) {
+    LargePage p;
+    LayoutFixture& f = p.f;
+    const long long first = izav::views::CShapedLine::Shapings();
+    p.DrawWindowAt(0, 0);
+    const long long shaped = izav::views::CShapedLine::Shapings() - first;
+    EXPECT_GT(shaped, 0);
+    EXPECT_LT(shaped, static_cast<long long>(p.buttons.size()) / 4);
+    EXPECT_FALSE(p.view->UnshownParts().IsEmpty());
+    // The group across the window's edge selected, and a far button moved
+    // where no window has shown it.
+    f.view->OnLButtonDown(MK_LBUTTON, p.Client(p.buttons[5]));
+    p.DrawWindowAt(0, 0);
+    struct Step {
+        const char* what;
+        std::function<void()> edit;
+        int x, y;
+    };
+    const std::vector<Step> steps = {
+        {"right", [] {}, 130, 0},
+        {"down", [] {}, 130, 290},
+        {"a far button moved unshown",
+         [&] {
+             f.view->OnLButtonDown(MK_LBUTTON, p.Client(p.buttons.back()));
+             for (int i = 0; i < 3; ++i)
+                 f.view->OnKeyDown(WXK_LEFT, wxMOD_NONE);
+         },
+         610, 290},
+        {"a shown button centred out of the window",
+         [&] {
+             f.view->OnLButtonDown(MK_LBUTTON, p.Client(p.buttons[2 * LargePage::kColumns + 10]));
+             f.view->Arrange().OnToolsCenterVert();
+         },
+         610, 650},
+        {"back to the start", [] {}, 0, 0},
+    };
+    for (const Step& s : steps) {
+        s.edit();
+        p.DrawWindowAt(s.x, s.y);
+        EXPECT_FALSE(p.view->UnshownParts().IsEmpty()) << s.what;
+    }
+    p.DrawAll();
+    EXPECT_TRUE(p.view->UnshownParts().IsEmpty());
+    const wxImage pieces = p.view->GetBuffer().ConvertToImage();
+    const long long before = izav::views::CShapedLine::Shapings();
+    const auto diff = izav::test::ComparePixels(pieces, p.WholeRender(), 0);
+    EXPECT_TRUE(diff.Same()) << diff.Describe() << ", saved as "
+                             << izav::test::SaveImage(pieces, "LayoutPaint.pieces");
+    // Every label was shaped by the pieces: the whole render shapes none.
+    EXPECT_EQ(izav::views::CShapedLine::Shapings(), before);
+}
+
+// A page that a window shows whole is rendered whole at once, nothing left
+// to wait.
+TEST_F(LayoutPaint, APageTheWindowShowsWholeLeavesNothingToWait) {
+    ManyButtons m;
+    m.view->SetRepaint(true);
+    wxBitmap target(700, 800, 24);
+    wxMemoryDC dc(target);
+    m.view->Draw(dc);
+    EXPECT_TRUE(m.view->UnshownParts().IsEmpty());
+    EXPECT_FALSE(m.view->NeedsRender());
+}
+
+// The window scrolled over a large page, with edits between, shows after
+// each scroll what it shows once the page is rendered whole. Each step
+// starts from the page opened anew where the last one ended (a picture of
+// which only the window's share is rendered; the rest holds nothing yet).
+TEST_F(LayoutPaint, TheShownWindowAfterAScrollEqualsAWholeRender) {
+    LargePage p;
+    LayoutFixture& f = p.f;
+    wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "scroll", wxPoint(0, 0), wxSize(520, 420));
+    auto* canvas = new CLayoutCanvas(frame, f.view.get());
+    ASSERT_TRUE(izav::test::ShowOnScreen(frame));
+    ASSERT_TRUE(izav::test::PumpUntil([&] { return canvas->GetSize().x > 100; }));
+    izav::test::PumpUntilIdle();
+    const wxSize size = canvas->GetClientSize();
+    // The scroll bars lie over the window's right and bottom edges.
+    constexpr int kScrollBars = 16;
+    const wxRect inside(0, 0, size.x - kScrollBars, size.y - kScrollBars);
+    const auto paint = [&] {
+        f.view->OnScrollBy();
+        canvas->Update();
+        izav::test::PumpUntil([&] { return !p.view->NeedsRender(); });
+        izav::test::PumpUntilIdle();
+    };
+    // Each step scrolls (to `away` first when there is one), edits, and
+    // scrolls to (x, y) (or not, for -1).
+    struct Step {
+        const char* what;
+        wxPoint away;
+        std::function<void()> edit;
+        int x, y;
+    };
+    const wxPoint none(-1, -1);
+    const std::vector<Step> steps = {
+        {"right", none, [] {}, 130, 0},
+        {"the group moved while scrolled away", wxPoint(130, 600),
+         [&] {
+             f.view->OnLButtonDown(MK_LBUTTON, p.Client(p.buttons[5]));
+             f.view->OnKeyDown(WXK_RIGHT, wxMOD_NONE);
+             f.view->OnKeyDown(WXK_DOWN, wxMOD_NONE);
+         },
+         130, 0},
+        {"down", none, [] {}, 130, 290},
+        {"a far button moved unshown", none,
+         [&] {
+             f.view->OnLButtonDown(MK_LBUTTON, p.Client(p.buttons.back()));
+             f.view->OnKeyDown(WXK_UP, wxMOD_NONE);
+         },
+         5000, 5000},
+        {"by the wheel", none, [&] { f.view->OnMouseWheel(170); }, -1, -1},
+        {"a shown button centred out of the window", none,
+         [&] {
+             f.view->OnLButtonDown(MK_LBUTTON, p.Client(p.buttons.back()));
+             f.view->Arrange().OnToolsCenterVert();
+         },
+         -1, -1},
+        {"back to the start", none, [] {}, 0, 0},
+    };
+    for (const Step& s : steps) {
+        if (s.away != none) {
+            canvas->ScrollToPosition(s.away.x, s.away.y);
+            paint();
+        }
+        s.edit();
+        paint();
+        if (s.x >= 0) {
+            canvas->ScrollToPosition(s.x, s.y);
+            paint();
+        }
+        const wxImage shown = izav::test::CaptureWindow(canvas).GetSubImage(inside);
+        EXPECT_FALSE(p.view->UnshownParts().IsEmpty()) << s.what;
+        // The page rendered whole, and the window painted from it as its
+        // paint does.
+        const CRect area = p.view->GetBufferRect();
+        p.view->SetRepaint(true);
+        {
+            wxBitmap page(area.right, area.bottom, 24);
+            wxMemoryDC dc(page);
+            p.view->Draw(dc);
+        }
+        wxBitmap whole(size.x, size.y, 24);
+        {
+            wxMemoryDC dc(whole);
+            canvas->DoPrepareDC(dc);
+            canvas->PaintInto(dc, true);
+        }
+        const auto diff =
+            izav::test::ComparePixels(shown, whole.ConvertToImage().GetSubImage(inside));
+        EXPECT_TRUE(diff.Same()) << s.what << ": " << diff.Describe() << ", saved as "
+                                 << izav::test::SaveImage(shown, "LayoutPaint.scrolled");
+        // The page opened anew where the window is.
+        const wxPoint at = canvas->CalcUnscrolledPosition(wxPoint(0, 0));
+        f.view->ClosePage(p.page);
+        f.view->OpenPage(p.page, true);
+        p.view = f.PageView(p.page);
+        canvas->ScrollToPosition(at.x, at.y);
+        paint();
+    }
+    canvas->DetachView();
+    frame->Destroy();
+    izav::test::PumpUntilIdle();
+}

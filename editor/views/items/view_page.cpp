@@ -66,6 +66,28 @@ CRect Common(const CRect& a, const CRect& b) {
                  std::min(a.bottom, b.bottom)};
 }
 
+bool Inside(const CRect& inner, const CRect& outer) {
+    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+           inner.bottom <= outer.bottom;
+}
+
+wxRegion RegionOf(const CRect& r) {
+    return r.IsRectEmpty() ? wxRegion() : wxRegion(r.left, r.top, r.Width(), r.Height());
+}
+
+// The part of the layout rectangle `area` that a drawing on `dc` shows: its
+// clipping box (a paint's damaged part of the window, or the whole of a
+// picture), in the device context's logical coordinates, which are the
+// layout's. A device context that tells no extent shows all of it.
+CRect ShownPart(const wxDC& dc, const CRect& area) {
+    wxRect box;
+    dc.GetClippingBox(box);
+    if (box.IsEmpty())
+        return area;
+    const CRect shown = Common(area, CRect{box.x, box.y, box.x + box.width, box.y + box.height});
+    return shown.IsRectEmpty() ? CRect{} : shown;
+}
+
 // The parts a render is asked for, found by place: a grid over their union
 // lists in each cell the parts that meet it, so that an item is compared
 // with the few parts near it, not with all of them (an edit of 30 items
@@ -717,6 +739,31 @@ void CViewPage::SetCaptionHeight(int height) {
     m_captionHeight = std::max(height, kMinCaptionHeight);
 }
 
+CRect CViewPage::CaptionRect() const {
+    const CRect r = GetScrnCoordinates();
+    return CRect{r.left - 1, r.top - m_captionHeight, r.right + 1, r.top};
+}
+
+CRect CViewPage::PlaceCloseBox(CRect& painted) const {
+    const CRect r = GetScrnCoordinates();
+    const int H = m_captionHeight;
+    const float z = Zoom();
+    const int hz = TruncToInt(kCloseHeight * z);
+    const int d = (H - hz) / 2;
+    const CRect box{r.right - TruncToInt((kCloseWidth - 2) * z), r.top - d - hz, r.right,
+                    r.top - d};
+    const int paintWidth = TruncToInt(kCloseWidth * z) - TruncToInt(0.5f * z);
+    const int paintTop = box.top - (z == 0.5f ? 2 : 0);
+    painted = CRect{box.left, paintTop, box.left + paintWidth, paintTop + H};
+    return box;
+}
+
+CRect CViewPage::CaptionReach() const {
+    CRect painted;
+    PlaceCloseBox(painted);
+    return CRect::Union(CaptionRect(), Common(painted, GetBufferRect()));
+}
+
 CRect CViewPage::GetBufferRect() const {
     const CRect r = GetScrnCoordinates();
     return CRect{r.left - 1, r.top - m_captionHeight, r.right + 1, r.bottom + 1};
@@ -810,11 +857,42 @@ void CViewPage::Draw(wxDC& dc) {
         dirtyPixels += static_cast<long long>(part.Width()) * part.Height();
     if (dirtyPixels * 2 >= w * h)
         m_repaint = true;
-    if (m_repaint || !m_dirty.empty()) {
-        const bool whole = m_repaint;
+    // Only what this drawing shows of the picture is rendered now; the rest
+    // of a whole render, and a waiting part outside it, wait until a later
+    // drawing shows them (a window shows a small share of a large page).
+    const CRect shown = ShownPart(dc, area);
+    const bool asked = m_repaint;
+    bool whole = false;
+    std::vector<CRect> parts;
+    if (m_repaint) {
         m_repaint = false;
-        std::vector<CRect> parts;
-        parts.swap(m_dirty);
+        m_dirty.clear();
+        whole = shown == area;
+        m_unshown = whole ? wxRegion() : RegionOf(area);
+    }
+    for (const CRect& part : m_dirty) {
+        if (Inside(part, shown))
+            parts.push_back(part);
+        else // its shown share is taken with the rest of what waits below
+            m_unshown.Union(part.left, part.top, part.Width(), part.Height());
+    }
+    m_dirty.clear();
+    if (!whole && !m_unshown.IsEmpty()) {
+        wxRegion now(m_unshown);
+        now.Intersect(RegionOf(shown));
+        // A page rendered anew renders its caption too, shown or not: the
+        // caption's and the close box's rectangles, which clicks are tested
+        // against, are laid out as it is drawn.
+        if (asked)
+            now.Union(RegionOf(CaptionReach()));
+        if (!now.IsEmpty()) {
+            for (wxRegionIterator it(now); it; ++it)
+                parts.push_back(
+                    CRect{it.GetX(), it.GetY(), it.GetX() + it.GetW(), it.GetY() + it.GetH()});
+            m_unshown.Subtract(now);
+        }
+    }
+    if (whole || !parts.empty()) {
         if (m_page && dynamic_cast<CDocRIV4100*>(m_page->GetDocument())) {
             const std::string captionBefore = m_captionDrawn;
             const RenderSettings settings{izav::settings::ReadShowGrid(),
@@ -847,25 +925,24 @@ void CViewPage::Draw(wxDC& dc) {
                     memory.DestroyClippingRegion();
                 }
             }
-            m_renderedArea = area;
             // Whoever asked for the new picture may have had the body redrawn
             // only (a rename, its undo, another page becoming the active
             // one): a caption that reads otherwise now is shown again too,
             // or a menu closing over it would uncover half of the new one.
             // The picture holds it already, so only the caption's own
             // rectangle is asked for, not a part that grows with the page.
-            if (!captionBefore.empty() &&
-                (whole ? m_captionDrawn : CaptionKey()) != captionBefore) {
-                if (!whole) { // the parts may have left the caption out
+            if (!captionBefore.empty() && CaptionKey() != captionBefore) {
+                if (m_captionDrawn != CaptionKey()) { // the parts left the caption out
                     wxMemoryDC memory(m_buffer);
                     memory.SetLogicalOrigin(area.left, area.top);
                     DrawCaption(memory);
                 }
-                const CRect r = GetScrnCoordinates();
-                InvalidateLayout(CRect{r.left - 1, r.top - m_captionHeight, r.right + 1, r.top});
+                InvalidateLayout(CaptionRect());
             }
         }
     }
+    if (asked)
+        m_renderedArea = area;
     dc.DrawBitmap(m_buffer, area.left, area.top, false);
 }
 
@@ -906,9 +983,8 @@ void CViewPage::Render(wxDC& dc, const RenderSettings& settings, const std::vect
         DrawBorder(dc, outer);
     if (settings.grid && settings.gridOnTop == 1)
         grid();
-    // The caption only where a part reaches into it.
-    const CRect caption{r.left - 1, r.top - m_captionHeight, r.right + 1, r.top};
-    if (!parts || MeetsAny(caption, *parts, Bounds(*parts)))
+    // The caption only where a part reaches into what it paints.
+    if (!parts || MeetsAny(CaptionReach(), *parts, Bounds(*parts)))
         DrawCaption(dc);
 }
 
@@ -1098,15 +1174,11 @@ void CViewPage::DrawCaption(wxDC& dc) {
     izav::views::FillPixels(dc, Inflated(m_rectCaption, -1),
                             active ? izav::views::kActiveCaption : izav::views::kInactiveCaption);
 
-    const int hz = TruncToInt(kCloseHeight * z);
-    const int d = (H - hz) / 2;
-    m_rectClose =
-        CRect{r.right - TruncToInt((kCloseWidth - 2) * z), r.top - d - hz, r.right, r.top - d};
-    const int paintWidth = TruncToInt(kCloseWidth * z) - TruncToInt(0.5f * z);
-    const int paintTop = m_rectClose.top - (z == 0.5f ? 2 : 0);
-    const wxBitmap& close = izav::views::CloseBoxBitmap(paintWidth, H);
+    CRect painted;
+    m_rectClose = PlaceCloseBox(painted);
+    const wxBitmap& close = izav::views::CloseBoxBitmap(painted.Width(), painted.Height());
     if (close.IsOk())
-        dc.DrawBitmap(close, m_rectClose.left, paintTop, false);
+        dc.DrawBitmap(close, painted.left, painted.top, false);
 
     const std::string text = CaptionText();
     m_captionDrawn = CaptionKey();

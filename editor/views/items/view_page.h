@@ -2,7 +2,8 @@
 // (CViewFrame). A page view owns the drawn items of its page's buttons,
 // panels and status fields and one frame view per group; it knows where its
 // body, caption and close box lie; it renders the page into a bitmap of its
-// own only when its repaint flag is set and copies that bitmap otherwise; it
+// own (only what a drawing shows of it) when its repaint flag is set or a
+// part of it waits, and copies that bitmap otherwise; it
 // computes the grid points that dragged items snap to; and it keeps the
 // page's items in Tab order (references only). UI thread only.
 #pragma once
@@ -15,6 +16,7 @@
 
 #include <wx/bitmap.h>
 #include <wx/dc.h>
+#include <wx/region.h>
 
 #include "editor/documents/view_services.h"
 #include "editor/model/widget.h"
@@ -143,8 +145,12 @@ public:
     static bool IsFrameMember(const CViewWidget* item);
 
     // --- Drawing ---
-    // Renders when the repaint flag is set, then copies the page's picture
-    // (caption and body) to the device context.
+    // Renders what waits to be rendered of the part of the picture that the
+    // device context shows (its clipping box: a paint's damaged part of the
+    // window), then copies the page's picture (caption and body) to it. The
+    // rest of a whole render, and the waiting parts outside what is shown,
+    // are rendered when a later Draw shows them: a window that shows a
+    // tenth of a large page renders a tenth of it.
     void Draw(wxDC& dc) override;
     void DrawCaption(wxDC& dc);
     // The caption's text: the device's name, " - ", the page's name (a
@@ -177,6 +183,10 @@ public:
     void InvalidateItem(const CViewWidget& item) { InvalidateArea(ItemArea(item)); }
     // True while a part or the whole of the picture waits to be rendered.
     bool NeedsRender() const { return m_repaint || !m_dirty.empty(); }
+    // The layout rectangles of the picture that wait until a Draw shows
+    // them (not rendered since the last whole render asked for them, or
+    // damaged while no Draw showed them).
+    const wxRegion& UnshownParts() const { return m_unshown; }
     // The parts that wait to be rendered (a part that overlaps or adjoins
     // one of the last ones is taken into it when that costs no more pixels).
     const std::vector<CRect>& DirtyParts() const { return m_dirty; }
@@ -242,6 +252,13 @@ private:
     std::vector<int> ItemsMeeting(const std::vector<CRect>& parts) const;
     void DrawItems(wxDC& dc, const std::vector<int>& order, const std::vector<CRect>& parts);
     void DrawGridPoints(wxDC& dc, const std::vector<CRect>* parts);
+    // The caption's rectangle, above the body (the top of the picture).
+    CRect CaptionRect() const;
+    // The close box's rectangle, and in `painted` where its picture is
+    // drawn (which reaches a row into the body).
+    CRect PlaceCloseBox(CRect& painted) const;
+    // What drawing the caption paints of the picture.
+    CRect CaptionReach() const;
     // The caption's text and whether the page is the active one, as the
     // caption shows them.
     std::string CaptionKey() const;
@@ -265,6 +282,7 @@ private:
     // last rendered for (a page that moved is rendered whole).
     std::vector<CRect> m_dirty;
     CRect m_renderedArea;
+    wxRegion m_unshown;
     wxBitmap m_buffer;
     // What the items were last placed for: the page's item set, the count
     // of its changes read then, and the page's rectangle.
