@@ -37,6 +37,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// How often a save goes again without asking when the file it was to
+// replace changed during the save only as a chmod or a hard link change it.
+constexpr int kQuietRetriesAtRename = 3;
+
 bool EndsWithNoCase(const std::string& text, const std::string& tail) {
     if (text.size() < tail.size())
         return false;
@@ -253,6 +257,7 @@ bool CDocRIV4100::SaveFile(bool saveAs) {
     const std::string previousName = GetFileName();
     bool changedAtRename = false;
     bool otherNames = false;
+    int quietRetries = 0;
     for (;;) {
         if (ask && !AskSaveFileName(saveAs))
             return false;
@@ -291,8 +296,11 @@ bool CDocRIV4100::SaveFile(bool saveAs) {
                 continue;
             }
             // Another program changed the file while this one was written:
-            // the same question, about the file as it is now.
-            changedAtRename = true;
+            // the same question, about the file as it is now. A change that
+            // left the bytes last read or written (a backup's hard link, a
+            // chmod) asks nothing, unless it keeps coming back.
+            changedAtRename =
+                ChangedSinceRemembered(GetFileName()) || ++quietRetries > kQuietRetriesAtRename;
             continue;
         }
         if (GetFileName() != previousName)

@@ -586,7 +586,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Another program changes the file after the save's first look at it, while
 // the configuration is being written: found at the rename, the file is
-// replaced only at the user's word, as a change found before.
+// replaced only at the user's word, as a change found before; what left its
+// bytes and time (a chmod, a backup's hard link) is not asked about there
+// either.
 INSTANTIATE_TEST_SUITE_P(
     DuringTheSave, FileChangedOnDisk,
     ::testing::Values(
@@ -599,7 +601,10 @@ INSTANTIATE_TEST_SUITE_P(
         ChangedCase{Change::Deleted, izav::MsgAnswer::Cancel, true, false, false, true},
         ChangedCase{Change::RenamedAway, izav::MsgAnswer::Cancel, true, false, false, true},
         ChangedCase{Change::MadeAFolder, izav::MsgAnswer::SaveAs, true, false, true, true},
-        ChangedCase{Change::MadeAFolder, izav::MsgAnswer::Cancel, true, false, false, true}));
+        ChangedCase{Change::MadeAFolder, izav::MsgAnswer::Cancel, true, false, false, true},
+        ChangedCase{Change::ModeChanged, izav::MsgAnswer::Cancel, false, true, false, true},
+        ChangedCase{Change::HardLinked, izav::MsgAnswer::Cancel, false, true, false, true},
+        ChangedCase{Change::TouchedBack, izav::MsgAnswer::Cancel, false, true, false, true}));
 
 // Two editors with one saved file open in both.
 struct TwoEditors : FilesFixture {
