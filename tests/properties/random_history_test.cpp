@@ -211,7 +211,18 @@ struct WalkOptions {
     bool panelColours = true;
     // Moving, centring, deleting or cutting a selected group.
     bool groupEdits = true;
+    // What the random walks start from and aim at, beyond the kept
+    // sequences' start: two buttons whose one action is a jump (to the
+    // device's second page and to the other device's page) and two groups
+    // on the page, so that a tree edit of a page takes a button's last
+    // action and a delete of a group is one among groups in a single step;
+    // and a third of the tree's drags move a page a jump names onto another
+    // device.
+    bool aimed = false;
 };
+
+// The random walks' options.
+constexpr WalkOptions kRandomWalk{.aimed = true};
 
 // One walk: a fresh document, the sequence, all undone, all redone. Answers
 // the first difference found, empty when the history held.
@@ -276,8 +287,14 @@ public:
             item->SetFontSize(12);
         f.device->SetDimension(f.doc->GetPageWidth(), 468, false);
         // A second page and a second device, so that the tree has moves to make.
-        f.AddPage(f.device, f.doc->GetPageWidth(), 468);
-        f.AddDevice(1, f.doc->GetPageWidth(), 468)->SetDimension(f.doc->GetPageWidth(), 468, false);
+        CFolderPage* secondPage = f.AddPage(f.device, f.doc->GetPageWidth(), 468);
+        CFolder* secondDevice = f.AddDevice(1, f.doc->GetPageWidth(), 468);
+        secondDevice->SetDimension(f.doc->GetPageWidth(), 468, false);
+        if (m_options.aimed)
+            AddTargets(secondPage, secondDevice);
+        // Saved where the suite's home keeps it: a save writes the file.
+        f.doc->SetFileName((f.home.Root() / "walk.viz").string());
+        f.doc->SetUntitled(false);
         // Three pictures to import: sizes that fit, and one larger.
         for (int i = 0; i < 3; ++i) {
             const int w = 12 + 18 * i, h = 10 + 9 * i;
@@ -602,6 +619,40 @@ private:
         }
     };
 
+    // The aimed walks' start: buttons with a jump as their one action, to
+    // each of the two pages, and two groups of two among the page's items.
+    void AddTargets(CFolderPage* secondPage, CFolder* secondDevice) {
+        Jump(F().button, dynamic_cast<CFolderDevice*>(secondDevice),
+             dynamic_cast<CFolderPage*>(secondDevice->GetFolder(0)));
+        CWidgetButton* jumper = F().AddItem(F().page, 200, 20, 40, 30);
+        jumper->SetLabel("Jumper");
+        Jump(jumper, dynamic_cast<CFolderDevice*>(F().device), secondPage);
+        CWidget* grouped[] = {F().AddItem(F().page, 10, 200, 40, 30),
+                              F().AddItem(F().page, 60, 200, 40, 30),
+                              F().AddItem(F().page, 10, 260, 40, 30),
+                              F().AddItem<CWidgetPanel>(F().page, 60, 260, 40, 30)};
+        for (CWidget* item : grouped)
+            item->SetFontSize(12);
+        jumper->SetFontSize(12);
+        F().Group(F().page, {grouped[0], grouped[1]});
+        F().Group(F().page, {grouped[2], grouped[3]});
+        F().view->ClosePage(F().page);
+        F().view->OpenPage(F().page, true);
+    }
+
+    // A jump from `from` to the page of the device, counted as the action
+    // editors count it.
+    static void Jump(CWidgetButton* from, CFolderDevice* device, CFolderPage* page) {
+        auto jump = std::make_unique<CActionAlias>();
+        jump->SetActionType(ACTION_ALIAS);
+        jump->SetAliasType(ALIAS_JUMP);
+        jump->SetFolderDevice(device);
+        jump->SetFolderPage(page);
+        device->IncreaseLink();
+        page->IncreaseLink();
+        from->AddAction(std::move(jump));
+    }
+
     // A button alias from `from` to `to`, counted as the action editors count it.
     void Link(CWidgetButton* from, CWidgetButton* to) {
         auto alias = std::make_unique<CActionAlias>();
@@ -745,6 +796,39 @@ private:
         }
         TreeDragState().Clear();
         izav::CDragManager::Get().Cancel();
+    }
+    // A page of this configuration that a jump names, dragged onto another
+    // device or onto a page of another device (`s` picks which); false when
+    // no such page or target is there.
+    bool DragNamedPage(const Step& s) {
+        CTreeViewRIV4100& tree = *m_tree;
+        const auto isPage = [](SelectionKind kind) {
+            return kind == SEL_TREE_PAGE || kind == SEL_TREE_HOME_PAGE;
+        };
+        std::vector<wxTreeItemId> pages;
+        for (const wxTreeItemId& item : Folders(tree, isPage)) {
+            CFolder* device =
+                F().doc->GetFolder(static_cast<int>(tree.GetIndex(tree.GetItemParent(item))));
+            auto* page = device ? dynamic_cast<CFolderPage*>(
+                                      device->GetFolder(static_cast<int>(tree.GetIndex(item))))
+                                : nullptr;
+            if (page && page->IsLinked() > 0)
+                pages.push_back(item);
+        }
+        if (pages.empty())
+            return false;
+        const wxTreeItemId source = pages[static_cast<size_t>(s.a) % pages.size()];
+        const wxTreeItemId own = tree.GetItemParent(source);
+        const SelectionKind kind = TreeDropKind(tree.GetImage(source));
+        std::vector<wxTreeItemId> targets =
+            Folders(tree, [kind](SelectionKind target) { return TreeDropAccepted(kind, target); });
+        std::erase_if(targets, [&](const wxTreeItemId& target) {
+            return target == own || tree.GetItemParent(target) == own;
+        });
+        if (targets.empty())
+            return false;
+        TreeDrag(tree, source, tree, targets[static_cast<size_t>(s.b / 3) % targets.size()], false);
+        return true;
     }
     // The action list a step works on: the selected button's, or (for an odd
     // `b`) that of a hard key of the home device; null when none is offered.
@@ -1128,6 +1212,8 @@ private:
             break;
         }
         case Op::TreeDrop:
+            if (m_options.aimed && s.b % 3 == 0 && DragNamedPage(s))
+                break;
             TreeDrag(*m_tree, s.a, *m_tree, s.b, s.a / 7 % 4 == 0);
             break;
         case Op::TreeDropOther:
@@ -1316,13 +1402,13 @@ private:
                 page.ImportFile(state, m_pictures[static_cast<size_t>(s.a / 2) % 3]);
             break;
         }
-        // A save puts a watch device's missing buttons back first, as one
-        // edit of its own; the saved point is where the history stands then.
+        // The Save command: a watch device's missing buttons and a delay
+        // for each button and home key without actions go in as one edit,
+        // then the file is written; the saved point is where the history
+        // stands then.
         case Op::Save:
-            F().doc->CheckWatchDeviceButtons();
-            // What a successful save does to the document.
-            F().doc->SetModified(false);
-            m_savePending = true;
+            DocCommand(ID_FILE_SAVE_DOC);
+            m_savePending = !F().doc->GetModified();
             break;
         case Op::kCount:
             break;
@@ -1407,7 +1493,8 @@ protected:
 // walks fewer), each of kSteps steps. IZAV_HISTORY_SEEDS=first:count spreads
 // other seeds over the shares the same way, IZAV_HISTORY_STEPS=n gives them
 // another length, and IZAV_HISTORY_SEQUENCE="Group 362 609, Cut 770 399"
-// walks that sequence alone (in share 0).
+// walks that sequence alone (in share 0). All of them start and aim as
+// kRandomWalk says.
 #ifndef IZAV_HISTORY_SEEDS_PER_SHARE
 #define IZAV_HISTORY_SEEDS_PER_SHARE 6
 #endif
@@ -1437,7 +1524,7 @@ TEST_P(RandomHistoryShare, EverySequenceUndoesToTheStartAndRedoesToTheEnd) {
             ASSERT_TRUE(known) << "no step is called '" << name << "'";
             steps.push_back(step);
         }
-        ExpectHistoryHolds(steps, "the given sequence");
+        ExpectHistoryHolds(steps, "the given sequence", kRandomWalk);
         return;
     }
     int first = 1, count = kShares * IZAV_HISTORY_SEEDS_PER_SHARE;
@@ -1455,8 +1542,8 @@ TEST_P(RandomHistoryShare, EverySequenceUndoesToTheStartAndRedoesToTheEnd) {
     for (int seed = first + share; seed < first + count; seed += kShares)
         if (!ExpectHistoryHolds(
                 RandomSteps(static_cast<std::uint32_t>(seed), length, RandomKinds(true)),
-                "seed " + std::to_string(seed) + " of " + std::to_string(length) + " steps", {},
-                shrink))
+                "seed " + std::to_string(seed) + " of " + std::to_string(length) + " steps",
+                kRandomWalk, shrink))
             shrink = false;
 }
 
@@ -1495,6 +1582,35 @@ TEST_F(RandomHistory, ShrunkSequencesHold) {
         // step, and Undo takes it back.
         {"first database code on a key", {}, {{Op::IRCode, 672, 551}}},
         {"first database code on a button", {}, {{Op::IRCode, 10, 2}}},
+    };
+    for (const KeptSequence& k : kept)
+        ExpectHistoryHolds(k.steps, k.name, k.options);
+}
+
+// What the random walks aim at, each in its fewest steps from their start:
+// each fails at once when the fault it names comes back.
+TEST_F(RandomHistory, AimedSequencesHold) {
+    const KeptSequence kept[] = {
+        // A page a jump names dragged onto another device (the one Jumper
+        // jumps to, the one the first button jumps to): the move keeps the
+        // jump, and Undo brings the page back with it.
+        {"the second page moved to another device", kRandomWalk, {{Op::TreeDrop, 1, 0}}},
+        {"the other device's page moved to another device", kRandomWalk, {{Op::TreeDrop, 2, 3}}},
+        // The first of two groups deleted: Undo puts it back first.
+        {"a group deleted among groups", kRandomWalk, {{Op::Delete, 28, 1}}},
+        // A new button saved: its delay and those of the other buttons
+        // without actions are the save's edit, which Undo takes back.
+        {"a save after a new button", kRandomWalk, {{Op::InsertButton, 0, 0}, {Op::Save, 0, 0}}},
+        // The device the first button jumps to deleted, then a save: the
+        // button's delay goes with the save's Undo, before the Undo of the
+        // delete puts the jump back.
+        {"a save after the delete of a jump's device",
+         kRandomWalk,
+         {{Op::TreeDelete, 5, 0}, {Op::Save, 0, 0}}},
+        // The watch device's missing buttons and the delays: one edit.
+        {"a save of a watch device",
+         kRandomWalk,
+         {{Op::WatchDevice, 0, 0}, {Op::Save, 0, 0}, {Op::ClickItem, 3, 0}}},
     };
     for (const KeptSequence& k : kept)
         ExpectHistoryHolds(k.steps, k.name, k.options);
