@@ -62,7 +62,12 @@ void CHistoryStep::Regroup(CUndoRedoElement& e) {
         // Grouping put the members next to each other: the order it made
         // comes back, and the counter-entry keeps the one it replaces.
         // (SetWidgetSet refuses an order that is not exactly the page's items.)
-        if (e.GetWidgetSet().GetNrOfWidgets() > 0) {
+        if (!e.GetGatheredSlots().empty()) {
+            if (page->GetNrOfWidgets() == e.GetGatheredCount() &&
+                page->GetWidgetSet().GatherSlots(e.GetGatheredSlots(), e.GetGatheredStart()))
+                c.SetGatheredSlots(e.GetGatheredSlots(), e.GetGatheredStart(),
+                                   e.GetGatheredCount());
+        } else if (e.GetWidgetSet().GetNrOfWidgets() > 0) {
             c.SetWidgetSet(page->GetWidgetSet());
             page->SetWidgetSet(e.GetWidgetSet());
         }
@@ -105,8 +110,13 @@ void CHistoryStep::Ungroup(CUndoRedoElement& e) {
     c.SetFrameIndex(frameIndex);
     c.KeepFrame(std::move(taken));
     // The items go back to the order they had before the grouping put the
-    // members next to each other (the page's order is its drawing order).
-    if (e.GetWidgetSet().GetNrOfWidgets() > 0) {
+    // members next to each other (the page's order is its drawing order):
+    // the members' run goes back to their slots, on the page as it was.
+    if (!e.GetGatheredSlots().empty()) {
+        if (page->GetNrOfWidgets() == e.GetGatheredCount() &&
+            page->GetWidgetSet().ScatterRun(e.GetGatheredStart(), e.GetGatheredSlots()))
+            c.SetGatheredSlots(e.GetGatheredSlots(), e.GetGatheredStart(), e.GetGatheredCount());
+    } else if (e.GetWidgetSet().GetNrOfWidgets() > 0) {
         c.SetWidgetSet(page->GetWidgetSet());
         page->SetWidgetSet(e.GetWidgetSet()); // refused unless it holds exactly the page's items
     }

@@ -266,6 +266,18 @@ public:
     // --- Widget order (references only) ---
     void SetWidgetSet(const CWidgetSet& set) { m_order.CopyWidgets(set); }
     const CWidgetRefs& GetWidgetSet() const { return m_order; }
+    // A grouping's move of its members next to each other: the slots they
+    // held (ascending) and where their run starts on a page of `count`
+    // slots, so that its Undo and Redo move them back and forth without a
+    // copy of the page's order.
+    void SetGatheredSlots(std::vector<int> slots, int start, int count) {
+        m_gathered = std::move(slots);
+        m_gatheredStart = start;
+        m_gatheredCount = count;
+    }
+    const std::vector<int>& GetGatheredSlots() const { return m_gathered; }
+    int GetGatheredStart() const { return m_gatheredStart; }
+    int GetGatheredCount() const { return m_gatheredCount; }
 
     // --- Frames and selections ---
     void SetFrameWidgetPositions(const CWidgetFrame& frame);
@@ -406,6 +418,9 @@ private:
     CFolderDevice m_deviceCopy;
 
     CWidgetRefs m_order;
+    std::vector<int> m_gathered;
+    int m_gatheredStart = 0;
+    int m_gatheredCount = 0;
     CActionSet m_actions;
     CFunctionID m_functionID;
     int m_gid = -1;

@@ -579,6 +579,60 @@ void CWidgetSet::InsertWidgets(std::vector<std::pair<std::unique_ptr<CWidget>, i
     m_widgets = std::move(result);
 }
 
+void CWidgetSet::TakeOrder(std::vector<std::unique_ptr<CWidget>> order,
+                           const std::vector<int>& slots, int start) {
+    // Before the run and the first slot, and after both, nothing moved.
+    const int count = GetNrOfWidgets();
+    const int run = static_cast<int>(slots.size());
+    const int head = slots.empty() ? count : std::min(start, slots.front());
+    const int tail = slots.empty() ? 0 : count - std::max(start + run, slots.back() + 1);
+    NoteListChanged(head, tail);
+    m_widgets = std::move(order);
+}
+
+bool CWidgetSet::FitsRun(const std::vector<int>& slots, int start) const {
+    const int count = GetNrOfWidgets();
+    for (size_t k = 0; k < slots.size(); ++k)
+        if (slots[k] < 0 || slots[k] >= count || (k > 0 && slots[k] <= slots[k - 1]))
+            return false;
+    return start >= 0 && start <= count - static_cast<int>(slots.size());
+}
+
+bool CWidgetSet::MoveRun(const std::vector<int>& slots, int start, bool gather) {
+    if (!FitsRun(slots, start))
+        return false;
+    // Slot i of the scattered list is slot `at` of the gathered one.
+    std::vector<std::unique_ptr<CWidget>> order(m_widgets.size());
+    const auto begin = static_cast<size_t>(start);
+    size_t next = 0, other = 0;
+    for (size_t i = 0; i < order.size(); ++i) {
+        size_t at;
+        if (next < slots.size() && static_cast<size_t>(slots[next]) == i) {
+            at = begin + next++;
+        } else {
+            if (other == begin)
+                other += slots.size(); // the run's place
+            at = other++;
+        }
+        if (gather)
+            order[at] = std::move(m_widgets[i]);
+        else
+            order[i] = std::move(m_widgets[at]);
+    }
+    TakeOrder(std::move(order), slots, start);
+    return true;
+}
+
+bool CWidgetSet::GatherSlots(const std::vector<int>& slots, int start) {
+    IZAV_TRACE_FN("CWidgetSet::GatherSlots");
+    return MoveRun(slots, start, true);
+}
+
+bool CWidgetSet::ScatterRun(int start, const std::vector<int>& slots) {
+    IZAV_TRACE_FN("CWidgetSet::ScatterRun");
+    return MoveRun(slots, start, false);
+}
+
 bool CWidgetSet::SwapWidgets(int a, int b) {
     if (a < 0 || b < 0 || a >= GetNrOfWidgets() || b >= GetNrOfWidgets())
         return false;

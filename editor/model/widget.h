@@ -239,6 +239,14 @@ public:
     // Reorders the items to `order`, which must hold exactly the same items
     // (a permutation, empty slots included); false and unchanged otherwise.
     bool Reorder(const std::vector<CWidget*>& order);
+    // Moves the items at `slots` (ascending, each inside the array) next to
+    // each other in their order, to start at `start` among the others
+    // (0 to the count of the others), in one pass that reads no item: what
+    // grouping does to its members. False and unchanged otherwise.
+    bool GatherSlots(const std::vector<int>& slots, int start);
+    // The reverse: the run of as many items as `slots` names, from `start`,
+    // goes back to those slots, the others filling the rest in their order.
+    bool ScatterRun(int start, const std::vector<int>& slots);
 
     CFolderPage* GetOwnerPage() const { return m_ownerPage; }
 
@@ -281,6 +289,15 @@ private:
     // A change of the list that left the first `head` and the last `tail`
     // slots as they were.
     void NoteListChanged(int head, int tail);
+    // Takes `order`, the list with the items at `slots` and the run from
+    // `start` exchanged (GatherSlots, ScatterRun), recording where it changed.
+    void TakeOrder(std::vector<std::unique_ptr<CWidget>> order, const std::vector<int>& slots,
+                   int start);
+    // Whether `slots` are ascending and inside the array, and a run of as
+    // many from `start` among the others fits.
+    bool FitsRun(const std::vector<int>& slots, int start) const;
+    // GatherSlots (`gather`) or ScatterRun.
+    bool MoveRun(const std::vector<int>& slots, int start, bool gather);
     void Hold(CWidget* widget);
     void Release(CWidget* widget);
 

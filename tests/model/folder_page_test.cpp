@@ -177,6 +177,51 @@ TEST_F(PageOrder, InsertWidgetsAtLandAsOneAfterAnother) {
     }
 }
 
+// Grouping moves its members next to each other and its Undo moves them
+// back, by slots: the order comes back exactly, a slot list that does not
+// fit changes nothing, and the list's record of where it changed holds.
+TEST_F(PageOrder, GatheredSlotsGoBackWhereTheyWere) {
+    struct Case {
+        std::vector<int> slots;
+        int start;
+        const char* gathered; // empty: refused
+    };
+    const std::vector<Case> cases = {
+        {{1, 3, 5}, 0, "BDFACEG"}, {{1, 3, 5}, 2, "ACBDFEG"}, {{1, 3, 5}, 4, "ACEGBDF"},
+        {{0, 6}, 1, "BAGCDEF"},    {{2, 3}, 2, "ABCDEFG"},    {{6}, 0, "GABCDEF"},
+        {{}, 0, "ABCDEFG"},        {{3, 1}, 0, ""},           {{1, 1}, 0, ""},
+        {{1, 7}, 0, ""},           {{-1, 2}, 0, ""},          {{1, 3, 5}, 5, ""},
+        {{1, 3}, -1, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.slots) + " at " + std::to_string(c.start));
+        page.RemoveAllWidgets();
+        item.clear();
+        Fill("ABCDEFG");
+        CWidgetSet& set = page.GetWidgetSet();
+        const auto ends = [&](const std::string& was, std::uint64_t seen) {
+            int head = -1, tail = -1;
+            ASSERT_TRUE(set.UnchangedEndsSince(seen, head, tail));
+            const std::string now = Order();
+            EXPECT_EQ(now.substr(0, static_cast<size_t>(head)),
+                      was.substr(0, static_cast<size_t>(head)));
+            EXPECT_EQ(now.substr(now.size() - static_cast<size_t>(tail)),
+                      was.substr(was.size() - static_cast<size_t>(tail)));
+        };
+        std::uint64_t seen = set.ListChangesMade();
+        const bool fits = *c.gathered != '\0';
+        EXPECT_EQ(set.GatherSlots(c.slots, c.start), fits);
+        EXPECT_EQ(Order(), fits ? c.gathered : "ABCDEFG");
+        ends("ABCDEFG", seen);
+        if (!fits)
+            continue;
+        seen = set.ListChangesMade();
+        EXPECT_TRUE(set.ScatterRun(c.start, c.slots));
+        EXPECT_EQ(Order(), "ABCDEFG");
+        ends(c.gathered, seen);
+    }
+}
+
 TEST_F(PageOrder, AbsentItemChangesNothing) {
     Fill("ABC");
     CWidgetPanel stranger;

@@ -404,12 +404,15 @@ void CLayoutArrange::OnLayOutGroup() {
                 break;
             }
     const int anchor = page->GetWidgetIndex(m_view.m_lastSelected);
-    // The items of the multiple selection, in page order.
+    // The items of the multiple selection, in page order, and their slots.
     std::vector<CWidget*> members;
+    std::vector<int> slots;
     for (int i = 0; i < page->GetNrOfWidgets(); ++i)
         if (CWidget* item = page->GetWidget(i);
-            item && item->IsSelected() && item->IsGrouped() == GROUP_MULTI_SELECTION)
+            item && item->IsSelected() && item->IsGrouped() == GROUP_MULTI_SELECTION) {
             members.push_back(item);
+            slots.push_back(i);
+        }
     if (IsOverviewTemplate(page) || anchor < 0 || members.size() < 2) {
         m_view.SetActivePageView(false);
         return;
@@ -424,20 +427,15 @@ void CLayoutArrange::OnLayOutGroup() {
             before = j;
             break;
         }
-    std::vector<CWidget*> rest;
-    for (CWidget* item : PageOrder(*page))
-        if (std::find(members.begin(), members.end(), item) == members.end())
-            rest.push_back(item);
-    const int start = std::clamp(anchor - before, 0, static_cast<int>(rest.size()));
-    std::vector<CWidget*> order = rest;
-    order.insert(order.begin() + start, members.begin(), members.end());
-    // The entry keeps the order before, for the Undo: the page's order is
-    // its drawing order, and the file keeps it.
+    const int count = page->GetNrOfWidgets();
+    const int start = std::clamp(anchor - before, 0, count - static_cast<int>(members.size()));
+    // The entry keeps where the members were, for the Undo: the page's
+    // order is its drawing order, and the file keeps it.
     CCommit commit(*m_view.Doc());
     CUndoRedoElement& entry = commit.Modify(UNDO_FRAME_GROUP);
-    entry.SetWidgetSet(page->GetWidgetSet());
-    if (!page->SetWidgetSet(CWidgetRefs{order}))
-        return; // the page did not hold its items once each: nothing is changed
+    if (!page->GetWidgetSet().GatherSlots(slots, start))
+        return; // nothing is changed
+    entry.SetGatheredSlots(std::move(slots), start, count);
 
     auto frame = std::make_unique<CWidgetFrame>();
     CWidgetFrame* raw = frame.get();
