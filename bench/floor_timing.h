@@ -43,6 +43,26 @@ template <class F, class After> void TimeOneRun(F&& run, After&& after, double& 
     after();
 }
 
+// The counters of an operation that took `op` seconds (`opCpu` of processor
+// time) against a floor of `floor` (`floorCpu`): the floor's time, the wall
+// and processor ratios, and an error when the operation costs more than
+// `limit` times the floor.
+inline void ReportAgainstFloor(benchmark::State& state, double op, double opCpu, double floor,
+                               double floorCpu, double limit, const char* failure) {
+    const double cpuRatio = floorCpu > 0.0 ? opCpu / floorCpu : 0.0;
+    state.counters["floor_us"] = floor * 1e6;
+    state.counters["ratio"] = op / floor;
+    state.counters["cpu_ratio"] = cpuRatio;
+    if (op > limit * floor) {
+        // The table shows no counters of a failed run: the message says the ratio.
+        static std::string message;
+        message = std::string(failure) + " (ratio " + std::to_string(op / floor) + ", " +
+                  std::to_string(op * 1e3) + " ms against " + std::to_string(floor * 1e3) +
+                  " ms; processor time ratio " + std::to_string(cpuRatio) + ")";
+        state.SkipWithError(message.c_str());
+    }
+}
+
 // The same where each run of the operation and of the floor leaves
 // something that `opAfter` and `floorAfter` undo, untimed, before the next.
 // The two take turns, so that a machine that is busier for a while weighs
@@ -56,20 +76,7 @@ void CheckAgainstFloor(benchmark::State& state, Op&& op, OpAfter&& opAfter, Floo
         TimeOneRun(floor, floorAfter, f, fCpu);
         TimeOneRun(op, opAfter, o, oCpu);
     }
-    f /= runs;
-    o /= runs;
-    state.counters["floor_us"] = f * 1e6;
-    state.counters["ratio"] = o / f;
-    state.counters["cpu_ratio"] = fCpu > 0.0 ? oCpu / fCpu : 0.0;
-    if (o > limit * f) {
-        // The table shows no counters of a failed run: the message says the ratio.
-        static std::string message;
-        message = std::string(failure) + " (ratio " + std::to_string(o / f) + ", " +
-                  std::to_string(o * 1e3) + " ms against " + std::to_string(f * 1e3) +
-                  " ms; processor time ratio " + std::to_string(fCpu > 0.0 ? oCpu / fCpu : 0.0) +
-                  ")";
-        state.SkipWithError(message.c_str());
-    }
+    ReportAgainstFloor(state, o / runs, oCpu, f / runs, fCpu, limit, failure);
 }
 
 // The same for an operation and a floor that leave nothing to undo.

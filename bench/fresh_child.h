@@ -9,9 +9,16 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <type_traits>
 #include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "bench/floor_timing.h"
 
 extern char** environ;
 
@@ -74,6 +81,50 @@ inline bool RunFresh(const std::vector<std::string>& extra,
         return false;
     int status = 0;
     return ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// A side's own time in a fresh process: the wall and processor seconds of
+// its work alone (not the process's start or end), and whether it did it.
+struct AloneTimes {
+    double wall = 0.0, cpu = 0.0;
+    bool ok = false;
+};
+
+// In a process started by TimeAlone: runs `work` (true when it did what it
+// should), timed, and writes the times where the environment says; the
+// process's exit code.
+template <class Work> int TimeHere(Work&& work) {
+    const char* times = std::getenv("IZAV_BENCH_TIMES");
+    if (!times)
+        return 2;
+    bool ok = false;
+    double wall = 0.0, cpu = 0.0;
+    TimeOneRun([&] { ok = work(); }, [] {}, wall, cpu);
+    std::ofstream(times) << wall << ' ' << cpu << ' ' << ok << '\n';
+    return ok ? 0 : 1;
+}
+
+// Starts this program afresh with `extra` in its environment (which names
+// the side it is to run through TimeHere) and reads back its times, through
+// the file `times`.
+inline AloneTimes TimeAlone(std::vector<std::string> extra, const std::filesystem::path& times) {
+    std::filesystem::remove(times);
+    extra.push_back("IZAV_BENCH_TIMES=" + times.string());
+    AloneTimes t;
+    if (RunFresh(extra))
+        std::ifstream(times) >> t.wall >> t.cpu >> t.ok;
+    return t;
+}
+
+// What the benchmark library's own main does, for a program whose main
+// first runs a side that its environment names (TimeHere) when started so.
+inline int RunBenchmarks(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
 }
 
 } // namespace izav::bench

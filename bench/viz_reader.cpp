@@ -244,44 +244,23 @@ bool LibzipAndBareParse(const fs::path& archive) {
                                                      pugi::parse_default | pugi::parse_comments));
 }
 
-// A side's own time in a fresh process: the wall and processor seconds of
-// its work alone (not the process's start or end), and whether it read the
-// archive.
-struct AloneTimes {
-    double wall = 0.0, cpu = 0.0;
-    bool ok = false;
-};
-
-// What a process started by TimeAlone does, before the benchmarks: the side
-// its environment names, timed, the times written where it says.
+// What a process started for one side of the ratio does, before the
+// benchmarks: the side its environment names, on the archive it names.
 int RunSideAlone(const std::string& side) {
-    const char* archiveName = std::getenv("IZAV_BENCH_ARCHIVE");
-    const char* timesName = std::getenv("IZAV_BENCH_TIMES");
-    if (!archiveName || !timesName)
+    const char* archive = std::getenv("IZAV_BENCH_ARCHIVE");
+    if (!archive)
         return 2;
-    const fs::path archive = archiveName;
-    bool ok = false;
-    double wall = 0.0, cpu = 0.0;
     std::unique_ptr<BenchDocument> loaded;
-    izav::bench::TimeOneRun(
-        [&] {
-            ok = side == "load" ? static_cast<bool>(loaded = Load(archive))
-                                : LibzipAndBareParse(archive);
-        },
-        [] {}, wall, cpu);
-    std::ofstream(timesName) << wall << ' ' << cpu << ' ' << ok << '\n';
-    return ok ? 0 : 1;
+    return izav::bench::TimeHere([&] {
+        return side == "load" ? static_cast<bool>(loaded = Load(archive))
+                              : LibzipAndBareParse(archive);
+    });
 }
 
-AloneTimes TimeAlone(const Fixture& f, const char* side) {
-    const fs::path times = f.root / "times";
-    fs::remove(times);
-    AloneTimes t;
-    if (izav::bench::RunFresh({std::string("IZAV_BENCH_CHILD=") + side,
-                               "IZAV_BENCH_ARCHIVE=" + f.archive.string(),
-                               "IZAV_BENCH_TIMES=" + times.string()}))
-        std::ifstream(times) >> t.wall >> t.cpu >> t.ok;
-    return t;
+izav::bench::AloneTimes TimeAlone(const Fixture& f, const char* side) {
+    return izav::bench::TimeAlone(
+        {std::string("IZAV_BENCH_CHILD=") + side, "IZAV_BENCH_ARCHIVE=" + f.archive.string()},
+        f.root / "times");
 }
 
 // The load and the floor, each alone in a fresh process, in turns; the
@@ -292,8 +271,8 @@ void LoadAgainstTheFloor(benchmark::State& state, Fixture& f, double limit, cons
     bool ok = true;
     for (auto _ : state) {
         for (int turn = 0; turn < kTurns; ++turn) {
-            const AloneTimes floor = TimeAlone(f, "floor");
-            const AloneTimes load = TimeAlone(f, "load");
+            const izav::bench::AloneTimes floor = TimeAlone(f, "floor");
+            const izav::bench::AloneTimes load = TimeAlone(f, "load");
             ok = ok && floor.ok && load.ok;
             floorWall.push_back(floor.wall);
             floorCpu.push_back(floor.cpu);
@@ -307,22 +286,10 @@ void LoadAgainstTheFloor(benchmark::State& state, Fixture& f, double limit, cons
         return;
     }
     using izav::bench::Median;
-    const double ratio = Median(loadWall) / Median(floorWall);
-    const double cpuRatio = Median(loadCpu) / Median(floorCpu);
-    state.counters["floor_us"] = Median(floorWall) * 1e6;
     state.counters["floor_cpu_us"] = Median(floorCpu) * 1e6;
     state.counters["load_us"] = Median(loadWall) * 1e6;
-    state.counters["ratio"] = ratio;
-    state.counters["cpu_ratio"] = cpuRatio;
-    if (ratio > limit) {
-        // The table shows no counters of a failed run: the message says the ratio.
-        static std::string message;
-        message = std::string(failure) + " (ratio " + std::to_string(ratio) + ", " +
-                  std::to_string(Median(loadWall) * 1e3) + " ms against " +
-                  std::to_string(Median(floorWall) * 1e3) + " ms; processor time ratio " +
-                  std::to_string(cpuRatio) + ")";
-        state.SkipWithError(message.c_str());
-    }
+    izav::bench::ReportAgainstFloor(state, Median(loadWall), Median(loadCpu), Median(floorWall),
+                                    Median(floorCpu), limit, failure);
 }
 
 // The load's peak and the floor's, each above a fresh baseline.
@@ -464,10 +431,5 @@ BENCHMARK(BM_StepRead)->Unit(benchmark::kMillisecond)->Iterations(3);
 int main(int argc, char** argv) {
     if (const char* side = std::getenv("IZAV_BENCH_CHILD"))
         return RunSideAlone(side);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return izav::bench::RunBenchmarks(argc, argv);
 }
