@@ -390,6 +390,11 @@ TEST_F(E2e, ThePageCommandsAreOpenToAPageOfTheTreeThatIsOpenInTheLayout) {
     EXPECT_TRUE(E2eSession::Enabled(ID_INSERT_PANEL));
     E2eSession::Send(ID_INSERT_PANEL);
     EXPECT_EQ(page->GetNrOfWidgets(), 2);
+    // Closed, the tree's page takes nothing more.
+    E2eSession::Send(ID_VIEW_CLOSEALLPAGES);
+    ASSERT_EQ(child->GetLayoutView()->GetCurrentPageView(), nullptr);
+    EXPECT_FALSE(E2eSession::Enabled(ID_INSERT_BUTTON));
+    EXPECT_FALSE(E2eSession::Enabled(ID_INSERT_PANEL));
     // The root is no page: no zoom, no insert.
     SelectInTree(tree, "Home");
     EXPECT_FALSE(E2eSession::Enabled(ID_ZOOM_IN));
