@@ -639,6 +639,20 @@ TEST_F(DownloadTest, TheCommandRunsTheDownloadJobBetweenItsStatusTexts) {
     EXPECT_EQ(texts[1], "Download Ok");
 }
 
+// The command adds the delays before the job, as one edit that Undo takes
+// back; a document that showed its saved configuration still does.
+TEST_F(DownloadTest, TheCommandsDelaysAreAnEditThatKeepsTheSavedMark) {
+    CWidgetButton* bare = AddButton(HomePage(), "bare");
+    doc().SetModified(false);
+    const int entries = doc().GetUndoRedo().GetNrOfElements(false);
+    EXPECT_TRUE(doc().OnCommand(ID_DOWNLOAD));
+    ASSERT_EQ(bare->GetNrOfActions(), 1);
+    EXPECT_FALSE(doc().GetModified());
+    EXPECT_EQ(doc().GetUndoRedo().GetNrOfElements(false), entries + 1);
+    doc().OnEditUndo();
+    EXPECT_EQ(bare->GetNrOfActions(), 0);
+}
+
 TEST_F(DownloadTest, TheCommandNeedsTheMainFrame) {
     f.app.hasMainFrame = false;
     doc().OnDownload();

@@ -203,6 +203,25 @@ TEST_F(MmcExportTest, ExportedButtonsCarryTheirDelays) {
     EXPECT_EQ(raw->GetAction(0)->GetActionType(), ACTION_DELAY);
 }
 
+// What the export added is its one edit: Undo takes the delay back.
+TEST_F(MmcExportTest, TheExportsDelaysAreAnEditUndoTakesBack) {
+    auto* page = dynamic_cast<CFolderPage*>(doc().GetFolder(1)->GetFolder(0));
+    auto button = std::make_unique<CWidgetButton>();
+    button->SetWidgetType(WIDGET_BUTTON);
+    CWidgetButton* raw = button.get();
+    page->AddWidget(std::move(button));
+    const int entries = doc().GetUndoRedo().GetNrOfElements(false);
+    fs::create_directories(card / "VIZ");
+    Choose(card / "VIZ" / "a.viz");
+    doc().OnExportMmc();
+    ASSERT_EQ(raw->GetNrOfActions(), 1);
+    EXPECT_FALSE(doc().GetModified());
+    EXPECT_EQ(doc().GetUndoRedo().GetNrOfElements(false), entries + 1);
+    doc().OnEditUndo();
+    EXPECT_EQ(raw->GetNrOfActions(), 0);
+    EXPECT_TRUE(doc().GetModified());
+}
+
 // The card's file this document was exported to was written since by
 // another editor: an export over it asks first; No keeps it and shows the
 // export dialog again, Cancel writes nothing.
