@@ -122,6 +122,36 @@ TEST_F(PageView, AddingAndRemovingSingleItems) {
     EXPECT_EQ(empty.AddWidget(nullptr), -1);
 }
 
+// The Undo of a delete brings its items back: each gets the view it had
+// (with its label shaped already) if it comes back at the next sync, not a
+// view made anew; the view waiting for it is drawn by nobody meanwhile.
+TEST_F(PageView, AnItemThatComesBackAtTheNextSyncGetsItsViewAgain) {
+    ViewsFixture f;
+    f.AddButton(10, 10, 40, 20);
+    CWidgetButton* b = f.AddButton(60, 10, 40, 20);
+    f.AddButton(110, 10, 40, 20);
+    f.OpenView();
+    const CViewWidget* was = f.view->FindItemView(b);
+    ASSERT_NE(was, nullptr);
+    const CRect place = was->GetScrnCoordinates();
+
+    std::unique_ptr<CWidget> taken = f.page->DetachWidget(1);
+    f.view->SyncWidgets();
+    EXPECT_EQ(f.view->FindItemView(b), nullptr);
+    ASSERT_EQ(f.view->GetNrOfWidgets(), 2);
+    for (int i = 0; i < f.view->GetNrOfWidgets(); ++i)
+        EXPECT_NE(f.view->GetWidget(i), was);
+    // A view made meanwhile takes any place a deleted view freed.
+    const auto other = std::make_unique<CViewButton>();
+
+    f.page->InsertWidgetAt(1, std::move(taken));
+    f.view->SyncWidgets();
+    EXPECT_EQ(f.view->FindItemView(b), was);
+    EXPECT_EQ(f.view->GetWidget(1), was);
+    EXPECT_EQ(was->GetScrnCoordinates(), place);
+    f.Render();
+}
+
 TEST_F(PageView, RemovingAMemberLeavesItsFrameView) {
     ViewsFixture f;
     CWidgetButton* a = f.AddButton(10, 10, 40, 20);

@@ -332,6 +332,7 @@ void CViewPage::RemoveAllWidgets() {
     // The frame views go first: they refer to the items.
     RemoveAllWidgetSets();
     m_items.RemoveAllWidgets();
+    m_spare.clear();
     m_viewOf.clear();
     m_viewOfStale = true;
     m_syncedSet = nullptr;
@@ -542,7 +543,14 @@ void CViewPage::SyncWidgets() {
             last = it->second.at;
             kept.erase(it);
         } else {
-            view = MakeItemView(model);
+            if (auto spare = m_spare.find(model);
+                spare != m_spare.end() && spare->second->GetWidgetType() == ViewKindOf(*model)) {
+                view = std::move(spare->second);
+                m_spare.erase(spare);
+                view->SetHidden(false);
+            } else {
+                view = MakeItemView(model);
+            }
             if (view)
                 made.emplace_back(model, view.get());
         }
@@ -574,6 +582,16 @@ void CViewPage::SyncWidgets() {
     for (const auto& view : gone)
         if (view && !view->GetScrnCoordinates().IsRectEmpty())
             InvalidateArea(Inflated(view->GetScrnCoordinates(), 1));
+    // What the last sync let go and no item took back goes now; what this
+    // one lets go waits for its item until the next, known to nobody else.
+    m_spare.clear();
+    CCeSelection* selection = izav::views::TheSelection();
+    for (auto& view : gone)
+        if (const CWidget* model = view ? view->GetModelWidget() : nullptr) {
+            if (selection)
+                selection->ForgetViewItem(view.get());
+            m_spare.emplace(model, std::move(view));
+        }
     gone.clear();
     m_tabOrderStale = true;
     AddFrameViews();
@@ -588,7 +606,7 @@ void CViewPage::SyncWidgets() {
             if (!r.IsRectEmpty())
                 InvalidateArea(r);
     }
-    if (CCeSelection* selection = izav::views::TheSelection())
+    if (selection)
         selection->ReattachViews(*this);
 }
 

@@ -292,6 +292,11 @@ private:
     CRect m_placedFor;
     mutable std::unordered_map<const CWidget*, CViewWidget*> m_viewOf;
     mutable bool m_viewOfStale = true;
+    // The views of the items the last SyncWidgets let go, by the item they
+    // showed (compared, never followed), kept until the next one: an item
+    // that comes back (the Undo of a delete) gets its view again, with its
+    // label shaped already, not one made anew.
+    std::unordered_map<const CWidget*, std::unique_ptr<CViewWidget>> m_spare;
     mutable std::vector<CRect> m_places;
     mutable std::uint64_t m_placesFor = ~std::uint64_t{0}; // the list's changes they were made at
     // The item list's count of list changes when the views were last made
