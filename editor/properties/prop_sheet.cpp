@@ -564,12 +564,24 @@ void CPropShtProperties::OnMove(wxMoveEvent& event) {
         m_place = reported;
         return;
     }
-    // Placed: reported at the place it was put at, its inside within the
-    // frame's borders (the left one as wide as the right, the bottom one).
-    const wxSize frame = GetSize() - GetClientSize();
-    const wxPoint borders(frame.x / 2, frame.y - frame.x / 2);
-    m_placed = reported == m_place && borders != wxPoint(0, 0) &&
-               ClientToScreen(wxPoint(0, 0)) - reported == borders;
+    // Framed: shown, with a frame the toolkit knows, its inside below and
+    // not left of the reported corner, and not the bare window's inside at
+    // the screen's corner. The toolkit's guess of the frame's size is no
+    // measure of the frame (it took a title bar of 20 pixels for 24 at one
+    // time and 20 at another), so only the inside's side is asked.
+    const wxPoint client = ClientToScreen(wxPoint(0, 0));
+    const wxPoint inside = client - reported;
+    if (!IsShownOnScreen() || GetSize() == GetClientSize() || inside.x < 0 || inside.y <= 0 ||
+        client == wxPoint(0, 0))
+        return;
+    // Placed: reported framed at the place it was put at; or moved, framed,
+    // with its inside no longer at that place (the bare window's inside
+    // stands there before the manager frames it). A manager that puts the
+    // window where asked need not report that place again.
+    if (reported == m_place || client != m_place) {
+        m_placed = true;
+        m_place = reported;
+    }
 }
 
 void CPropShtProperties::SavePosition() {

@@ -176,8 +176,8 @@ private:
     // window at the screen's corner, or at its frame's place taken as its
     // inside's, so that a place read then lies off by the frame's borders.
     // The place the window was put at holds until the toolkit reports it
-    // there inside its frame (m_placed); from then on the reports (the
-    // user's moves) are followed.
+    // framed, there or moved from there (m_placed); from then on the
+    // reports (the user's moves) are followed.
     wxPoint m_place;
     bool m_placed = false;
     wxNotebook* m_book = nullptr;

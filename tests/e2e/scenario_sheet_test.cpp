@@ -449,11 +449,12 @@ TEST_F(E2e, ThePropertiesWindowOpensWhereItWasLeft) {
 }
 
 // The user drags the sheet by its title bar (the window manager's frame)
-// by `by`; the sheet's place once the display holds it.
-wxPoint DragByTitle(CPropShtProperties& sheet, const wxPoint& by) {
+// until it stands at `to`; the sheet's place once the display holds it.
+wxPoint DragByTitle(CPropShtProperties& sheet, const wxPoint& to) {
     EXPECT_TRUE(PumpUntilHeld(&sheet));
     const wxPoint grip = sheet.ClientToScreen(wxPoint(sheet.GetClientSize().x / 2, -8));
     const wxPoint before = sheet.GetPosition();
+    const wxPoint by = to - before;
     wxUIActionSimulator sim;
     sim.MouseMove(grip);
     PumpUntilIdle();
@@ -464,7 +465,7 @@ wxPoint DragByTitle(CPropShtProperties& sheet, const wxPoint& by) {
         PumpUntilIdle();
     }
     sim.MouseUp();
-    EXPECT_TRUE(PumpUntil([&] { return sheet.GetPosition() == before + by; }))
+    EXPECT_TRUE(PumpUntil([&] { return sheet.GetPosition() == to; }))
         << "dragged from " << before.x << "," << before.y << " to " << sheet.GetPosition().x << ","
         << sheet.GetPosition().y;
     PumpUntilIdle();
@@ -491,20 +492,20 @@ TEST_F(E2e, ThePropertiesWindowStaysWhereTheUserDraggedIt) {
             << ", left at " << place.x << "," << place.y;
     };
 
-    wxPoint place = DragByTitle(*sheet, wxPoint(-120, 90));
+    wxPoint place = DragByTitle(*sheet, wxPoint(300, 150));
     m_modals.ChooseFile(viz).Watch([](wxDialog*) {});
     E2eSession::Send(ID_FILE_OPEN_DOC);
     ASSERT_TRUE(PumpUntil([&] { return E2eSession::Documents().size() == 2; }));
     PumpUntilIdle();
     stays(place, "File > Open");
 
-    place = DragByTitle(*PropertiesSheet(), wxPoint(60, -70));
+    place = DragByTitle(*PropertiesSheet(), wxPoint(420, 210));
     child->Activate();
     ASSERT_TRUE(PumpUntil([&] { return E2eSession::Frame().GetActiveChild() == child; }));
     PumpUntilIdle();
     stays(place, "the other configuration");
 
-    place = DragByTitle(*PropertiesSheet(), wxPoint(-50, 40));
+    place = DragByTitle(*PropertiesSheet(), wxPoint(350, 120));
     CTreeViewRIV4100& tree = *child->GetTreeView();
     SelectInTree(tree, "New Device");
     tree.SetFocus();
