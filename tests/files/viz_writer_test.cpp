@@ -576,9 +576,15 @@ TEST_F(VizWriter, APackedSaveIsTheArchiveOfItsFilesPackedFromAFolder) {
         doc.AddButton(page, "P", 300, 300)->SetBitmap(0, index, doc.GetBitmapDimension(index));
     }
 
+    // Each save stamps the document with the time it was made, to the
+    // second: both saves read one fixed clock so that a second turning
+    // between them does not tell them apart.
+    CFactoryRIV4100 packing, unpacked;
+    packing.SetClock(test::FixedClock);
+    unpacked.SetClock(test::FixedClock);
     const fs::path packed = files / "packed.viz";
-    ASSERT_TRUE(CFactoryRIV4100().SaveArchitecture(&doc, true, packed));
-    ASSERT_TRUE(CFactoryRIV4100().SaveArchitecture(&doc, false));
+    ASSERT_TRUE(packing.SaveArchitecture(&doc, true, packed));
+    ASSERT_TRUE(unpacked.SaveArchitecture(&doc, false));
     const fs::path fromFolder = files / "folder.viz";
     ASSERT_TRUE(CCompression().Compress(WorkingFolder("DATA"), fromFolder,
                                         MakeArchiveComment(CONFIG_DOC_RIV4100)));
