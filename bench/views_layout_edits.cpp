@@ -410,7 +410,10 @@ const std::array<double, kGroupEdits>& GroupResultsFor(int items) {
     static std::map<int, std::array<double, kGroupEdits>> results;
     auto it = results.find(items);
     if (it == results.end())
-        it = results.emplace(items, izav::bench::InFreshChild([=] { return MeasureGroupOfAll(items); })).first;
+        it =
+            results
+                .emplace(items, izav::bench::InFreshChild([=] { return MeasureGroupOfAll(items); }))
+                .first;
     return it->second;
 }
 

@@ -105,17 +105,21 @@ inline constexpr StringId IDS_EXPORT_NAME_TOO_LONG{61554};
 inline constexpr StringId IDS_REVERT_QUESTION{61555};   // %s: the file
 inline constexpr StringId IDS_SETTINGS_UNUSABLE{61556}; // %s: the settings file, then what failed
 inline constexpr StringId IDS_SETTINGS_LEFT_AS_IT_IS{61557};
-inline constexpr StringId IDS_FILE_GONE{61558};           // %s: the file no longer there
-inline constexpr StringId IDS_FILE_NOW_FOLDER{61559};     // %s: the document's file
-inline constexpr StringId IDS_FILE_NOW_LINK{61560};       // %s: the document's file, the file linked
-inline constexpr StringId IDS_FILE_LOCKED{61561};         // %s: the file
+inline constexpr StringId IDS_FILE_GONE{61558};       // %s: the file no longer there
+inline constexpr StringId IDS_FILE_NOW_FOLDER{61559}; // %s: the document's file
+inline constexpr StringId IDS_FILE_NOW_LINK{61560};   // %s: the document's file, the file linked
+inline constexpr StringId IDS_FILE_LOCKED{61561};     // %s: the file
 inline constexpr StringId IDS_HARD_LINKS_KEEP_OLD{61562}; // %s: the file saved
 // An IR code stored otherwise than typed; each ends in the same request.
-inline constexpr StringId IDS_IR_STORED_AS_TYPE{61563};    // %s: the type stored, then the type typed
-inline constexpr StringId IDS_IR_STORED_SHORTENED{61564};  // %s: pairs once, repeated; then as typed
-inline constexpr StringId IDS_IR_STORED_REARRANGED{61565}; // %s: pairs once, repeated; then as typed
-inline constexpr StringId IDS_IR_EDIT_NOT_KEPT{61566};     // %s: the word's number, stored, typed
-inline constexpr StringId IDS_IR_LAST_OFF_NOT_KEPT{61567}; // %s: the word stored in its place
+// %s: the type stored, then the type typed.
+inline constexpr StringId IDS_IR_STORED_AS_TYPE{61563};
+// %s: the pairs sent once and repeated as stored, then as typed.
+inline constexpr StringId IDS_IR_STORED_SHORTENED{61564};
+inline constexpr StringId IDS_IR_STORED_REARRANGED{61565};
+// %s: the word's number, its value stored, the value typed.
+inline constexpr StringId IDS_IR_EDIT_NOT_KEPT{61566};
+// %s: the word stored in its place.
+inline constexpr StringId IDS_IR_LAST_OFF_NOT_KEPT{61567};
 // A bitmap's JPEG file written but not to be opened again for its size.
 inline constexpr StringId IDS_WRITTEN_FILE_NOT_OPENED{61580};
 
