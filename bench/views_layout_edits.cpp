@@ -228,6 +228,8 @@ std::array<double, kEdits> MeasurePasteAll(int items) {
     return result;
 }
 
+using izav::bench::InFreshChild;
+
 std::map<std::pair<int, int>, std::array<double, kEdits>>& Results() {
     static std::map<std::pair<int, int>, std::array<double, kEdits>> results;
     return results;
@@ -238,8 +240,7 @@ const std::array<double, kEdits>& ResultsFor(int items, int selected) {
     auto it = Results().find(key);
     if (it == Results().end())
         it = Results()
-                 .emplace(key,
-                          izav::bench::InFreshChild([=] { return MeasureEdits(items, selected); }))
+                 .emplace(key, InFreshChild([=] { return MeasureEdits(items, selected); }))
                  .first;
     return it->second;
 }
@@ -295,11 +296,10 @@ namespace {
 void BM_PasteAllButtons(benchmark::State& state) {
     const int items = static_cast<int>(state.range(0));
     static const std::array<double, kEdits> small =
-        izav::bench::InFreshChild([] { return MeasurePasteAll(30); });
+        InFreshChild([] { return MeasurePasteAll(30); });
     std::array<double, kEdits> now{};
     for (auto _ : state)
-        now =
-            items == 30 ? small : izav::bench::InFreshChild([=] { return MeasurePasteAll(items); });
+        now = items == 30 ? small : InFreshChild([=] { return MeasurePasteAll(items); });
     if (now[kPaste] <= 0.0 || small[kPaste] <= 0.0) {
         state.SkipWithError("no display");
         return;
@@ -410,10 +410,7 @@ const std::array<double, kGroupEdits>& GroupResultsFor(int items) {
     static std::map<int, std::array<double, kGroupEdits>> results;
     auto it = results.find(items);
     if (it == results.end())
-        it =
-            results
-                .emplace(items, izav::bench::InFreshChild([=] { return MeasureGroupOfAll(items); }))
-                .first;
+        it = results.emplace(items, InFreshChild([=] { return MeasureGroupOfAll(items); })).first;
     return it->second;
 }
 
