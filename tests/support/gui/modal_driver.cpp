@@ -48,13 +48,16 @@ class CUnexpectedModalGuard : public wxModalDialogHook {
     void Exit(wxDialog*) override {}
 };
 
+// The guard stays registered as long as wx lasts and is never destroyed
+// after it. Its pointer is kept where the leak checker sees it to the end:
+// an optimised build drops a local static that nothing reads.
+wxModalDialogHook* g_unexpectedModalGuard = nullptr;
+
 void InstallUnexpectedModalGuard() {
-    static CUnexpectedModalGuard* guard = [] {
-        auto* g = new CUnexpectedModalGuard;
-        g->Register();
-        return g;
-    }();
-    (void)guard;
+    if (g_unexpectedModalGuard)
+        return;
+    g_unexpectedModalGuard = new CUnexpectedModalGuard;
+    g_unexpectedModalGuard->Register();
 }
 
 CModalDriver::CModalDriver() {
