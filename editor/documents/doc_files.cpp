@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <cstring>
 #include <exception>
+#include <future>
 #include <system_error>
 
 #include "editor/documents/doc_config_adapter.h"
@@ -150,12 +151,15 @@ bool OpenConfigurationFile(CDocRIV4100& document, const std::string& path, bool 
         RemoveKilledSaveFiles(path);
         document.SetReadOnlyFile(!MayWriteExisting(path));
         // Noted before the read: a change while it is read counts as one.
-        document.RememberFileIdentity(path);
+        document.RememberFileIdentity(path, true);
         CJobRunner job;
         job.SetProgressType(imported ? PROG_LOAD_IMPORTED_ZEV : PROG_LOAD);
         job.SetDocument(&document);
         loaded = RunProgressJob(job) == kProgressOK;
         cancelled = job.IsCancelRequested();
+        // Taken beside the read, so that what the file held when it was
+        // read is known before anything else can change it.
+        document.AwaitFileDigest();
     }
     if (loaded) {
         document.SetUntitled(false);
@@ -341,18 +345,38 @@ CDocRIV4100::SaveJobResult CDocRIV4100::RunSaveJob() {
     return SaveMetChangedTarget() ? SaveJobResult::TargetChanged : SaveJobResult::Failed;
 }
 
-void CDocRIV4100::RememberFileIdentity(const std::string& file) {
+void CDocRIV4100::RememberFileIdentity(const std::string& file, bool besideRead) {
     m_rememberedFile = file;
-    // The bytes are read once more, from the cache the read or the write
-    // has just filled.
-    const std::optional<izav::FileState> state = izav::ReadFileState(file);
-    m_rememberedIdentity.reset();
-    m_rememberedDigest.reset();
-    if (state) {
-        m_rememberedIdentity = state->identity;
-        m_rememberedDigest = state->digest;
-    }
+    m_rememberedIdentity = izav::ReadFileIdentity(file);
+    m_rememberedDigest = {};
     m_rememberedPlace = izav::ReplacedFile(file).lexically_normal();
+    if (!m_rememberedIdentity)
+        return;
+    // Digesting a large file costs more than all else an open does before
+    // its read, so beside a read it runs at the same time. The bytes it
+    // digests are the ones noted only while the identity, status-change
+    // time included, is still the one noted when it ends.
+    auto digest = [file, noted = *m_rememberedIdentity]() -> std::optional<izav::ContentDigest> {
+        const std::optional<izav::FileState> state = izav::ReadFileState(file);
+        if (!state || !state->regular || state->identity != noted)
+            return std::nullopt;
+        return state->digest;
+    };
+    if (besideRead) {
+        try {
+            m_rememberedDigest = std::async(std::launch::async, digest).share();
+            return;
+        } catch (const std::system_error&) {
+            // No thread to be had: digested here and now.
+        }
+    }
+    std::promise<std::optional<izav::ContentDigest>> now;
+    now.set_value(digest());
+    m_rememberedDigest = now.get_future().share();
+}
+
+std::optional<izav::ContentDigest> CDocRIV4100::RememberedDigest() const {
+    return m_rememberedDigest.valid() ? m_rememberedDigest.get() : std::nullopt;
 }
 
 bool CDocRIV4100::ChangedSinceRemembered(const std::string& target) const {
@@ -363,16 +387,18 @@ bool CDocRIV4100::ChangedSinceRemembered(const std::string& target) const {
     const std::optional<izav::FileIdentity> now = izav::ReadFileIdentity(target);
     if (now == m_rememberedIdentity)
         return false;
-    if (!now || !m_rememberedIdentity || !m_rememberedDigest ||
-        now->size != m_rememberedIdentity->size ||
+    if (!now || !m_rememberedIdentity || now->size != m_rememberedIdentity->size ||
         now->modifiedNs != m_rememberedIdentity->modifiedNs)
+        return true;
+    const std::optional<izav::ContentDigest> digest = RememberedDigest();
+    if (!digest)
         return true;
     // What changes a file's identity and not its bytes or time (a chmod, a
     // backup's hard link, a time put back, a restore that keeps the time)
     // loses nothing when it is replaced; a rewrite that kept the size and
     // put its old time back (cp -p, rsync -t, unzip) does.
     const std::optional<izav::FileState> state = izav::ReadFileState(target);
-    return !state || !state->regular || state->digest != m_rememberedDigest;
+    return !state || !state->regular || state->digest != digest;
 }
 
 bool CDocRIV4100::HasOtherNames(const std::string& file) {

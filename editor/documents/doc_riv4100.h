@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <future>
 #include <optional>
 #include <string>
 
@@ -159,8 +160,16 @@ public:
     void KeepRecoveryCopy(const std::filesystem::path& file);
     // Notes what `file` is now (its identity, a digest of its bytes and the
     // file its links lead to): when the document was read from it, and
-    // after each write of the document to it.
-    void RememberFileIdentity(const std::string& file);
+    // after each write of the document to it. `besideRead`: the digest is
+    // taken on a thread of its own while the caller reads the file, and
+    // counts only where the file is still the one noted once it is taken;
+    // otherwise it is there when this returns.
+    void RememberFileIdentity(const std::string& file, bool besideRead = false);
+    // Waits for the digest RememberFileIdentity took beside a read.
+    void AwaitFileDigest() const {
+        if (m_rememberedDigest.valid())
+            m_rememberedDigest.wait();
+    }
     // Whether `target` is the file noted last and something else has
     // changed it since (put another file in its place, written it, removed
     // or renamed it): a write over it would destroy what the document never
@@ -290,7 +299,10 @@ private:
     // The file noted by RememberFileIdentity and what it was then.
     std::string m_rememberedFile;
     std::optional<izav::FileIdentity> m_rememberedIdentity;
-    std::optional<izav::ContentDigest> m_rememberedDigest;
+    std::shared_future<std::optional<izav::ContentDigest>> m_rememberedDigest;
+    // The digest of the noted file's bytes, once it is taken; nothing where
+    // it could not be.
+    std::optional<izav::ContentDigest> RememberedDigest() const;
     std::filesystem::path m_rememberedPlace;
     // The file whose other names the user was told of.
     std::string m_hardLinksToldFor;

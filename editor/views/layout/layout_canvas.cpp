@@ -82,13 +82,49 @@ void CLayoutCanvas::SetVirtualSize(int width, int height) {
     wxScrolledCanvas::SetVirtualSize(width, height);
 }
 
+namespace {
+// More parts than this in one batch are told to the window as their bounds:
+// the toolkit merges each part into its region at a cost that grows with
+// the parts already there.
+constexpr std::size_t kBatchPartsTold = 64;
+} // namespace
+
 void CLayoutCanvas::InvalidateRect(const CRect& r, bool) {
+    if (r.IsRectEmpty())
+        return;
     // Only what the window shows: a part of the page far outside it (the
     // place an item was centred to) would make the next paint cost more.
-    const wxRect shown =
-        wxRect(wxWindow::GetClientSize()).Intersect(wxRect(r.left, r.top, r.Width(), r.Height()));
-    if (!r.IsRectEmpty() && !shown.IsEmpty())
+    const wxSize client = m_batchDepth > 0 ? m_batchClientSize : wxWindow::GetClientSize();
+    const wxRect shown = wxRect(client).Intersect(wxRect(r.left, r.top, r.Width(), r.Height()));
+    if (shown.IsEmpty())
+        return;
+    if (m_batchDepth == 0) {
         RefreshRect(shown, false);
+        return;
+    }
+    m_batchBounds = m_batchBounds.IsEmpty() ? shown : m_batchBounds.Union(shown);
+    if (m_batchParts.size() <= kBatchPartsTold)
+        m_batchParts.push_back(shown);
+}
+
+void CLayoutCanvas::BeginInvalidations() {
+    if (m_batchDepth++ > 0)
+        return;
+    m_batchClientSize = wxWindow::GetClientSize();
+    m_batchParts.clear();
+    m_batchBounds = wxRect();
+}
+
+void CLayoutCanvas::EndInvalidations() {
+    if (m_batchDepth == 0 || --m_batchDepth > 0)
+        return;
+    if (m_batchParts.size() > kBatchPartsTold)
+        RefreshRect(m_batchBounds, false);
+    else
+        for (const wxRect& part : m_batchParts)
+            RefreshRect(part, false);
+    m_batchParts.clear();
+    m_batchBounds = wxRect();
 }
 
 void CLayoutCanvas::InvalidateAll(bool) {

@@ -6,6 +6,8 @@
 // the view. The view's logic reaches it only through ILayoutCanvas.
 #pragma once
 
+#include <vector>
+
 #include <wx/scrolwin.h>
 
 #include "editor/docview/drag_manager.h"
@@ -31,6 +33,8 @@ public:
     void SetVirtualSize(int width, int height) override;
     void InvalidateRect(const CRect& clientRect, bool erase) override;
     void InvalidateAll(bool erase) override;
+    void BeginInvalidations() override;
+    void EndInvalidations() override;
     void UpdateNow() override { wxWindow::Update(); }
     void TakeFocus() override { SetFocus(); }
     wxWindow* GetWindow() override { return this; }
@@ -57,5 +61,11 @@ private:
     void OnUpdateCommand(wxUpdateUIEvent& event);
 
     CScrollViewBase* m_view = nullptr;
+    // The parts invalidated in a batch, within the window; told to the
+    // window one by one while they are few, else as their bounds.
+    int m_batchDepth = 0;
+    wxSize m_batchClientSize;
+    std::vector<wxRect> m_batchParts;
+    wxRect m_batchBounds;
     izav::CDropTargetRegistration m_dropTarget;
 };

@@ -51,6 +51,11 @@ public:
     virtual void SetVirtualSize(int width, int height) = 0;
     virtual void InvalidateRect(const CRect& clientRect, bool erase) = 0;
     virtual void InvalidateAll(bool erase) = 0;
+    // Between the two, many InvalidateRect calls may be told to the window
+    // as fewer, larger parts (an edit of thousands of items): see
+    // CInvalidationBatch.
+    virtual void BeginInvalidations() {}
+    virtual void EndInvalidations() {}
     // Paints what is invalid now.
     virtual void UpdateNow() {}
     virtual void TakeFocus() {}
@@ -59,6 +64,24 @@ public:
     virtual wxWindow* GetWindow() { return nullptr; }
     // The view is going: the canvas must not call it any more.
     virtual void ForgetView() {}
+};
+
+// Gathers the invalidations of its lifetime on `canvas` (may be null).
+class CInvalidationBatch {
+public:
+    explicit CInvalidationBatch(ILayoutCanvas* canvas) : m_canvas(canvas) {
+        if (m_canvas)
+            m_canvas->BeginInvalidations();
+    }
+    ~CInvalidationBatch() {
+        if (m_canvas)
+            m_canvas->EndInvalidations();
+    }
+    CInvalidationBatch(const CInvalidationBatch&) = delete; // ends its batch once
+    CInvalidationBatch& operator=(const CInvalidationBatch&) = delete;
+
+private:
+    ILayoutCanvas* m_canvas;
 };
 
 class CScrollViewBase : public wxView, public ILayoutView, public IDocView, public IViewCanvas {

@@ -229,6 +229,7 @@ bool CScrollViewRIV4100::IsPositionAllowed(const CViewPage* page, const CViewWid
 }
 
 template <typename Visit> void CScrollViewRIV4100::ForEachSelectedItem(Visit visit) {
+    const CInvalidationBatch batch(GetCanvas());
     for (int i = 0; i < GetNrOfFolders(); ++i) {
         CViewPage* view = GetPageView(i);
         if (!view || !view->GetFolderPage())
