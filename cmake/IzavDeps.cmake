@@ -13,6 +13,9 @@ pkg_check_modules(SQLITE3 REQUIRED IMPORTED_TARGET sqlite3)
 # Labels keep the Pango layout they were shaped into (wx draws through Pango
 # and cairo on GTK 3, but shapes every line anew at each draw).
 pkg_check_modules(PANGOCAIRO REQUIRED IMPORTED_TARGET pangocairo)
+# wx opens no menu of a menu bar from code: the Properties window does it
+# through GTK for the main window's Alt+letter keys.
+pkg_check_modules(GTK3 REQUIRED IMPORTED_TARGET gtk+-3.0)
 
 # wxWidgets through wx-config: wx::base (no GUI) and wx::gui.
 find_program(WX_CONFIG wx-config REQUIRED)

@@ -21,6 +21,7 @@
 #include "editor/properties/action_pages.h"
 #include "editor/properties/bitmap_pages.h"
 #include "editor/properties/device_pages.h"
+#include "editor/properties/menu_bar_keys.h"
 #include "editor/properties/prop_pages.h"
 #include "editor/properties/system_pages.h"
 #include "platform/notifier.h"
@@ -716,6 +717,15 @@ bool CPropShtProperties::SendToMainMenus(const wxKeyEvent& event) {
             item->GetMenu()->SendEvent(item->GetId(),
                                        item->IsCheckable() ? !item->IsChecked() : -1);
         return true;
+    }
+    // Alt and a menu's letter opens that menu of the main window, which
+    // comes to the front with it; the key never reaches the field.
+    if (modifiers == wxMOD_ALT) {
+        if (wxMenu* menu = izav::properties::MenuOfMnemonic(*bar, key)) {
+            main->Raise();
+            izav::properties::OpenFromKeyboard(*menu);
+            return true;
+        }
     }
     return false;
 }

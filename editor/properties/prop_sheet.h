@@ -165,7 +165,8 @@ private:
     void OnClose(wxCloseEvent& event);
     void OnCharHook(wxKeyEvent& event);
     // A key of the main window's menus: the menu item's command, as the main
-    // window would send it; false for a key that stays here.
+    // window would send it, or for Alt and a menu's letter that menu opened;
+    // false for a key that stays here.
     bool SendToMainMenus(const wxKeyEvent& event);
     void OnMove(wxMoveEvent& event);
 

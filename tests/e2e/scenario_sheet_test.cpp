@@ -688,25 +688,43 @@ TEST_F(E2e, TheFontSizeBoxIsAListThatShowsWhatTheButtonKeeps) {
     doc->SetModified(false);
 }
 
+// A new configuration with a button on its home page, the button selected
+// and the Properties window's Label tab shown away from the page.
+struct LabelTab {
+    CDocRIV4100* doc = nullptr;
+    CFolderPage* page = nullptr;
+    CWidgetButton* button = nullptr;
+    CPropShtProperties* sheet = nullptr;
+    CPropPgeLabel* label = nullptr;
+};
+
+void OpenLabelTab(CModalDriver& modals, LabelTab& tab) {
+    tab.doc = NewConfiguration(modals);
+    ASSERT_NE(tab.doc, nullptr);
+    tab.page = HomePageWithAButton(*tab.doc);
+    ASSERT_NE(tab.page, nullptr);
+    tab.button = dynamic_cast<CWidgetButton*>(tab.page->GetWidget(0));
+    ASSERT_NE(tab.button, nullptr);
+    ClickInLayout(*E2eSession::ChildOf(tab.doc), tab.button, false);
+    tab.sheet = OpenProperties();
+    ASSERT_NE(tab.sheet, nullptr);
+    tab.sheet->Move(700, 500); // away from the page
+    ShowTab(*tab.sheet, CPropShtProperties::PAGE_LABEL);
+    tab.label = dynamic_cast<CPropPgeLabel*>(tab.sheet->GetPage(CPropShtProperties::PAGE_LABEL));
+    ASSERT_NE(tab.label, nullptr);
+}
+
 // With the keyboard in the Properties window's label field, the main
 // window's menu keys still reach its menus (Ctrl+O opens a file), while the
 // keys the field edits with stay in the field: letters, Ctrl+A, Ctrl+C.
 TEST_F(E2e, TheMenuKeysReachTheMainMenusFromThePropertiesWindow) {
     const auto [viz, zev] = MakeFilesToOpen(E2eSession::Workspace("menu-keys"));
-    CDocRIV4100* doc = NewConfiguration(m_modals);
-    ASSERT_NE(doc, nullptr);
-    CFolderPage* page = HomePageWithAButton(*doc);
-    ASSERT_NE(page, nullptr);
-    auto* button = dynamic_cast<CWidgetButton*>(page->GetWidget(0));
-    ASSERT_NE(button, nullptr);
-    ClickInLayout(*E2eSession::ChildOf(doc), button, false);
-    CPropShtProperties* sheet = OpenProperties();
-    ASSERT_NE(sheet, nullptr);
-    sheet->Move(700, 500); // away from the page
-    ShowTab(*sheet, CPropShtProperties::PAGE_LABEL);
-    auto* label = dynamic_cast<CPropPgeLabel*>(sheet->GetPage(CPropShtProperties::PAGE_LABEL));
-    ASSERT_NE(label, nullptr);
-    wxTextCtrl* field = label->LabelEdit();
+    LabelTab tab;
+    ASSERT_NO_FATAL_FAILURE(OpenLabelTab(m_modals, tab));
+    CFolderPage* page = tab.page;
+    CWidgetButton* button = tab.button;
+    CPropShtProperties* sheet = tab.sheet;
+    wxTextCtrl* field = tab.label->LabelEdit();
     const wxSize size = field->GetClientSize();
     ClickOnScreen(field, wxPoint(size.x / 2, size.y / 2));
     ASSERT_TRUE(PumpUntil([&] { return HasFocus(field) && sheet->IsActive(); }));
@@ -733,6 +751,54 @@ TEST_F(E2e, TheMenuKeysReachTheMainMenusFromThePropertiesWindow) {
     CloseProperties();
     for (const CDocRIV4100* open : E2eSession::Documents())
         const_cast<CDocRIV4100*>(open)->SetModified(false);
+}
+
+// With the keyboard in the Properties window's label field, Alt and a menu's
+// letter opens that menu of the configuration window's menu bar, as it does
+// from the main window: the menu pops up, Escape closes it, and the letter
+// never reaches the field.
+TEST_F(E2e, AMenusLetterOpensTheMainMenuFromThePropertiesWindow) {
+    LabelTab tab;
+    ASSERT_NO_FATAL_FAILURE(OpenLabelTab(m_modals, tab));
+    wxTextCtrl* field = tab.label->LabelEdit();
+    const wxString text = field->GetValue();
+    const wxSize size = field->GetClientSize();
+    ClickOnScreen(field, wxPoint(size.x / 2, size.y / 2));
+    ASSERT_TRUE(PumpUntil([&] { return HasFocus(field) && tab.sheet->IsActive(); }));
+
+    wxMenuBar* bar = E2eSession::ChildOf(tab.doc)->GetMenuBar();
+    ASSERT_NE(bar, nullptr);
+    const int at = bar->FindMenu("Insert");
+    ASSERT_NE(at, wxNOT_FOUND);
+    wxMenu* insert = bar->GetMenu(static_cast<size_t>(at));
+    int opened = 0;
+    int closed = 0;
+    const auto onOpen = [&](wxMenuEvent& event) {
+        if (event.GetMenu() == insert)
+            ++opened;
+        event.Skip();
+    };
+    const auto onClose = [&](wxMenuEvent& event) {
+        if (event.GetMenu() == insert)
+            ++closed;
+        event.Skip();
+    };
+    insert->Bind(wxEVT_MENU_OPEN, onOpen);
+    insert->Bind(wxEVT_MENU_CLOSE, onClose);
+
+    wxUIActionSimulator sim;
+    sim.Char('I', wxMOD_ALT);
+    EXPECT_TRUE(PumpUntil([&] { return opened == 1; })) << "Alt+I opened no Insert menu";
+    sim.Char(WXK_ESCAPE);
+    EXPECT_TRUE(PumpUntil([&] { return closed == 1; })) << "Escape left the Insert menu open";
+    PumpUntilIdle();
+    insert->Unbind(wxEVT_MENU_OPEN, onOpen);
+    insert->Unbind(wxEVT_MENU_CLOSE, onClose);
+    EXPECT_EQ(field->GetValue(), text);
+    EXPECT_EQ(tab.button->GetLabel(), text.utf8_string());
+    EXPECT_EQ(tab.page->GetNrOfWidgets(), 1) << "the menu chose an item";
+    CloseProperties();
+    tab.doc->SetModified(false);
 }
 
 struct RefusalCase {
