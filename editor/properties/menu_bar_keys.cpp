@@ -3,31 +3,50 @@
 #include <gtk/gtk.h>
 
 #include <wx/menuitem.h>
+#include <wx/window.h>
 
 namespace izav::properties {
+
+namespace {
+
+// Whether the label's mnemonic (the letter after '&') is `wanted`, an upper
+// case letter; "&&" is a plain '&', not a mnemonic.
+bool HasMnemonic(const wxString& label, wxUniChar wanted) {
+    for (size_t at = 0; at + 1 < label.length(); ++at) {
+        if (label[at] != '&')
+            continue;
+        if (label[at + 1] == '&') {
+            ++at;
+            continue;
+        }
+        return wxToupper(label[at + 1]) == wanted;
+    }
+    return false;
+}
+
+} // namespace
 
 wxMenu* MenuOfMnemonic(const wxMenuBar& bar, int key) {
     if (key <= 0 || key > 0x7f)
         return nullptr;
     const wxUniChar wanted = wxToupper(key);
-    for (size_t i = 0; i < bar.GetMenuCount(); ++i) {
-        if (!bar.IsEnabledTop(i))
-            continue;
-        const wxString title = bar.GetMenuLabel(i);
-        // "&&" is a plain '&' in a title, not a mnemonic.
-        for (size_t at = 0; at + 1 < title.length(); ++at) {
-            if (title[at] != '&')
-                continue;
-            if (title[at + 1] == '&') {
-                ++at;
-                continue;
-            }
-            if (wxToupper(title[at + 1]) == wanted)
-                return bar.GetMenu(i);
-            break;
-        }
-    }
+    for (size_t i = 0; i < bar.GetMenuCount(); ++i)
+        if (bar.IsEnabledTop(i) && HasMnemonic(bar.GetMenuLabel(i), wanted))
+            return bar.GetMenu(i);
     return nullptr;
+}
+
+bool HoldsMnemonic(const wxWindow& window, int key) {
+    if (key <= 0 || key > 0x7f)
+        return false;
+    const wxUniChar wanted = wxToupper(key);
+    for (const wxWindow* child : window.GetChildren()) {
+        if (child->IsTopLevel() || !child->IsShownOnScreen() || !child->IsEnabled())
+            continue;
+        if (HasMnemonic(child->GetLabel(), wanted) || HoldsMnemonic(*child, key))
+            return true;
+    }
+    return false;
 }
 
 bool OpenFromKeyboard(wxMenu& menu) {

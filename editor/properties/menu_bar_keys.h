@@ -2,12 +2,17 @@
 #pragma once
 
 #include <wx/menu.h>
+#include <wx/window.h>
 
 namespace izav::properties {
 
 // The menu of `bar` whose title's mnemonic (the letter after '&') is `key`,
 // compared without case; nullptr when no visible title has it.
 wxMenu* MenuOfMnemonic(const wxMenuBar& bar, int key);
+
+// Whether a shown, enabled control inside `window` has `key` as its
+// mnemonic: the window's own letter goes before a menu's.
+bool HoldsMnemonic(const wxWindow& window, int key);
 
 // Opens `menu`, a menu of a shown menu bar, as its mnemonic does there: the
 // bar takes the keyboard and the menu pops up with its first item selected,

@@ -719,8 +719,9 @@ bool CPropShtProperties::SendToMainMenus(const wxKeyEvent& event) {
         return true;
     }
     // Alt and a menu's letter opens that menu of the main window, which
-    // comes to the front with it; the key never reaches the field.
-    if (modifiers == wxMOD_ALT) {
+    // comes to the front with it; the key never reaches the field. A letter
+    // of a control of this window stays its own.
+    if (modifiers == wxMOD_ALT && !izav::properties::HoldsMnemonic(*this, key)) {
         if (wxMenu* menu = izav::properties::MenuOfMnemonic(*bar, key)) {
             main->Raise();
             izav::properties::OpenFromKeyboard(*menu);

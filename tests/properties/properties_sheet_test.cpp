@@ -6,11 +6,16 @@
 
 #include <cstdlib>
 
+#include <wx/button.h>
 #include <wx/display.h>
+#include <wx/frame.h>
+#include <wx/panel.h>
+#include <wx/sizer.h>
 
 #include "editor/documents/undo_element.h"
 #include "editor/docview/wx_text.h"
 #include "editor/model/widget_panel.h"
+#include "editor/properties/menu_bar_keys.h"
 #include "editor/properties/prop_pages.h"
 #include "editor/properties/prop_sheet.h"
 #include "platform/notifier.h"
@@ -677,6 +682,35 @@ TEST_F(PropertiesSheet, TheColorsPageSaysWhenABitmapCoversTheBackground) {
     EXPECT_TRUE(colours.BitmapNote(0)->IsShownOnScreen());
     EXPECT_EQ(colours.BitmapNote(0)->GetLabel(), "The bitmap covers\nthe background color.");
     EXPECT_EQ(colours.BitmapNote(1)->GetLabel(), "");
+}
+
+// Alt and a letter opens a main menu from the Properties window only where
+// no control shown there has that letter: its own letters stay its own.
+TEST(PropertiesSheetKeys, AWindowHoldsTheLettersOfItsShownEnabledControlsOnly) {
+    IZAV_REQUIRE_GUI();
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "letters");
+    auto* panel = new wxPanel(frame);
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(new wxButton(panel, wxID_ANY, "&Apply"));
+    sizer->Add(new wxButton(panel, wxID_ANY, "Fish && &Chips"));
+    sizer->Add(new wxButton(panel, wxID_ANY, "Salt && Pepper"));
+    auto* hidden = new wxButton(panel, wxID_ANY, "&Hidden");
+    auto* disabled = new wxButton(panel, wxID_ANY, "&Disabled");
+    sizer->Add(hidden);
+    sizer->Add(disabled);
+    hidden->Hide();
+    disabled->Disable();
+    panel->SetSizer(sizer);
+    ASSERT_TRUE(izav::test::ShowOnScreen(frame));
+    const struct {
+        int key;
+        bool held;
+    } cases[] = {{'A', true},  {'a', true},  {'C', true},  {'P', false}, {'S', false},
+                 {'H', false}, {'D', false}, {'Z', false}, {0, false},   {WXK_F5, false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(izav::properties::HoldsMnemonic(*frame, c.key), c.held) << c.key;
+    frame->Destroy();
+    izav::test::PumpUntilIdle();
 }
 
 } // namespace
