@@ -160,7 +160,7 @@ TEST_P(ConversionProperty, TheCheckAndTheConversionAgree) {
 }
 
 // Every text the library writes converts again and reads back as the same
-// kind of code; from its first round (the second where the spec's own steps
+// kind of code; from its first round (the second where the conversion's own rounding steps
 // change the code) its text and its SIF bytes stay what they are.
 // Unmodulated codes read back unmodulated, except where the encoder's and
 // the decoder's own rules make them modulated: a first pulse of 100 us or
